@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs everything HV Bovaro needs to build, run and test on Debian 12, and prepares Firebird.
+# Safe to run again. Needs root (or sudo).
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PACKAGES=(
+    build-essential cmake ninja-build ccache pkg-config git
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
+    firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev libib-util
+    libzip-dev zipcmp zipmerge ziptool unzip zip
+    libcurl4-openssl-dev libqrencode-dev libxlsxwriter-dev
+    fonts-liberation2 fonts-dejavu-core
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth poppler-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Firebird: only its own UDF folder may hold server functions.
+FBCONF=/etc/firebird/3.0/firebird.conf
+if [ -f "$FBCONF" ]; then
+    if ! grep -q -E '^[[:space:]]*UdfAccess[[:space:]]*=[[:space:]]*Restrict[[:space:]]+UDF' "$FBCONF"; then
+        $SUDO sed -i -E '/^[[:space:]]*UdfAccess[[:space:]]*=/d' "$FBCONF"
+        echo 'UdfAccess = Restrict UDF' | $SUDO tee -a "$FBCONF" >/dev/null
+    fi
+fi
+
+# --udf FILE: install the built server function library into Firebird's own UDF folder.
+if [ "${1:-}" = "--udf" ]; then
+    UDF_DIR=$(dirname "$(readlink -f /usr/lib/x86_64-linux-gnu/firebird/3.0/UDF/ib_udf.so 2>/dev/null \
+              || echo /usr/lib/x86_64-linux-gnu/firebird/3.0/UDF/x)")
+    $SUDO install -m 0755 "$2" "$UDF_DIR/bovaro_udf.so"
+fi
