@@ -1,14 +1,8 @@
-#include <controls/GermanFormat.h>
-#include <controls/ProgrammDatum.h>
+#include <db/GermanFormat.h>
 
 #include <QDate>
 
 #include <gtest/gtest.h>
-
-TEST(ProgrammDatum, IsFixedByTheEnvironment)
-{
-    EXPECT_EQ(ProgrammDatum(), QDate(2024, 3, 15));
-}
 
 TEST(GermanFormat, FormatsWhateverTheLocale)
 {

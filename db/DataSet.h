@@ -1,0 +1,114 @@
+#pragma once
+
+#include <db/Field.h>
+#include <db/Value.h>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+
+class Transaction;
+
+// The SQL of an editable DataSet. Modify statements name new values as :FIELD and the values
+// read from the database as :OLD_FIELD; refresh re-reads one row by its key (:FIELD).
+struct DataSetSql
+{
+    QString select;
+    QString refresh; // optional: re-read the row after post
+    QString insert;
+    QString update;
+    QString remove;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// An editable record set over a select (all rows are fetched on open): browse, edit and
+// insert states, fields with value and NULL, a before-post hook that may abort (by throwing),
+// post, cancel, delete, refresh, locate, filter. Bound widgets and DataSetModel follow its
+// signals. Changes go through the borrowed Transaction; nothing is committed here.
+class DataSet : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DataSet(Transaction &transaction, QObject *parent = nullptr);
+    ~DataSet() override;
+
+    void setSql(const DataSetSql &sql);
+    [[nodiscard]] const DataSetSql &sql() const;
+    void setParam(const QString &name, const Value &value); // parameters of the select
+    void setParam(const QString &name, const char *) = delete;
+    void setKeyFields(const QStringList &fields);   // identify a row (refresh, keep position)
+    // The field takes GEN_ID(generator, 1) when a new row is posted with the field NULL.
+    void setGenerator(const QString &field, const QString &generator);
+    [[nodiscard]] Transaction &transaction() const;
+
+    void open();
+    void close();
+    [[nodiscard]] bool isOpen() const;
+    // Re-runs the select and goes back to the row with the same key (else the same index).
+    void refresh();
+
+    // Rows (after the filter).
+    [[nodiscard]] int rowCount() const;
+    [[nodiscard]] bool isEmpty() const;
+    [[nodiscard]] int currentRow() const; // -1 when empty
+    void setCurrentRow(int row);
+    void first();
+    void last();
+    bool next();  // false at the end (stays on the last row)
+    bool prior(); // false at the beginning
+    [[nodiscard]] bool eof() const;
+    [[nodiscard]] bool bof() const;
+
+    // Fields of the current row (the edit buffer in Edit/Insert state).
+    [[nodiscard]] int fieldCount() const;
+    [[nodiscard]] QString fieldName(int index) const;
+    [[nodiscard]] int fieldIndex(const QString &name) const; // -1 when missing
+    [[nodiscard]] Field field(const QString &name) const;
+    [[nodiscard]] Value value(int row, int column) const; // for models: any row, stored values
+    // Setting a value outside Edit/Insert puts the set in Edit first.
+    void setValue(const QString &name, const Value &value);
+    void setValue(const QString &name, const char *) = delete;
+    void setNull(const QString &name);
+    [[nodiscard]] bool isModified() const;
+
+    [[nodiscard]] DataSetState state() const;
+    void edit();
+    void insert(); // a new row at the current position; the newRecord hook fills defaults
+    void append(); // a new row at the end
+    void post();   // before-post hook, then insert/update SQL, then refresh of the row
+    void cancel();
+    void remove(); // delete SQL for the current row
+
+    // Makes the first row whose field equals value current; false leaves the position.
+    bool locate(const QString &field, const Value &value);
+    // Rows for which the predicate is false are hidden; an empty function shows all.
+    void setFilter(std::function<bool(const DataSet &, int row)> predicate);
+
+    // Hooks. beforePost may throw (a German message, or the silent abort) to keep the
+    // row in Edit/Insert state.
+    std::function<void(DataSet &)> onNewRecord;
+    std::function<void(DataSet &)> beforePost;
+    std::function<void(DataSet &)> afterPost;
+    std::function<void(DataSet &)> beforeDelete;
+
+Q_SIGNALS:
+    void stateChanged(db::DataSetState state);
+    void currentRowChanged(int row);
+    void fieldChanged(const QString &name); // a value of the current row was set
+    void rowChanged(int row);               // a stored row changed (post, refresh of a row)
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void reset();                           // opened, closed, refreshed or refiltered
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace db

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace db {
+
+// Every failure of db/: the operation that failed plus, for engine errors, the Firebird status.
+// what() is for the debug log (English engine text, SQL); users see core's German text for
+// the constraint or the situation, never what().
+class Error : public std::runtime_error
+{
+public:
+    struct Status
+    {
+        long gdsCode = 0;       // first isc_ code of the status vector, 0 if not an engine error
+        int sqlCode = 0;        // SQLCODE
+        QString sqlState;       // SQLSTATE, e.g. "23000"
+        QString constraintName; // the violated constraint or index, as the engine quotes it
+        QString engineText;     // the engine's text
+    };
+
+    Error(QString operation, QString message, Status status = {}, QString sql = {});
+
+    [[nodiscard]] const QString &operation() const { return m_operation; }
+    [[nodiscard]] const QString &message() const { return m_message; }
+    [[nodiscard]] const Status &status() const { return m_status; }
+    [[nodiscard]] const QString &sql() const { return m_sql; }
+    [[nodiscard]] bool isEngineError() const { return m_status.gdsCode != 0; }
+    // Lock conflict / update conflict (another transaction holds the row).
+    [[nodiscard]] bool isLockConflict() const;
+
+private:
+    QString m_operation;
+    QString m_message;
+    Status m_status;
+    QString m_sql;
+};
+
+} // namespace db
