@@ -17,11 +17,24 @@ bool isAddress(const QString &datei)
     return !datei.startsWith(u'/') && scheme.match(datei).hasMatch();
 }
 
-// The program to run for datei: a path to an executable file, or a bare name on PATH.
+// What the kernel runs: a binary or a script naming its interpreter. Anything else marked
+// executable (every file on a FAT stick) is a document.
+bool isProgramFile(const QFileInfo &info)
+{
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArrayLiteral("\x7f" "ELF") || head.startsWith("#!");
+}
+
+// The program to run for datei: a path to a program file, or a bare name on PATH.
 QString findProgram(const QString &datei, const QString &path)
 {
     const QFileInfo info(path);
-    if (info.isFile() && info.isExecutable())
+    if (isProgramFile(info))
         return info.absoluteFilePath();
     if (!datei.contains(u'/') && !info.exists())
         return QStandardPaths::findExecutable(datei);
@@ -41,8 +54,6 @@ bool StarteDatei(const QString &datei, const QStringList &parameter, const QStri
     const QString program = findProgram(datei, path);
     if (!program.isEmpty() && QProcess::startDetached(program, parameter, verzeichnis))
         return true;
-    // Documents, and files marked executable that are no program (a stick formatted FAT
-    // marks every file so).
     const QFileInfo info(path);
     return info.isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }

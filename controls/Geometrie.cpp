@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -15,6 +16,8 @@ constexpr int schritteJeSegment = 10;
 // does not pile up rounding errors or loop for long.
 double NormiereWinkel(double a)
 {
+    if (!std::isfinite(a))
+        return std::numeric_limits<double>::quiet_NaN();
     if (a > pi) {
         const double r = std::fmod(a, pi);
         return r > 0.0 ? r : pi;
