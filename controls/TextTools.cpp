@@ -1,6 +1,6 @@
 #include "TextTools.h"
 
-#include "GermanFormat.h"
+#include <db/GermanFormat.h>
 
 #include <QVariant>
 
