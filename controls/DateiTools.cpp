@@ -27,7 +27,7 @@ bool isProgramFile(const QFileInfo &info)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(4);
-    return head == QByteArrayLiteral("\x7f" "ELF") || head.startsWith("#!");
+    return head == QByteArrayLiteral("\177ELF") || head.startsWith("#!");
 }
 
 // The program to run for datei: a path to a program file, or a bare name on PATH.

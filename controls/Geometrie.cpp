@@ -97,7 +97,7 @@ QPolygon BerechneBogenPunkte(QPoint mitte, QPoint radien, double startWinkel, do
     // be a pixel off.
     const auto punkt = [&](double a) {
         return QPoint(pixel(std::floor(std::cos(a) * radien.x() + mitte.x() + 0.5)),
-                      pixel(std::floor(std::sin(a) * radien.y() + mitte.y() + 0.5)));
+            pixel(std::floor(std::sin(a) * radien.y() + mitte.y() + 0.5)));
     };
     for (double a = start; a <= ende;) {
         punkte.append(punkt(a));

@@ -10,21 +10,18 @@
 
 namespace {
 
-template<class T>
-int findFirst(const std::vector<T> &data, const T &value)
+template <class T> int findFirst(const std::vector<T> &data, const T &value)
 {
     const auto it = std::find(data.begin(), data.end(), value);
     return it == data.end() ? -1 : int(it - data.begin());
 }
 
-template<class T>
-bool inRange(const std::vector<T> &data, int index)
+template <class T> bool inRange(const std::vector<T> &data, int index)
 {
     return index >= 0 && index < int(data.size());
 }
 
-template<class T>
-void deleteAt(std::vector<T> &data, int index)
+template <class T> void deleteAt(std::vector<T> &data, int index)
 {
     if (inRange(data, index))
         data.erase(data.begin() + index);

@@ -32,8 +32,8 @@ QString withNewlines(QString text)
 
 } // namespace
 
-int ZeigeMeldung(const QString &text, MsgDlgType type, MsgDlgButtons buttons, int helpCtx,
-                 int defaultButton)
+int ZeigeMeldung(
+    const QString &text, MsgDlgType type, MsgDlgButtons buttons, int helpCtx, int defaultButton)
 {
     MessageRequest request;
     request.text = withNewlines(text);
@@ -61,8 +61,8 @@ int ZeigeFehler(const QString &text)
 
 int ZeigeFrage(const QString &text, int defaultButton)
 {
-    return ZeigeMeldung(text, MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0,
-                        defaultButton);
+    return ZeigeMeldung(
+        text, MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0, defaultButton);
 }
 
 int ZeigeInfoFmt(const QString &fmt, const QVariantList &args)

@@ -13,7 +13,7 @@ class QWidget;
 // text may be written "\n", "\r\n" or "\r".
 
 int ZeigeMeldung(const QString &text, MsgDlgType type, MsgDlgButtons buttons, int helpCtx = 0,
-                 int defaultButton = 0);
+    int defaultButton = 0);
 
 int ZeigeInfo(const QString &text);
 int ZeigeWarnung(const QString &text);

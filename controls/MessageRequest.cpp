@@ -3,9 +3,16 @@
 namespace {
 
 constexpr MsgDlgBtn allButtons[] = {
-    MsgDlgBtn::Yes,   MsgDlgBtn::No,     MsgDlgBtn::OK,  MsgDlgBtn::Cancel,
-    MsgDlgBtn::Abort, MsgDlgBtn::Retry,  MsgDlgBtn::Ignore, MsgDlgBtn::All,
-    MsgDlgBtn::NoToAll, MsgDlgBtn::YesToAll,
+    MsgDlgBtn::Yes,
+    MsgDlgBtn::No,
+    MsgDlgBtn::OK,
+    MsgDlgBtn::Cancel,
+    MsgDlgBtn::Abort,
+    MsgDlgBtn::Retry,
+    MsgDlgBtn::Ignore,
+    MsgDlgBtn::All,
+    MsgDlgBtn::NoToAll,
+    MsgDlgBtn::YesToAll,
 };
 
 QString standardCaption(MsgDlgBtn button)

@@ -28,8 +28,8 @@ QMessageBox::Icon iconFor(MsgDlgType type)
 
 void centreOnScreen(QMessageBox &box)
 {
-    QScreen *screen = box.parentWidget() ? box.parentWidget()->screen()
-                                         : QGuiApplication::primaryScreen();
+    QScreen *screen
+        = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     box.adjustSize();

@@ -47,7 +47,8 @@ void FokusWeiter(QWidget *form)
         return;
     // Queued on the form: the key being handled reaches its control first, and a form closed
     // meanwhile cancels the call.
-    QMetaObject::invokeMethod(form, [form] { focusNext(form); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        form, [form] { focusNext(form); }, Qt::QueuedConnection);
 }
 
 bool EnterFokus(QWidget *control, QKeyEvent *event)

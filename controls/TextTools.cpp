@@ -97,8 +97,7 @@ QString IntToStrPad(qint64 wert, int laenge, const QString &fuell)
 
 QString FloatToStrPad(double wert, int laenge, int nachkomma, const QString &fuell)
 {
-    return fillInFront(GermanFormat::number(wert, std::max(nachkomma, 0)).trimmed(), laenge,
-                       fuell);
+    return fillInFront(GermanFormat::number(wert, std::max(nachkomma, 0)).trimmed(), laenge, fuell);
 }
 
 double StrToFloatSicher(const QString &text, double vorgabe)

@@ -15,8 +15,7 @@ using FormFactory = std::function<std::unique_ptr<QDialog>(QWidget *owner)>;
 
 int ZeigeModal(const FormFactory &create, QWidget *owner);
 
-template<class Form>
-int ZeigeModal(QWidget *owner)
+template <class Form> int ZeigeModal(QWidget *owner)
 {
     return ZeigeModal([](QWidget *o) { return std::make_unique<Form>(o); }, owner);
 }

@@ -15,8 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &content,
-               QFileDevice::Permissions extra = {})
+void writeFile(const QString &path, const QByteArray &content, QFileDevice::Permissions extra = {})
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -100,13 +99,13 @@ TEST(StarteDatei, PassesEachParameterAsItStandsWithoutAShell)
     ASSERT_TRUE(QDir().mkpath(work));
     const QString script = dir.filePath(u"zeige.sh"_s);
     writeFile(script,
-              "#!/bin/sh\n"
-              "out=\"$(dirname \"$0\")/ausgabe\"\n"
-              "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.tmp\"\n"
-              "mv \"$out.tmp\" \"$out\"\n",
-              QFileDevice::ExeOwner);
-    const QStringList parameter = {u"zwei Wörter"_s, u"$(touch gehackt)"_s, u"; touch gehackt"_s,
-                                   u"*"_s, u"'x'"_s, u""_s};
+        "#!/bin/sh\n"
+        "out=\"$(dirname \"$0\")/ausgabe\"\n"
+        "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.tmp\"\n"
+        "mv \"$out.tmp\" \"$out\"\n",
+        QFileDevice::ExeOwner);
+    const QStringList parameter
+        = {u"zwei Wörter"_s, u"$(touch gehackt)"_s, u"; touch gehackt"_s, u"*"_s, u"'x'"_s, u""_s};
 
     ASSERT_TRUE(StarteDatei(script, parameter, work));
     ASSERT_TRUE(waitForFile(dir.filePath(u"ausgabe"_s)));
@@ -139,12 +138,11 @@ TEST(StarteDatei, HandsDocumentsAndAddressesToTheDesktop)
     const Row rows[] = {
         {"document", pdf, {}, true, QUrl::fromLocalFile(pdf)},
         {"document relative to the folder", u"liste.pdf"_s, dir.path(), true,
-         QUrl::fromLocalFile(pdf)},
+            QUrl::fromLocalFile(pdf)},
         {"document marked executable", markedPdf, {}, true, QUrl::fromLocalFile(markedPdf)},
         {"web address", u"https://example.org/hilfe?seite=1"_s, {}, true,
-         QUrl(u"https://example.org/hilfe?seite=1"_s)},
-        {"mail address", u"mailto:hof@example.org"_s, {}, true,
-         QUrl(u"mailto:hof@example.org"_s)},
+            QUrl(u"https://example.org/hilfe?seite=1"_s)},
+        {"mail address", u"mailto:hof@example.org"_s, {}, true, QUrl(u"mailto:hof@example.org"_s)},
         {"missing file", dir.filePath(u"fehlt.pdf"_s), {}, false, {}},
         {"empty name", u""_s, {}, false, {}},
     };
@@ -152,8 +150,7 @@ TEST(StarteDatei, HandsDocumentsAndAddressesToTheDesktop)
         SCOPED_TRACE(row.name);
         UrlRecorder desktop;
         EXPECT_EQ(StarteDatei(row.datei, {}, row.verzeichnis), row.started);
-        const QList<QUrl> expected =
-            row.opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{row.opened};
+        const QList<QUrl> expected = row.opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{row.opened};
         EXPECT_EQ(desktop.opened, expected);
     }
 }

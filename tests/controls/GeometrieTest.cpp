@@ -14,8 +14,8 @@ constexpr double pi = std::numbers::pi;
 
 TEST(Spline, TwoPointsGiveOneLineOfElevenPoints)
 {
-    const QList<QPolygon> linien =
-        BerechneSplinePunkte({ExPunkt(10, 50), ExPunkt(110, 20)}, 100, 0);
+    const QList<QPolygon> linien
+        = BerechneSplinePunkte({ExPunkt(10, 50), ExPunkt(110, 20)}, 100, 0);
     ASSERT_EQ(linien.size(), 1);
     const QPolygon &line = linien.first();
     ASSERT_EQ(line.size(), 11);
@@ -30,8 +30,8 @@ TEST(Spline, TwoPointsGiveOneLineOfElevenPoints)
 TEST(Spline, EverySegmentEndsOnTheNextChartPoint)
 {
     // Adding 0.1 ten times stays just below 1, and truncation then lands a pixel short.
-    const QList<QPointF> punkte = {ExPunkt(0, 90),  ExPunkt(30, 40), ExPunkt(63, 77),
-                                   ExPunkt(97, 13), ExPunkt(131, 55), ExPunkt(170, 29)};
+    const QList<QPointF> punkte = {ExPunkt(0, 90), ExPunkt(30, 40), ExPunkt(63, 77),
+        ExPunkt(97, 13), ExPunkt(131, 55), ExPunkt(170, 29)};
     const QList<QPolygon> linien = BerechneSplinePunkte(punkte, 100, 0);
     ASSERT_EQ(linien.size(), punkte.size() - 1);
     for (qsizetype i = 0; i < linien.size(); ++i) {
@@ -46,8 +46,8 @@ TEST(Spline, SteepTangentsAreShortened)
 {
     // Middle tangent (10, 50) shortened by 10/50 to (2, 10); halfway along the first segment
     // that gives (4.75, 23.75), unshortened it would be (3.75, 18.75).
-    const QList<QPolygon> linien =
-        BerechneSplinePunkte({ExPunkt(0, 0), ExPunkt(10, 50), ExPunkt(20, 100)}, 1000, -1000);
+    const QList<QPolygon> linien
+        = BerechneSplinePunkte({ExPunkt(0, 0), ExPunkt(10, 50), ExPunkt(20, 100)}, 1000, -1000);
     ASSERT_EQ(linien.size(), 2);
     EXPECT_EQ(linien.first().at(5), Punkt(4, 23));
 }
@@ -137,7 +137,7 @@ TEST(Bogen, NormalisesAnglesInStepsOfPi)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(BerechneBogenPunkte({100, 100}, {50, 30}, row.start, row.ende),
-                  BerechneBogenPunkte({100, 100}, {50, 30}, row.normStart, row.normEnde));
+            BerechneBogenPunkte({100, 100}, {50, 30}, row.normStart, row.normEnde));
     }
 }
 

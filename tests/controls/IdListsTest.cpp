@@ -13,8 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template<class List>
-auto entries(const List &list)
+template <class List> auto entries(const List &list)
 {
     return std::vector(list.begin(), list.end());
 }
@@ -141,8 +140,8 @@ TEST(TextList, SortsByCharacterCodesAndFindsExactly)
     list.Add(QStringLiteral("äsche"));
     list.Add(QStringLiteral("zander"));
     list.Sort();
-    EXPECT_EQ(entries(list), (std::vector<QString>{u"Zebra"_s, u"apfel"_s, u"zander"_s,
-                                                  u"äsche"_s}));
+    EXPECT_EQ(
+        entries(list), (std::vector<QString>{u"Zebra"_s, u"apfel"_s, u"zander"_s, u"äsche"_s}));
     EXPECT_EQ(list.Find(QStringLiteral("zebra")), -1);
     EXPECT_EQ(list.Find(QStringLiteral("Zebra")), 0);
     EXPECT_EQ(list.GetItems(4), QString());

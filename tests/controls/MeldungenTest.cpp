@@ -61,26 +61,24 @@ TEST(Meldungen, WrappersAskTheDesignedBoxes)
     const QStringList ok = {u"OK"_s}, yesNo = {u"&Ja"_s, u"&Nein"_s};
     const Row rows[] = {
         {"info", [] { return ZeigeInfo(u"Gespeichert"_s); }, MsgDlgType::Information,
-         u"Informationen"_s, u"Gespeichert"_s, ok, MsgDlgBtn::OK},
-        {"warning", [] { return ZeigeWarnung(u"Achtung"_s); }, MsgDlgType::Warning,
-         u"Warnung"_s, u"Achtung"_s, ok, MsgDlgBtn::OK},
+            u"Informationen"_s, u"Gespeichert"_s, ok, MsgDlgBtn::OK},
+        {"warning", [] { return ZeigeWarnung(u"Achtung"_s); }, MsgDlgType::Warning, u"Warnung"_s,
+            u"Achtung"_s, ok, MsgDlgBtn::OK},
         {"error", [] { return ZeigeFehler(u"Falsch"_s); }, MsgDlgType::Error, u"Fehler"_s,
-         u"Falsch"_s, ok, MsgDlgBtn::OK},
+            u"Falsch"_s, ok, MsgDlgBtn::OK},
         {"question, Yes first", [] { return ZeigeFrage(u"Weiter?"_s, 0); },
-         MsgDlgType::Confirmation, u"Bestätigen"_s, u"Weiter?"_s, yesNo, MsgDlgBtn::Yes},
+            MsgDlgType::Confirmation, u"Bestätigen"_s, u"Weiter?"_s, yesNo, MsgDlgBtn::Yes},
         {"destructive question", [] { return ZeigeFrage(u"Löschen?"_s, 1); },
-         MsgDlgType::Confirmation, u"Bestätigen"_s, u"Löschen?"_s, yesNo, MsgDlgBtn::No},
+            MsgDlgType::Confirmation, u"Bestätigen"_s, u"Löschen?"_s, yesNo, MsgDlgBtn::No},
         {"info formatted", [] { return ZeigeInfoFmt(u"%d Listen exportiert"_s, {3}); },
-         MsgDlgType::Information, u"Informationen"_s, u"3 Listen exportiert"_s, ok,
-         MsgDlgBtn::OK},
+            MsgDlgType::Information, u"Informationen"_s, u"3 Listen exportiert"_s, ok,
+            MsgDlgBtn::OK},
         {"error formatted", [] { return ZeigeFehlerFmt(u"Tier %s fehlt"_s, {u"Berta"_s}); },
-         MsgDlgType::Error, u"Fehler"_s, u"Tier Berta fehlt"_s, ok, MsgDlgBtn::OK},
-        {"question formatted",
-         [] { return ZeigeFrageFmt(u"%d Tiere löschen?"_s, {2}, 1); },
-         MsgDlgType::Confirmation, u"Bestätigen"_s, u"2 Tiere löschen?"_s, yesNo,
-         MsgDlgBtn::No},
+            MsgDlgType::Error, u"Fehler"_s, u"Tier Berta fehlt"_s, ok, MsgDlgBtn::OK},
+        {"question formatted", [] { return ZeigeFrageFmt(u"%d Tiere löschen?"_s, {2}, 1); },
+            MsgDlgType::Confirmation, u"Bestätigen"_s, u"2 Tiere löschen?"_s, yesNo, MsgDlgBtn::No},
         {"line breaks", [] { return ZeigeInfo(u"a\rb\r\nc"_s); }, MsgDlgType::Information,
-         u"Informationen"_s, u"a\nb\nc"_s, ok, MsgDlgBtn::OK},
+            u"Informationen"_s, u"a\nb\nc"_s, ok, MsgDlgBtn::OK},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -115,9 +113,8 @@ TEST(Meldungen, ZeigeMeldungPassesEverythingOn)
 {
     ScriptedResponder boxes;
     boxes.press(MsgDlgBtn::Cancel);
-    const int result =
-        ZeigeMeldung(u"Speichern?"_s, MsgDlgType::Confirmation,
-                     MsgDlgBtn::Yes | MsgDlgBtn::No | MsgDlgBtn::Cancel, 4711, 2);
+    const int result = ZeigeMeldung(u"Speichern?"_s, MsgDlgType::Confirmation,
+        MsgDlgBtn::Yes | MsgDlgBtn::No | MsgDlgBtn::Cancel, 4711, 2);
     EXPECT_EQ(result, ModalResult::Cancel);
     const MessageRequest &r = boxes.shown().first();
     EXPECT_EQ(r.helpContext, 4711);
@@ -140,13 +137,11 @@ TEST(Meldungen, FocusAndEscapeFollowTheButtons)
         {"no buttons shows OK", {}, 0, MsgDlgBtn::OK, MsgDlgBtn::OK},
         {"yes no", MsgDlgBtn::Yes | MsgDlgBtn::No, 0, MsgDlgBtn::Yes, MsgDlgBtn::No},
         {"negative default", MsgDlgBtn::Yes | MsgDlgBtn::No, -1, MsgDlgBtn::Yes, MsgDlgBtn::No},
-        {"default past the end", MsgDlgBtn::Yes | MsgDlgBtn::No, 2, MsgDlgBtn::Yes,
-         MsgDlgBtn::No},
-        {"ok cancel", MsgDlgBtn::OK | MsgDlgBtn::Cancel, 1, MsgDlgBtn::Cancel,
-         MsgDlgBtn::Cancel},
+        {"default past the end", MsgDlgBtn::Yes | MsgDlgBtn::No, 2, MsgDlgBtn::Yes, MsgDlgBtn::No},
+        {"ok cancel", MsgDlgBtn::OK | MsgDlgBtn::Cancel, 1, MsgDlgBtn::Cancel, MsgDlgBtn::Cancel},
         {"ok abort", MsgDlgBtn::OK | MsgDlgBtn::Abort, 0, MsgDlgBtn::OK, MsgDlgBtn::OK},
         {"abort retry ignore", MsgDlgBtn::Abort | MsgDlgBtn::Retry | MsgDlgBtn::Ignore, 1,
-         MsgDlgBtn::Retry, std::nullopt},
+            MsgDlgBtn::Retry, std::nullopt},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -268,8 +263,7 @@ TEST_F(QtBox, EnterAndEscapeGiveTheDesignedAnswers)
     EXPECT_EQ(ZeigeFrage(u"Weiter?"_s, 0), ModalResult::Yes);
     whenShown([](QMessageBox *) {}, Qt::Key_Escape);
     EXPECT_EQ(ZeigeFrage(u"Weiter?"_s, 0), ModalResult::No);
-    whenShown([](QMessageBox *box) { EXPECT_EQ(box->windowTitle(), u"Fehler"_s); },
-              Qt::Key_Escape);
+    whenShown([](QMessageBox *box) { EXPECT_EQ(box->windowTitle(), u"Fehler"_s); }, Qt::Key_Escape);
     EXPECT_EQ(ZeigeFehler(u"Falsch"_s), ModalResult::Ok);
 }
 

@@ -44,8 +44,14 @@ TEST(TextTools, ParsesGermanNumbersWithAFallback)
         double expected;
     };
     const Row rows[] = {
-        {"3,5", 3.5}, {" -12,25 ", -12.25}, {"1.234,5", 1234.5}, {"7", 7.0},
-        {"3.5", -1.0}, {"", -1.0}, {"abc", -1.0}, {"1,2,3", -1.0},
+        {"3,5", 3.5},
+        {" -12,25 ", -12.25},
+        {"1.234,5", 1234.5},
+        {"7", 7.0},
+        {"3.5", -1.0},
+        {"", -1.0},
+        {"abc", -1.0},
+        {"1,2,3", -1.0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
@@ -99,7 +105,8 @@ TEST(TextTools, FormatsDesignedMessages)
         QString expected;
     };
     const Row rows[] = {
-        {"Transaktion %s ist noch aktiv!", {u"TAStammdaten"_s}, u"Transaktion TAStammdaten ist noch aktiv!"_s},
+        {"Transaktion %s ist noch aktiv!", {u"TAStammdaten"_s},
+            u"Transaktion TAStammdaten ist noch aktiv!"_s},
         {"%s hat %d Tiere", {u"Hof"_s, 12}, u"Hof hat 12 Tiere"_s},
         {"%.2f kg", {3.14159}, u"3,14 kg"_s},
         {"%f", {2.0}, u"2,00"_s},

@@ -49,9 +49,14 @@ TEST(Waehrung, FindsTheCurrencyByItsExactName)
         Waehrung expected;
     };
     const Row rows[] = {
-        {"EUR", Waehrung::EUR}, {"DEM", Waehrung::DEM}, {"ATS", Waehrung::ATS},
-        {"dem", Waehrung::EUR}, {"eur", Waehrung::EUR}, {" DEM", Waehrung::EUR},
-        {"", Waehrung::EUR},    {"CHF", Waehrung::EUR},
+        {"EUR", Waehrung::EUR},
+        {"DEM", Waehrung::DEM},
+        {"ATS", Waehrung::ATS},
+        {"dem", Waehrung::EUR},
+        {"eur", Waehrung::EUR},
+        {" DEM", Waehrung::EUR},
+        {"", Waehrung::EUR},
+        {"CHF", Waehrung::EUR},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

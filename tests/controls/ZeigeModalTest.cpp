@@ -69,12 +69,12 @@ TEST(ZeigeModal, ReturnsTheResultAndFreesTheWindow)
         {"rejected", [](QWidget *o) { return ZeigeModal<ClosingDialog>(o); }, QDialog::Rejected},
         {"modal result Yes", [](QWidget *o) { return ZeigeModal<ClosingDialog>(o); }, 6},
         {"deletes itself on close", [](QWidget *o) { return ZeigeModal<SelfDeletingDialog>(o); },
-         QDialog::Accepted},
+            QDialog::Accepted},
         {"through a factory",
-         [](QWidget *o) {
-             return ZeigeModal([](QWidget *w) { return std::make_unique<ClosingDialog>(w); }, o);
-         },
-         7},
+            [](QWidget *o) {
+                return ZeigeModal([](QWidget *w) { return std::make_unique<ClosingDialog>(w); }, o);
+            },
+            7},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
