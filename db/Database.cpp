@@ -31,13 +31,16 @@ fb::ParameterBlock attachParameters(const Credentials &credentials)
 fb::IAttachment *Database::Private::handle(const char *operation) const
 {
     if (!attachment) {
-        throw Error(QString::fromUtf8(operation),
-                    QStringLiteral("Die Datenbank ist nicht verbunden."));
+        throw Error(
+            QString::fromUtf8(operation), QStringLiteral("Die Datenbank ist nicht verbunden."));
     }
     return attachment.get();
 }
 
-Database::Database() : d(std::make_unique<Private>()) {}
+Database::Database()
+    : d(std::make_unique<Private>())
+{
+}
 
 Database::~Database()
 {
@@ -48,45 +51,51 @@ Database::~Database()
         d->attachment.reset();
     }
     Q_ASSERT_X(d->transactions.empty() && d->borrowers == 0, "db::Database",
-               "a Transaction or Events object outlives its Database");
+        "a Transaction or Events object outlives its Database");
 }
 
 void Database::attach(const QString &path, const Credentials &credentials)
 {
     if (d->attachment) {
         throw Error(QStringLiteral("Datenbank öffnen"),
-                    QStringLiteral("Die Datenbank ist bereits verbunden."));
+            QStringLiteral("Die Datenbank ist bereits verbunden."));
     }
     fb::Status status;
-    fb::guard("Datenbank öffnen", [&] {
-        if (!d->provider)
-            d->provider.reset(fb::master()->getDispatcher());
-        fb::ParameterBlock dpb = attachParameters(credentials);
-        d->attachment.reset(d->provider->attachDatabase(&status, path.toUtf8().constData(),
-                                                        dpb.size(), dpb.data()));
-    }, path);
+    fb::guard(
+        "Datenbank öffnen",
+        [&] {
+            if (!d->provider)
+                d->provider.reset(fb::master()->getDispatcher());
+            fb::ParameterBlock dpb = attachParameters(credentials);
+            d->attachment.reset(d->provider->attachDatabase(
+                &status, path.toUtf8().constData(), dpb.size(), dpb.data()));
+        },
+        path);
     d->path = path;
     d->credentials = credentials;
 }
 
-void Database::create(const QString &path, const Credentials &credentials,
-                      const CreateOptions &options)
+void Database::create(
+    const QString &path, const Credentials &credentials, const CreateOptions &options)
 {
     if (d->attachment) {
         throw Error(QStringLiteral("Datenbank anlegen"),
-                    QStringLiteral("Die Datenbank ist bereits verbunden."));
+            QStringLiteral("Die Datenbank ist bereits verbunden."));
     }
     fb::Status status;
-    fb::guard("Datenbank anlegen", [&] {
-        if (!d->provider)
-            d->provider.reset(fb::master()->getDispatcher());
-        fb::ParameterBlock dpb = attachParameters(credentials);
-        dpb.add(isc_dpb_page_size, options.pageSize);
-        dpb.add(isc_dpb_sql_dialect, options.dialect);
-        dpb.add(isc_dpb_set_db_charset, options.defaultCharset.toLatin1());
-        d->attachment.reset(d->provider->createDatabase(&status, path.toUtf8().constData(),
-                                                        dpb.size(), dpb.data()));
-    }, path);
+    fb::guard(
+        "Datenbank anlegen",
+        [&] {
+            if (!d->provider)
+                d->provider.reset(fb::master()->getDispatcher());
+            fb::ParameterBlock dpb = attachParameters(credentials);
+            dpb.add(isc_dpb_page_size, options.pageSize);
+            dpb.add(isc_dpb_sql_dialect, options.dialect);
+            dpb.add(isc_dpb_set_db_charset, options.defaultCharset.toLatin1());
+            d->attachment.reset(d->provider->createDatabase(
+                &status, path.toUtf8().constData(), dpb.size(), dpb.data()));
+        },
+        path);
     d->path = path;
     d->credentials = credentials;
 }
@@ -120,9 +129,9 @@ void Database::detach()
         return;
     rollBackLeftovers(*d);
     fb::Status status;
-    fb::guard("Datenbank trennen", [&] {
-        d->attachment.end([&](fb::IAttachment *a) { a->detach(&status); });
-    }, d->path);
+    fb::guard(
+        "Datenbank trennen",
+        [&] { d->attachment.end([&](fb::IAttachment *a) { a->detach(&status); }); }, d->path);
 }
 
 void Database::drop()
@@ -130,9 +139,9 @@ void Database::drop()
     d->handle("Datenbank löschen");
     rollBackLeftovers(*d);
     fb::Status status;
-    fb::guard("Datenbank löschen", [&] {
-        d->attachment.end([&](fb::IAttachment *a) { a->dropDatabase(&status); });
-    }, d->path);
+    fb::guard(
+        "Datenbank löschen",
+        [&] { d->attachment.end([&](fb::IAttachment *a) { a->dropDatabase(&status); }); }, d->path);
 }
 
 bool Database::isAttached() const

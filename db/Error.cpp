@@ -12,7 +12,7 @@ constexpr long updateConflictCode = 335544451L;
 constexpr long lockTimeoutCode = 335544510L;
 
 std::string describe(const QString &operation, const QString &message, const Error::Status &status,
-                     const QString &sql)
+    const QString &sql)
 {
     QString text = operation + QStringLiteral(": ") + message;
     if (status.gdsCode != 0) {

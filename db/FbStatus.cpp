@@ -53,8 +53,8 @@ bool hasCode(const intptr_t *vector, intptr_t code)
 }
 
 // The codes whose first argument is the violated constraint or index.
-constexpr intptr_t constraintCodes[] = {isc_unique_key_violation, isc_foreign_key,
-                                        isc_check_constraint, isc_no_dup};
+constexpr intptr_t constraintCodes[]
+    = {isc_unique_key_violation, isc_foreign_key, isc_check_constraint, isc_no_dup};
 
 QString constraintOf(const intptr_t *vector, const QString &text)
 {
@@ -80,16 +80,16 @@ QString notNullConstraint(IAttachment *attachment, const QString &column)
         return {};
     try {
         Status status;
-        const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                                     isc_tpb_rec_version};
+        const unsigned char tpb[]
+            = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
         Ref<ITransaction> tra(attachment->startTransaction(&status, sizeof tpb, tpb));
         const char *sql = "SELECT RC.RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS RC "
                           "JOIN RDB$CHECK_CONSTRAINTS CC "
                           "ON CC.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME "
                           "WHERE RC.RDB$CONSTRAINT_TYPE = 'NOT NULL' "
                           "AND RC.RDB$RELATION_NAME = ? AND CC.RDB$TRIGGER_NAME = ?";
-        Ref<IStatement> statement(attachment->prepare(&status, tra.get(), 0, sql, SQL_DIALECT_V6,
-                                                      IStatement::PREPARE_PREFETCH_METADATA));
+        Ref<IStatement> statement(attachment->prepare(
+            &status, tra.get(), 0, sql, SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA));
         InputMessage in;
         OutputMessage out;
         in.describe(Ref<IMessageMetadata>(statement->getInputMetadata(&status)).get(), status);
@@ -98,8 +98,8 @@ QString notNullConstraint(IAttachment *attachment, const QString &column)
         InputMessage::Param field{match.captured(2), match.captured(2).toLatin1(), true};
         const BlobAccess blobs{attachment, tra.get(), status.get()};
         in.fill({&relation, &field}, blobs, status);
-        Ref<IResultSet> cursor(statement->openCursor(&status, tra.get(), in.metadata(),
-                                                     in.buffer(), out.metadata(), 0));
+        Ref<IResultSet> cursor(statement->openCursor(
+            &status, tra.get(), in.metadata(), in.buffer(), out.metadata(), 0));
         QString name;
         if (cursor->fetchNext(&status, out.buffer()) == IStatus::RESULT_OK) {
             const Value value = out.value(0, blobs);
@@ -137,8 +137,8 @@ Error::Status readStatus(const IStatus *status)
     return result;
 }
 
-Error toError(const FbException &e, const QString &operation, const QString &sql,
-              IAttachment *attachment)
+Error toError(
+    const FbException &e, const QString &operation, const QString &sql, IAttachment *attachment)
 {
     Error::Status status = readStatus(e.getStatus());
     const intptr_t *vector = e.getStatus()->getErrors();
@@ -176,9 +176,9 @@ QByteArray toLatin1(const QString &text, const QString &operation)
     }
     if (!refused.isEmpty()) {
         throw Error(operation,
-                    QStringLiteral("Der Text enthält Zeichen, die die Datenbank nicht speichern "
-                                   "kann: ")
-                        + refused);
+            QStringLiteral("Der Text enthält Zeichen, die die Datenbank nicht speichern "
+                           "kann: ")
+                + refused);
     }
     return bytes;
 }

@@ -10,8 +10,7 @@ namespace db {
 
 namespace {
 
-template <typename T>
-const T *as(const Value &value)
+template <typename T> const T *as(const Value &value)
 {
     return std::get_if<T>(&value);
 }
@@ -19,8 +18,8 @@ const T *as(const Value &value)
 [[noreturn]] void refuse(const QString &field, const char *wanted)
 {
     throw Error(QStringLiteral("Feld lesen"),
-                QStringLiteral("Das Feld %1 enthält keinen Wert vom Typ %2.")
-                    .arg(field, QString::fromLatin1(wanted)));
+        QStringLiteral("Das Feld %1 enthält keinen Wert vom Typ %2.")
+            .arg(field, QString::fromLatin1(wanted)));
 }
 
 // Integral values, and decimals or doubles without a fractional part.

@@ -13,16 +13,14 @@ constexpr unsigned blobSegment = 32768;
 // Days from the start of the Julian period to Firebird's day 0 (1858-11-17).
 constexpr qint64 julianDayOffset = 2400001;
 
-template <typename T>
-T load(const unsigned char *p)
+template <typename T> T load(const unsigned char *p)
 {
     T v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-template <typename T>
-void store(unsigned char *p, T v)
+template <typename T> void store(unsigned char *p, T v)
 {
     std::memcpy(p, &v, sizeof v);
 }
@@ -59,7 +57,7 @@ ISC_TIME fromTime(const QTime &t)
 [[noreturn]] void unsupported(unsigned type)
 {
     throw Error(QStringLiteral("Feld lesen"),
-                QStringLiteral("Der Datentyp %1 wird nicht unterstützt.").arg(type));
+        QStringLiteral("Der Datentyp %1 wird nicht unterstützt.").arg(type));
 }
 
 } // namespace
@@ -225,18 +223,18 @@ SlotType slotFor(const InputMessage::Param &param, const SlotType &engine, const
     const Value &v = param.value;
     if (std::holds_alternative<std::monostate>(v))
         return current;
-    if (engine.type == SQL_BLOB && (std::holds_alternative<QString>(v)
-                                    || std::holds_alternative<Bytes>(v)))
+    if (engine.type == SQL_BLOB
+        && (std::holds_alternative<QString>(v) || std::holds_alternative<Bytes>(v)))
         return engine;
     if (const auto *d = std::get_if<Decimal>(&v))
         return {SQL_INT64, 0, 8, -d->scale, 0};
     if (std::holds_alternative<QString>(v) || std::holds_alternative<Bytes>(v)) {
         const bool bytes = std::holds_alternative<Bytes>(v);
         const auto needed = unsigned(bytes ? std::get<Bytes>(v).data.size() : param.latin1.size());
-        const unsigned charset = bytes ? charsetOctets
-                                       : (isText(engine.type) && engine.charset != charsetOctets
-                                              ? engine.charset
-                                              : charsetLatin1);
+        const unsigned charset = bytes
+            ? charsetOctets
+            : (isText(engine.type) && engine.charset != charsetOctets ? engine.charset
+                                                                      : charsetLatin1);
         // Keep the last text slot while the value fits, so loops do not relayout.
         if (isText(current.type) && current.charset == charset && needed <= current.length)
             return current;
@@ -245,7 +243,7 @@ SlotType slotFor(const InputMessage::Param &param, const SlotType &engine, const
             length = std::min(std::max(length, 64u), maxVarcharBytes);
         if (needed > maxVarcharBytes) {
             throw Error(QStringLiteral("Parameter setzen"),
-                        QStringLiteral("Der Text ist zu lang (%1 Zeichen).").arg(needed));
+                QStringLiteral("Der Text ist zu lang (%1 Zeichen).").arg(needed));
         }
         return {SQL_VARYING, 0, length, 0, charset};
     }
@@ -265,18 +263,18 @@ SlotType slotFor(const InputMessage::Param &param, const SlotType &engine, const
 }
 
 void writeValue(unsigned char *p, const SlotType &slot, const InputMessage::Param &param,
-                const BlobAccess &blobs)
+    const BlobAccess &blobs)
 {
     const Value &v = param.value;
     switch (slot.type) {
     case SQL_BLOB:
-        store(p, blobs.write(std::holds_alternative<Bytes>(v) ? std::get<Bytes>(v).data
-                                                              : param.latin1));
+        store(p,
+            blobs.write(std::holds_alternative<Bytes>(v) ? std::get<Bytes>(v).data : param.latin1));
         break;
     case SQL_VARYING:
     case SQL_TEXT: {
-        const QByteArray &data = std::holds_alternative<Bytes>(v) ? std::get<Bytes>(v).data
-                                                                  : param.latin1;
+        const QByteArray &data
+            = std::holds_alternative<Bytes>(v) ? std::get<Bytes>(v).data : param.latin1;
         if (slot.type == SQL_VARYING) {
             store(p, ISC_USHORT(data.size()));
             std::memcpy(p + 2, data.constData(), size_t(data.size()));
@@ -342,8 +340,8 @@ void InputMessage::relayout(Status &status)
     m_dirty = false;
 }
 
-void InputMessage::fill(const std::vector<const Param *> &values, const BlobAccess &blobs,
-                        Status &status)
+void InputMessage::fill(
+    const std::vector<const Param *> &values, const BlobAccess &blobs, Status &status)
 {
     for (size_t i = 0; i < m_current.size(); ++i) {
         const SlotType wanted = slotFor(*values[i], m_engine[i], m_current[i]);

@@ -18,9 +18,14 @@ bool isIdentifierPart(QChar c)
 bool isDdl(const QString &keyword)
 {
     static const QStringList ddl = {
-        QStringLiteral("CREATE"), QStringLiteral("ALTER"),  QStringLiteral("RECREATE"),
-        QStringLiteral("DROP"),   QStringLiteral("DECLARE"), QStringLiteral("GRANT"),
-        QStringLiteral("REVOKE"), QStringLiteral("COMMENT"),
+        QStringLiteral("CREATE"),
+        QStringLiteral("ALTER"),
+        QStringLiteral("RECREATE"),
+        QStringLiteral("DROP"),
+        QStringLiteral("DECLARE"),
+        QStringLiteral("GRANT"),
+        QStringLiteral("REVOKE"),
+        QStringLiteral("COMMENT"),
     };
     return ddl.contains(keyword);
 }
@@ -28,11 +33,16 @@ bool isDdl(const QString &keyword)
 QChar closingQuote(QChar open)
 {
     switch (open.unicode()) {
-    case u'(': return u')';
-    case u'[': return u']';
-    case u'{': return u'}';
-    case u'<': return u'>';
-    default: return open;
+    case u'(':
+        return u')';
+    case u'[':
+        return u']';
+    case u'{':
+        return u'}';
+    case u'<':
+        return u'>';
+    default:
+        return open;
     }
 }
 

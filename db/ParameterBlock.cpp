@@ -5,8 +5,7 @@ namespace db::fb {
 namespace {
 
 // Builder failures are programming errors (a wrong tag), reported like engine errors.
-template <typename Call>
-decltype(auto) build(Call &&call)
+template <typename Call> decltype(auto) build(Call &&call)
 {
     return guard("Parameterblock anlegen", [&] {
         Status status;

@@ -12,7 +12,10 @@ namespace db {
 
 struct Query::Private final : TransactionClient
 {
-    Private(Transaction &tr) : transaction(tr) {}
+    Private(Transaction &tr)
+        : transaction(tr)
+    {
+    }
 
     Transaction &transaction;
     QString sql;
@@ -39,11 +42,10 @@ struct Query::Private final : TransactionClient
     Transaction::Private &tx() const { return *transaction.impl(); }
     fb::IAttachment *attachment() const { return tx().attachment(); }
 
-    template <typename Call>
-    decltype(auto) run(const char *operation, Call &&call)
+    template <typename Call> decltype(auto) run(const char *operation, Call &&call)
     {
         return fb::guard(operation, std::forward<Call>(call), sql,
-                         transaction.database().impl()->attachment.get());
+            transaction.database().impl()->attachment.get());
     }
 
     void prepare();
@@ -65,14 +67,14 @@ void Query::Private::prepare()
         return;
     if (parsed.sql.trimmed().isEmpty()) {
         throw Error(QStringLiteral("Abfrage vorbereiten"),
-                    QStringLiteral("Die Abfrage hat keinen SQL-Text."));
+            QStringLiteral("Die Abfrage hat keinen SQL-Text."));
     }
     wireSql = fb::toLatin1(parsed.sql, QStringLiteral("Abfrage vorbereiten"));
     fb::IAttachment *att = attachment();
     fb::ITransaction *tra = tx().handle();
     run("Abfrage vorbereiten", [&] {
         statement.reset(att->prepare(&status, tra, unsigned(wireSql.size()), wireSql.constData(),
-                                     SQL_DIALECT_V6, fb::IStatement::PREPARE_PREFETCH_METADATA));
+            SQL_DIALECT_V6, fb::IStatement::PREPARE_PREFETCH_METADATA));
         statementType = statement->getType(&status);
         hasCursor = statement->getFlags(&status) & fb::IStatement::FLAG_HAS_CURSOR;
         fb::Ref<fb::IMessageMetadata> in(statement->getInputMetadata(&status));
@@ -84,10 +86,10 @@ void Query::Private::prepare()
         const int count = input.count();
         freeStatement();
         throw Error(QStringLiteral("Abfrage vorbereiten"),
-                    QStringLiteral("Die Abfrage erwartet %1 Parameter, benannt sind %2.")
-                        .arg(count)
-                        .arg(parsed.positions.size()),
-                    {}, sql);
+            QStringLiteral("Die Abfrage erwartet %1 Parameter, benannt sind %2.")
+                .arg(count)
+                .arg(parsed.positions.size()),
+            {}, sql);
     }
     rowValues.assign(size_t(output.count()), Value());
     converted.assign(size_t(output.count()), 0);
@@ -130,7 +132,7 @@ int Query::Private::param(const QString &name) const
     const qsizetype index = parsed.names.indexOf(name.toUpper());
     if (index < 0) {
         throw Error(QStringLiteral("Parameter setzen"),
-                    QStringLiteral("Die Abfrage hat keinen Parameter :%1.").arg(name), {}, sql);
+            QStringLiteral("Die Abfrage hat keinen Parameter :%1.").arg(name), {}, sql);
     }
     return int(index);
 }
@@ -209,9 +211,8 @@ void Query::execute()
     for (qsizetype i = 0; i < d->parsed.names.size(); ++i) {
         if (!d->params[size_t(i)].isSet) {
             throw Error(QStringLiteral("Abfrage ausführen"),
-                        QStringLiteral("Der Parameter :%1 ist nicht gesetzt.")
-                            .arg(d->parsed.names.at(i)),
-                        {}, d->sql);
+                QStringLiteral("Der Parameter :%1 ist nicht gesetzt.").arg(d->parsed.names.at(i)),
+                {}, d->sql);
         }
     }
     d->prepare();
@@ -223,13 +224,12 @@ void Query::execute()
     d->run("Abfrage ausführen", [&] {
         d->input.fill(d->bound, d->blobs(), d->status);
         if (d->hasCursor) {
-            d->cursor.reset(d->statement->openCursor(&d->status, tra, d->input.metadata(),
-                                                     d->input.buffer(), d->output.metadata(), 0));
+            d->cursor.reset(d->statement->openCursor(
+                &d->status, tra, d->input.metadata(), d->input.buffer(), d->output.metadata(), 0));
         } else {
             const bool outputs = d->output.count() > 0;
             d->statement->execute(&d->status, tra, d->input.metadata(), d->input.buffer(),
-                                  outputs ? d->output.metadata() : nullptr,
-                                  outputs ? d->output.buffer() : nullptr);
+                outputs ? d->output.metadata() : nullptr, outputs ? d->output.buffer() : nullptr);
             d->singletonPending = outputs;
             d->rowsAffected = int(d->statement->getAffectedRecords(&d->status));
         }
@@ -246,9 +246,8 @@ bool Query::next()
     d->onRow = false;
     if (!d->cursor)
         return false;
-    const int result = d->run("Datensatz lesen", [&] {
-        return d->cursor->fetchNext(&d->status, d->output.buffer());
-    });
+    const int result = d->run(
+        "Datensatz lesen", [&] { return d->cursor->fetchNext(&d->status, d->output.buffer()); });
     if (result != fb::IStatus::RESULT_OK) {
         d->closeCursor();
         return false;
@@ -294,16 +293,15 @@ Value Query::value(int index) const
 {
     if (!d->onRow) {
         throw Error(QStringLiteral("Feld lesen"),
-                    QStringLiteral("Die Abfrage steht auf keinem Datensatz."), {}, d->sql);
+            QStringLiteral("Die Abfrage steht auf keinem Datensatz."), {}, d->sql);
     }
     if (index < 0 || index >= d->output.count()) {
         throw Error(QStringLiteral("Feld lesen"),
-                    QStringLiteral("Die Abfrage hat keine Spalte %1.").arg(index), {}, d->sql);
+            QStringLiteral("Die Abfrage hat keine Spalte %1.").arg(index), {}, d->sql);
     }
     if (!d->converted[size_t(index)]) {
-        d->rowValues[size_t(index)] = d->run("Feld lesen", [&] {
-            return d->output.value(index, d->blobs());
-        });
+        d->rowValues[size_t(index)]
+            = d->run("Feld lesen", [&] { return d->output.value(index, d->blobs()); });
         d->converted[size_t(index)] = 1;
     }
     return d->rowValues[size_t(index)];
@@ -320,7 +318,7 @@ Field Query::field(const QString &name) const
     const int index = columnIndex(name);
     if (index < 0) {
         throw Error(QStringLiteral("Feld lesen"),
-                    QStringLiteral("Die Abfrage hat kein Feld %1.").arg(name), {}, d->sql);
+            QStringLiteral("Die Abfrage hat kein Feld %1.").arg(name), {}, d->sql);
     }
     return field(index);
 }

@@ -43,8 +43,7 @@ fb::ParameterBlock transactionParameters(const TransactionOptions &options)
 }
 
 // Runs a Firebird call on the transaction; failures name the transaction for the log.
-template <typename Call>
-void run(Transaction::Private &d, const char *operation, Call &&call)
+template <typename Call> void run(Transaction::Private &d, const char *operation, Call &&call)
 {
     try {
         call();
@@ -64,9 +63,8 @@ fb::ITransaction *Transaction::Private::handle()
         fb::IAttachment *att = attachment();
         fb::Status status;
         fb::ParameterBlock tpb = transactionParameters(options);
-        run(*this, "Transaktion starten", [&] {
-            transaction.reset(att->startTransaction(&status, tpb.size(), tpb.data()));
-        });
+        run(*this, "Transaktion starten",
+            [&] { transaction.reset(att->startTransaction(&status, tpb.size(), tpb.data())); });
     }
     return transaction.get();
 }
@@ -101,10 +99,10 @@ void Transaction::Private::rollbackQuietly() noexcept
         fb::Status status;
         transaction.end([&](fb::ITransaction *t) { t->rollback(&status); });
     } catch (const fb::FbException &e) {
-        DebugMsg(("Rollback der Transaktion " + name + ": "
-                  + fb::readStatus(e.getStatus()).engineText)
-                     .toLatin1()
-                     .toStdString());
+        DebugMsg(
+            ("Rollback der Transaktion " + name + ": " + fb::readStatus(e.getStatus()).engineText)
+                .toLatin1()
+                .toStdString());
         transaction.reset();
     }
 }
@@ -124,14 +122,14 @@ Transaction::~Transaction()
     Database::Private *db = d->database.impl();
     const std::lock_guard lock(db->mutex);
     db->transactions.erase(std::remove(db->transactions.begin(), db->transactions.end(), d.get()),
-                           db->transactions.end());
+        db->transactions.end());
 }
 
 void Transaction::start()
 {
     if (d->transaction) {
         throw Error(QStringLiteral("Transaktion starten"),
-                    QStringLiteral("Die Transaktion %1 ist bereits aktiv.").arg(d->name));
+            QStringLiteral("Die Transaktion %1 ist bereits aktiv.").arg(d->name));
     }
     d->handle();
 }
@@ -142,9 +140,8 @@ void Transaction::commit()
         return;
     d->endClients();
     fb::Status status;
-    run(*d, "Transaktion bestätigen", [&] {
-        d->transaction.end([&](fb::ITransaction *t) { t->commit(&status); });
-    });
+    run(*d, "Transaktion bestätigen",
+        [&] { d->transaction.end([&](fb::ITransaction *t) { t->commit(&status); }); });
 }
 
 void Transaction::commitRetaining()
@@ -161,9 +158,8 @@ void Transaction::rollback()
         return;
     d->endClients();
     fb::Status status;
-    run(*d, "Transaktion zurücknehmen", [&] {
-        d->transaction.end([&](fb::ITransaction *t) { t->rollback(&status); });
-    });
+    run(*d, "Transaktion zurücknehmen",
+        [&] { d->transaction.end([&](fb::ITransaction *t) { t->rollback(&status); }); });
 }
 
 void Transaction::rollbackRetaining()

@@ -53,7 +53,8 @@ Decimal Decimal::fromDouble(double value, int scale)
         point = text.size();
         text += QLatin1Char('.');
     }
-    QString digits = text.left(point) + text.mid(point + 1).leftJustified(scale + 1, QLatin1Char('0'));
+    QString digits
+        = text.left(point) + text.mid(point + 1).leftJustified(scale + 1, QLatin1Char('0'));
     const bool roundUp = digits.at(point + scale) >= QLatin1Char('5');
     digits.truncate(point + scale);
     bool ok = false;
@@ -124,8 +125,8 @@ Value fromVariant(const QVariant &value)
         break;
     }
     throw Error(QStringLiteral("Wert umwandeln"),
-                QStringLiteral("Ein Wert vom Typ %1 kann nicht in der Datenbank gespeichert werden.")
-                    .arg(QString::fromLatin1(value.typeName())));
+        QStringLiteral("Ein Wert vom Typ %1 kann nicht in der Datenbank gespeichert werden.")
+            .arg(QString::fromLatin1(value.typeName())));
 }
 
 } // namespace db

@@ -28,16 +28,21 @@ IUtil *util();
 // interface when they succeed. Firebird 4 renamed those to deprecated*() and made the new ones
 // leave the reference alone. So such calls go through end(): on success the handle forgets
 // the pointer without releasing it, on failure it keeps the reference for release() later.
-template <typename T>
-class Ref
+template <typename T> class Ref
 {
 public:
     Ref() = default;
-    explicit Ref(T *ptr) : m_ptr(ptr) {}
+    explicit Ref(T *ptr)
+        : m_ptr(ptr)
+    {
+    }
     ~Ref() { reset(); }
     Ref(const Ref &) = delete;
     Ref &operator=(const Ref &) = delete;
-    Ref(Ref &&other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
+    Ref(Ref &&other) noexcept
+        : m_ptr(std::exchange(other.m_ptr, nullptr))
+    {
+    }
     Ref &operator=(Ref &&other) noexcept
     {
         if (this != &other) {
@@ -63,8 +68,7 @@ public:
     }
 
     // Runs a call that releases the interface when it succeeds (see above).
-    template <typename Call>
-    void end(Call &&call)
+    template <typename Call> void end(Call &&call)
     {
         if (!m_ptr)
             return;
@@ -81,7 +85,11 @@ private:
 class Status
 {
 public:
-    Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
+    Status()
+        : m_status(master()->getStatus())
+        , m_wrapper(m_status)
+    {
+    }
     ~Status() { m_status->dispose(); }
     Status(const Status &) = delete;
     Status &operator=(const Status &) = delete;
@@ -98,12 +106,12 @@ private:
 // attachment, a NOT NULL violation also gets its constraint's name from the catalogue.
 Error::Status readStatus(const IStatus *status);
 Error toError(const FbException &e, const QString &operation, const QString &sql = {},
-              IAttachment *attachment = nullptr);
+    IAttachment *attachment = nullptr);
 
 // Runs Firebird calls; a failure comes out as db::Error naming the operation (and the SQL).
 template <typename Call>
-decltype(auto) guard(const char *operation, Call &&call, const QString &sql = {},
-                     IAttachment *attachment = nullptr)
+decltype(auto) guard(
+    const char *operation, Call &&call, const QString &sql = {}, IAttachment *attachment = nullptr)
 {
     try {
         return call();

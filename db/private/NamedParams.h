@@ -11,8 +11,8 @@ namespace db::detail {
 
 struct ParsedSql
 {
-    QString sql;                // each :NAME replaced by '?'
-    QStringList names;          // distinct, upper case, in order of first appearance
+    QString sql; // each :NAME replaced by '?'
+    QStringList names; // distinct, upper case, in order of first appearance
     std::vector<int> positions; // for each '?' in order, its index in names
 };
 

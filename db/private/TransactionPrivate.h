@@ -23,7 +23,9 @@ protected:
 struct Transaction::Private
 {
     Private(Database &db, TransactionOptions opts, QString txName)
-        : database(db), options(std::move(opts)), name(std::move(txName))
+        : database(db)
+        , options(std::move(opts))
+        , name(std::move(txName))
     {
     }
 

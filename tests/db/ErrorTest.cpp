@@ -14,21 +14,22 @@ protected:
     {
         DbFixture::SetUp();
         exec({"CREATE TABLE T_BETRIEB (ID INTEGER NOT NULL CONSTRAINT PK_BETRIEB PRIMARY KEY)",
-              "CREATE TABLE T_TIER (ID INTEGER NOT NULL PRIMARY KEY, "
-              "BETRIEB INTEGER CONSTRAINT FK_TIER_BETRIEB REFERENCES T_BETRIEB(ID), "
-              "NUMMER VARCHAR(20) CONSTRAINT NN_TIER_NUMMER NOT NULL, "
-              "NAME VARCHAR(15) NOT NULL, "
-              "KNR INTEGER CONSTRAINT CK_TIER_KNR CHECK (KNR > 0), TRANSPONDER INTEGER)",
-              "CREATE UNIQUE INDEX I_TIER_TRANSPONDER ON T_TIER (TRANSPONDER)"});
+            "CREATE TABLE T_TIER (ID INTEGER NOT NULL PRIMARY KEY, "
+            "BETRIEB INTEGER CONSTRAINT FK_TIER_BETRIEB REFERENCES T_BETRIEB(ID), "
+            "NUMMER VARCHAR(20) CONSTRAINT NN_TIER_NUMMER NOT NULL, "
+            "NAME VARCHAR(15) NOT NULL, "
+            "KNR INTEGER CONSTRAINT CK_TIER_KNR CHECK (KNR > 0), TRANSPONDER INTEGER)",
+            "CREATE UNIQUE INDEX I_TIER_TRANSPONDER ON T_TIER (TRANSPONDER)"});
         exec({"INSERT INTO T_BETRIEB (ID) VALUES (1)",
-              "INSERT INTO T_TIER (ID, BETRIEB, NUMMER, NAME, KNR, TRANSPONDER) "
-              "VALUES (1, 1, 'DE 01', 'Anna', 1, 7)"});
+            "INSERT INTO T_TIER (ID, BETRIEB, NUMMER, NAME, KNR, TRANSPONDER) "
+            "VALUES (1, 1, 'DE 01', 'Anna', 1, 7)"});
     }
 };
 
 TEST_F(ErrorTest, ViolationsNameTheirConstraint)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         const char *sql;
         const char *constraint; // nullptr: an INTEG_ name given by the engine
@@ -36,14 +37,14 @@ TEST_F(ErrorTest, ViolationsNameTheirConstraint)
     };
     const Row rows[] = {
         {"named primary key", "INSERT INTO T_BETRIEB (ID) VALUES (1)", "PK_BETRIEB", 335544665},
-        {"unnamed primary key",
-         "INSERT INTO T_TIER (ID, NUMMER, NAME) VALUES (1, 'x', 'y')", nullptr, 335544665},
+        {"unnamed primary key", "INSERT INTO T_TIER (ID, NUMMER, NAME) VALUES (1, 'x', 'y')",
+            nullptr, 335544665},
         {"unique index",
-         "INSERT INTO T_TIER (ID, NUMMER, NAME, TRANSPONDER) VALUES (2, 'x', 'y', 7)",
-         "I_TIER_TRANSPONDER", 335544349},
+            "INSERT INTO T_TIER (ID, NUMMER, NAME, TRANSPONDER) VALUES (2, 'x', 'y', 7)",
+            "I_TIER_TRANSPONDER", 335544349},
         {"foreign key on insert",
-         "INSERT INTO T_TIER (ID, BETRIEB, NUMMER, NAME) VALUES (2, 9, 'x', 'y')",
-         "FK_TIER_BETRIEB", 335544466},
+            "INSERT INTO T_TIER (ID, BETRIEB, NUMMER, NAME) VALUES (2, 9, 'x', 'y')",
+            "FK_TIER_BETRIEB", 335544466},
         {"foreign key on delete", "DELETE FROM T_BETRIEB", "FK_TIER_BETRIEB", 335544466},
         {"check", "UPDATE T_TIER SET KNR = 0", "CK_TIER_KNR", 335544558},
         {"named not null", "UPDATE T_TIER SET NUMMER = NULL", "NN_TIER_NUMMER", 335544347},

@@ -20,9 +20,9 @@ protected:
               "B BIGINT, N NUMERIC(15,4), N2 NUMERIC(9,2), D DOUBLE PRECISION, F FLOAT, DT DATE, "
               "TM TIME, TS TIMESTAMP, C CHAR(5), V VARCHAR(40), BO BOOLEAN, "
               "TB BLOB SUB_TYPE TEXT, BB BLOB SUB_TYPE BINARY)",
-              "CREATE TABLE T_KUH (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
-              "GEBDAT DATE)",
-              "CREATE GENERATOR G_KUH"});
+            "CREATE TABLE T_KUH (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
+            "GEBDAT DATE)",
+            "CREATE GENERATOR G_KUH"});
     }
 };
 
@@ -37,7 +37,8 @@ QByteArray allBytes(int repeat)
 
 TEST_F(QueryTest, EveryTypeRoundTrips)
 {
-    struct Row {
+    struct Row
+    {
         const char *column;
         Value in;
         Value out;
@@ -66,7 +67,7 @@ TEST_F(QueryTest, EveryTypeRoundTrips)
         {"DT", QDate(9999, 12, 31), QDate(9999, 12, 31)},
         {"TM", QTime(23, 59, 59, 999), QTime(23, 59, 59, 999)},
         {"TS", QDateTime(QDate(2024, 3, 15), QTime(6, 5, 4, 321)),
-         QDateTime(QDate(2024, 3, 15), QTime(6, 5, 4, 321))},
+            QDateTime(QDate(2024, 3, 15), QTime(6, 5, 4, 321))},
         {"C", QStringLiteral("ab"), QStringLiteral("ab   ")}, // CHAR keeps its padding
         {"V", QStringLiteral("Kuh Bärbel Größe"), QStringLiteral("Kuh Bärbel Größe")},
         {"V", QStringLiteral(""), QStringLiteral("")},
@@ -86,14 +87,15 @@ TEST_F(QueryTest, EveryTypeRoundTrips)
         SCOPED_TRACE(row.column + std::string(" row ") + std::to_string(id));
         ins.setParam(QStringLiteral("ID"), ++id);
         ins.execute();
-        Query upd(tr, QStringLiteral("UPDATE T_TYPES SET %1 = :VALUE WHERE ID = :ID")
-                          .arg(QLatin1String(row.column)));
+        Query upd(tr,
+            QStringLiteral("UPDATE T_TYPES SET %1 = :VALUE WHERE ID = :ID")
+                .arg(QLatin1String(row.column)));
         upd.setParam(QStringLiteral("VALUE"), row.in);
         upd.setParam(QStringLiteral("ID"), id);
         upd.execute();
         EXPECT_EQ(upd.rowsAffected(), 1);
-        Query sel(tr, QStringLiteral("SELECT %1 FROM T_TYPES WHERE ID = :ID")
-                          .arg(QLatin1String(row.column)));
+        Query sel(tr,
+            QStringLiteral("SELECT %1 FROM T_TYPES WHERE ID = :ID").arg(QLatin1String(row.column)));
         sel.setParam(QStringLiteral("ID"), id);
         EXPECT_EQ(sel.scalar(), row.out);
     }
@@ -129,10 +131,11 @@ TEST_F(QueryTest, PreparedOnceExecutedManyWithGrowingValues)
 TEST_F(QueryTest, NamedParametersRepeatAndMustBeSet)
 {
     exec({"INSERT INTO T_KUH (ID, NAME) VALUES (1, 'Berta')",
-          "INSERT INTO T_KUH (ID, NAME) VALUES (2, 'Anna')"});
+        "INSERT INTO T_KUH (ID, NAME) VALUES (2, 'Anna')"});
     Transaction tr(m_db);
-    Query q(tr, QStringLiteral("SELECT COUNT(*) FROM T_KUH -- :NICHT im Kommentar\n"
-                               "WHERE (:ID IS NULL OR ID = :ID) AND NAME <> ':KEIN'"));
+    Query q(tr,
+        QStringLiteral("SELECT COUNT(*) FROM T_KUH -- :NICHT im Kommentar\n"
+                       "WHERE (:ID IS NULL OR ID = :ID) AND NAME <> ':KEIN'"));
     EXPECT_EQ(q.paramNames(), QStringList{QStringLiteral("ID")});
     try {
         q.execute();
@@ -151,10 +154,11 @@ TEST_F(QueryTest, NamedParametersRepeatAndMustBeSet)
 
 TEST_F(QueryTest, ProceduresReturningAndSelectableOutputs)
 {
-    exec({"CREATE PROCEDURE P_DOPPELT (X INTEGER, T VARCHAR(30)) RETURNS (Y INTEGER, U VARCHAR(40)) "
-          "AS BEGIN Y = :X * 2; U = :T || '!'; END",
-          "CREATE PROCEDURE P_REIHE (N INTEGER) RETURNS (I INTEGER) AS BEGIN I = 1; "
-          "WHILE (I <= :N) DO BEGIN SUSPEND; I = I + 1; END END"});
+    exec(
+        {"CREATE PROCEDURE P_DOPPELT (X INTEGER, T VARCHAR(30)) RETURNS (Y INTEGER, U VARCHAR(40)) "
+         "AS BEGIN Y = :X * 2; U = :T || '!'; END",
+            "CREATE PROCEDURE P_REIHE (N INTEGER) RETURNS (I INTEGER) AS BEGIN I = 1; "
+            "WHILE (I <= :N) DO BEGIN SUSPEND; I = I + 1; END END"});
     Transaction tr(m_db);
     Query proc(tr, QStringLiteral("EXECUTE PROCEDURE P_DOPPELT(:X, :T)"));
     proc.setParam(QStringLiteral("X"), 21);
@@ -173,8 +177,9 @@ TEST_F(QueryTest, ProceduresReturningAndSelectableOutputs)
         seen.append(series.field(0).asInt(0));
     EXPECT_EQ(seen, (QList<int>{1, 2, 3}));
 
-    Query ret(tr, QStringLiteral("INSERT INTO T_KUH (ID, NAME) VALUES (GEN_ID(G_KUH, 1), :NAME) "
-                                 "RETURNING ID, NAME"));
+    Query ret(tr,
+        QStringLiteral("INSERT INTO T_KUH (ID, NAME) VALUES (GEN_ID(G_KUH, 1), :NAME) "
+                       "RETURNING ID, NAME"));
     for (int expected = 1; expected <= 2; ++expected) {
         ret.setParam(QStringLiteral("NAME"), QStringLiteral("Kuh"));
         ret.execute();
@@ -204,7 +209,8 @@ TEST_F(QueryTest, FieldsAndErrors)
     EXPECT_FALSE(q.next());
     EXPECT_EQ(geb.asDate(), QDate(2020, 5, 1)) << "a Field is a copy";
 
-    struct Bad {
+    struct Bad
+    {
         const char *name;
         const char *sql;
         const char *param;

@@ -22,8 +22,8 @@ protected:
         DbFixture::SetUp();
         exec({"CREATE TABLE T_TEXT (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
               "BEM BLOB SUB_TYPE TEXT, KURZ CHAR(20))",
-              "CREATE PROCEDURE P_GRUSS (NAME VARCHAR(40)) RETURNS (GRUSS VARCHAR(60)) "
-              "AS BEGIN GRUSS = 'Grüß ' || :NAME; END"});
+            "CREATE PROCEDURE P_GRUSS (NAME VARCHAR(40)) RETURNS (GRUSS VARCHAR(60)) "
+            "AS BEGIN GRUSS = 'Grüß ' || :NAME; END"});
     }
 };
 
@@ -31,13 +31,15 @@ TEST_F(TextTest, UmlautsSurviveEveryPath)
 {
     Transaction tr(m_db);
     // In the SQL text itself.
-    Query literal(tr, QStringLiteral("INSERT INTO T_TEXT (ID, NAME, BEM, KURZ) "
-                                     "VALUES (1, 'Kuh Bärbel Größe', 'Kuh Bärbel Größe', "
-                                     "'Kuh Bärbel Größe')"));
+    Query literal(tr,
+        QStringLiteral("INSERT INTO T_TEXT (ID, NAME, BEM, KURZ) "
+                       "VALUES (1, 'Kuh Bärbel Größe', 'Kuh Bärbel Größe', "
+                       "'Kuh Bärbel Größe')"));
     literal.execute();
     // As parameters, to a VARCHAR, a text blob and a CHAR.
-    Query param(tr, QStringLiteral("INSERT INTO T_TEXT (ID, NAME, BEM, KURZ) "
-                                   "VALUES (2, :NAME, :NAME, :NAME)"));
+    Query param(tr,
+        QStringLiteral("INSERT INTO T_TEXT (ID, NAME, BEM, KURZ) "
+                       "VALUES (2, :NAME, :NAME, :NAME)"));
     param.setParam(QStringLiteral("NAME"), kuh);
     param.execute();
     tr.commit();
@@ -70,8 +72,8 @@ TEST_F(TextTest, TextOutsideLatin1IsRefused)
         FAIL() << "the euro sign is not in ISO8859_1";
     } catch (const db::Error &e) {
         EXPECT_EQ(e.message(),
-                  QStringLiteral("Der Text enthält Zeichen, die die Datenbank nicht speichern "
-                                 "kann: € ✓"));
+            QStringLiteral("Der Text enthält Zeichen, die die Datenbank nicht speichern "
+                           "kann: € ✓"));
     }
     EXPECT_THROW(ins.setParam(QStringLiteral("BEM"), QStringLiteral("Kuh 🐄")), db::Error);
     Query sqlText(tr, QStringLiteral("SELECT 'Ω' FROM RDB$DATABASE"));
@@ -94,8 +96,9 @@ TEST_F(TextTest, IsqlReadsWhatWeWrote)
     }
     m_db.detach();
     QProcess p;
-    p.start(isql, {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                   QStringLiteral("-u"), QStringLiteral("SYSDBA"), path()});
+    p.start(isql,
+        {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-u"),
+            QStringLiteral("SYSDBA"), path()});
     ASSERT_TRUE(p.waitForStarted());
     p.write("SELECT NAME FROM T_TEXT;\n");
     p.closeWriteChannel();

@@ -85,7 +85,7 @@ TEST_F(TransactionTest, CommitRetainingKeepsAnOpenCursorUsable)
         EXPECT_EQ(cursor.field(0).asInt(0), ++id);
     EXPECT_EQ(id, 10);
     EXPECT_EQ(scalar(QStringLiteral("SELECT NAME FROM T_KUH WHERE ID = 1")),
-              Value(QStringLiteral("Berta")))
+        Value(QStringLiteral("Berta")))
         << "the retained commit is visible to others";
 }
 
@@ -101,7 +101,7 @@ TEST_F(TransactionTest, RollbackRetainingUndoesAndKeepsTheContext)
     insert(tr, 3);
     tr.commit();
     EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(ID) FROM (SELECT ID FROM T_KUH ORDER BY ID)")),
-              Value(QStringLiteral("1,3")));
+        Value(QStringLiteral("1,3")));
 }
 
 TEST_F(TransactionTest, CommitAndRollbackEndOpenCursors)
@@ -194,8 +194,8 @@ TEST_F(TransactionTest, WorkerThreadsReadThroughTheirOwnTransactions)
         threads.emplace_back([&, w] {
             try {
                 for (int round = 0; round < 5; ++round) {
-                    Transaction own(m_db, {.isolation = Isolation::ReadCommitted,
-                                           .readOnly = true});
+                    Transaction own(
+                        m_db, {.isolation = Isolation::ReadCommitted, .readOnly = true});
                     Query q(own, QStringLiteral("SELECT ID, NAME FROM T_KUH"));
                     q.execute();
                     while (q.next()) {

@@ -11,26 +11,35 @@ namespace {
 
 TEST(Decimal, TextAndRounding)
 {
-    struct Row {
+    struct Row
+    {
         Decimal value;
         const char *text;
     };
     const Row rows[] = {
-        {{123400, 4}, "12.3400"}, {{-1, 4}, "-0.0001"},   {{5, 0}, "5"},
-        {{0, 2}, "0.00"},         {{-120, 2}, "-1.20"},
+        {{123400, 4}, "12.3400"},
+        {{-1, 4}, "-0.0001"},
+        {{5, 0}, "5"},
+        {{0, 2}, "0.00"},
+        {{-120, 2}, "-1.20"},
         {{-9223372036854775807LL - 1, 4}, "-922337203685477.5808"},
     };
     for (const Row &row : rows)
         EXPECT_EQ(row.value.toString().toStdString(), row.text);
 
-    struct FromDouble {
+    struct FromDouble
+    {
         double value;
         int scale;
         Decimal expected;
     };
     const FromDouble doubles[] = {
-        {1.005, 2, {101, 2}}, {-1.005, 2, {-101, 2}}, {0.1, 4, {1000, 4}},
-        {2.5, 0, {3, 0}},     {1234.5678, 2, {123457, 2}}, {1e-7, 4, {0, 4}},
+        {1.005, 2, {101, 2}},
+        {-1.005, 2, {-101, 2}},
+        {0.1, 4, {1000, 4}},
+        {2.5, 0, {3, 0}},
+        {1234.5678, 2, {123457, 2}},
+        {1e-7, 4, {0, 4}},
     };
     for (const FromDouble &row : doubles) {
         SCOPED_TRACE(row.value);
@@ -43,9 +52,17 @@ TEST(Decimal, TextAndRounding)
 TEST(Value, VariantRoundTrip)
 {
     const Value values[] = {
-        std::monostate{}, true, 7, qint64(1) << 40, 2.5, Decimal{12345, 3},
-        QStringLiteral("Größe"), QDate(2024, 3, 15), QTime(6, 30),
-        QDateTime(QDate(2024, 3, 15), QTime(6, 30)), db::Bytes{QByteArray("\0\1", 2)},
+        std::monostate{},
+        true,
+        7,
+        qint64(1) << 40,
+        2.5,
+        Decimal{12345, 3},
+        QStringLiteral("Größe"),
+        QDate(2024, 3, 15),
+        QTime(6, 30),
+        QDateTime(QDate(2024, 3, 15), QTime(6, 30)),
+        db::Bytes{QByteArray("\0\1", 2)},
     };
     for (const Value &v : values) {
         SCOPED_TRACE(v.index());
@@ -77,9 +94,9 @@ TEST(Field, ConvertsWhereLossless)
     EXPECT_EQ(Field(QStringLiteral("I"), qint64(1) << 40).asInt64(0), qint64(1) << 40);
     EXPECT_EQ(Field(QStringLiteral("D"), 1234.5).asString(), QStringLiteral("1234,5"));
     EXPECT_EQ(Field(QStringLiteral("T"), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))).asString(),
-              QStringLiteral("05.03.2024 14:07:09"));
+        QStringLiteral("05.03.2024 14:07:09"));
     EXPECT_EQ(Field(QStringLiteral("T"), QDate(2024, 3, 5)).asDateTime(),
-              QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+        QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
 }
 
 } // namespace
