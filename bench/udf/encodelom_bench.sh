@@ -24,7 +24,8 @@ db="$ordner/bench.fdb"
     echo "COMMIT;"
 } | isql-fb -q -ch ISO8859_1 >/dev/null
 
-zeilen="WITH RECURSIVE r (n) AS (SELECT 0 FROM RDB\$DATABASE UNION ALL SELECT n + 1 FROM r WHERE n < 999)"
+zeilen="WITH RECURSIVE r (n) AS (SELECT 0 FROM RDB\$DATABASE"
+zeilen="$zeilen UNION ALL SELECT n + 1 FROM r WHERE n < 999)"
 texte="SELECT 'DE 09' || LPAD(a.n * 1000 + b.n, 8, '0') AS t FROM r a CROSS JOIN r b"
 bare="$zeilen SELECT COUNT(*), MAX(t) FROM ($texte);"
 ausdruck="CAST(REPLACE(SUBSTRING(t FROM 4), ' ', '') AS BIGINT) + 276000000000000"
@@ -52,7 +53,9 @@ if ! grep -q " 276000900999999" "$ordner/ausgabe.txt"; then
     exit 1
 fi
 
-awk -v bugcheck="$(grep -E '^[[:space:]]*BugcheckAbort' /etc/firebird/3.0/firebird.conf 2>/dev/null || echo 'BugcheckAbort = 0 (default)')" '
+bugcheck=$(grep -E '^[[:space:]]*BugcheckAbort' /etc/firebird/3.0/firebird.conf 2>/dev/null \
+           || echo 'BugcheckAbort = 0 (default)')
+awk -v bugcheck="$bugcheck" '
     /Elapsed time=/ {
         split($0, teile, "=")
         sekunden = teile[2] + 0
