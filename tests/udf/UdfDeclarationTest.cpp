@@ -28,8 +28,7 @@ TEST(UdfDeclaration, LibraryExportsExactlyTheDeclaredFunctions)
         EXPECT_NE(dlsym(bibliothek, std::string(d.name).c_str()), nullptr) << d.name;
     }
     EXPECT_EQ(deklariert.size(), udf::kDeklarationen.size());
-    // Nothing else leaks: not the codecs, not the debug log, not the C++ library's helpers
-    // (apart from the unique objects of inline templates, which cannot be hidden).
+    // Nothing else leaks: not the codecs, not the debug log, not the C++ library's templates.
     EXPECT_EQ(
         dlsym(bibliothek, "_Z9EncodeLOMSt17basic_string_viewIcSt11char_traitsIcEERl"), nullptr);
     dlclose(bibliothek);
@@ -42,7 +41,7 @@ TEST(UdfDeclaration, LibraryExportsExactlyTheDeclaredFunctions)
     std::set<std::string> exportiert;
     for (const QString &zeile : QString::fromLatin1(nm.readAllStandardOutput()).split('\n')) {
         const QStringList teile = zeile.split(' ', Qt::SkipEmptyParts);
-        if (teile.size() == 3 && teile[1] != QLatin1String("u"))
+        if (teile.size() == 3)
             exportiert.insert(teile[2].toStdString());
     }
     EXPECT_EQ(exportiert, deklariert);
