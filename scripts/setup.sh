@@ -34,11 +34,26 @@ if [ -f "$FBCONF" ]; then
         $SUDO sed -i -E '/^[[:space:]]*UdfAccess[[:space:]]*=/d' "$FBCONF"
         echo 'UdfAccess = Restrict UDF' | $SUDO tee -a "$FBCONF" >/dev/null
     fi
+    # Without this the engine installs and removes its signal handlers around every server
+    # function call (17 system calls), which makes a function in a list ten times slower than
+    # the list itself. The price: an engine fault or a crash inside a server function ends the
+    # process (with a core dump) instead of raising an error.
+    if ! grep -q -E '^[[:space:]]*BugcheckAbort[[:space:]]*=[[:space:]]*1' "$FBCONF"; then
+        $SUDO sed -i -E '/^[[:space:]]*BugcheckAbort[[:space:]]*=/d' "$FBCONF"
+        echo 'BugcheckAbort = 1' | $SUDO tee -a "$FBCONF" >/dev/null
+    fi
 fi
 
 # --udf FILE: install the built server function library into Firebird's own UDF folder.
 if [ "${1:-}" = "--udf" ]; then
     UDF_DIR=$(dirname "$(readlink -f /usr/lib/x86_64-linux-gnu/firebird/3.0/UDF/ib_udf.so 2>/dev/null \
               || echo /usr/lib/x86_64-linux-gnu/firebird/3.0/UDF/x)")
-    $SUDO install -m 0755 "$2" "$UDF_DIR/bovaro_udf.so"
+    if [ ! -f "${2:-}" ]; then
+        echo "setup.sh --udf: library '${2:-}' not found (build first)" >&2
+        exit 1
+    fi
+    # install rewrites an existing file in place, which crashes a server that has the library
+    # loaded: copy beside it and rename over it instead.
+    $SUDO install -m 0755 "$2" "$UDF_DIR/.bovaro_udf.so.new"
+    $SUDO mv -f "$UDF_DIR/.bovaro_udf.so.new" "$UDF_DIR/bovaro_udf.so"
 fi
