@@ -9,6 +9,7 @@
 namespace {
 
 // Objects without the full set of rights the program needs, with the GRANT that gives them.
+// Functions include the declared external ones: Firebird 3 checks EXECUTE on those too.
 // RDB$USER_PRIVILEGES: user type 8 is a user; object types 0 relation, 5 procedure,
 // 7 exception, 14 generator, 15 function.
 const char16_t missingGrantsSql[] = uR"(
@@ -27,7 +28,6 @@ WHERE COALESCE(X.RDB$SYSTEM_FLAG, 0) = 0 AND X.RDB$PACKAGE_NAME IS NULL
 UNION ALL
 SELECT 'EXECUTE ON FUNCTION ', F.RDB$FUNCTION_NAME FROM RDB$FUNCTIONS F
 WHERE COALESCE(F.RDB$SYSTEM_FLAG, 0) = 0 AND F.RDB$PACKAGE_NAME IS NULL
-  AND COALESCE(F.RDB$LEGACY_FLAG, 0) = 0
   AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES P
        WHERE P.RDB$USER = :USERNAME AND P.RDB$USER_TYPE = 8 AND P.RDB$OBJECT_TYPE = 15
          AND P.RDB$RELATION_NAME = F.RDB$FUNCTION_NAME AND P.RDB$PRIVILEGE = 'X')
