@@ -65,7 +65,7 @@ void SchemaGrants::grantAll(db::Database &database, const QString &user)
     // Firebird 3 names have at most 31 characters.
     if (name.isEmpty() || name.size() > 31) {
         throw SchemaError(SchemaError::Kind::BadUserName,
-                          QStringLiteral("Der Datenbankbenutzer \"%1\" ist ungültig.").arg(user));
+            QStringLiteral("Der Datenbankbenutzer \"%1\" ist ungültig.").arg(user));
     }
     db::Transaction transaction(database);
     QStringList grants;
@@ -76,8 +76,8 @@ void SchemaGrants::grantAll(db::Database &database, const QString &user)
         while (missing.next()) {
             grants.append(QStringLiteral("GRANT %1%2 TO USER %3")
                               .arg(missing.field(0).asString(),
-                                   quotedIdentifier(missing.field(1).asString().trimmed()),
-                                   quotedIdentifier(name)));
+                                  quotedIdentifier(missing.field(1).asString().trimmed()),
+                                  quotedIdentifier(name)));
         }
     }
     for (const QString &grant : std::as_const(grants)) {

@@ -39,8 +39,9 @@ const char *const uses[] = {
 int privilegeCount(db::Database &database)
 {
     db::Transaction transaction(database);
-    db::Query query(transaction, QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES "
-                                                "WHERE RDB$USER = 'BOVARO'"));
+    db::Query query(transaction,
+        QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES "
+                       "WHERE RDB$USER = 'BOVARO'"));
     query.execute();
     return query.next() ? query.field(0).asInt(-1) : -1;
 }
