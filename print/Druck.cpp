@@ -209,13 +209,14 @@ QString TDruck::GetWordWarp(const QString &text, double breite) const
             int firstWord = 0;
             while (firstWord < rest.size() && rest[firstWord] == u' ')
                 ++firstWord;
+            // The longest start of the rest that ends before a blank and fits. Widths grow
+            // with the text, so the search runs forward and stops at the first that does not.
             int breakAt = -1;
-            for (int blank = rest.lastIndexOf(u' '); blank > firstWord;
-                 blank = rest.lastIndexOf(u' ', blank - 1)) {
-                if (fits(rest.left(blank))) {
-                    breakAt = blank;
+            for (int blank = rest.indexOf(u' ', firstWord); blank > 0;
+                 blank = rest.indexOf(u' ', blank + 1)) {
+                if (!fits(rest.left(blank)))
                     break;
-                }
+                breakAt = blank;
             }
             if (breakAt < 0) {
                 // The first word alone is wider than the line: it stands whole on its line.

@@ -103,6 +103,7 @@ void TPaper::SetFont(const QString &name, int size, FontStyles style, const QCol
                      bool narrow)
 {
     m_measureFont = {name.left(maxFontNameLength), size, color, style, narrow};
+    m_metrics.reset();
     record(PaperItemType::Font, true, m_measureFont);
 }
 
@@ -302,10 +303,14 @@ bool TPaper::RichTextBounds(QRect &rect, int first, int &last, const QString &te
 
 QSize TPaper::TextExtent(const QString &text) const
 {
-    const QPrinter &printer = SharedPrinter();
-    const QFont font = PrintFonts::makeFont(m_measureFont.name, m_measureFont.size,
-                                            m_measureFont.style);
-    const QFontMetricsF metrics(font, &printer);
+    QPrinter &printer = SharedPrinter();
+    if (!m_metrics || m_metricsResolution != printer.resolution()) {
+        const QFont font = PrintFonts::makeFont(m_measureFont.name, m_measureFont.size,
+                                                m_measureFont.style);
+        m_metrics = std::make_unique<QFontMetricsF>(font, &printer);
+        m_metricsResolution = printer.resolution();
+    }
+    const QFontMetricsF &metrics = *m_metrics;
     double width = metrics.horizontalAdvance(text);
     if (m_measureFont.narrow)
         width *= PrintFonts::NarrowFactor;
@@ -348,4 +353,5 @@ void TPaper::SetUnits(TUnits units)
 void TPaper::resetMeasureFont()
 {
     m_measureFont = {QStringLiteral("Times New Roman"), 10, Qt::black, {}, false};
+    m_metrics.reset();
 }

@@ -6,8 +6,10 @@
 #include "PrintTypes.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class QFontMetricsF;
 class QPainter;
 
 // The page model of every printout. A print job does not draw on a printer: it calls the
@@ -129,6 +131,8 @@ private:
     double m_zoom = 1.0;
     TIndentions m_indentions;
     TPrinterSetup m_printerSetup;
-    // The last font set: texts are measured with it.
+    // The last font set: texts are measured with it, on the printer.
     PaperFont m_measureFont;
+    mutable std::unique_ptr<QFontMetricsF> m_metrics; // for m_measureFont; reset when it changes
+    mutable int m_metricsResolution = 0;
 };
