@@ -39,7 +39,7 @@ void TPaintPanel::layoutAxis(QScrollBar *bar, double client, double paper, int &
     if (client >= paper) {
         offset = RoundEven((client - paper) / 2);
         const QSignalBlocker block(bar);
-        bar->setValue(0);
+        bar->setRange(0, 0);
         bar->setEnabled(false);
         return;
     }

@@ -43,7 +43,9 @@ bool runPrintDialog(QWidget *parent, QPrinter &printer, int minPage, int maxPage
 QString defaultPdfName(const QString &title)
 {
     QString name = title;
-    name.replace(QRegularExpression(QStringLiteral("[^\\w .-]")), QStringLiteral("_"));
+    static const QRegularExpression unsafe(QStringLiteral("[^\\w .-]"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    name.replace(unsafe, QStringLiteral("_"));
     name = name.trimmed();
     if (name.isEmpty() || name.startsWith(u'.'))
         name = QStringLiteral("Druck");

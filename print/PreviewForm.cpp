@@ -176,7 +176,8 @@ void TfmPreview::FormActivate()
     m_zoom->setCurrentIndex(fitPageWidthIndex);
     connect(&m_preview, &TPreview::OnChangeScale, this, &TfmPreview::OnChangeScale);
     connect(&m_preview, &TPreview::OnChangePage, this, [this] {
-        drawCurrentPage();
+        if (isVisible())
+            drawCurrentPage();
         updateActions();
     });
     m_paper.OnDrawObject = [this](PaperItemType, int index) { m_progressBar->setValue(index); };
@@ -195,6 +196,8 @@ void TfmPreview::layoutScrollBars()
 
 void TfmPreview::OnChangeScale()
 {
+    if (!isVisible()) // a closed window keeps no page bitmap
+        return;
     layoutScrollBars();
     drawCurrentPage();
 }
@@ -202,7 +205,7 @@ void TfmPreview::OnChangeScale()
 void TfmPreview::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (m_firstTime)
+    if (m_firstTime || !isVisible())
         return;
     // A fit chosen in the list follows the window's size.
     const int index = m_zoom->currentIndex();
@@ -281,6 +284,8 @@ bool TfmPreview::movePage(int which)
 
 void TfmPreview::ZoomChange(int index)
 {
+    if (m_zoom->currentIndex() != index)
+        m_zoom->setCurrentIndex(index);
     if (index >= 0 && index < int(std::size(zoomScales)))
         m_preview.SetScale(zoomScales[index]);
     else if (index == fitPageWidthIndex)
