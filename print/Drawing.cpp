@@ -31,8 +31,8 @@ QColor mix(const Rgb &first, long long w1, const Rgb &second, long long w2, long
     auto channel = [&](int a, int b) {
         return int(std::clamp<long long>((w1 * a + w2 * b) / divisor, 0, 255));
     };
-    return QColor(channel(first.r, second.r), channel(first.g, second.g),
-                  channel(first.b, second.b));
+    return QColor(
+        channel(first.r, second.r), channel(first.g, second.g), channel(first.b, second.b));
 }
 
 // a * b / c rounded to the nearest whole number (a half away from zero).
@@ -52,7 +52,7 @@ void setLinePen(QPainter &p, const QColor &color)
 }
 
 void linear(QPainter &p, const PaperRect &rect, const PaperRect &clip, const Rgb &first,
-            const Rgb &second, int a, bool twice)
+    const Rgb &second, int a, bool twice)
 {
     const PaperRect i = Intersected(rect, clip);
     if (i.width() <= 0 || i.height() <= 0 || a > 180)
@@ -108,8 +108,8 @@ void drawRing(QPainter &p, bool square, int cx, int cy, int rk, int qk, int w, i
     p.drawEllipse(QRect(cx - rk, cy - qk, 2 * rk, 2 * qk));
 }
 
-void rings(QPainter &p, const PaperRect &r, const Rgb &first, const Rgb &second, int type,
-           int params)
+void rings(
+    QPainter &p, const PaperRect &r, const Rgb &first, const Rgb &second, int type, int params)
 {
     const bool square = type == Square || type == SquareDouble;
     const bool twice = type == RadialDouble || type == SquareDouble;
@@ -129,8 +129,7 @@ void rings(QPainter &p, const PaperRect &r, const Rgb &first, const Rgb &second,
         fill(mix(first, 1, second, 0, 1));
         p.drawRect(area);
         for (int k = s - 1; k >= 0; --k) {
-            const QColor c(
-                std::clamp(second.r + mulDiv(k, first.r - second.r, s - 1), 0, 255),
+            const QColor c(std::clamp(second.r + mulDiv(k, first.r - second.r, s - 1), 0, 255),
                 std::clamp(second.g + mulDiv(k, first.g - second.g, s - 1), 0, 255),
                 std::clamp(second.b + mulDiv(k, first.b - second.b, s - 1), 0, 255));
             fill(c);
@@ -143,13 +142,13 @@ void rings(QPainter &p, const PaperRect &r, const Rgb &first, const Rgb &second,
     p.drawRect(area);
     for (int k = s; k >= half; --k) {
         fill(mix(second, k - half, first, s - k, half));
-        drawRing(p, square, cx, cy, mulDiv(k + 2, rx, 2 * s), mulDiv(k + 2, ry, 2 * s), w, h,
-                 angle);
+        drawRing(
+            p, square, cx, cy, mulDiv(k + 2, rx, 2 * s), mulDiv(k + 2, ry, 2 * s), w, h, angle);
     }
     for (int k = half; k >= 0; --k) {
         fill(mix(second, half - k, first, k, half));
-        drawRing(p, square, cx, cy, mulDiv(k + 2, rx, 2 * s), mulDiv(k + 2, ry, 2 * s), w, h,
-                 angle);
+        drawRing(
+            p, square, cx, cy, mulDiv(k + 2, rx, 2 * s), mulDiv(k + 2, ry, 2 * s), w, h, angle);
     }
 }
 
@@ -193,8 +192,8 @@ PaperRect Normalized(const PaperRect &r)
 
 PaperRect Intersected(const PaperRect &a, const PaperRect &b)
 {
-    const PaperRect r{std::max(a.left, b.left), std::max(a.top, b.top),
-                      std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    const PaperRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+        std::min(a.bottom, b.bottom)};
     if (r.right <= r.left || r.bottom <= r.top)
         return {};
     return r;
@@ -204,7 +203,7 @@ QPoint Rotated(const QPoint &p, double degrees)
 {
     const double a = radians(degrees);
     return QPoint(RoundEven(p.x() * std::cos(a) - p.y() * std::sin(a)),
-                  RoundEven(p.x() * std::sin(a) + p.y() * std::cos(a)));
+        RoundEven(p.x() * std::sin(a) + p.y() * std::cos(a)));
 }
 
 QPolygon RotatedRectangle(const PaperRect &r, double degrees)
@@ -212,8 +211,8 @@ QPolygon RotatedRectangle(const PaperRect &r, double degrees)
     const int w2 = r.width() / 2, h2 = r.height() / 2;
     const QPoint centre(r.left + w2, r.top + h2);
     QPolygon outline;
-    for (const QPoint &corner : {QPoint(-w2, -h2), QPoint(w2, -h2), QPoint(w2, h2),
-                                 QPoint(-w2, h2), QPoint(-w2, -h2)})
+    for (const QPoint &corner :
+        {QPoint(-w2, -h2), QPoint(w2, -h2), QPoint(w2, h2), QPoint(-w2, h2), QPoint(-w2, -h2)})
         outline << Rotated(corner, degrees) + centre;
     return outline;
 }
@@ -247,7 +246,7 @@ QPainterPath ArcPath(ArcKind kind, const QRectF &box, const QPointF &start, cons
 }
 
 void ZeichneVerlauf(QPainter &painter, const PaperRect &rect, const PaperRect &clipRect,
-                    const QColor &farbe1, const QColor &farbe2, int art, int richtung)
+    const QColor &farbe1, const QColor &farbe2, int art, int richtung)
 {
     const PaperRect r = Normalized(rect);
     const PaperRect clip = Normalized(clipRect);

@@ -45,6 +45,6 @@ QPainterPath ArcPath(ArcKind kind, const QRectF &box, const QPointF &start, cons
 // is the brush's parameter byte; `clipRect` limits the linear fills. Any other type paints
 // nothing.
 void ZeichneVerlauf(QPainter &painter, const PaperRect &rect, const PaperRect &clipRect,
-                    const QColor &farbe1, const QColor &farbe2, int art, int richtung);
+    const QColor &farbe1, const QColor &farbe2, int art, int richtung);
 
 } // namespace Drawing

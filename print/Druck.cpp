@@ -127,8 +127,8 @@ void TDruck::Druck(bool vorschau)
     m_preview->PrintSet();
 }
 
-void TDruck::SetzeSchrift(const QString &name, int gr, FontStyles stil, const QColor &farbe,
-                          bool schmal)
+void TDruck::SetzeSchrift(
+    const QString &name, int gr, FontStyles stil, const QColor &farbe, bool schmal)
 {
     m_schrName = name;
     m_schrGr = gr;
@@ -166,8 +166,8 @@ int TDruck::GetPosRandUnten() const
     return RoundEven(height - m_seitenrandUnten);
 }
 
-void TDruck::PrintText(int links, const QString &text, bool nZeile, Qt::Alignment hAlign,
-                       quint32 vAlign)
+void TDruck::PrintText(
+    int links, const QString &text, bool nZeile, Qt::Alignment hAlign, quint32 vAlign)
 {
     if (vAlign == VAlignDefault)
         vAlign = m_vAlignDef;
@@ -182,8 +182,8 @@ void TDruck::PrintText(const QString &text, bool nZeile, Qt::Alignment hAlign, q
     PrintText(0, text, nZeile, hAlign, vAlign);
 }
 
-void TDruck::PrintText(int links, int p, const QString &text, bool nZeile, Qt::Alignment hAlign,
-                       quint32 vAlign)
+void TDruck::PrintText(
+    int links, int p, const QString &text, bool nZeile, Qt::Alignment hAlign, quint32 vAlign)
 {
     m_position = p;
     PrintText(links, text, nZeile, hAlign, vAlign);
@@ -264,7 +264,7 @@ void TDruck::PrintBlock(int links, int rechts, const QString &text, bool nZeile,
 }
 
 void TDruck::PrintWert(const QString &bez, const QString &wert, int bezLinks, int wertLinks,
-                       bool fett, bool nZeile, quint32 vAlign)
+    bool fett, bool nZeile, quint32 vAlign)
 {
     if (fett) {
         const FontStyles before = m_schrStil;
@@ -287,8 +287,8 @@ void TDruck::PrintTextBlockRich(const QString &text, int links, int rechts, bool
     int bottom = m_position;
     bool freshPage = false;
     for (;;) {
-        QRect rect(m_seitenrandLinks + links, m_position, rechts - links,
-                   GetPosRandUnten() - m_position);
+        QRect rect(
+            m_seitenrandLinks + links, m_position, rechts - links, GetPosRandUnten() - m_position);
         int last = -1;
         // On a fresh page at least one line is taken, even one taller than the page: a text
         // that fits nowhere must not start page after page.

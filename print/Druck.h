@@ -62,8 +62,8 @@ public:
     virtual void Druck(bool vorschau);
     void Vorschau() { Druck(true); }
 
-    void SetzeSchrift(const QString &name, int gr, FontStyles stil, const QColor &farbe,
-                      bool schmal);
+    void SetzeSchrift(
+        const QString &name, int gr, FontStyles stil, const QColor &farbe, bool schmal);
     void SetzeSchriftStil(FontStyles stil);
     const QString &SchrName() const { return m_schrName; }
     int SchrGr() const { return m_schrGr; }
@@ -76,24 +76,24 @@ public:
     // A new page when Position + hoehe would pass the bottom margin.
     void CheckNeueSeite(int hoehe);
     int GetPosRandRechts() const; // width of the print area = x of the right margin
-    int GetPosRandUnten() const;  // y of the bottom margin
+    int GetPosRandUnten() const; // y of the bottom margin
 
     void PrintText(int links, const QString &text, bool nZeile,
-                   Qt::Alignment hAlign = Qt::AlignLeft, quint32 vAlign = VAlignDefault);
+        Qt::Alignment hAlign = Qt::AlignLeft, quint32 vAlign = VAlignDefault);
     void PrintText(const QString &text, bool nZeile, Qt::Alignment hAlign = Qt::AlignLeft,
-                   quint32 vAlign = VAlignDefault);
+        quint32 vAlign = VAlignDefault);
     void PrintText(int links, int p, const QString &text, bool nZeile,
-                   Qt::Alignment hAlign = Qt::AlignLeft, quint32 vAlign = VAlignDefault);
+        Qt::Alignment hAlign = Qt::AlignLeft, quint32 vAlign = VAlignDefault);
     // Word-wrapped text between two x positions, breaking pages as needed. Without nZeile
     // Position returns to where the block began on its last page.
-    void PrintBlock(int links, int rechts, const QString &text, bool nZeile,
-                    quint32 vAlign = VAlignDefault);
+    void PrintBlock(
+        int links, int rechts, const QString &text, bool nZeile, quint32 vAlign = VAlignDefault);
     // The text broken into lines ('\n') that fit `breite`; a word wider than a line stands
     // whole on a line of its own.
     QString GetWordWarp(const QString &text, double breite) const;
     // A label and its value on one line; with `fett` the value bold, the label plain.
-    void PrintWert(const QString &bez, const QString &wert, int bezLinks, int wertLinks,
-                   bool fett, bool nZeile, quint32 vAlign = VAlignDefault);
+    void PrintWert(const QString &bez, const QString &wert, int bezLinks, int wertLinks, bool fett,
+        bool nZeile, quint32 vAlign = VAlignDefault);
     // Rich text (Qt rich text or plain) between two x positions over as many pages as needed.
     void PrintTextBlockRich(const QString &text, int links, int rechts, bool nZeile);
     void Linie(int x1, int y1, int x2, int y2);

@@ -9,8 +9,8 @@ void TDrucken::Kopf()
     SetPosition(RoundEven(sheetHeight) - SeitenrandUnten() + RoundEven(1.0 / paper.CurrUnits()));
     SetzeSchrift(QStringLiteral("Times New Roman"), 10, {}, Qt::black, false);
     PrintText(GetPosRandRechts(), FooterText(), false, Qt::AlignRight, VAlignDef());
-    PrintText(int(0.4 * GetPosRandRechts()), QStringLiteral("Seite ") + QString::number(AktSeite()),
-              false, Qt::AlignHCenter, VAlignDef());
+    const QString seite = QStringLiteral("Seite ") + QString::number(AktSeite());
+    PrintText(int(0.4 * GetPosRandRechts()), seite, false, Qt::AlignHCenter, VAlignDef());
 }
 
 QString TDrucken::FooterText()

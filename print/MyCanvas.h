@@ -25,11 +25,13 @@ public:
     virtual int TextWidth(const QString &text) const = 0;
     // hAlign puts the point at the text's left end, right end or middle; angle turns the text
     // counter-clockwise, in degrees.
-    virtual void TextOut(int x, int y, const QString &text, Qt::Alignment hAlign,
-                         TVAlignment vAlign, int angle) = 0;
+    virtual void TextOut(
+        int x, int y, const QString &text, Qt::Alignment hAlign, TVAlignment vAlign, int angle)
+        = 0;
     // schmal: characters at 65 % of their width.
-    virtual void SetzeSchrift(const QString &name, int groesse, FontStyles stil,
-                              const QColor &farbe, bool schmal) = 0;
+    virtual void SetzeSchrift(
+        const QString &name, int groesse, FontStyles stil, const QColor &farbe, bool schmal)
+        = 0;
     virtual void SetzeBrush(const QColor &farbe, Qt::BrushStyle stil) = 0;
     virtual void SetzeBrushClear() = 0;
     virtual void SetzePen(const QColor &farbe, int breite, Qt::PenStyle stil) = 0;

@@ -35,8 +35,8 @@ QSize TMyGDICanvas::TextExtent(const QString &text) const
     return QSize(qRound(metrics.horizontalAdvance(text) * factor), qRound(metrics.height()));
 }
 
-void TMyGDICanvas::TextOut(int x, int y, const QString &text, Qt::Alignment hAlign,
-                           TVAlignment vAlign, int angle)
+void TMyGDICanvas::TextOut(
+    int x, int y, const QString &text, Qt::Alignment hAlign, TVAlignment vAlign, int angle)
 {
     const QFontMetricsF metrics(m_painter.font(), m_painter.device());
     const double factor = m_narrow ? PrintFonts::NarrowFactor : 1.0;
@@ -65,8 +65,8 @@ void TMyGDICanvas::TextOut(int x, int y, const QString &text, Qt::Alignment hAli
     m_painter.restore();
 }
 
-void TMyGDICanvas::SetzeSchrift(const QString &name, int groesse, FontStyles stil,
-                                const QColor &farbe, bool schmal)
+void TMyGDICanvas::SetzeSchrift(
+    const QString &name, int groesse, FontStyles stil, const QColor &farbe, bool schmal)
 {
     QFont font(name);
     font.setPointSize(groesse > 0 ? groesse : 1);
@@ -122,6 +122,5 @@ void TMyGDICanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
 void TMyGDICanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
     m_painter.drawPath(Drawing::ArcPath(Drawing::ArcKind::Pie,
-                                        QRectF(x1, y1, x2 - x1, y2 - y1).normalized(),
-                                        QPointF(x3, y3), QPointF(x4, y4)));
+        QRectF(x1, y1, x2 - x1, y2 - y1).normalized(), QPointF(x3, y3), QPointF(x4, y4)));
 }

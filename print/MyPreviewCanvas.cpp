@@ -10,15 +10,24 @@ namespace {
 TExBrushStyle paperBrushStyle(Qt::BrushStyle style)
 {
     switch (style) {
-    case Qt::SolidPattern: return TExBrushStyle::exSolid;
-    case Qt::NoBrush: return TExBrushStyle::exClear;
-    case Qt::HorPattern: return TExBrushStyle::exHorizontal;
-    case Qt::VerPattern: return TExBrushStyle::exVertical;
-    case Qt::FDiagPattern: return TExBrushStyle::exFDiagonal;
-    case Qt::BDiagPattern: return TExBrushStyle::exBDiagonal;
-    case Qt::CrossPattern: return TExBrushStyle::exCross;
-    case Qt::DiagCrossPattern: return TExBrushStyle::exDiagCross;
-    default: return TExBrushStyle::exSolid;
+    case Qt::SolidPattern:
+        return TExBrushStyle::exSolid;
+    case Qt::NoBrush:
+        return TExBrushStyle::exClear;
+    case Qt::HorPattern:
+        return TExBrushStyle::exHorizontal;
+    case Qt::VerPattern:
+        return TExBrushStyle::exVertical;
+    case Qt::FDiagPattern:
+        return TExBrushStyle::exFDiagonal;
+    case Qt::BDiagPattern:
+        return TExBrushStyle::exBDiagonal;
+    case Qt::CrossPattern:
+        return TExBrushStyle::exCross;
+    case Qt::DiagCrossPattern:
+        return TExBrushStyle::exDiagCross;
+    default:
+        return TExBrushStyle::exSolid;
     }
 }
 
@@ -26,7 +35,8 @@ TExBrushStyle paperBrushStyle(Qt::BrushStyle style)
 
 TMyPreviewCanvas::TMyPreviewCanvas(TPaper &paper)
     : m_paper(paper)
-{}
+{
+}
 
 void TMyPreviewCanvas::Line(int x1, int y1, int x2, int y2)
 {
@@ -48,8 +58,8 @@ QSize TMyPreviewCanvas::TextExtent(const QString &text) const
     return m_paper.TextExtent(text);
 }
 
-void TMyPreviewCanvas::TextOut(int x, int y, const QString &text, Qt::Alignment hAlign,
-                               TVAlignment vAlign, int angle)
+void TMyPreviewCanvas::TextOut(
+    int x, int y, const QString &text, Qt::Alignment hAlign, TVAlignment vAlign, int angle)
 {
     // The paper draws from the text's top left corner: move the point there, along the turned
     // text, so that turned texts line up as on the screen.
@@ -73,8 +83,8 @@ void TMyPreviewCanvas::TextOut(int x, int y, const QString &text, Qt::Alignment 
     m_paper.TextOut(x + dx, y + dy, text, angle);
 }
 
-void TMyPreviewCanvas::SetzeSchrift(const QString &name, int groesse, FontStyles stil,
-                                    const QColor &farbe, bool schmal)
+void TMyPreviewCanvas::SetzeSchrift(
+    const QString &name, int groesse, FontStyles stil, const QColor &farbe, bool schmal)
 {
     m_paper.SetFont(name, groesse, stil, farbe, schmal);
 }

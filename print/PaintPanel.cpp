@@ -124,12 +124,24 @@ void TPaintPanel::handleKey(int key)
 {
     auto move = [this](PageMove m) { return OnPageMove && OnPageMove(m); };
     switch (key) {
-    case Qt::Key_PageUp: move(PageMove::Previous); break;
-    case Qt::Key_PageDown: move(PageMove::Next); break;
-    case Qt::Key_Home: move(PageMove::First); break;
-    case Qt::Key_End: move(PageMove::Last); break;
-    case Qt::Key_Left: ScrollBy(-lineStep, 0); break;
-    case Qt::Key_Right: ScrollBy(lineStep, 0); break;
+    case Qt::Key_PageUp:
+        move(PageMove::Previous);
+        break;
+    case Qt::Key_PageDown:
+        move(PageMove::Next);
+        break;
+    case Qt::Key_Home:
+        move(PageMove::First);
+        break;
+    case Qt::Key_End:
+        move(PageMove::Last);
+        break;
+    case Qt::Key_Left:
+        ScrollBy(-lineStep, 0);
+        break;
+    case Qt::Key_Right:
+        ScrollBy(lineStep, 0);
+        break;
     case Qt::Key_Up:
         if (m_scrollY->isEnabled() && m_scrollY->value() > m_scrollY->minimum())
             ScrollBy(0, -lineStep);
@@ -142,7 +154,8 @@ void TPaintPanel::handleKey(int key)
         else if (move(PageMove::Next)) // shown from its top
             ScrollTo(m_scrollX->value(), 0);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -160,7 +173,8 @@ void TPaintPanel::keyPressEvent(QKeyEvent *event)
         handleKey(event->key());
         event->accept();
         return;
-    default: QFrame::keyPressEvent(event);
+    default:
+        QFrame::keyPressEvent(event);
     }
 }
 

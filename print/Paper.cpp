@@ -99,8 +99,8 @@ void TPaper::recordShape(PaperItemType type, std::initializer_list<int> values)
     record(type, false, shape);
 }
 
-void TPaper::SetFont(const QString &name, int size, FontStyles style, const QColor &color,
-                     bool narrow)
+void TPaper::SetFont(
+    const QString &name, int size, FontStyles style, const QColor &color, bool narrow)
 {
     m_measureFont = {name.left(maxFontNameLength), size, color, style, narrow};
     m_metrics.reset();
@@ -108,7 +108,7 @@ void TPaper::SetFont(const QString &name, int size, FontStyles style, const QCol
 }
 
 void TPaper::SetBrush(TExBrushStyle style, const QColor &color, const QColor &color2,
-                      const QImage &bitmap, quint8 params)
+    const QImage &bitmap, quint8 params)
 {
     record(PaperItemType::Brush, true, PaperBrush{style, color, color2, params, bitmap});
 }
@@ -170,8 +170,8 @@ void TPaper::StretchDraw(const QRect &rect, const QPicture &vector)
     record(PaperItemType::StretchDraw, false, picture);
 }
 
-void TPaper::BrushCopy(const QRect &dest, const QImage &bitmap, const QRect &source,
-                       const QColor &color)
+void TPaper::BrushCopy(
+    const QRect &dest, const QImage &bitmap, const QRect &source, const QColor &color)
 {
     QImage part = bitmap.copy(source).convertToFormat(QImage::Format_RGB32);
     const QRgb from = color.rgb() | 0xff000000u;
@@ -275,17 +275,17 @@ void TPaper::TextRect(const QRect &rect, int x, int y, const QString &text)
 void TPaper::DrawRegion(const QRegion &region)
 {
     record(PaperItemType::Region, false,
-           PaperRegionData{PaperRect::fromQRect(region.boundingRect()), region});
+        PaperRegionData{PaperRect::fromQRect(region.boundingRect()), region});
 }
 
 void TPaper::RichText(const QRect &rect, int first, int last, const QString &text)
 {
     record(PaperItemType::RichText, false,
-           PaperRichText{PaperRect::fromQRect(rect), first, last, text});
+        PaperRichText{PaperRect::fromQRect(rect), first, last, text});
 }
 
-bool TPaper::RichTextBounds(QRect &rect, int first, int &last, const QString &text,
-                            bool atLeastOneLine) const
+bool TPaper::RichTextBounds(
+    QRect &rect, int first, int &last, const QString &text, bool atLeastOneLine) const
 {
     const RichTextLayout layout(text, rect.width() * m_currUnits);
     if (layout.isEmpty()) {
@@ -305,8 +305,8 @@ QSize TPaper::TextExtent(const QString &text) const
 {
     QPrinter &printer = SharedPrinter();
     if (!m_metrics || m_metricsResolution != printer.resolution()) {
-        const QFont font = PrintFonts::makeFont(m_measureFont.name, m_measureFont.size,
-                                                m_measureFont.style);
+        const QFont font
+            = PrintFonts::makeFont(m_measureFont.name, m_measureFont.size, m_measureFont.style);
         m_metrics = std::make_unique<QFontMetricsF>(font, &printer);
         m_metricsResolution = printer.resolution();
     }
@@ -316,7 +316,7 @@ QSize TPaper::TextExtent(const QString &text) const
         width *= PrintFonts::NarrowFactor;
     const double pixelsPerMM = printer.resolution() / 25.4;
     return QSize(RoundEven(width / pixelsPerMM / m_currUnits),
-                 RoundEven(metrics.height() / pixelsPerMM / m_currUnits));
+        RoundEven(metrics.height() / pixelsPerMM / m_currUnits));
 }
 
 void TPaper::Update()
@@ -325,8 +325,8 @@ void TPaper::Update()
     m_pixelsPerMM = {m_printerSetup.PixelsPerMM_byX(), m_printerSetup.PixelsPerMM_byY()};
     const double widthMM = m_printerSetup.PaperWidth_MM();
     if (widthMM > 0 && m_pixelsPerMM.x > 0) {
-        m_zoom = screenPixelsPerInch * m_printerSetup.PaperWidth_Inch()
-                 / (widthMM * m_pixelsPerMM.x);
+        m_zoom
+            = screenPixelsPerInch * m_printerSetup.PaperWidth_Inch() / (widthMM * m_pixelsPerMM.x);
     }
     m_width = RoundEven(widthMM * m_zoom * m_pixelsPerMM.x);
     m_height = RoundEven(m_printerSetup.PaperHeight_MM() * m_zoom * m_pixelsPerMM.y);

@@ -2,8 +2,8 @@
 
 #include "Indentions.h"
 #include "PaperItem.h"
-#include "PrinterSetup.h"
 #include "PrintTypes.h"
+#include "PrinterSetup.h"
 
 #include <functional>
 #include <memory>
@@ -40,18 +40,18 @@ public:
     void SetFont(const QString &name, int size, FontStyles style, const QColor &color,
                  bool narrow);
     void SetBrush(TExBrushStyle style, const QColor &color, const QColor &color2 = Qt::black,
-                  const QImage &bitmap = QImage(), quint8 params = 0);
+        const QImage &bitmap = QImage(), quint8 params = 0);
     void SetPen(Qt::PenStyle style, const QColor &color, double width);
     // Page items.
     void SetAlign(Qt::Alignment hAlign, quint32 vAlign);
     void Draw(int x, int y, const QImage &image, PictureKind kind = PictureKind::Bitmap);
     void Draw(int x, int y, const QPicture &picture);
-    void StretchDraw(const QRect &rect, const QImage &image,
-                     PictureKind kind = PictureKind::Bitmap);
+    void StretchDraw(
+        const QRect &rect, const QImage &image, PictureKind kind = PictureKind::Bitmap);
     void StretchDraw(const QRect &rect, const QPicture &picture);
     // The `source` part of `bitmap`, with `color` turned white, stretched into `dest`.
-    void BrushCopy(const QRect &dest, const QImage &bitmap, const QRect &source,
-                   const QColor &color);
+    void BrushCopy(
+        const QRect &dest, const QImage &bitmap, const QRect &source, const QColor &color);
     void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
     void Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
     void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
@@ -76,8 +76,8 @@ public:
     // How much of a rich text from `first` fits into `rect`: `last` becomes the first position
     // that did not fit (-1 when all did), rect's bottom the bottom of the fitting lines. With
     // atLeastOneLine a line taller than the rectangle is taken anyway.
-    bool RichTextBounds(QRect &rect, int first, int &last, const QString &text,
-                        bool atLeastOneLine = false) const;
+    bool RichTextBounds(
+        QRect &rect, int first, int &last, const QString &text, bool atLeastOneLine = false) const;
 
     // Size of a text in paper units, with the last font set (narrow fonts as drawn).
     QSize TextExtent(const QString &text) const;

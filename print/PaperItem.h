@@ -77,7 +77,7 @@ struct PaperPicture
     PictureKind kind = PictureKind::Bitmap;
     bool transparent = false;
     QColor transparentColor;
-    QImage image;     // bitmap, icon and JPEG pictures
+    QImage image; // bitmap, icon and JPEG pictures
     QPicture picture; // vector pictures (the metafile kind)
 };
 
@@ -126,7 +126,7 @@ struct PaperItem
 {
     PaperItemType type;
     qint16 page; // -1: a state item (font, brush, pen) that belongs to every page
-    std::variant<PaperFont, PaperBrush, PaperPen, PaperPicture, PaperShape, PaperPoints,
-                 PaperText, PaperRegionData, PaperRichText, PaperAlign>
+    std::variant<PaperFont, PaperBrush, PaperPen, PaperPicture, PaperShape, PaperPoints, PaperText,
+        PaperRegionData, PaperRichText, PaperAlign>
         data;
 };

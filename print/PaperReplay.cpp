@@ -20,25 +20,38 @@ constexpr double screenPixelsPerMM = 96.0 / 25.4;
 QList<qreal> dashesOf(Qt::PenStyle style)
 {
     switch (style) {
-    case Qt::DashLine: return {18, 6};
-    case Qt::DotLine: return {3, 3};
-    case Qt::DashDotLine: return {9, 6, 3, 6};
-    case Qt::DashDotDotLine: return {9, 3, 3, 3, 3, 3};
-    default: return {};
+    case Qt::DashLine:
+        return {18, 6};
+    case Qt::DotLine:
+        return {3, 3};
+    case Qt::DashDotLine:
+        return {9, 6, 3, 6};
+    case Qt::DashDotDotLine:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
     }
 }
 
 Qt::BrushStyle qtBrushStyle(TExBrushStyle style)
 {
     switch (style) {
-    case TExBrushStyle::exSolid: return Qt::SolidPattern;
-    case TExBrushStyle::exHorizontal: return Qt::HorPattern;
-    case TExBrushStyle::exVertical: return Qt::VerPattern;
-    case TExBrushStyle::exFDiagonal: return Qt::FDiagPattern;
-    case TExBrushStyle::exBDiagonal: return Qt::BDiagPattern;
-    case TExBrushStyle::exCross: return Qt::CrossPattern;
-    case TExBrushStyle::exDiagCross: return Qt::DiagCrossPattern;
-    default: return Qt::NoBrush;
+    case TExBrushStyle::exSolid:
+        return Qt::SolidPattern;
+    case TExBrushStyle::exHorizontal:
+        return Qt::HorPattern;
+    case TExBrushStyle::exVertical:
+        return Qt::VerPattern;
+    case TExBrushStyle::exFDiagonal:
+        return Qt::FDiagPattern;
+    case TExBrushStyle::exBDiagonal:
+        return Qt::BDiagPattern;
+    case TExBrushStyle::exCross:
+        return Qt::CrossPattern;
+    case TExBrushStyle::exDiagCross:
+        return Qt::DiagCrossPattern;
+    default:
+        return Qt::NoBrush;
     }
 }
 
@@ -93,10 +106,18 @@ QRect PaperReplay::rect(const PaperRect &r) const
 void PaperReplay::draw(const PaperItem &item)
 {
     switch (item.type) {
-    case PaperItemType::Font: setFont(std::get<PaperFont>(item.data)); break;
-    case PaperItemType::Brush: setBrush(std::get<PaperBrush>(item.data)); break;
-    case PaperItemType::Pen: setPen(std::get<PaperPen>(item.data)); break;
-    case PaperItemType::Align: m_align = std::get<PaperAlign>(item.data).flags; break;
+    case PaperItemType::Font:
+        setFont(std::get<PaperFont>(item.data));
+        break;
+    case PaperItemType::Brush:
+        setBrush(std::get<PaperBrush>(item.data));
+        break;
+    case PaperItemType::Pen:
+        setPen(std::get<PaperPen>(item.data));
+        break;
+    case PaperItemType::Align:
+        m_align = std::get<PaperAlign>(item.data).flags;
+        break;
     case PaperItemType::Draw:
     case PaperItemType::StretchDraw:
         picture(item.type, std::get<PaperPicture>(item.data));
@@ -124,8 +145,12 @@ void PaperReplay::draw(const PaperItem &item)
     case PaperItemType::TextRect:
         text(item.type, std::get<PaperText>(item.data));
         break;
-    case PaperItemType::Region: region(std::get<PaperRegionData>(item.data)); break;
-    case PaperItemType::RichText: richText(std::get<PaperRichText>(item.data)); break;
+    case PaperItemType::Region:
+        region(std::get<PaperRegionData>(item.data));
+        break;
+    case PaperItemType::RichText:
+        richText(std::get<PaperRichText>(item.data));
+        break;
     }
 }
 
@@ -183,8 +208,8 @@ void PaperReplay::fillShape(const QPainterPath &path, const QRect &bounds, bool 
     m_painter.save();
     m_painter.setClipPath(path, Qt::IntersectClip);
     const PaperRect area = PaperRect::fromQRect(bounds.normalized());
-    Drawing::ZeichneVerlauf(m_painter, area, area, m_fillColor1, m_fillColor2, m_fillType,
-                            m_fillParams);
+    Drawing::ZeichneVerlauf(
+        m_painter, area, area, m_fillColor1, m_fillColor2, m_fillType, m_fillParams);
     m_painter.restore();
     if (outline) {
         m_painter.setPen(m_pen);
@@ -196,9 +221,9 @@ void PaperReplay::fillShape(const QPainterPath &path, const QRect &bounds, bool 
 void PaperReplay::arcLike(PaperItemType type, const PaperShape &s)
 {
     const QRectF box = QRectF(rect(s)).normalized();
-    const auto kind = type == PaperItemType::Pie     ? Drawing::ArcKind::Pie
-                      : type == PaperItemType::Chord ? Drawing::ArcKind::Chord
-                                                     : Drawing::ArcKind::Arc;
+    const auto kind = type == PaperItemType::Pie ? Drawing::ArcKind::Pie
+        : type == PaperItemType::Chord           ? Drawing::ArcKind::Chord
+                                                 : Drawing::ArcKind::Arc;
     const QPainterPath path
         = Drawing::ArcPath(kind, box, point(s.v[4], s.v[5]), point(s.v[6], s.v[7]));
     m_painter.setPen(m_pen);
@@ -278,8 +303,8 @@ void PaperReplay::shape(PaperItemType type, const PaperShape &s)
         path.addEllipse(QRectF(r.normalized()));
     } else if (type == PaperItemType::RoundRect) {
         // The third point is the corner ellipse's size: a length, converted without offset.
-        path.addRoundedRect(QRectF(r.normalized()), std::abs(cx(s.v[4])) / 2.0,
-                            std::abs(cy(s.v[5])) / 2.0);
+        path.addRoundedRect(
+            QRectF(r.normalized()), std::abs(cx(s.v[4])) / 2.0, std::abs(cy(s.v[5])) / 2.0);
     } else {
         path.addRect(QRectF(r.normalized()));
     }
@@ -304,15 +329,15 @@ void PaperReplay::region(const PaperRegionData &data)
     m_painter.setClipRegion(converted, Qt::IntersectClip);
     if (m_fillType != 0) {
         const PaperRect area = PaperRect::fromQRect(converted.boundingRect());
-        Drawing::ZeichneVerlauf(m_painter, area, area, m_fillColor1, m_fillColor2, m_fillType,
-                                m_fillParams);
+        Drawing::ZeichneVerlauf(
+            m_painter, area, area, m_fillColor1, m_fillColor2, m_fillType, m_fillParams);
     } else {
         m_painter.fillPath(path, m_brush);
     }
     if (m_pen.style() == Qt::SolidLine) {
         // The border lies inside the region, pen width wide: half of a doubled stroke.
-        QPen border(m_pen.color(), std::max(1.0, m_pen.widthF()) * 2, Qt::SolidLine,
-                    Qt::SquareCap, Qt::MiterJoin);
+        QPen border(m_pen.color(), std::max(1.0, m_pen.widthF()) * 2, Qt::SolidLine, Qt::SquareCap,
+            Qt::MiterJoin);
         m_painter.strokePath(path, border);
     }
     m_painter.restore();

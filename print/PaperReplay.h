@@ -45,10 +45,10 @@ private:
 
     const TPaper &m_paper;
     QPainter &m_painter;
-    double m_kx = 0;     // device pixels per paper unit
+    double m_kx = 0; // device pixels per paper unit
     double m_ky = 0;
-    double m_zoom = 1;   // screen pixels per printer pixel (1 when printing)
-    double m_scale = 1;  // the replay's scale as a factor
+    double m_zoom = 1; // screen pixels per printer pixel (1 when printing)
+    double m_scale = 1; // the replay's scale as a factor
     double m_currUnits = 1;
     double m_screenPixelFactor = 1; // device pixels per screen pixel at 100 %
 

@@ -59,16 +59,16 @@ void PaperReplay::filledText(const PaperText &t, const QPoint &at, const QRect &
     outline.addText(0, metrics.ascent(), m_font, t.text);
     outline = QTransform::fromScale(factor, 1.0).map(outline);
     outline.translate(at);
-    const QRect box(at, QSize(qCeil(metrics.horizontalAdvance(t.text) * factor),
-                              qCeil(metrics.height())));
+    const QRect box(
+        at, QSize(qCeil(metrics.horizontalAdvance(t.text) * factor), qCeil(metrics.height())));
     const QRect area = fillArea.isNull() ? box : fillArea;
     m_painter.save();
     if (!fillArea.isNull())
         m_painter.setClipRect(fillArea, Qt::IntersectClip);
     m_painter.setClipPath(outline, Qt::IntersectClip);
     const PaperRect paperArea = PaperRect::fromQRect(area);
-    Drawing::ZeichneVerlauf(m_painter, paperArea, paperArea, m_fillColor1, m_fillColor2,
-                            m_fillType, m_fillParams);
+    Drawing::ZeichneVerlauf(
+        m_painter, paperArea, paperArea, m_fillColor1, m_fillColor2, m_fillType, m_fillParams);
     m_painter.restore();
 }
 
@@ -79,8 +79,8 @@ void PaperReplay::picture(PaperItemType type, const PaperPicture &p)
         // The picture's own pixels are printer pixels of the paper's printer.
         const double pixelsPerMM = m_paper.PixelsPerMM().x > 0 ? m_paper.PixelsPerMM().x : 1;
         const double factor = devicePixelsPerMM() / pixelsPerMM;
-        target = QRect(point(p.x, p.y), QSize(RoundEven(p.target.width() * factor),
-                                              RoundEven(p.target.height() * factor)));
+        target = QRect(point(p.x, p.y),
+            QSize(RoundEven(p.target.width() * factor), RoundEven(p.target.height() * factor)));
     } else {
         target = rect(p.target);
     }
@@ -105,8 +105,8 @@ void PaperReplay::picture(PaperItemType type, const PaperPicture &p)
             return;
         m_painter.save();
         m_painter.translate(target.topLeft());
-        m_painter.scale(double(target.width()) / bounds.width(),
-                        double(target.height()) / bounds.height());
+        m_painter.scale(
+            double(target.width()) / bounds.width(), double(target.height()) / bounds.height());
         m_painter.translate(-bounds.topLeft());
         m_painter.drawPicture(0, 0, p.picture);
         m_painter.restore();

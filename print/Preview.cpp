@@ -22,14 +22,13 @@
 
 namespace {
 
-bool runPrintDialog(QWidget *parent, QPrinter &printer, int minPage, int maxPage, int &fromPage,
-                    int &toPage)
+bool runPrintDialog(
+    QWidget *parent, QPrinter &printer, int minPage, int maxPage, int &fromPage, int &toPage)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(minPage, maxPage);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
-                      | QAbstractPrintDialog::PrintShowPageSize
-                      | QAbstractPrintDialog::PrintCollateCopies);
+        | QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (printer.printRange() == QPrinter::PageRange) {
@@ -43,8 +42,8 @@ bool runPrintDialog(QWidget *parent, QPrinter &printer, int minPage, int maxPage
 QString defaultPdfName(const QString &title)
 {
     QString name = title;
-    static const QRegularExpression unsafe(QStringLiteral("[^\\w .-]"),
-                                           QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression unsafe(
+        QStringLiteral("[^\\w .-]"), QRegularExpression::UseUnicodePropertiesOption);
     name.replace(unsafe, QStringLiteral("_"));
     name = name.trimmed();
     if (name.isEmpty() || name.startsWith(u'.'))
@@ -53,6 +52,26 @@ QString defaultPdfName(const QString &title)
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+QString cannotWrite(const QString &fileName)
+{
+    return QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden.")
+        .arg(QDir::toNativeSeparators(fileName));
+}
+
+// Says why a printer cannot print before anything is sent to it.
+void checkPrinter(const QPrinter &printer)
+{
+    const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+    const bool noFile = pdf && printer.outputFileName().isEmpty();
+    if ((!pdf && printer.printerName().isEmpty())
+        || (noFile && QPrinterInfo::availablePrinterNames().isEmpty())) {
+        throw PrintError(QStringLiteral("Es ist kein Drucker eingerichtet.\nWählen Sie im "
+                                        "Druckdialog den Druck in eine PDF-Datei."));
+    }
+    if (noFile)
+        throw PrintError(QStringLiteral("Für die PDF-Datei wurde kein Dateiname angegeben."));
 }
 
 } // namespace
@@ -73,8 +92,8 @@ TPreview::~TPreview()
 void TPreview::updateScaleLimit()
 {
     const int width = std::max(1, m_paper->Width()), height = std::max(1, m_paper->Height());
-    m_maxScaleLimit = RoundEven(100.0 * std::min(double(m_maximumSize) / height,
-                                                 double(m_maximumSize) / width));
+    m_maxScaleLimit = RoundEven(
+        100.0 * std::min(double(m_maximumSize) / height, double(m_maximumSize) / width));
     m_maxScaleLimit = std::clamp(m_maxScaleLimit, 1, 999);
     m_maxScale = std::min(m_maxScale, m_maxScaleLimit);
     m_scale = std::min(m_scale, m_maxScale);
@@ -193,16 +212,16 @@ void TPreview::Preview()
 
 void TPreview::printDocument(QPrinter &printer, int fromPage, int toPage, int scale)
 {
+    checkPrinter(printer);
     printer.setDocName(m_title);
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (printer.outputFormat() == QPrinter::PdfFormat) {
-            throw PrintError(QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden.")
-                                 .arg(QDir::toNativeSeparators(printer.outputFileName())));
+            throw PrintError(cannotWrite(printer.outputFileName()));
         }
-        throw PrintError(QStringLiteral("Der Drucker „%1“ kann nicht drucken.")
-                             .arg(printer.printerName()));
+        throw PrintError(
+            QStringLiteral("Der Drucker „%1“ kann nicht drucken.").arg(printer.printerName()));
     }
     for (int page = fromPage; page <= toPage; ++page) {
         if (page != fromPage)
@@ -264,19 +283,12 @@ void TPreview::PrintSet()
 
     int fromPage = 0, toPage = 0;
     QWidget *parent = dialogParent();
-    const bool accepted
-        = m_printDialog ? m_printDialog(printer, m_minPage, m_maxPage, fromPage, toPage)
-                        : runPrintDialog(parent, printer, m_minPage, m_maxPage, fromPage, toPage);
+    const bool accepted = m_printDialog
+        ? m_printDialog(printer, m_minPage, m_maxPage, fromPage, toPage)
+        : runPrintDialog(parent, printer, m_minPage, m_maxPage, fromPage, toPage);
     if (!accepted)
         return;
     m_copies = printer.copyCount();
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
-        throw PrintError(QStringLiteral(
-            "Es ist kein Drucker eingerichtet.\nWählen Sie im Druckdialog den Druck in eine "
-            "PDF-Datei."));
-    }
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
-        throw PrintError(QStringLiteral("Für die PDF-Datei wurde kein Dateiname angegeben."));
     if (fromPage <= 0 || toPage <= 0) {
         fromPage = m_minPage;
         toPage = m_maxPage;
@@ -296,8 +308,7 @@ void TPreview::PrintToPdf(const QString &fileName, int fromPage, int toPage)
     writer.setPageLayout(m_paper->PrinterSetup().PageLayout());
     QPainter painter;
     if (!painter.begin(&writer)) {
-        throw PrintError(QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden.")
-                             .arg(QDir::toNativeSeparators(fileName)));
+        throw PrintError(cannotWrite(fileName));
     }
     for (int page = fromPage; page <= toPage; ++page) {
         if (page != fromPage)
@@ -317,27 +328,32 @@ void TPreview::FitPage(TFitScale fit)
     const int byWidth = RoundEven((work.width() - 6) / double(width) * 100);
     const int byHeight = RoundEven((work.height() - 6) / double(height) * 100);
     switch (fit) {
-    case TFitScale::fitPageWidth: SetScale(byWidth); break;
-    case TFitScale::fitPageHeight: SetScale(byHeight); break;
-    case TFitScale::fitWholePage: SetScale(std::min(byWidth, byHeight)); break;
+    case TFitScale::fitPageWidth:
+        SetScale(byWidth);
+        break;
+    case TFitScale::fitPageHeight:
+        SetScale(byHeight);
+        break;
+    case TFitScale::fitWholePage:
+        SetScale(std::min(byWidth, byHeight));
+        break;
     }
 }
 
 void TPreview::ZoomIn()
 {
     const int next = m_scale + m_stepScale <= m_maxScale
-                         ? (m_scale + m_stepScale) / m_stepScale * m_stepScale
-                         : m_maxScale;
+        ? (m_scale + m_stepScale) / m_stepScale * m_stepScale
+        : m_maxScale;
     if (next != m_scale)
         SetScale(next);
 }
 
 void TPreview::ZoomOut()
 {
-    const int next
-        = m_scale - m_stepScale >= m_minScale
-              ? m_stepScale * RoundEven((m_scale - m_stepScale) / double(m_stepScale) + 0.49)
-              : m_minScale;
+    const int next = m_scale - m_stepScale >= m_minScale
+        ? m_stepScale * RoundEven((m_scale - m_stepScale) / double(m_stepScale) + 0.49)
+        : m_minScale;
     if (next != m_scale)
         SetScale(next);
 }

@@ -61,12 +61,12 @@ public:
 
     // The print dialog: asks for printer, copies and page range of minPage..maxPage; false
     // when cancelled. `fromPage` and `toPage` stay 0 for all pages. Replaceable for tests.
-    using PrintDialogHandler = std::function<bool(QPrinter &printer, int minPage, int maxPage,
-                                                  int &fromPage, int &toPage)>;
+    using PrintDialogHandler = std::function<bool(
+        QPrinter &printer, int minPage, int maxPage, int &fromPage, int &toPage)>;
     void SetPrintDialogHandler(PrintDialogHandler handler);
 
     void Preview();
-    void Print();    // every page, each a document of its own
+    void Print(); // every page, each a document of its own
     void PrintSet(); // print dialog, then one document with the chosen pages
     void PrintPage(int pageNumber);
     void PrintPages(int fromPage, int toPage);

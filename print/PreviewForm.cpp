@@ -55,9 +55,9 @@ TfmPreview::TfmPreview(TPreview &preview, QWidget *parent)
     toolBar->addWidget(new QLabel(QStringLiteral("Zoom:"), toolBar));
     m_zoom = new QComboBox(toolBar);
     m_zoom->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"),
-                      QStringLiteral("75%"), QStringLiteral("50%"), QStringLiteral("25%"),
-                      QStringLiteral("Seitenbreite"), QStringLiteral("Seitenhöhe"),
-                      QStringLiteral("Einpassen")});
+        QStringLiteral("75%"), QStringLiteral("50%"), QStringLiteral("25%"),
+        QStringLiteral("Seitenbreite"), QStringLiteral("Seitenhöhe"),
+        QStringLiteral("Einpassen")});
     m_zoom->setCurrentIndex(2);
     toolBar->addWidget(m_zoom);
     toolBar->addSeparator();
@@ -72,12 +72,12 @@ TfmPreview::TfmPreview(TPreview &preview, QWidget *parent)
     m_actNaechste->setIcon(s->standardIcon(QStyle::SP_MediaSeekForward));
     m_actLetzte = makeAction(QStringLiteral("Letzte"), QStringLiteral("Letzte"), Qt::Key_F8);
     m_actLetzte->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
-    m_actDruckEinrichten = makeAction(QStringLiteral("Einrichten"),
-                                      QStringLiteral("Druck einrichten"), 0);
+    m_actDruckEinrichten
+        = makeAction(QStringLiteral("Einrichten"), QStringLiteral("Druck einrichten"), 0);
     m_actDrucken = makeAction(QStringLiteral("Drucken"), QStringLiteral("Drucken"), 0);
     m_actDrucken->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
-    QAction *schliessen = makeAction(QStringLiteral("Schliessen"),
-                                     QStringLiteral("Vorschau beenden"), 0);
+    QAction *schliessen
+        = makeAction(QStringLiteral("Schliessen"), QStringLiteral("Vorschau beenden"), 0);
     schliessen->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
 
     m_seiten = new QLabel(QStringLiteral("Seite: ---"), toolBar);
@@ -117,9 +117,8 @@ TfmPreview::TfmPreview(TPreview &preview, QWidget *parent)
     layout->addWidget(toolBar);
     layout->addWidget(lower, 1);
 
-    m_panel->OnPageMove = [this](TPaintPanel::PageMove move) {
-        return movePage(static_cast<int>(move));
-    };
+    m_panel->OnPageMove
+        = [this](TPaintPanel::PageMove move) { return movePage(static_cast<int>(move)); };
     connect(m_zoom, &QComboBox::activated, this, &TfmPreview::ZoomChange);
     connect(m_actErste, &QAction::triggered, this, &TfmPreview::ErsteClick);
     connect(m_actVorherige, &QAction::triggered, this, &TfmPreview::VorherigeClick);
@@ -217,9 +216,8 @@ void TfmPreview::resizeEvent(QResizeEvent *event)
 void TfmPreview::drawCurrentPage()
 {
     const WaitCursor wait;
-    m_seiten->setText(QStringLiteral("Seite %1 / %2")
-                          .arg(m_preview.CurrentPage())
-                          .arg(m_preview.MaxPage()));
+    m_seiten->setText(
+        QStringLiteral("Seite %1 / %2").arg(m_preview.CurrentPage()).arg(m_preview.MaxPage()));
     const int scale = m_preview.Scale();
     const double s = scale / 100.0;
     const QSize size(RoundEven(m_paper.Width() * s) + 2, RoundEven(m_paper.Height() * s) + 2);
@@ -274,10 +272,18 @@ bool TfmPreview::movePage(int which)
 {
     const int before = m_preview.CurrentPage();
     switch (static_cast<TPaintPanel::PageMove>(which)) {
-    case TPaintPanel::PageMove::First: m_preview.SetCurrentPage(m_preview.MinPage()); break;
-    case TPaintPanel::PageMove::Previous: m_preview.SetCurrentPage(before - 1); break;
-    case TPaintPanel::PageMove::Next: m_preview.SetCurrentPage(before + 1); break;
-    case TPaintPanel::PageMove::Last: m_preview.SetCurrentPage(m_preview.MaxPage()); break;
+    case TPaintPanel::PageMove::First:
+        m_preview.SetCurrentPage(m_preview.MinPage());
+        break;
+    case TPaintPanel::PageMove::Previous:
+        m_preview.SetCurrentPage(before - 1);
+        break;
+    case TPaintPanel::PageMove::Next:
+        m_preview.SetCurrentPage(before + 1);
+        break;
+    case TPaintPanel::PageMove::Last:
+        m_preview.SetCurrentPage(m_preview.MaxPage());
+        break;
     }
     return m_preview.CurrentPage() != before;
 }

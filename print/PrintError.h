@@ -11,7 +11,8 @@ public:
     explicit PrintError(const QString &text)
         : std::runtime_error(text.toStdString())
         , m_text(text)
-    {}
+    {
+    }
     const QString &text() const { return m_text; }
 
 private:

@@ -28,12 +28,18 @@ enum class TUnits : quint8 {
 constexpr double UnitFactor(TUnits units)
 {
     switch (units) {
-    case TUnits::unMillimeters: return 1.0;
-    case TUnits::unTenthMillimeters: return 0.1;
-    case TUnits::unCentimeters: return 10.0;
-    case TUnits::unInches: return 25.4;
-    case TUnits::unTenthInches: return 2.54;
-    case TUnits::unHundredthInches: return 0.254;
+    case TUnits::unMillimeters:
+        return 1.0;
+    case TUnits::unTenthMillimeters:
+        return 0.1;
+    case TUnits::unCentimeters:
+        return 10.0;
+    case TUnits::unInches:
+        return 25.4;
+    case TUnits::unTenthInches:
+        return 2.54;
+    case TUnits::unHundredthInches:
+        return 0.254;
     }
     return 1.0;
 }
@@ -64,12 +70,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(FontStyles)
 // Vertical text alignment of the paper and the print jobs (the values of the text-alignment
 // flags): the y position is the top, the bottom or the baseline of the text. VAlignDefault
 // stands for the print job's VAlignDef.
-enum : quint32 {
-    VAlignTop = 0,
-    VAlignBottom = 8,
-    VAlignBaseline = 24,
-    VAlignDefault = 4096
-};
+enum : quint32 { VAlignTop = 0, VAlignBottom = 8, VAlignBaseline = 24, VAlignDefault = 4096 };
 // Horizontal parts of the recorded alignment flags.
 enum : quint32 { HAlignLeftFlag = 0, HAlignRightFlag = 2, HAlignCenterFlag = 6 };
 

@@ -20,7 +20,7 @@ QPageSize pageSizeOf(TPaperFormat format, int customWidthMM, int customHeightMM)
         customHeightMM = row.Height_MM;
     }
     return QPageSize(QSizeF(customWidthMM, customHeightMM), QPageSize::Millimeter, QString(),
-                     QPageSize::ExactMatch);
+        QPageSize::ExactMatch);
 }
 
 } // namespace
@@ -56,8 +56,8 @@ void TPrinterSetup::Update()
         changed();
 }
 
-void TPrinterSetup::GetPaperSize(TPaperFormat format, double &widthInch, double &heightInch,
-                                 int &widthMM, int &heightMM) const
+void TPrinterSetup::GetPaperSize(
+    TPaperFormat format, double &widthInch, double &heightInch, int &widthMM, int &heightMM) const
 {
     if (format == TPaperFormat::pfCustom) {
         widthMM = m_customWidthMM;
@@ -133,8 +133,8 @@ void TPrinterSetup::SetPaperHeight_MM(int value)
 
 QPageLayout TPrinterSetup::PageLayout() const
 {
-    return QPageLayout(pageSizeOf(m_format, m_customWidthMM, m_customHeightMM), m_orientation,
-                       QMarginsF());
+    return QPageLayout(
+        pageSizeOf(m_format, m_customWidthMM, m_customHeightMM), m_orientation, QMarginsF());
 }
 
 void TPrinterSetup::setCustomSize(int widthMM, int heightMM)

@@ -19,7 +19,7 @@ public:
 
     // The sizes of a format in the current orientation; for pfCustom the custom sheet's.
     void GetPaperSize(TPaperFormat format, double &widthInch, double &heightInch, int &widthMM,
-                      int &heightMM) const;
+        int &heightMM) const;
     static QString GetFormatName(TPaperFormat format);
     // Selects the format with this display name (case does not matter); false when none has it.
     bool SetFormatByName(const QString &formatName);

@@ -30,7 +30,7 @@ RichTextLayout::RichTextLayout(const QString &text, double widthMM)
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
             m_lines.push_back({block.position() + line.textStart(), origin.y() + line.y(),
-                               origin.y() + line.y() + line.height()});
+                origin.y() + line.y() + line.height()});
         }
     }
 }

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int margin = 250;      // the default margins, 25 mm
-constexpr int footerY = 2730;    // 1 mm below the bottom margin of A4 (297 mm)
+constexpr int margin = 250; // the default margins, 25 mm
+constexpr int footerY = 2730; // 1 mm below the bottom margin of A4 (297 mm)
 constexpr int bottomLimit = 2720;
 // Liberation fonts are metric-compatible with the designed fonts: one line of Times New
 // Roman 10 is 3.9 mm high, of Arial 14 bold 5.5 mm.
@@ -26,8 +26,7 @@ QStringList wordsOf(const QString &text)
 QString longText(int words)
 {
     static const char *const pool[] = {"Kuh", "Kalb", "Besamung", "Trockenstellen", "Milch",
-                                       "Laktation", "Abkalbung", "Rind", "Stall", "Weide",
-                                       "Tierarzt", "Behandlung"};
+        "Laktation", "Abkalbung", "Rind", "Stall", "Weide", "Tierarzt", "Behandlung"};
     QStringList list;
     for (int i = 0; i < words; ++i)
         list << QString::fromLatin1(pool[(i * 7) % 12]) + QString::number(i);
@@ -103,8 +102,7 @@ TEST_F(DruckTest, TwoPagesWithHeaderFooterAndAWrappedBlock)
         EXPECT_EQ(footer[0].hAlign, Qt::AlignRight);
         EXPECT_EQ(footer[0].fontName, u"Times New Roman");
         EXPECT_EQ(footer[0].fontSize, 10);
-        const QList<RecordedCall> number
-            = withText(onPage, QStringLiteral("Seite %1").arg(page));
+        const QList<RecordedCall> number = withText(onPage, QStringLiteral("Seite %1").arg(page));
         ASSERT_EQ(number.size(), 1);
         EXPECT_EQ(number[0].x(), margin + 640);
         EXPECT_EQ(number[0].y(), footerY);
@@ -122,8 +120,8 @@ TEST_F(DruckTest, TwoPagesWithHeaderFooterAndAWrappedBlock)
         bool rule = false;
         for (const RecordedCall &c : PaperCalls(job.Paper())) {
             if (c.op == u"Line" && c.page == page)
-                rule = c.args == QList<int>{margin, margin + titleLine, margin + 1600,
-                                            margin + titleLine};
+                rule = c.args
+                    == QList<int>{margin, margin + titleLine, margin + 1600, margin + titleLine};
         }
         EXPECT_TRUE(rule);
     }
@@ -132,8 +130,9 @@ TEST_F(DruckTest, TwoPagesWithHeaderFooterAndAWrappedBlock)
     // margin, continued below the header of page 2.
     QList<RecordedCall> lines;
     for (const RecordedCall &c : texts) {
-        if (c.text != TDrucken::FooterText() && !c.text.startsWith(u"Seite ")
-            && c.text != job.title && c.text != u"Ende")
+        const bool frame = c.text == TDrucken::FooterText() || c.text.startsWith(u"Seite ")
+            || c.text == job.title;
+        if (!frame && c.text != u"Ende")
             lines << c;
     }
     ASSERT_GT(lines.size(), 70);
@@ -176,8 +175,8 @@ TEST_F(DruckTest, AWordWiderThanTheLineStandsWholeOnItsOwnLine)
         "Donaudampfschifffahrtsgesellschaftskapitänsmützenabzeichenverordnungsentwurf");
     SampleJob job;
     job.content = [&word](SampleJob &j) {
-        j.PrintBlock(100, 400, QStringLiteral("kurz ") + word + QStringLiteral(" danach weiter"),
-                     true);
+        j.PrintBlock(
+            100, 400, QStringLiteral("kurz ") + word + QStringLiteral(" danach weiter"), true);
     };
     record(job);
     QStringList lines;
@@ -208,26 +207,27 @@ TEST_F(DruckTest, WordWrapRules)
     };
     const Row rows[] = {
         {"two of three words fit", QStringLiteral("a b c"),
-         double(paper.TextWidth(QStringLiteral("a b"))), QStringLiteral("a b\nc")},
+            double(paper.TextWidth(QStringLiteral("a b"))), QStringLiteral("a b\nc")},
         {"all fit exactly", QStringLiteral("a b c"),
-         double(paper.TextWidth(QStringLiteral("a b c"))), QStringLiteral("a b c")},
+            double(paper.TextWidth(QStringLiteral("a b c"))), QStringLiteral("a b c")},
         {"empty paragraph kept", QStringLiteral("eins\n\nzwei"), 1000,
-         QStringLiteral("eins\n\nzwei")},
+            QStringLiteral("eins\n\nzwei")},
         {"empty lines at the end dropped", QStringLiteral("eins\n\n\n"), 1000,
-         QStringLiteral("eins")},
+            QStringLiteral("eins")},
         {"all line breaks", QStringLiteral("eins\r\nzwei\rdrei\nvier"), 1000,
-         QStringLiteral("eins\nzwei\ndrei\nvier")},
+            QStringLiteral("eins\nzwei\ndrei\nvier")},
         {"trailing blanks removed", QStringLiteral("eins   "), 1000, QStringLiteral("eins")},
         {"blanks of a run stay at the line's end", QStringLiteral("aaa   bbb"),
-         double(paper.TextWidth(QStringLiteral("aaa  "))), QStringLiteral("aaa  \nbbb")},
+            double(paper.TextWidth(QStringLiteral("aaa  "))), QStringLiteral("aaa  \nbbb")},
         {"over-long first word", longWord + QStringLiteral(" ab cd"),
-         double(paper.TextWidth(QStringLiteral("ab cd"))), longWord + QStringLiteral("\nab cd")},
+            double(paper.TextWidth(QStringLiteral("ab cd"))),
+            longWord + QStringLiteral("\nab cd")},
         {"over-long only word", longWord, 50, longWord},
         {"over-long word after an indent", QStringLiteral("  ") + longWord + QStringLiteral(" x"),
-         50, QStringLiteral("  ") + longWord + QStringLiteral("\nx")},
+            50, QStringLiteral("  ") + longWord + QStringLiteral("\nx")},
         {"over-long word in the middle", QStringLiteral("ab ") + longWord + QStringLiteral(" cd"),
-         double(paper.TextWidth(QStringLiteral("ab cd"))),
-         QStringLiteral("ab\n") + longWord + QStringLiteral("\ncd")},
+            double(paper.TextWidth(QStringLiteral("ab cd"))),
+            QStringLiteral("ab\n") + longWord + QStringLiteral("\ncd")},
         {"empty text", QString(), 100, QString()},
     };
     for (const Row &row : rows) {
@@ -272,9 +272,10 @@ TEST_F(DruckTest, BlockWithoutLineFeedReturnsToWhereItBeganOnItsLastPage)
         }
     }
     EXPECT_EQ(firstLineOnPage2, bodyTop);
-    // The old page's position would have put the next text into the new page's footer area.
+    // The old page's position (2600) would put the next text at the new page's bottom.
     EXPECT_EQ(afterBreak, bodyTop);
-    const QList<RecordedCall> beside = withText(PaperTexts(job.Paper()), QStringLiteral("daneben"));
+    const QList<RecordedCall> beside
+        = withText(PaperTexts(job.Paper()), QStringLiteral("daneben"));
     ASSERT_EQ(beside.size(), 1);
     EXPECT_EQ(beside[0].page, 2);
     EXPECT_EQ(beside[0].y(), bodyTop);
@@ -336,8 +337,8 @@ TEST_F(DruckTest, RichTextRunsOverPagesAndATooTallLineEnds)
         j.PrintTextBlockRich(html, 0, 1600, true);
         endPosition = j.Position();
         // A line taller than a whole page must not start page after page.
-        j.PrintTextBlockRich(QStringLiteral("<p style='font-size:1000pt'>X</p><p>klein</p>"),
-                             0, 1600, true);
+        j.PrintTextBlockRich(
+            QStringLiteral("<p style='font-size:1000pt'>X</p><p>klein</p>"), 0, 1600, true);
     };
     record(job);
     QList<RecordedCall> parts;

@@ -56,13 +56,12 @@ TEST_F(MyCanvasTest, PrintCanvasPutsTheTextsTopLeftCornerWhereTheAlignmentSays)
     };
     const Row rows[] = {
         {"left top", Qt::AlignLeft, TVAlignment::tvaTop, 0, {500, 500}},
-        {"centre centre", Qt::AlignHCenter, TVAlignment::tvaCenter, 0,
-         {500 - w / 2, 500 - h / 2}},
+        {"centre centre", Qt::AlignHCenter, TVAlignment::tvaCenter, 0, {500 - w / 2, 500 - h / 2}},
         {"right bottom", Qt::AlignRight, TVAlignment::tvaBottom, 0, {500 - w, 500 - h}},
         // Turned upwards: the text's right end lies at the point, so its start lies below.
         {"right top turned", Qt::AlignRight, TVAlignment::tvaTop, 90, {500, 500 + w}},
         {"centre bottom turned", Qt::AlignHCenter, TVAlignment::tvaBottom, 90,
-         {500 - h, 500 + w / 2}},
+            {500 - h, 500 + w / 2}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -85,8 +84,7 @@ TEST_F(MyCanvasTest, ChartDrawnAfterTheFooterIsPlacedLikeOnTheScreen)
     job.content = [](SampleJob &j) {
         TMyPreviewCanvas canvas(j.Paper());
         canvas.SetzeSchrift(QStringLiteral("Arial"), 10, {}, Qt::black, false);
-        canvas.TextOut(1000, 1000, QStringLiteral("Achse"), Qt::AlignLeft, TVAlignment::tvaTop,
-                       0);
+        canvas.TextOut(1000, 1000, QStringLiteral("Achse"), Qt::AlignLeft, TVAlignment::tvaTop, 0);
     };
     job.PreviewPrint();
     for (const RecordedCall &c : PaperTexts(job.Paper())) {

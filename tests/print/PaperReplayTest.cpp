@@ -36,7 +36,7 @@ protected:
     QImage screen(int page, double scale)
     {
         QImage image(qRound(paper.Width() * scale / 100) + 1,
-                     qRound(paper.Height() * scale / 100) + 1, QImage::Format_RGB32);
+            qRound(paper.Height() * scale / 100) + 1, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         paper.DrawToCanvas(painter, scale, page, false);
@@ -78,11 +78,9 @@ TEST_F(PaperReplayTest, TextsArePlacedByTheirAlignmentAsDrawn)
         Qt::Alignment align;
         bool narrow;
     };
-    const Row rows[] = {{"left", Qt::AlignLeft, false},
-                        {"right", Qt::AlignRight, false},
-                        {"centre", Qt::AlignHCenter, false},
-                        {"right narrow", Qt::AlignRight, true},
-                        {"centre narrow", Qt::AlignHCenter, true}};
+    const Row rows[] = {{"left", Qt::AlignLeft, false}, {"right", Qt::AlignRight, false},
+        {"centre", Qt::AlignHCenter, false}, {"right narrow", Qt::AlignRight, true},
+        {"centre narrow", Qt::AlignHCenter, true}};
     const QString text = QStringLiteral("Milchleistung 8500");
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -173,8 +171,9 @@ TEST_F(PaperReplayTest, EveryFillOfEveryShapeDrawsWithoutFault)
             for (int x = qRound(800 / 254.0 * 50); x < qRound(1200 / 254.0 * 50); ++x)
                 filled += image.pixelColor(x, y) != QColor(Qt::white);
         }
-        if (style != int(TExBrushStyle::exClear))
+        if (style != int(TExBrushStyle::exClear)) {
             EXPECT_GT(filled, 100);
+        }
     }
 }
 

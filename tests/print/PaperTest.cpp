@@ -177,9 +177,8 @@ TEST_F(PaperTest, DesignedFontsMapToMetricCompatibleFonts)
     {
         const char *designed, *installed;
     };
-    const Row rows[] = {{"Arial", "Liberation Sans"},
-                        {"Times New Roman", "Liberation Serif"},
-                        {"Tahoma", "DejaVu Sans"}};
+    const Row rows[] = {{"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
+        {"Tahoma", "DejaVu Sans"}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.designed);
         const QFont font = PrintFonts::makeFont(QString::fromLatin1(row.designed), 10, {});

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,8 +28,8 @@ QString run(const QString &program, const QStringList &arguments)
 QString pageText(const QString &pdf, int page)
 {
     return run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+        {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+            QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
 }
 
 int pageCount(const QString &pdf)
@@ -108,11 +109,10 @@ TEST_F(PdfTest, JobWrittenToPdfHasItsTextsOnTheRightPages)
 
     // The first page rendered is not blank: a real share of its pixels carries ink.
     const QString prefix = file(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"),
-                                     QStringLiteral("-f"), QStringLiteral("1"),
-                                     QStringLiteral("-l"), QStringLiteral("1"),
-                                     QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
-                                     prefix});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"), QStringLiteral("1"),
+            QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"),
+            QStringLiteral("-singlefile"), pdf, prefix});
     const QImage page(prefix + QStringLiteral(".png"));
     ASSERT_FALSE(page.isNull());
     EXPECT_NEAR(page.width(), 210 / 25.4 * 50, 2);
@@ -174,12 +174,11 @@ TEST_F(PdfTest, WithoutPrinterThePdfFileIsOfferedOrTheReasonGiven)
 
     // The dialog is offered a PDF file named after the document.
     QString offered;
-    job.Preview().SetPrintDialogHandler(
-        [&offered](QPrinter &p, int, int, int &, int &) {
-            if (p.outputFormat() == QPrinter::PdfFormat)
-                offered = p.outputFileName();
-            return false;
-        });
+    job.Preview().SetPrintDialogHandler([&offered](QPrinter &p, int, int, int &, int &) {
+        if (p.outputFormat() == QPrinter::PdfFormat)
+            offered = p.outputFileName();
+        return false;
+    });
     job.Preview().PrintSet();
     EXPECT_TRUE(offered.endsWith(u"Tierliste _ März.pdf")) << offered.toStdString();
 
@@ -192,11 +191,14 @@ TEST_F(PdfTest, WithoutPrinterThePdfFileIsOfferedOrTheReasonGiven)
     };
     const Row rows[] = {
         {"no file name", QPrinter::PdfFormat, QString(),
-         QStringLiteral("Für die PDF-Datei wurde kein Dateiname angegeben.")},
+            QPrinterInfo::availablePrinterNames().isEmpty()
+                ? QStringLiteral("Es ist kein Drucker eingerichtet.\nWählen Sie im Druckdialog "
+                                 "den Druck in eine PDF-Datei.")
+                : QStringLiteral("Für die PDF-Datei wurde kein Dateiname angegeben.")},
         {"file cannot be written", QPrinter::PdfFormat,
-         file(QStringLiteral("fehlt/gibt/es/nicht.pdf")),
-         QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden.")
-             .arg(file(QStringLiteral("fehlt/gibt/es/nicht.pdf")))},
+            file(QStringLiteral("fehlt/gibt/es/nicht.pdf")),
+            QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden.")
+                .arg(file(QStringLiteral("fehlt/gibt/es/nicht.pdf")))},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -212,4 +214,24 @@ TEST_F(PdfTest, WithoutPrinterThePdfFileIsOfferedOrTheReasonGiven)
             EXPECT_EQ(e.text(), row.message);
         }
     }
+}
+
+TEST_F(PdfTest, PrintingWithoutDialogKeepsAllPagesOfAFile)
+{
+    ThreePages job;
+    job.PreviewPrint();
+    QPrinter &printer = SharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString());
+    EXPECT_THROW(job.Preview().Print(), PrintError);
+
+    // Each page a document of its own would leave only the last page in the file.
+    const QString pdf = file(QStringLiteral("all.pdf"));
+    printer.setOutputFileName(pdf);
+    job.Preview().Print();
+    ASSERT_EQ(pageCount(pdf), 3);
+    EXPECT_TRUE(pageText(pdf, 1).contains(u"Kuh Berta"));
+    job.Preview().PrintPage(2);
+    ASSERT_EQ(pageCount(pdf), 1);
+    EXPECT_TRUE(pageText(pdf, 1).contains(u"Kalb Anton"));
 }

@@ -108,8 +108,8 @@ TEST_F(PreviewTest, ZoomStepsToMultiplesOfTheStep)
     };
     TPreview preview;
     const int max = preview.MaxScale();
-    const Row rows[] = {{110, true, 125}, {110, false, 100}, {100, false, 75},
-                        {100, true, 125}, {40, false, 25},   {max - 10, true, max}};
+    const Row rows[] = {{110, true, 125}, {110, false, 100}, {100, false, 75}, {100, true, 125},
+        {40, false, 25}, {max - 10, true, max}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.from);
         preview.SetScale(row.from);
@@ -153,8 +153,8 @@ TEST_F(PreviewTest, WindowRecordsPagesZoomsFitsAndPages)
         form.Zoom().setCurrentIndex(0);
         form.ZoomChange(0);
         EXPECT_EQ(preview.Scale(), 200);
-        EXPECT_NEAR(panel.ResultImage().deviceIndependentSize().height(),
-                    job.Paper().Height() * 2 + 2, 1);
+        EXPECT_NEAR(
+            panel.ResultImage().deviceIndependentSize().height(), job.Paper().Height() * 2 + 2, 1);
         QScrollBar *vertical = form.findChildren<QScrollBar *>().value(0);
         for (QScrollBar *bar : form.findChildren<QScrollBar *>()) {
             if (bar->orientation() == Qt::Vertical)
@@ -182,8 +182,8 @@ TEST_F(PreviewTest, WindowRecordsPagesZoomsFitsAndPages)
         EXPECT_GE(panel.PaperOffset().x(), 0);
         EXPECT_GE(panel.PaperOffset().y(), 0);
         form.ZoomChange(7);
-        EXPECT_NEAR(job.Paper().Height() * preview.Scale() / 100.0,
-                    form.WorkRect().height() - 6, 8);
+        EXPECT_NEAR(
+            job.Paper().Height() * preview.Scale() / 100.0, form.WorkRect().height() - 6, 8);
 
         // Printer setup: recorded anew, now landscape.
         EXPECT_TRUE(form.actDruckEinrichten().isEnabled());

@@ -13,29 +13,52 @@ namespace {
 QString opName(PaperItemType type)
 {
     switch (type) {
-    case PaperItemType::Font: return QStringLiteral("SetFont");
-    case PaperItemType::Brush: return QStringLiteral("SetBrush");
-    case PaperItemType::Pen: return QStringLiteral("SetPen");
-    case PaperItemType::Draw: return QStringLiteral("Draw");
-    case PaperItemType::StretchDraw: return QStringLiteral("StretchDraw");
-    case PaperItemType::Arc: return QStringLiteral("Arc");
-    case PaperItemType::Chord: return QStringLiteral("Chord");
-    case PaperItemType::Pie: return QStringLiteral("Pie");
-    case PaperItemType::Polygon: return QStringLiteral("Polygon");
-    case PaperItemType::Polyline: return QStringLiteral("Polyline");
-    case PaperItemType::PolyBezier: return QStringLiteral("PolyBezier");
-    case PaperItemType::Ellipse: return QStringLiteral("Ellipse");
-    case PaperItemType::Rectangle: return QStringLiteral("Rectangle");
-    case PaperItemType::RoundRect: return QStringLiteral("RoundRect");
-    case PaperItemType::FrameRect: return QStringLiteral("FrameRect");
-    case PaperItemType::FillRect: return QStringLiteral("FillRect");
-    case PaperItemType::FocusRect: return QStringLiteral("DrawFocusRect");
-    case PaperItemType::TextOut: return QStringLiteral("TextOut");
-    case PaperItemType::TextRect: return QStringLiteral("TextRect");
-    case PaperItemType::Line: return QStringLiteral("Line");
-    case PaperItemType::Region: return QStringLiteral("DrawRegion");
-    case PaperItemType::RichText: return QStringLiteral("RichText");
-    case PaperItemType::Align: return QStringLiteral("SetAlign");
+    case PaperItemType::Font:
+        return QStringLiteral("SetFont");
+    case PaperItemType::Brush:
+        return QStringLiteral("SetBrush");
+    case PaperItemType::Pen:
+        return QStringLiteral("SetPen");
+    case PaperItemType::Draw:
+        return QStringLiteral("Draw");
+    case PaperItemType::StretchDraw:
+        return QStringLiteral("StretchDraw");
+    case PaperItemType::Arc:
+        return QStringLiteral("Arc");
+    case PaperItemType::Chord:
+        return QStringLiteral("Chord");
+    case PaperItemType::Pie:
+        return QStringLiteral("Pie");
+    case PaperItemType::Polygon:
+        return QStringLiteral("Polygon");
+    case PaperItemType::Polyline:
+        return QStringLiteral("Polyline");
+    case PaperItemType::PolyBezier:
+        return QStringLiteral("PolyBezier");
+    case PaperItemType::Ellipse:
+        return QStringLiteral("Ellipse");
+    case PaperItemType::Rectangle:
+        return QStringLiteral("Rectangle");
+    case PaperItemType::RoundRect:
+        return QStringLiteral("RoundRect");
+    case PaperItemType::FrameRect:
+        return QStringLiteral("FrameRect");
+    case PaperItemType::FillRect:
+        return QStringLiteral("FillRect");
+    case PaperItemType::FocusRect:
+        return QStringLiteral("DrawFocusRect");
+    case PaperItemType::TextOut:
+        return QStringLiteral("TextOut");
+    case PaperItemType::TextRect:
+        return QStringLiteral("TextRect");
+    case PaperItemType::Line:
+        return QStringLiteral("Line");
+    case PaperItemType::Region:
+        return QStringLiteral("DrawRegion");
+    case PaperItemType::RichText:
+        return QStringLiteral("RichText");
+    case PaperItemType::Align:
+        return QStringLiteral("SetAlign");
     }
     return QStringLiteral("?");
 }
@@ -77,16 +100,12 @@ struct ArgsOf
         call.args = {int(p.style), int(std::lround(p.width * 10))}; // tenths of the width
         call.color = p.color;
     }
-    void operator()(const PaperPicture &p) const
-    {
-        call.args = rectArgs(p.target) << int(p.kind);
-    }
+    void operator()(const PaperPicture &p) const { call.args = rectArgs(p.target) << int(p.kind); }
     void operator()(const PaperShape &s) const
     {
-        const int needed = call.op == u"RoundRect" ? 6
-                           : (call.op == u"Arc" || call.op == u"Chord" || call.op == u"Pie")
-                               ? 8
-                               : 4;
+        const int needed = call.op == u"RoundRect"                            ? 6
+            : (call.op == u"Arc" || call.op == u"Chord" || call.op == u"Pie") ? 8
+                                                                              : 4;
         call.args.clear();
         for (int i = 0; i < needed; ++i)
             call.args << s.v[i];

@@ -11,10 +11,10 @@
 // paper recorded (PaperCalls), with the font and alignment in effect for texts.
 struct RecordedCall
 {
-    QString op;      // the operation's name: "TextOut", "Line", "SetzeSchrift", "SetFont", ...
-    int page = 0;    // the paper's page; -1 for a paper's state items, 0 on a canvas
+    QString op; // the operation's name: "TextOut", "Line", "SetzeSchrift", "SetFont", ...
+    int page = 0; // the paper's page; -1 for a paper's state items, 0 on a canvas
     QList<int> args; // the numbers of the call in its order (coordinates, sizes, widths)
-    QString text;    // a text argument (texts, font names)
+    QString text; // a text argument (texts, font names)
     int angle = 0;
 
     // Texts: the font in effect (SetzeSchrift / SetFont: the font set).
@@ -25,7 +25,7 @@ struct RecordedCall
     QColor color;
     // Texts: where the point lies on the text.
     Qt::Alignment hAlign = Qt::AlignLeft;
-    quint32 vAlign = VAlignTop;            // paper texts
+    quint32 vAlign = VAlignTop; // paper texts
     TVAlignment tvAlign = TVAlignment::tvaTop; // canvas texts
 
     int x() const { return args.value(0); }

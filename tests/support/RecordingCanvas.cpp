@@ -66,7 +66,8 @@ QString Dump(const QList<RecordedCall> &calls)
 RecordingCanvas::RecordingCanvas(int charWidth, int textHeight)
     : m_charWidth(charWidth)
     , m_textHeight(textHeight)
-{}
+{
+}
 
 QList<RecordedCall> RecordingCanvas::calls(const QString &op) const
 {
@@ -119,8 +120,8 @@ QSize RecordingCanvas::TextExtent(const QString &text) const
     return QSize(int(std::lround(width)), m_textHeight);
 }
 
-void RecordingCanvas::TextOut(int x, int y, const QString &text, Qt::Alignment hAlign,
-                              TVAlignment vAlign, int angle)
+void RecordingCanvas::TextOut(
+    int x, int y, const QString &text, Qt::Alignment hAlign, TVAlignment vAlign, int angle)
 {
     RecordedCall &call = add(QStringLiteral("TextOut"), {x, y});
     call.text = text;
@@ -134,8 +135,8 @@ void RecordingCanvas::TextOut(int x, int y, const QString &text, Qt::Alignment h
     call.color = m_font.color;
 }
 
-void RecordingCanvas::SetzeSchrift(const QString &name, int groesse, FontStyles stil,
-                                   const QColor &farbe, bool schmal)
+void RecordingCanvas::SetzeSchrift(
+    const QString &name, int groesse, FontStyles stil, const QColor &farbe, bool schmal)
 {
     RecordedCall &call = add(QStringLiteral("SetzeSchrift"), {groesse});
     call.text = name;

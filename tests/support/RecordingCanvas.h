@@ -21,9 +21,9 @@ public:
     void Polygon(const QPolygon &points) override;
     int TextWidth(const QString &text) const override;
     void TextOut(int x, int y, const QString &text, Qt::Alignment hAlign, TVAlignment vAlign,
-                 int angle) override;
+        int angle) override;
     void SetzeSchrift(const QString &name, int groesse, FontStyles stil, const QColor &farbe,
-                      bool schmal) override;
+        bool schmal) override;
     void SetzeBrush(const QColor &farbe, Qt::BrushStyle stil) override;
     void SetzeBrushClear() override;
     void SetzePen(const QColor &farbe, int breite, Qt::PenStyle stil) override;
