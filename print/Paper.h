@@ -44,6 +44,8 @@ public:
     void SetPen(Qt::PenStyle style, const QColor &color, double width);
     // Page items.
     void SetAlign(Qt::Alignment hAlign, quint32 vAlign);
+    // A picture at its own size, its pixels taken as the printer's; pictures are painted
+    // opaquely. QPicture is the vector (metafile) kind.
     void Draw(int x, int y, const QImage &image, PictureKind kind = PictureKind::Bitmap);
     void Draw(int x, int y, const QPicture &picture);
     void StretchDraw(
