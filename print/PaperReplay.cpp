@@ -197,10 +197,57 @@ void PaperReplay::setBrush(const PaperBrush &brush)
     }
     m_fillType = Drawing::FillTypeOf(brush.style);
     m_brush = QBrush(brush.color, qtBrushStyle(brush.style));
-    if (m_brush.style() != Qt::SolidPattern && m_brush.style() != Qt::NoBrush) {
-        // Hatches as wide as on the screen, whatever the device's resolution.
-        m_brush.setTransform(QTransform::fromScale(m_screenPixelFactor, m_screenPixelFactor));
+}
+
+void PaperReplay::fillPath(const QPainterPath &path)
+{
+    const Qt::BrushStyle style = m_brush.style();
+    if (style == Qt::NoBrush)
+        return;
+    if (style < Qt::HorPattern || style > Qt::DiagCrossPattern) {
+        m_painter.fillPath(path, m_brush);
+        return;
     }
+    // Hatches are drawn as lines, as far apart and as wide as on the screen on every device:
+    // the pattern brushes of PDF files ignore any scaling.
+    const double step = 8 * m_screenPixelFactor;
+    const QRectF r = path.boundingRect();
+    auto from = [step](double v) { return std::floor(v / step) * step; };
+    m_painter.save();
+    m_painter.setClipPath(path, Qt::IntersectClip);
+    QPen pen(m_brush.color(), m_screenPixelFactor > 1.5 ? m_screenPixelFactor : 0);
+    pen.setCapStyle(Qt::FlatCap);
+    m_painter.setPen(pen);
+    const bool horizontal = style == Qt::HorPattern || style == Qt::CrossPattern;
+    const bool vertical = style == Qt::VerPattern || style == Qt::CrossPattern;
+    const bool falling = style == Qt::FDiagPattern || style == Qt::DiagCrossPattern;
+    const bool rising = style == Qt::BDiagPattern || style == Qt::DiagCrossPattern;
+    if (horizontal) {
+        for (double y = from(r.top()); y <= r.bottom(); y += step)
+            m_painter.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+    }
+    if (vertical) {
+        for (double x = from(r.left()); x <= r.right(); x += step)
+            m_painter.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+    }
+    if (falling) { // x - y constant
+        for (double c = from(r.left() - r.bottom()); c <= r.right() - r.top(); c += step)
+            m_painter.drawLine(
+                QPointF(c + r.top(), r.top()), QPointF(c + r.bottom(), r.bottom()));
+    }
+    if (rising) { // x + y constant
+        for (double c = from(r.left() + r.top()); c <= r.right() + r.bottom(); c += step)
+            m_painter.drawLine(
+                QPointF(c - r.top(), r.top()), QPointF(c - r.bottom(), r.bottom()));
+    }
+    m_painter.restore();
+}
+
+void PaperReplay::drawShape(const QPainterPath &path)
+{
+    fillPath(path);
+    if (m_pen.style() != Qt::NoPen)
+        m_painter.strokePath(path, m_pen);
 }
 
 void PaperReplay::fillShape(const QPainterPath &path, const QRect &bounds, bool outline)
@@ -233,8 +280,7 @@ void PaperReplay::arcLike(PaperItemType type, const PaperShape &s)
     } else if (m_fillType != 0) {
         fillShape(path, box.toAlignedRect(), true);
     } else {
-        m_painter.setBrush(m_brush);
-        m_painter.drawPath(path);
+        drawShape(path);
     }
 }
 
@@ -256,15 +302,15 @@ void PaperReplay::points(PaperItemType type, const QPolygon &polygon)
         for (int i = 1; i + 2 < converted.size(); i += 3)
             path.cubicTo(converted[i], converted[i + 1], converted[i + 2]);
         m_painter.drawPath(path);
-    } else if (m_fillType != 0) {
+    } else {
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
         path.addPolygon(converted);
         path.closeSubpath();
-        fillShape(path, converted.boundingRect(), true);
-    } else {
-        m_painter.setBrush(m_brush);
-        m_painter.drawPolygon(converted, Qt::OddEvenFill);
+        if (m_fillType != 0)
+            fillShape(path, converted.boundingRect(), true);
+        else
+            drawShape(path);
     }
 }
 
@@ -286,15 +332,15 @@ void PaperReplay::shape(PaperItemType type, const PaperShape &s)
         m_painter.setBrush(Qt::NoBrush);
         m_painter.drawRect(r.normalized().adjusted(0, 0, -1, -1));
         return;
-    case PaperItemType::FillRect:
-        if (m_fillType != 0) {
-            QPainterPath path;
-            path.addRect(r.normalized());
+    case PaperItemType::FillRect: {
+        QPainterPath path;
+        path.addRect(r.normalized());
+        if (m_fillType != 0)
             fillShape(path, r, false);
-        } else {
-            m_painter.fillRect(r.normalized(), m_brush);
-        }
+        else
+            fillPath(path);
         return;
+    }
     default:
         break;
     }
@@ -308,13 +354,10 @@ void PaperReplay::shape(PaperItemType type, const PaperShape &s)
     } else {
         path.addRect(QRectF(r.normalized()));
     }
-    if (m_fillType != 0) {
+    if (m_fillType != 0)
         fillShape(path, r, true);
-        return;
-    }
-    m_painter.setPen(m_pen);
-    m_painter.setBrush(m_brush);
-    m_painter.drawPath(path);
+    else
+        drawShape(path);
 }
 
 void PaperReplay::region(const PaperRegionData &data)
@@ -332,7 +375,7 @@ void PaperReplay::region(const PaperRegionData &data)
         Drawing::ZeichneVerlauf(
             m_painter, area, area, m_fillColor1, m_fillColor2, m_fillType, m_fillParams);
     } else {
-        m_painter.fillPath(path, m_brush);
+        fillPath(path);
     }
     if (m_pen.style() == Qt::SolidLine) {
         // The border lies inside the region, pen width wide: half of a doubled stroke.

@@ -36,6 +36,8 @@ private:
     void arcLike(PaperItemType type, const PaperShape &s);
     void points(PaperItemType type, const QPolygon &polygon);
     void shape(PaperItemType type, const PaperShape &s);
+    void fillPath(const QPainterPath &path);  // with the brush; hatches drawn as lines
+    void drawShape(const QPainterPath &path); // filled with the brush, outlined with the pen
     void fillShape(const QPainterPath &path, const QRect &bounds, bool outline);
     void region(const PaperRegionData &region);
     void text(PaperItemType type, const PaperText &t);

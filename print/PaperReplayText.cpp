@@ -56,7 +56,8 @@ void PaperReplay::filledText(const PaperText &t, const QPoint &at, const QRect &
     const QFontMetricsF metrics(m_font, m_painter.device());
     const double factor = m_narrow ? PrintFonts::NarrowFactor : 1.0;
     QPainterPath outline;
-    outline.addText(0, metrics.ascent(), m_font, t.text);
+    // The font as the device sizes it: a path takes the screen's resolution otherwise.
+    outline.addText(0, metrics.ascent(), QFont(m_font, m_painter.device()), t.text);
     outline = QTransform::fromScale(factor, 1.0).map(outline);
     outline.translate(at);
     const QRect box(

@@ -6,6 +6,7 @@
 #include <support/PaperCalls.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -234,4 +235,63 @@ TEST_F(PdfTest, PrintingWithoutDialogKeepsAllPagesOfAFile)
     job.Preview().PrintPage(2);
     ASSERT_EQ(pageCount(pdf), 1);
     EXPECT_TRUE(pageText(pdf, 1).contains(u"Kalb Anton"));
+}
+
+// Hatches and filled texts come out in a PDF file as they do on the screen.
+TEST_F(PdfTest, FillsInPdfLookAsInThePreview)
+{
+    TPreview preview;
+    TPaper &paper = preview.Paper();
+    paper.SetUnits(TUnits::unTenthMillimeters);
+    paper.SetPen(Qt::NoPen, Qt::black, 0);
+    paper.SetBrush(TExBrushStyle::exDiagCross, Qt::black);
+    paper.Rectangle(250, 250, 1250, 1250);
+    paper.SetBrush(TExBrushStyle::exLinear, Qt::black, Qt::darkBlue, QImage(), 0);
+    paper.SetFont(QStringLiteral("Arial"), 28, FontStyle::Bold, Qt::black, false);
+    paper.TextOut(250, 1500, QStringLiteral("Verlauf"));
+    const QString pdf = file(QStringLiteral("fills.pdf"));
+    preview.PrintToPdf(pdf, 1, 1);
+    const QString prefix = file(QStringLiteral("fills"));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+            QStringLiteral("-singlefile"), pdf, prefix});
+    const QImage printed(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(printed.isNull());
+
+    QImage shown(printed.size(), QImage::Format_RGB32);
+    shown.setDotsPerMeterX(qRound(50 / 0.0254));
+    shown.setDotsPerMeterY(qRound(50 / 0.0254));
+    shown.fill(Qt::white);
+    QPainter painter(&shown);
+    paper.DrawToCanvas(painter, 100, 1, true);
+    painter.end();
+
+    auto count = [](const QImage &image, const QRect &area, auto test) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += test(qGray(image.pixel(x, y)));
+        }
+        return n;
+    };
+    const QRect hatch(10, 10, 30, 30); // inside the rectangle at 50 dpi
+    auto white = [](int gray) { return gray > 240; };
+    auto dark = [](int gray) { return gray < 128; };
+    EXPECT_GT(count(printed, hatch, white), 100) << "hatch lines with white between them";
+    EXPECT_NEAR(count(printed, hatch, dark), count(shown, hatch, dark), 120);
+    auto inkBox = [](const QImage &image, int top) {
+        QRect box;
+        for (int y = top; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128)
+                    box |= QRect(x, y, 1, 1);
+            }
+        }
+        return box;
+    };
+    const QRect printedText = inkBox(printed, 260), shownText = inkBox(shown, 260);
+    EXPECT_GT(shownText.width(), 50);
+    EXPECT_NEAR(printedText.width(), shownText.width(), 4);
+    EXPECT_NEAR(printedText.height(), shownText.height(), 4);
+    EXPECT_NEAR(printedText.left(), shownText.left(), 2);
 }
