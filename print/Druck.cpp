@@ -247,7 +247,8 @@ void TDruck::PrintBlock(int links, int rechts, const QString &text, bool nZeile,
     const bool narrow = m_schrSchmal; // kept: the lines were wrapped with it
     int start = m_position;
 
-    const QStringList lines = GetWordWarp(text, std::abs(rechts - links)).split(u'\n');
+    const QString wrapped = GetWordWarp(text, std::abs(rechts - links));
+    const QStringList lines = wrapped.isEmpty() ? QStringList() : wrapped.split(u'\n');
     for (int i = 0; i < lines.size(); ++i) {
         const int page = m_aktSeite;
         CheckNeueSeite(Zeilenhoehe());

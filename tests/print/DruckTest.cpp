@@ -380,3 +380,16 @@ TEST_F(DruckTest, RecordingAgainGivesTheSamePages)
     EXPECT_EQ(Dump(first), Dump(second));
     EXPECT_EQ(job.Preview().MaxPage(), job.AktSeite());
 }
+
+TEST_F(DruckTest, AnEmptyBlockPrintsNothingAndBreaksNoPage)
+{
+    SampleJob job;
+    job.content = [](SampleJob &j) {
+        j.SetPosition(2710);
+        j.PrintBlock(0, 800, QString(), false);
+        EXPECT_EQ(j.Position(), 2710);
+    };
+    const QList<RecordedCall> texts = record(job);
+    EXPECT_EQ(job.AktSeite(), 1);
+    EXPECT_EQ(texts.size(), 3); // the footer's two texts and the title
+}
