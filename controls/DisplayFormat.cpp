@@ -148,7 +148,10 @@ std::optional<double> toNumber(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return std::nullopt;
     if (value.metaType() == QMetaType::fromType<db::Decimal>())
-        return value.value<db::Decimal>().toDouble();
+    {
+        const auto dec = value.value<db::Decimal>();
+        return double(dec.units) / std::pow(10.0, dec.scale);
+    }
     switch (value.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:

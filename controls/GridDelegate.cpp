@@ -19,10 +19,12 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
     const int column = index.column();
     const GridColumn &c = m_grid.gridColumn(column);
     option->text = index.data(GridModel::TextRole).toString();
+    option->text.replace(u'\n', QChar::LineSeparator); // the style breaks lines only there
     if (!option->text.isEmpty())
         option->features |= QStyleOptionViewItem::HasDisplay;
     option->displayAlignment = c.alignment | (c.lines > 1 ? Qt::AlignTop : Qt::AlignVCenter);
     option->textElideMode = Qt::ElideRight;
+
     option->state &= ~QStyle::State_HasFocus; // no focus rectangle around the cell
     const GridCellStyle s = m_grid.cellStyle(m_grid.sourceRow(index), column);
     if (s.bold || s.italic || s.strikeOut) {

@@ -370,8 +370,10 @@ void THVDBcxGrid::resizeEvent(QResizeEvent *event)
 // recomputed for the smaller viewport.
 void THVDBcxGrid::updateGeometries()
 {
-    if (d->geometryGuard)
+    if (d->geometryGuard || !d->footer) {
+        QTableView::updateGeometries();
         return;
+    }
     d->geometryGuard = true;
     QTableView::updateGeometries();
     if (d->footer->isVisible()) {
@@ -416,8 +418,8 @@ void SpalteAlleSetzen(THVDBcxGrid &grid, int column)
     grid.setUpdatesEnabled(false);
     for (int r = 0; r < gridModel->rowCount(); ++r) {
         const QModelIndex index = gridModel->index(r, column);
-        const bool ticked = c.tickOf(index.data(Qt::DisplayRole)) == 1;
-        gridModel->setData(index, ticked ? c.uncheckedValue : c.checkedValue, Qt::EditRole);
+        const bool unticked = c.tickOf(index.data(Qt::DisplayRole)) == 0;
+        gridModel->setData(index, unticked ? c.checkedValue : c.uncheckedValue, Qt::EditRole);
     }
     grid.setUpdatesEnabled(true);
 }

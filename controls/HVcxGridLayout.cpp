@@ -96,22 +96,29 @@ void THVDBcxGrid::resetLayout()
 void THVDBcxGrid::applyLayout(const GridLayout &layout)
 {
     const int count = gridColumnCount();
-    std::vector<std::pair<int, int>> keyed; // (position, logical)
+    // Stored columns take their stored places; the others fill the free places in their
+    // present order.
+    std::vector<int> order(size_t(count), -1);
+    std::vector<int> rest;
     d->fitting = true;
-    for (int i = 0; i < count; ++i) {
+    for (int v = 0; v < count; ++v) {
+        const int i = d->header->logicalIndex(v);
         const GridLayout::Column *c = layout.find(gridColumn(i).name);
-        keyed.emplace_back(c ? c->position : d->header->visualIndex(i), i);
+        if (c && c->position >= 0 && c->position < count && order[c->position] < 0)
+            order[c->position] = i;
+        else
+            rest.push_back(i);
         if (!c)
             continue;
         d->baseWidths[i] = std::max(c->width, minColumnWidth);
         d->header->setSectionHidden(i, !c->visible);
         d->header->resizeSection(i, d->baseWidths[i]);
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<int> order;
-    for (const auto &k : keyed)
-        order.push_back(k.second);
+    auto next = rest.begin();
+    for (int &slot : order) {
+        if (slot < 0)
+            slot = *next++;
+    }
     applyOrder(*d->header, order);
     d->fitting = false;
     keepBandsTogether();

@@ -1,3 +1,5 @@
+#include "QtPrinters.h"
+
 #include <controls/FloatInput.h>
 
 #include <gtest/gtest.h>

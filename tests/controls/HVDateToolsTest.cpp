@@ -1,3 +1,5 @@
+#include "QtPrinters.h"
+
 #include <controls/HVDateTools.h>
 
 #include <QDate>
