@@ -1,5 +1,7 @@
 // The main() of every test program: a Qt application on the offscreen platform, a fixed
-// program date and no dependence on the machine's locale.
+// program date, no dependence on the machine's locale, and no message box waiting for a person.
+#include "ScriptedResponder.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -13,6 +15,7 @@ int main(int argc, char **argv)
     setenv("HV_BOVARO_HEUTE", "2024-03-15", 0);
     QLocale::setDefault(QLocale::c());
     QApplication app(argc, argv);
+    const UnexpectedMessages noPersonToAnswer;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,63 @@
+#include "Tastatur.h"
+
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QWidget>
+
+namespace {
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool takesTabFocus(const QWidget *w, const QWidget *form)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(form)
+        && !w->focusProxy() && (w == form || form->isAncestorOf(w));
+}
+
+// The next control after the form's focused one in its tab chain (wrapping around).
+void focusNext(QWidget *form)
+{
+    QWidget *const start = form->focusWidget() ? form->focusWidget() : form;
+    for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
+        if (w != form && takesTabFocus(w, form)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool EnterAlsTab(QWidget *form, QKeyEvent *event)
+{
+    if (!isEnter(event))
+        return false;
+    event->accept();
+    FokusWeiter(form);
+    return true;
+}
+
+void FokusWeiter(QWidget *form)
+{
+    if (!form)
+        return;
+    // Queued on the form: the key being handled reaches its control first, and a form closed
+    // meanwhile cancels the call.
+    QMetaObject::invokeMethod(
+        form, [form] { focusNext(form); }, Qt::QueuedConnection);
+}
+
+bool EnterFokus(QWidget *control, QKeyEvent *event)
+{
+    if (!isEnter(event))
+        return false;
+    event->accept();
+    if (control && control->isEnabled() && control->isVisible()
+        && control->focusPolicy() != Qt::NoFocus)
+        control->setFocus(Qt::OtherFocusReason);
+    return true;
+}
