@@ -1,9 +1,11 @@
 #include "HVDateTools.h"
 
+#include "Meldungen.h"
 #include "ProgrammDatum.h"
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QWidget>
 
 namespace {
 
@@ -63,4 +65,22 @@ std::optional<QDate> DatumAusText(const QString &text)
     if (!d.isValid())
         return std::nullopt;
     return d;
+}
+
+bool DatumPruefen(const QString &text, QWidget *control, bool pflicht)
+{
+    QString message;
+    if (text.trimmed().isEmpty()) {
+        if (!pflicht)
+            return false;
+        message = QStringLiteral("Datum muß eingegeben werden!");
+    } else if (DatumAusText(text)) {
+        return false;
+    } else {
+        message = QStringLiteral("Datum ist falsch!");
+    }
+    ZeigeMeldung(message, MsgDlgType::Error, MsgDlgBtn::OK);
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
+    return true;
 }

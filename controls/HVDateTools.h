@@ -15,3 +15,9 @@ QString DatumVervollstaendigen(const QString &text);
 
 // The date of a typed text after completion; nullopt for an empty text or one that is no date.
 std::optional<QDate> DatumAusText(const QString &text);
+
+// Completes and checks a typed date: true when there is an error, after an error box
+// ("Datum muß eingegeben werden!" for an empty text when the date is required, "Datum ist
+// falsch!" for a text that is no date) and the focus put on control (when given). A valid
+// date, or an empty text that is allowed, gives false without a box.
+bool DatumPruefen(const QString &text, QWidget *control, bool pflicht);

@@ -2,7 +2,10 @@
 
 #include <controls/HVDateTools.h>
 
+#include <support/ScriptedResponder.h>
+
 #include <QDate>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,37 @@ TEST(HVDateTools, CompletesAndReadsTypedDates)
             EXPECT_EQ(*d, r.date);
         } else {
             EXPECT_FALSE(d.has_value()) << d->toString().toStdString();
+        }
+    }
+}
+
+TEST(HVDateTools, DatumPruefenShowsItsMessages)
+{
+    struct Row
+    {
+        const char *name;
+        QString text;
+        bool pflicht;
+        QStringList messages; // empty: no box, no error
+    };
+    const Row rows[] = {
+        {"valid date", "1.2.13", true, {}},
+        {"empty, not required", "", false, {}},
+        {"blanks, not required", "   ", false, {}},
+        {"empty, required", "", true, {QStringLiteral("Datum muß eingegeben werden!")}},
+        {"31 February", "31.02.13", false, {QStringLiteral("Datum ist falsch!")}},
+        {"four digits become day.month.", "1302", true, {QStringLiteral("Datum ist falsch!")}},
+        {"letters", "heute", false, {QStringLiteral("Datum ist falsch!")}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        ScriptedResponder boxes;
+        QLineEdit edit;
+        EXPECT_EQ(DatumPruefen(r.text, &edit, r.pflicht), !r.messages.isEmpty());
+        EXPECT_EQ(boxes.texts(), r.messages);
+        for (const MessageRequest &box : boxes.shown()) {
+            EXPECT_EQ(box.type, MsgDlgType::Error);
+            EXPECT_EQ(box.buttonList(), QList<MsgDlgBtn>{MsgDlgBtn::OK});
         }
     }
 }
