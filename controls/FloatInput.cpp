@@ -2,6 +2,10 @@
 
 #include <db/GermanFormat.h>
 
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +61,48 @@ bool isValidValue(const QString &text, double min, double max)
 {
     const auto v = GermanFormat::parseNumber(text);
     return v && *v >= min && *v <= max;
+}
+
+KeyHandling handleKey(QLineEdit &edit, const QKeyEvent &event, double min, int digits)
+{
+    const QString typed = event.text();
+    if (typed.size() != 1 || typed.front().unicode() < 0x20
+        || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return KeyHandling::NotHandled;
+    const int start = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
+    const int length = edit.hasSelectedText() ? int(edit.selectedText().size()) : 0;
+    const KeyResult r = filterKey(edit.text(), start, length, typed.front(), min, digits);
+    switch (r.kind) {
+    case KeyResult::Kind::Accept:
+        return KeyHandling::NotHandled;
+    case KeyResult::Kind::Reject:
+        return KeyHandling::Dropped;
+    case KeyResult::Kind::Replace:
+        edit.setText(r.text);
+        edit.setSelection(r.selectionStart, r.selectionLength);
+        return KeyHandling::Replaced;
+    }
+    return KeyHandling::NotHandled;
+}
+
+bool leaveEdit(QLineEdit &edit, const QString &entryText, double min, double max, int digits)
+{
+    const QString t = edit.text().trimmed();
+    if (isValidValue(t, min, max)) {
+        edit.setText(writeValue(*GermanFormat::parseNumber(t), min, max, digits));
+        return true;
+    }
+    edit.setText(entryText);
+    edit.selectAll();
+    // The focus is already moving on; take it back once that is done.
+    QMetaObject::invokeMethod(
+        &edit,
+        [e = QPointer<QLineEdit>(&edit)] {
+            if (e && e->isVisible() && e->isEnabled())
+                e->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+    return false;
 }
 
 } // namespace FloatInput

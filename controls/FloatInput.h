@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QKeyEvent;
+class QLineEdit;
+
 // The number input rules shared by the float edits and the number cells of the string grids:
 // which typed character is let through, and how text and number turn into each other
 // (decimal comma, fixed decimals, clamped to a range).
@@ -34,5 +37,14 @@ struct KeyResult
 [[nodiscard]] QString writeValue(double value, double min, double max, int digits);
 // Whether the text is a number inside [min, max] (empty, "-" and "," are not).
 [[nodiscard]] bool isValidValue(const QString &text, double min, double max);
+
+enum class KeyHandling { NotHandled, Dropped, Replaced };
+// Applies the key filter to a key typed into a number edit. NotHandled: the edit takes the key
+// as usual; Dropped: nothing happens; Replaced: the edit got a new text and selection.
+KeyHandling handleKey(QLineEdit &edit, const QKeyEvent &event, double min, int digits);
+
+// Leaving a number edit: a valid text is rewritten with the decimals; otherwise the text from
+// entering comes back, selected, and the edit takes the focus back. True for a valid text.
+bool leaveEdit(QLineEdit &edit, const QString &entryText, double min, double max, int digits);
 
 } // namespace FloatInput
