@@ -70,7 +70,8 @@ public:
     [[nodiscard]] QString fieldName(int index) const;
     [[nodiscard]] int fieldIndex(const QString &name) const; // -1 when missing
     [[nodiscard]] Field field(const QString &name) const;
-    [[nodiscard]] Value value(int row, int column) const; // for models: any row, stored values
+    // For models: any row; the current row shows its edit buffer.
+    [[nodiscard]] Value value(int row, int column) const;
     // Setting a value outside Edit/Insert puts the set in Edit first.
     void setValue(const QString &name, const Value &value);
     void setValue(const QString &name, const char *) = delete;
@@ -87,7 +88,8 @@ public:
 
     // Makes the first row whose field equals value current; false leaves the position.
     bool locate(const QString &field, const Value &value);
-    // Rows for which the predicate is false are hidden; an empty function shows all.
+    // Rows for which the predicate is false are hidden; an empty function shows all. The
+    // predicate reads the row through value(row, column).
     void setFilter(std::function<bool(const DataSet &, int row)> predicate);
 
     // Hooks. beforePost may throw (a German message, or the silent abort) to keep the
@@ -105,6 +107,10 @@ Q_SIGNALS:
     void rowInserted(int row);
     void rowRemoved(int row);
     void reset();                           // opened, closed, refreshed or refiltered
+    // Sent before the change, for models (begin/end pairs).
+    void aboutToInsertRow(int row);
+    void aboutToRemoveRow(int row);
+    void aboutToReset();
 
 private:
     struct Private;

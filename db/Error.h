@@ -21,7 +21,8 @@ public:
         QString engineText;     // the engine's text
     };
 
-    Error(QString operation, QString message, Status status = {}, QString sql = {});
+    Error(QString operation, QString message);
+    Error(QString operation, QString message, Status status, QString sql = {});
 
     [[nodiscard]] const QString &operation() const { return m_operation; }
     [[nodiscard]] const QString &message() const { return m_message; }

@@ -1,0 +1,219 @@
+// Editing a DataSet: edit and insert states, post, cancel, delete.
+#include "DataSet.h"
+
+#include "Query.h"
+#include "Transaction.h"
+#include "private/DataSetPrivate.h"
+
+namespace db {
+
+namespace {
+
+using Row = DataSetRow;
+
+void fail(const QString &operation, const QString &message)
+{
+    failDataSet(operation, message);
+}
+
+} // namespace
+
+void DataSet::Private::insertAt(int row)
+{
+    requireOpen("Einfügen");
+    checkBrowseMode();
+    const int count = int(visible.size());
+    if (row < 0 || row > count)
+        row = count;
+    const int storage = row < count ? visible[size_t(row)] : int(rows.size());
+    Q_EMIT q->aboutToInsertRow(row);
+    rows.insert(rows.begin() + storage, Row(size_t(columns.size())));
+    for (int &v : visible) {
+        if (v >= storage)
+            ++v;
+    }
+    visible.insert(visible.begin() + row, storage);
+    current = row;
+    bof = eof = false;
+    original.clear();
+    state = DataSetState::Insert;
+    Q_EMIT q->rowInserted(row);
+    Q_EMIT q->currentRowChanged(row);
+    Q_EMIT q->stateChanged(state);
+    if (q->onNewRecord)
+        q->onNewRecord(*q);
+    modified = false; // defaults alone do not make a row worth keeping
+}
+
+void DataSet::Private::dropCurrentRow()
+{
+    const int row = current;
+    const int storage = visible[size_t(row)];
+    Q_EMIT q->aboutToRemoveRow(row);
+    rows.erase(rows.begin() + storage);
+    visible.erase(visible.begin() + row);
+    for (int &v : visible) {
+        if (v > storage)
+            --v;
+    }
+    current = std::min(row, int(visible.size()) - 1);
+    bof = eof = visible.empty();
+    Q_EMIT q->rowRemoved(row);
+    Q_EMIT q->currentRowChanged(current);
+}
+
+// :FIELD is the value to store, :OLD_FIELD the value as read (for a new row: the new value).
+void DataSet::Private::bind(Query &query, bool insertState) const
+{
+    const Row &row = rows[size_t(visible[size_t(current)])];
+    for (const QString &name : query.paramNames()) {
+        int index = columnIndex.value(name, -1);
+        const Row *source = &row;
+        if (index < 0 && name.startsWith(QLatin1String("OLD_"))) {
+            index = columnIndex.value(name.mid(4), -1);
+            if (!insertState && !original.empty())
+                source = &original;
+        }
+        if (index < 0) {
+            throw Error(QStringLiteral("Datensatz speichern"),
+                QStringLiteral("Der Parameter :%1 passt zu keinem Feld.").arg(name), {},
+                query.sql());
+        }
+        query.setParam(name, (*source)[size_t(index)]);
+    }
+}
+
+void DataSet::setValue(const QString &name, const Value &value)
+{
+    const int column = d->column(name);
+    if (d->state == DataSetState::Browse)
+        edit();
+    else
+        d->requireOpen("Feld setzen");
+    d->currentRow()[size_t(column)] = value;
+    d->modified = true;
+    Q_EMIT fieldChanged(d->columns.at(column));
+}
+
+void DataSet::setNull(const QString &name)
+{
+    setValue(name, std::monostate{});
+}
+
+bool DataSet::isModified() const
+{
+    return d->modified;
+}
+
+DataSetState DataSet::state() const
+{
+    return d->state;
+}
+
+void DataSet::edit()
+{
+    d->requireOpen("Bearbeiten");
+    if (d->state != DataSetState::Browse)
+        return;
+    if (d->current < 0)
+        fail(QStringLiteral("Bearbeiten"), QStringLiteral("Es ist kein Datensatz vorhanden."));
+    d->original = d->currentRow();
+    d->modified = false;
+    d->state = DataSetState::Edit;
+    Q_EMIT stateChanged(d->state);
+}
+
+void DataSet::insert()
+{
+    d->insertAt(std::max(d->current, 0));
+}
+
+void DataSet::append()
+{
+    d->insertAt(-1);
+}
+
+void DataSet::post()
+{
+    if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
+        return;
+    if (beforePost)
+        beforePost(*this); // may throw: the row stays in Edit/Insert state
+    const bool inserting = d->state == DataSetState::Insert;
+    const QString text = inserting ? d->sql.insert : d->sql.update;
+    if (text.isEmpty()) {
+        fail(QStringLiteral("Datensatz speichern"),
+            QStringLiteral("Für diese Datenmenge ist kein SQL zum Speichern gesetzt."));
+    }
+    Row &row = d->currentRow();
+    if (inserting) {
+        for (auto it = d->generators.cbegin(); it != d->generators.cend(); ++it) {
+            const int column = d->column(it.key());
+            if (std::holds_alternative<std::monostate>(row[size_t(column)])) {
+                Query gen(d->transaction,
+                    QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(it.value()));
+                row[size_t(column)] = gen.scalar();
+            }
+        }
+    }
+    Query write(d->transaction, text);
+    d->bind(write, inserting);
+    write.execute();
+    if (!d->sql.refresh.isEmpty()) {
+        QHash<QString, Value> params;
+        for (int i = 0; i < fieldCount(); ++i)
+            params.insert(d->columns.at(i).toUpper(), row[size_t(i)]);
+        const std::vector<Row> fresh = d->select(d->sql.refresh, params, false);
+        if (!fresh.empty() && fresh.front().size() == row.size())
+            row = fresh.front();
+    }
+    d->state = DataSetState::Browse;
+    d->modified = false;
+    d->original.clear();
+    Q_EMIT rowChanged(d->current);
+    Q_EMIT stateChanged(d->state);
+    if (afterPost)
+        afterPost(*this);
+}
+
+void DataSet::cancel()
+{
+    if (d->state == DataSetState::Insert) {
+        d->state = DataSetState::Browse;
+        d->modified = false;
+        d->dropCurrentRow();
+        Q_EMIT stateChanged(d->state);
+    } else if (d->state == DataSetState::Edit) {
+        d->currentRow() = d->original;
+        d->original.clear();
+        d->state = DataSetState::Browse;
+        d->modified = false;
+        Q_EMIT rowChanged(d->current);
+        Q_EMIT stateChanged(d->state);
+    }
+}
+
+void DataSet::remove()
+{
+    d->requireOpen("Löschen");
+    if (d->state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (d->state == DataSetState::Edit)
+        cancel();
+    if (d->current < 0)
+        fail(QStringLiteral("Löschen"), QStringLiteral("Es ist kein Datensatz vorhanden."));
+    if (beforeDelete)
+        beforeDelete(*this);
+    if (d->sql.remove.isEmpty()) {
+        fail(QStringLiteral("Löschen"),
+            QStringLiteral("Für diese Datenmenge ist kein SQL zum Löschen gesetzt."));
+    }
+    Query del(d->transaction, d->sql.remove);
+    d->bind(del, false);
+    del.execute();
+    d->dropCurrentRow();
+}
+
+} // namespace db

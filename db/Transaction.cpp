@@ -1,0 +1,198 @@
+#include "Transaction.h"
+
+#include "private/DatabasePrivate.h"
+#include "private/ParameterBlock.h"
+#include "private/TransactionPrivate.h"
+
+#include <common/HVDebug.h>
+
+#include <algorithm>
+
+#include <ibase.h>
+
+namespace db {
+
+namespace {
+
+fb::ParameterBlock transactionParameters(const TransactionOptions &options)
+{
+    fb::ParameterBlock tpb(fb::ParameterBlock::Transaction);
+    switch (options.isolation) {
+    case Isolation::Snapshot:
+        tpb.add(isc_tpb_concurrency);
+        break;
+    case Isolation::ReadCommitted:
+        tpb.add(isc_tpb_read_committed).add(isc_tpb_rec_version);
+        break;
+    case Isolation::ReadCommittedNoVersion:
+        tpb.add(isc_tpb_read_committed).add(isc_tpb_no_rec_version);
+        break;
+    case Isolation::Consistency:
+        tpb.add(isc_tpb_consistency);
+        break;
+    }
+    if (options.wait) {
+        tpb.add(isc_tpb_wait);
+        if (options.lockTimeoutSeconds)
+            tpb.add(isc_tpb_lock_timeout, *options.lockTimeoutSeconds);
+    } else {
+        tpb.add(isc_tpb_nowait);
+    }
+    tpb.add(options.readOnly ? isc_tpb_read : isc_tpb_write);
+    return tpb;
+}
+
+// Runs a Firebird call on the transaction; failures name the transaction for the log.
+template <typename Call> void run(Transaction::Private &d, const char *operation, Call &&call)
+{
+    try {
+        call();
+    } catch (const fb::FbException &e) {
+        QString op = QString::fromUtf8(operation);
+        if (!d.name.isEmpty())
+            op += QStringLiteral(" (") + d.name + QLatin1Char(')');
+        throw fb::toError(e, op, {}, d.database.impl()->attachment.get());
+    }
+}
+
+} // namespace
+
+fb::ITransaction *Transaction::Private::handle()
+{
+    if (!transaction) {
+        fb::IAttachment *att = attachment();
+        fb::Status status;
+        fb::ParameterBlock tpb = transactionParameters(options);
+        run(*this, "Transaktion starten",
+            [&] { transaction.reset(att->startTransaction(&status, tpb.size(), tpb.data())); });
+    }
+    return transaction.get();
+}
+
+fb::IAttachment *Transaction::Private::attachment() const
+{
+    return database.impl()->handle("Transaktion starten");
+}
+
+void Transaction::Private::addClient(TransactionClient *client)
+{
+    clients.push_back(client);
+}
+
+void Transaction::Private::removeClient(TransactionClient *client)
+{
+    clients.erase(std::remove(clients.begin(), clients.end(), client), clients.end());
+}
+
+void Transaction::Private::endClients() noexcept
+{
+    for (TransactionClient *client : std::vector(clients))
+        client->transactionEnding();
+}
+
+void Transaction::Private::rollbackQuietly() noexcept
+{
+    if (!transaction)
+        return;
+    endClients();
+    try {
+        fb::Status status;
+        transaction.end([&](fb::ITransaction *t) { t->rollback(&status); });
+    } catch (const fb::FbException &e) {
+        DebugMsg(
+            ("Rollback der Transaktion " + name + ": " + fb::readStatus(e.getStatus()).engineText)
+                .toLatin1()
+                .toStdString());
+        transaction.reset();
+    }
+}
+
+Transaction::Transaction(Database &database, TransactionOptions options, QString name)
+    : d(std::make_unique<Private>(database, std::move(options), std::move(name)))
+{
+    Database::Private *db = database.impl();
+    const std::lock_guard lock(db->mutex);
+    db->transactions.push_back(d.get());
+}
+
+Transaction::~Transaction()
+{
+    d->rollbackQuietly();
+    Q_ASSERT_X(d->clients.empty(), "db::Transaction", "a Query outlives its Transaction");
+    Database::Private *db = d->database.impl();
+    const std::lock_guard lock(db->mutex);
+    db->transactions.erase(std::remove(db->transactions.begin(), db->transactions.end(), d.get()),
+        db->transactions.end());
+}
+
+void Transaction::start()
+{
+    if (d->transaction) {
+        throw Error(QStringLiteral("Transaktion starten"),
+            QStringLiteral("Die Transaktion %1 ist bereits aktiv.").arg(d->name));
+    }
+    d->handle();
+}
+
+void Transaction::commit()
+{
+    if (!d->transaction)
+        return;
+    d->endClients();
+    fb::Status status;
+    run(*d, "Transaktion bestätigen",
+        [&] { d->transaction.end([&](fb::ITransaction *t) { t->commit(&status); }); });
+}
+
+void Transaction::commitRetaining()
+{
+    if (!d->transaction)
+        return;
+    fb::Status status;
+    run(*d, "Transaktion bestätigen", [&] { d->transaction->commitRetaining(&status); });
+}
+
+void Transaction::rollback()
+{
+    if (!d->transaction)
+        return;
+    d->endClients();
+    fb::Status status;
+    run(*d, "Transaktion zurücknehmen",
+        [&] { d->transaction.end([&](fb::ITransaction *t) { t->rollback(&status); }); });
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!d->transaction)
+        return;
+    fb::Status status;
+    run(*d, "Transaktion zurücknehmen", [&] { d->transaction->rollbackRetaining(&status); });
+}
+
+bool Transaction::isActive() const
+{
+    return bool(d->transaction);
+}
+
+void Transaction::setOptions(const TransactionOptions &options)
+{
+    d->options = options;
+}
+
+const TransactionOptions &Transaction::options() const
+{
+    return d->options;
+}
+
+const QString &Transaction::name() const
+{
+    return d->name;
+}
+
+Database &Transaction::database() const
+{
+    return d->database;
+}
+
+} // namespace db

@@ -1,0 +1,48 @@
+#pragma once
+
+// Private to db/*.cpp.
+
+#include "Fb.h"
+
+#include <db/Transaction.h>
+
+#include <vector>
+
+namespace db {
+
+// What runs in a transaction and must let go of it before it ends (open cursors).
+class TransactionClient
+{
+public:
+    virtual void transactionEnding() noexcept = 0;
+
+protected:
+    ~TransactionClient() = default;
+};
+
+struct Transaction::Private
+{
+    Private(Database &db, TransactionOptions opts, QString txName)
+        : database(db)
+        , options(std::move(opts))
+        , name(std::move(txName))
+    {
+    }
+
+    Database &database;
+    TransactionOptions options;
+    QString name;
+    fb::Ref<fb::ITransaction> transaction;
+    std::vector<TransactionClient *> clients; // used by the transaction's own thread only
+
+    // The transaction, started with its options when inactive.
+    fb::ITransaction *handle();
+    fb::IAttachment *attachment() const;
+    void addClient(TransactionClient *client);
+    void removeClient(TransactionClient *client);
+    void endClients() noexcept;
+    // Rolls back without throwing (destructor, detach of the database).
+    void rollbackQuietly() noexcept;
+};
+
+} // namespace db
