@@ -147,7 +147,7 @@ TEST_F(SchemaUpdaterTest, StartVersionDecidesWhatRuns)
                                                  : archive;
         EXPECT_EQ(update(path), row.result);
         EXPECT_EQ(stepsRun(), row.steps);
-        EXPECT_EQ(version(), row.result == Result::TooNew ? row.start : SchemaVersion{2, 1});
+        EXPECT_EQ(version(), (row.result == Result::TooNew ? row.start : SchemaVersion{2, 1}));
     }
 }
 
@@ -155,6 +155,11 @@ TEST_F(SchemaUpdaterTest, FromBaseVersionWithoutSubversionRowRunsTheWholeChain)
 {
     setVersion({1, 0});
     exec(QStringLiteral("DELETE FROM T_EINSTELLUNGEN WHERE NAME = 'Unterversion'"));
+    // The missing row counts as 0 and is written so: a failed first step stays at 1.0.
+    EXPECT_THROW(update(writeArchive(m_folder, QStringLiteral("kaputt.db"),
+                                     {.failing = entry(1, 0, 1, 1)})),
+                 db::Error);
+    EXPECT_EQ(version(), (SchemaVersion{1, 0}));
     QList<std::pair<SchemaVersion, SchemaVersion>> hooked;
     const auto hook = [&](const UpdateStep &step, db::Transaction &) {
         hooked.append({step.from, step.to});
