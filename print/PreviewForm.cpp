@@ -5,12 +5,13 @@
 #include "Preview.h"
 #include "PrintError.h"
 
+#include <controls/Meldungen.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -28,11 +29,6 @@ constexpr int fitWholePageIndex = 8;
 
 // The one place this window shows a message; it moves to the program's message interface
 // once that exists.
-void zeigeDruckFehler(QWidget *parent, const QString &text)
-{
-    QMessageBox::warning(parent, QStringLiteral("Drucken"), text);
-}
-
 struct WaitCursor
 {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -327,7 +323,7 @@ void TfmPreview::DruckenClick()
     try {
         m_preview.PrintSet();
     } catch (const PrintError &e) {
-        zeigeDruckFehler(this, e.text());
+        ZeigeFehler(e.text());
     }
 }
 
