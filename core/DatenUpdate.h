@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-struct UpdateStep;
+class TEinstellungen;
 namespace db {
 class Transaction;
 }
@@ -25,6 +25,7 @@ public:
     // What CheckVersion found; the messages have been shown through the message interface.
     enum class Ergebnis {
         Aktuell,              // at the program's version (only WMilchkalbNull ran)
+        Angelegt,             // the local database file was missing and has been created
         Aktualisiert,         // the chain ran; the database is current now
         KeineVerbindung,      // connect refused (the connect function told the user)
         ZuNeu,                // newer than the program: "zu alt" message, data untouched
@@ -44,11 +45,15 @@ public:
     };
 
     explicit TDMUpdate(Options options);
+    // The options from the settings: Datenbankname, DBAdminBenutzer with sDBAdminPasswort,
+    // dbupd.db in the program folder, DBBenutzer.
+    explicit TDMUpdate(TEinstellungen &einstellungen);
     ~TDMUpdate();
     TDMUpdate(const TDMUpdate &) = delete;
     TDMUpdate &operator=(const TDMUpdate &) = delete;
 
-    // True when the program may go on with this database. A failing statement passes out as
+    // True when the program may go on with this database. A missing local database file is
+    // created (at the program's version). A failing statement passes out as
     // db::Error (the start shows its section error); the version rows keep the last step done.
     [[nodiscard]] bool CheckVersion();
     [[nodiscard]] Ergebnis ergebnis() const;

@@ -150,6 +150,7 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void AktBetriebListenChanged();
+    void EinstellungenGeladen(); // after each reload of the caches
 
 private:
     struct Private;
