@@ -1,0 +1,168 @@
+#include <db/Database.h>
+#include <db/Error.h>
+#include <db/Query.h>
+#include <db/Transaction.h>
+#include <schema/ArchiveWriter.h>
+#include <schema/DatabaseCreator.h>
+#include <schema/SchemaError.h>
+#include <schema/SchemaUpdater.h>
+#include <schema/UpdateArchive.h>
+
+#include <support/TestDatabase.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString scalarText(db::Database &database, const QString &sql)
+{
+    db::Transaction transaction(database);
+    db::Query query(transaction, sql);
+    query.execute();
+    return query.next() ? query.field(0).asString().trimmed() : QString();
+}
+
+} // namespace
+
+TEST(DatabaseCreator, NewDatabaseIsAtTheProgramVersionWithItsTables)
+{
+    TestDatabase database;
+    EXPECT_EQ(SchemaUpdater::readVersion(database.admin()), (SchemaVersion{2, 1}));
+    const QString columns = QStringLiteral(
+        "SELECT LIST(TRIM(RF.RDB$FIELD_NAME) || ' ' || F.RDB$FIELD_TYPE || ' '"
+        " || COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_SUB_TYPE), ',')"
+        " FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
+        " WHERE RF.RDB$RELATION_NAME = '%1'");
+    // Type 37 is VARCHAR (with its length), 261 a blob (with its sub type; 1 is text).
+    EXPECT_EQ(
+        scalarText(database.admin(), columns.arg(u"T_EINSTELLUNGEN")), u"NAME 37 50,WERT 37 1000");
+    EXPECT_EQ(scalarText(database.admin(), columns.arg(u"T_DB_FEHLER")),
+        u"CONSTR 37 30,BESCHREIBUNG 261 1");
+    EXPECT_EQ(scalarText(database.admin(),
+                  QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) || ' ' || "
+                                 "MON$PAGE_SIZE || ' ' || MON$SQL_DIALECT FROM "
+                                 "RDB$DATABASE, MON$DATABASE")),
+        u"ISO8859_1 8192 3");
+}
+
+TEST(DatabaseCreator, ProgramUserMayUseTheSchemaAndNothingElse)
+{
+    TestDatabase database;
+    {
+        db::Transaction transaction(database.admin());
+        db::Query create(transaction, QStringLiteral("CREATE TABLE T_NICHT_FREI (ID INTEGER)"));
+        create.execute();
+        transaction.commit();
+    }
+    db::Transaction transaction(database.programUser());
+    const char *statements[] = {
+        "INSERT INTO T_DB_FEHLER (CONSTR, BESCHREIBUNG) VALUES ('I_TEST', 'Größe fehlt')",
+        "UPDATE T_DB_FEHLER SET BESCHREIBUNG = 'Bärbel' WHERE CONSTR = 'I_TEST'",
+        "INSERT INTO T_EINSTELLUNGEN (NAME, WERT) VALUES ('Test', 'x')",
+        "DELETE FROM T_EINSTELLUNGEN WHERE NAME = 'Test'",
+    };
+    for (const char *sql : statements) {
+        SCOPED_TRACE(sql);
+        db::Query query(transaction, QString::fromUtf8(sql));
+        EXPECT_NO_THROW(query.execute());
+    }
+    EXPECT_EQ(scalarText(database.programUser(),
+                  QStringLiteral("SELECT WERT FROM T_EINSTELLUNGEN WHERE NAME = 'Version'")),
+        u"2");
+    // Privileges apply in embedded mode too: an object the schema did not grant is closed.
+    db::Query denied(transaction, QStringLiteral("SELECT ID FROM T_NICHT_FREI"));
+    EXPECT_THROW(denied.execute(), db::Error);
+}
+
+TEST(DatabaseCreator, FailedCreationLeavesNoDatabase)
+{
+    QTemporaryDir folder;
+    DatabaseCreator::Options options;
+    options.path = folder.filePath(QStringLiteral("Bovaro.fdb"));
+
+    options.archivePath = folder.filePath(QStringLiteral("fehlt.db"));
+    EXPECT_THROW(DatabaseCreator::create(options), SchemaError);
+
+    // A step script that fails half way.
+    const UpdateArchive shipped(TestDatabase::archivePath());
+    ArchiveWriter::Entries entries{
+        {UpdateSteps::baseEntryName(), shipped.script(UpdateSteps::baseEntryName())->toUtf8()}};
+    for (const UpdateStep &step : UpdateSteps::chain())
+        entries.append({step.entryName(), QByteArray("INSERT INTO T_FEHLT VALUES (1);")});
+    options.archivePath = folder.filePath(QStringLiteral("kaputt.db"));
+    ArchiveWriter::write(options.archivePath, entries);
+    EXPECT_THROW(DatabaseCreator::create(options), db::Error);
+    EXPECT_EQ(
+        QDir(folder.path()).entryList({QStringLiteral("*.fdb*")}, QDir::Files), QStringList());
+
+    // An existing file is never overwritten.
+    QFile existing(options.path);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+    options.archivePath = TestDatabase::archivePath();
+    try {
+        DatabaseCreator::create(options);
+        ADD_FAILURE() << "no error";
+    } catch (const SchemaError &e) {
+        EXPECT_EQ(e.kind(), SchemaError::Kind::DatabaseExists);
+    }
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "keep me");
+}
+
+// The program makes its database on first start; isql, a client we did not write, reads the
+// same rows from it, umlauts included.
+TEST(DatabaseCreator, ProgramCreatesDatabaseThatIsqlReads)
+{
+    QTemporaryDir home;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HV_BOVARO_HOME"), home.path());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(BOVARO_BINARY_DIR "/app/HV_Bovaro"), {});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const QString path = QDir(home.path()).filePath(QStringLiteral("Bovaro.fdb"));
+    ASSERT_TRUE(QFile::exists(path));
+
+    const QString text = QString::fromUtf8("Kuh Bärbel Größe");
+    {
+        db::Database database;
+        database.attach(path, {TestDatabase::programUserName(), {}, {}});
+        db::Transaction transaction(database);
+        db::Query insert(transaction,
+            QStringLiteral("INSERT INTO T_DB_FEHLER (CONSTR, "
+                           "BESCHREIBUNG) VALUES ('I_KUH', :TEXT)"));
+        insert.setParam(QStringLiteral("TEXT"), db::Value(text));
+        insert.execute();
+        transaction.commit();
+    }
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"),
+        {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("ISO8859_1"),
+            QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+    ASSERT_TRUE(isql.waitForStarted());
+    isql.write("SET LIST ON;\n"
+               "SELECT WERT FROM T_EINSTELLUNGEN WHERE NAME = 'Version';\n"
+               "SELECT WERT FROM T_EINSTELLUNGEN WHERE NAME = 'Unterversion';\n"
+               "SELECT CAST(BESCHREIBUNG AS VARCHAR(100)) AS TEXT FROM T_DB_FEHLER "
+               "WHERE CONSTR = 'I_KUH';\n");
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(60000));
+    // isql writes in the connection's character set.
+    const QString output = QString::fromLatin1(isql.readAllStandardOutput());
+    EXPECT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
+    QStringList values;
+    for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString field = line.section(u' ', 0, 0);
+        if (field == u"WERT" || field == u"TEXT")
+            values.append(line.section(u' ', 1).trimmed());
+    }
+    EXPECT_EQ(values, (QStringList{QStringLiteral("2"), QStringLiteral("1"), text}));
+}
