@@ -3,28 +3,66 @@
 #include <db/Database.h>
 #include <schema/DatabaseCreator.h>
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <stdexcept>
 
 namespace {
 
-// Made once per test program; every TestDatabase is a copy of it.
+// The template is made once per build of a test program and archive, and shared by all its
+// test processes (ctest runs each test case as its own process): the key holds the program's
+// path and time and the archive's bytes, so a rebuild makes a new one.
+QString templateKey()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    hash.addData(program.absoluteFilePath().toUtf8());
+    hash.addData(QByteArray::number(program.lastModified().toMSecsSinceEpoch()));
+    QFile archive(TestDatabase::archivePath());
+    if (archive.open(QIODevice::ReadOnly))
+        hash.addData(archive.readAll());
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+QString makeTemplate(const QDir &cache, const QString &prefix, const QString &file)
+{
+    QLockFile lock(cache.filePath(prefix + QStringLiteral(".lock")));
+    if (!lock.lock())
+        throw std::runtime_error("cannot lock the template database cache");
+    if (QFileInfo::exists(file))
+        return file; // another process made it meanwhile
+    const QStringList stale = cache.entryList({prefix + QStringLiteral("-*.fdb*")}, QDir::Files);
+    for (const QString &name : stale)
+        QFile::remove(cache.filePath(name));
+    // Made under a private name and renamed: other processes see only a finished file.
+    const QString work = cache.filePath(prefix + QStringLiteral("-neu.fdb"));
+    DatabaseCreator::Options options;
+    options.path = work;
+    options.archivePath = TestDatabase::archivePath();
+    options.programUser = TestDatabase::programUserName();
+    DatabaseCreator::create(options);
+    if (!QFile::rename(work, file))
+        throw std::runtime_error("cannot put the template database in place");
+    return file;
+}
+
 const QString &templateDatabase()
 {
-    static QTemporaryDir folder;
     static const QString path = [] {
-        if (!folder.isValid())
-            throw std::runtime_error("no temporary folder for the template database");
-        const QString file = folder.filePath(QStringLiteral("Vorlage.fdb"));
-        DatabaseCreator::Options options;
-        options.path = file;
-        options.archivePath = TestDatabase::archivePath();
-        options.programUser = TestDatabase::programUserName();
-        DatabaseCreator::create(options);
-        return file;
+        const QDir cache(QStringLiteral(BOVARO_BINARY_DIR "/tests/database-cache"));
+        if (!cache.mkpath(QStringLiteral(".")))
+            throw std::runtime_error("cannot make the template database cache");
+        const QString prefix = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        const QString file
+            = cache.filePath(prefix + u'-' + templateKey() + QStringLiteral(".fdb"));
+        return QFileInfo::exists(file) ? file : makeTemplate(cache, prefix, file);
     }();
     return path;
 }
@@ -39,7 +77,8 @@ struct TestDatabase::Private
     std::unique_ptr<db::Database> programUser;
 };
 
-TestDatabase::TestDatabase() : d(std::make_unique<Private>())
+TestDatabase::TestDatabase()
+    : d(std::make_unique<Private>())
 {
     if (!d->folder.isValid())
         throw std::runtime_error("no temporary folder for the test database");

@@ -10,7 +10,8 @@ class Database;
 
 // A fresh database for one test, made from schema/ by the program's own creation code
 // (DatabaseCreator with the update archive the build produced, so the whole update chain runs).
-// It is created once per test program and copied into each TestDatabase's own temporary folder.
+// It is created once per build of the test program (kept in build/tests/database-cache) and
+// copied into each TestDatabase's own temporary folder.
 //
 //   TestDatabase database;
 //   db::Transaction tr(database.admin());
@@ -31,7 +32,7 @@ public:
     // Detaches both (e.g. before another program opens the file).
     void detachAll();
 
-    [[nodiscard]] static QString archivePath();     // the build's dbupd.db
+    [[nodiscard]] static QString archivePath(); // the build's dbupd.db
     [[nodiscard]] static QString programUserName(); // "BOVARO"
 
 private:
