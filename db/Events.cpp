@@ -8,6 +8,8 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -68,6 +70,20 @@ public:
         m_owner = nullptr;
     }
 
+    // The first call of a registration reports the counts as they stand. Waiting for it here
+    // (it comes at once) fixes the baseline before anyone can post: a baseline taken later,
+    // by a delivery, would swallow what was posted in between. False after the time-out; the
+    // first call then comes as a delivery that only sets the baseline.
+    bool waitForBaseline(QByteArray &result)
+    {
+        std::unique_lock lock(m_mutex);
+        m_baselineArrived.wait_for(
+            lock, std::chrono::seconds(10), [this] { return m_hasBaseline; });
+        m_awaitingBaseline = false;
+        result = m_result;
+        return m_hasBaseline;
+    }
+
     // The block of the last call; the next call asks for a delivery again.
     QByteArray takeResult()
     {
@@ -85,6 +101,9 @@ private:
     const quint64 m_generation;
     QByteArray m_result;
     bool m_deliveryPosted = false;
+    bool m_awaitingBaseline = true;
+    bool m_hasBaseline = false;
+    std::condition_variable m_baselineArrived;
 };
 
 void Events::Private::Callback::eventCallbackFunction(unsigned length, const unsigned char *events)
@@ -93,6 +112,11 @@ void Events::Private::Callback::eventCallbackFunction(unsigned length, const uns
     if (!m_owner || !events)
         return;
     m_result = QByteArray(reinterpret_cast<const char *>(events), qsizetype(length));
+    if (m_awaitingBaseline) {
+        m_hasBaseline = true;
+        m_baselineArrived.notify_all();
+        return;
+    }
     if (m_deliveryPosted)
         return;
     m_deliveryPosted = true;
@@ -155,7 +179,15 @@ void Events::registerEvents()
     d->callback = new Private::Callback(this, ++d->generation);
     try {
         d->queue();
+        QByteArray result;
+        if (d->callback->waitForBaseline(result)) {
+            d->block->update(reinterpret_cast<const unsigned char *>(result.constData()),
+                unsigned(result.size()));
+            d->baseline = false;
+            d->queue();
+        }
     } catch (...) {
+        d->events.reset();
         d->callback->detach();
         d->callback->release();
         d->callback = nullptr;

@@ -19,7 +19,9 @@ public:
     Events(Database &database, const QStringList &names, QObject *parent = nullptr);
     ~Events() override;
 
-    void registerEvents();   // needs an attached database
+    // Needs an attached database. Returns once the engine has reported the counts as they
+    // stand (at once): every event committed after that is delivered.
+    void registerEvents();
     void unregisterEvents(); // no-op when not registered
     [[nodiscard]] bool isRegistered() const;
     [[nodiscard]] const QStringList &names() const;

@@ -34,7 +34,8 @@ struct Query::Private final : TransactionClient
     fb::Ref<fb::IResultSet> cursor;
     bool singletonPending = false; // EXECUTE PROCEDURE / RETURNING: one row in the buffer
     bool onRow = false;
-    int rowsAffected = 0;
+    // Asked of the engine only when wanted: it is one more call per execute.
+    std::optional<int> rowsAffected = 0;
     // The current row, converted on first access (blobs are read once).
     mutable std::vector<Value> rowValues;
     mutable std::vector<char> converted;
@@ -129,7 +130,11 @@ void Query::Private::newRow()
 
 int Query::Private::param(const QString &name) const
 {
-    const qsizetype index = parsed.names.indexOf(name.toUpper());
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < parsed.names.size() && index < 0; ++i) {
+        if (name.compare(parsed.names.at(i), Qt::CaseInsensitive) == 0)
+            index = i;
+    }
     if (index < 0) {
         throw Error(QStringLiteral("Parameter setzen"),
             QStringLiteral("Die Abfrage hat keinen Parameter :%1.").arg(name), {}, sql);
@@ -231,7 +236,7 @@ void Query::execute()
             d->statement->execute(&d->status, tra, d->input.metadata(), d->input.buffer(),
                 outputs ? d->output.metadata() : nullptr, outputs ? d->output.buffer() : nullptr);
             d->singletonPending = outputs;
-            d->rowsAffected = int(d->statement->getAffectedRecords(&d->status));
+            d->rowsAffected.reset();
         }
     });
 }
@@ -268,7 +273,11 @@ bool Query::isOpen() const
 
 int Query::rowsAffected() const
 {
-    return d->rowsAffected;
+    if (!d->rowsAffected) {
+        d->rowsAffected = d->run(
+            "Abfrage ausführen", [&] { return int(d->statement->getAffectedRecords(&d->status)); });
+    }
+    return *d->rowsAffected;
 }
 
 int Query::columnCount() const

@@ -16,7 +16,10 @@ QString macroText(const db::Value &value)
     struct Visitor
     {
         QString operator()(std::monostate) const { return {}; }
-        QString operator()(bool v) const { return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+        QString operator()(bool v) const
+        {
+            return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        }
         QString operator()(int v) const { return QString::number(v); }
         QString operator()(qint64 v) const { return QString::number(v); }
         QString operator()(double v) const { return QString::number(v, 'g', 17); }
@@ -33,20 +36,20 @@ QString macroText(const db::Value &value)
     return std::visit(Visitor{}, value);
 }
 
-bool objectExists(db::Transaction &transaction, const ScriptBlock::Test &test,
-                  const ScriptVariables &variables)
+bool objectExists(
+    db::Transaction &transaction, const ScriptBlock::Test &test, const ScriptVariables &variables)
 {
     const ScriptBlock::TestQuery target = ScriptBlock::testQuery(test);
     QString condition = target.condition;
     ErsetzeVariablen(condition, variables);
     db::Query query(transaction,
-                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(target.table, condition));
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(target.table, condition));
     const db::Value count = query.scalar();
     return macroText(count) != u"0";
 }
 
 void runValueCommand(db::Transaction &transaction, const ScriptBlock::ValueCommand &command,
-                     ScriptVariables &variables)
+    ScriptVariables &variables)
 {
     const QString sql = command.type == ScriptBlock::ValueCommand::Type::Generator
         ? QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE")

@@ -21,9 +21,9 @@ void buildSchema(db::Database &database, const DatabaseCreator::Options &options
         const std::optional<QString> base = archive.script(UpdateSteps::baseEntryName());
         if (!base) {
             throw SchemaError(SchemaError::Kind::EntryMissing,
-                              QStringLiteral("Fehler während des Datenupdates.\n"
-                                             "Die Datei %1 wurde nicht gefunden.")
-                                  .arg(UpdateSteps::baseEntryName()));
+                QStringLiteral("Fehler während des Datenupdates.\n"
+                               "Die Datei %1 wurde nicht gefunden.")
+                    .arg(UpdateSteps::baseEntryName()));
         }
         db::Transaction transaction(database);
         ExecuteDBScript(transaction, *base);
@@ -41,11 +41,13 @@ void DatabaseCreator::create(const Options &options)
 {
     if (QFileInfo::exists(options.path)) {
         throw SchemaError(SchemaError::Kind::DatabaseExists,
-                          QStringLiteral("Die Datenbank %1 existiert bereits.")
-                              .arg(QDir::toNativeSeparators(options.path)));
+            QStringLiteral("Die Datenbank %1 existiert bereits.")
+                .arg(QDir::toNativeSeparators(options.path)));
     }
     // Fail before any file is made when the archive is missing.
-    { const UpdateArchive check(options.archivePath); }
+    {
+        const UpdateArchive check(options.archivePath);
+    }
 
     const QString workPath = options.path + QStringLiteral(".neu");
     QFile::remove(workPath); // left over from an interrupted creation
@@ -71,7 +73,7 @@ void DatabaseCreator::create(const Options &options)
     if (!QFile::rename(workPath, options.path)) {
         QFile::remove(workPath);
         throw SchemaError(SchemaError::Kind::CannotCreate,
-                          QStringLiteral("Die Datenbank %1 kann nicht angelegt werden.")
-                              .arg(QDir::toNativeSeparators(options.path)));
+            QStringLiteral("Die Datenbank %1 kann nicht angelegt werden.")
+                .arg(QDir::toNativeSeparators(options.path)));
     }
 }

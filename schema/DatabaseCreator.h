@@ -13,7 +13,7 @@ class DatabaseCreator
 public:
     struct Options
     {
-        QString path;        // a local file, e.g. <data folder>/Bovaro.fdb
+        QString path; // a local file, e.g. <data folder>/Bovaro.fdb
         QString archivePath; // dbupd.db
         db::Credentials admin{QStringLiteral("SYSDBA"), {}, {}};
         QString programUser = QStringLiteral("BOVARO");

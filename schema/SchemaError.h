@@ -11,19 +11,21 @@ class SchemaError : public std::runtime_error
 {
 public:
     enum class Kind {
-        ScriptSyntax,     // an update script is malformed
-        ArchiveMissing,   // dbupd.db is not in the program folder
-        ArchiveDamaged,   // dbupd.db cannot be read
-        EntryMissing,     // a step's script is not in the archive
-        VersionMissing,   // T_EINSTELLUNGEN has no usable "Version" row
-        NoUpdatePath,     // the database's version is not on the update chain
-        DatabaseExists,   // a new database would overwrite a file
-        CannotCreate,     // the new database file cannot be put in place
-        BadUserName,      // the program's database user cannot be granted to
+        ScriptSyntax, // an update script is malformed
+        ArchiveMissing, // dbupd.db is not in the program folder
+        ArchiveDamaged, // dbupd.db cannot be read
+        EntryMissing, // a step's script is not in the archive
+        VersionMissing, // T_EINSTELLUNGEN has no usable "Version" row
+        NoUpdatePath, // the database's version is not on the update chain
+        DatabaseExists, // a new database would overwrite a file
+        CannotCreate, // the new database file cannot be put in place
+        BadUserName, // the program's database user cannot be granted to
     };
 
     SchemaError(Kind kind, const QString &message)
-        : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message)
+        : std::runtime_error(message.toStdString())
+        , m_kind(kind)
+        , m_message(message)
     {
     }
 

@@ -9,6 +9,7 @@
 namespace {
 
 // Objects without the full set of rights the program needs, with the GRANT that gives them.
+// Functions include the declared external ones: Firebird 3 checks EXECUTE on those too.
 // RDB$USER_PRIVILEGES: user type 8 is a user; object types 0 relation, 5 procedure,
 // 7 exception, 14 generator, 15 function.
 const char16_t missingGrantsSql[] = uR"(
@@ -27,7 +28,6 @@ WHERE COALESCE(X.RDB$SYSTEM_FLAG, 0) = 0 AND X.RDB$PACKAGE_NAME IS NULL
 UNION ALL
 SELECT 'EXECUTE ON FUNCTION ', F.RDB$FUNCTION_NAME FROM RDB$FUNCTIONS F
 WHERE COALESCE(F.RDB$SYSTEM_FLAG, 0) = 0 AND F.RDB$PACKAGE_NAME IS NULL
-  AND COALESCE(F.RDB$LEGACY_FLAG, 0) = 0
   AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES P
        WHERE P.RDB$USER = :USERNAME AND P.RDB$USER_TYPE = 8 AND P.RDB$OBJECT_TYPE = 15
          AND P.RDB$RELATION_NAME = F.RDB$FUNCTION_NAME AND P.RDB$PRIVILEGE = 'X')
@@ -65,7 +65,7 @@ void SchemaGrants::grantAll(db::Database &database, const QString &user)
     // Firebird 3 names have at most 31 characters.
     if (name.isEmpty() || name.size() > 31) {
         throw SchemaError(SchemaError::Kind::BadUserName,
-                          QStringLiteral("Der Datenbankbenutzer \"%1\" ist ungültig.").arg(user));
+            QStringLiteral("Der Datenbankbenutzer \"%1\" ist ungültig.").arg(user));
     }
     db::Transaction transaction(database);
     QStringList grants;
@@ -76,8 +76,8 @@ void SchemaGrants::grantAll(db::Database &database, const QString &user)
         while (missing.next()) {
             grants.append(QStringLiteral("GRANT %1%2 TO USER %3")
                               .arg(missing.field(0).asString(),
-                                   quotedIdentifier(missing.field(1).asString().trimmed()),
-                                   quotedIdentifier(name)));
+                                  quotedIdentifier(missing.field(1).asString().trimmed()),
+                                  quotedIdentifier(name)));
         }
     }
     for (const QString &grant : std::as_const(grants)) {

@@ -14,8 +14,8 @@ namespace {
 void recordVersion(db::Transaction &transaction, const SchemaVersion &version)
 {
     db::Query record(transaction,
-                     QStringLiteral("UPDATE OR INSERT INTO T_EINSTELLUNGEN (NAME, WERT) "
-                                    "VALUES (:NAME, :WERT) MATCHING (NAME)"));
+        QStringLiteral("UPDATE OR INSERT INTO T_EINSTELLUNGEN (NAME, WERT) "
+                       "VALUES (:NAME, :WERT) MATCHING (NAME)"));
     record.setParam(QStringLiteral("NAME"), db::Value(QStringLiteral("Version")));
     record.setParam(QStringLiteral("WERT"), db::Value(QString::number(version.version)));
     record.execute();
@@ -32,7 +32,8 @@ void log(const QString &text)
 } // namespace
 
 SchemaUpdater::SchemaUpdater(db::Database &database, Options options)
-    : m_database(database), m_options(std::move(options))
+    : m_database(database)
+    , m_options(std::move(options))
 {
 }
 
@@ -42,8 +43,9 @@ SchemaVersion SchemaUpdater::readVersion(db::Database &database)
     options.isolation = db::Isolation::ReadCommitted;
     options.readOnly = true;
     db::Transaction transaction(database, options);
-    db::Query query(transaction, QStringLiteral("SELECT NAME, WERT FROM T_EINSTELLUNGEN "
-                                                "WHERE NAME IN ('Version', 'Unterversion')"));
+    db::Query query(transaction,
+        QStringLiteral("SELECT NAME, WERT FROM T_EINSTELLUNGEN "
+                       "WHERE NAME IN ('Version', 'Unterversion')"));
     query.execute();
     std::optional<int> version;
     int subversion = 0;
@@ -59,8 +61,8 @@ SchemaVersion SchemaUpdater::readVersion(db::Database &database)
     }
     if (!version) {
         throw SchemaError(SchemaError::Kind::VersionMissing,
-                          QStringLiteral("Die Datenbank enthält keine gültige Versionsangabe "
-                                         "(T_EINSTELLUNGEN, Version)."));
+            QStringLiteral("Die Datenbank enthält keine gültige Versionsangabe "
+                           "(T_EINSTELLUNGEN, Version)."));
     }
     return {*version, subversion};
 }
@@ -83,10 +85,9 @@ SchemaUpdater::Result SchemaUpdater::run()
         }
         if (current != UpdateSteps::programVersion) {
             throw SchemaError(SchemaError::Kind::NoUpdatePath,
-                              QStringLiteral("Für die Datenbankversion %1 gibt es kein Update "
-                                             "auf die Version %2.")
-                                  .arg(current.toString(),
-                                       UpdateSteps::programVersion.toString()));
+                QStringLiteral("Für die Datenbankversion %1 gibt es kein Update "
+                               "auf die Version %2.")
+                    .arg(current.toString(), UpdateSteps::programVersion.toString()));
         }
         result = Result::Updated;
     }
@@ -100,9 +101,9 @@ void SchemaUpdater::ensureSubversionRow()
     // Without the row the first step could not record its subversion.
     db::Transaction transaction(m_database);
     db::Query insert(transaction,
-                     QStringLiteral("INSERT INTO T_EINSTELLUNGEN (NAME, WERT) "
-                                    "SELECT 'Unterversion', '0' FROM RDB$DATABASE WHERE NOT EXISTS "
-                                    "(SELECT 1 FROM T_EINSTELLUNGEN WHERE NAME = 'Unterversion')"));
+        QStringLiteral("INSERT INTO T_EINSTELLUNGEN (NAME, WERT) "
+                       "SELECT 'Unterversion', '0' FROM RDB$DATABASE WHERE NOT EXISTS "
+                       "(SELECT 1 FROM T_EINSTELLUNGEN WHERE NAME = 'Unterversion')"));
     insert.execute();
     transaction.commit();
 }
@@ -113,9 +114,9 @@ void SchemaUpdater::runStep(const UpdateArchive &archive, const UpdateStep &step
     const std::optional<QString> script = archive.script(entry);
     if (!script) {
         throw SchemaError(SchemaError::Kind::EntryMissing,
-                          QStringLiteral("Fehler während des Datenupdates.\n"
-                                         "Die Datei %1 wurde nicht gefunden.")
-                              .arg(entry));
+            QStringLiteral("Fehler während des Datenupdates.\n"
+                           "Die Datei %1 wurde nicht gefunden.")
+                .arg(entry));
     }
     log(QStringLiteral("Datenupdate %1 -> %2 (Teil %3)")
             .arg(step.from.toString(), step.to.toString())

@@ -9,7 +9,7 @@
 namespace db {
 class Database;
 class Transaction;
-}
+} // namespace db
 class UpdateArchive;
 
 // Brings a database to the program's schema version by the update chain: every step whose
@@ -23,7 +23,7 @@ public:
     enum class Result {
         Current, // nothing to do
         Updated, // steps ran; the database is at the program's version now
-        TooNew,  // the database is newer than the program: nothing was touched
+        TooNew, // the database is newer than the program: nothing was touched
     };
 
     // Runs inside the step's transaction, after the script and before the new version is
@@ -32,8 +32,8 @@ public:
 
     struct Options
     {
-        QString archivePath;  // dbupd.db; opened only when a step has to run
-        QString programUser;  // granted every object after each run; empty: no grants
+        QString archivePath; // dbupd.db; opened only when a step has to run
+        QString programUser; // granted every object after each run; empty: no grants
         StepHook afterStep;
     };
 

@@ -16,8 +16,7 @@ const QString valueKeyword = QStringLiteral("GETVALUE(");
 {
     const QString firstLine = block.section(u'\n', 0, 0).trimmed();
     throw SchemaError(SchemaError::Kind::ScriptSyntax,
-                      QStringLiteral("Das Datenbankskript ist fehlerhaft: %1\n%2")
-                          .arg(what, firstLine));
+        QStringLiteral("Das Datenbankskript ist fehlerhaft: %1\n%2").arg(what, firstLine));
 }
 
 // The text from pos up to the delimiter (in code); pos moves past the delimiter, or to the end
@@ -58,7 +57,8 @@ std::optional<ScriptBlock::Test> ScriptBlock::takeTest(QString &block)
     const qsizetype close = open < 0 ? -1 : SqlText::findClosingParen(block, open + 1);
     if (close < 0)
         syntaxError(QStringLiteral("Nach TEST: fehlt die Angabe in Klammern."), block);
-    Test test{block.mid(head, open - head).trimmed(), block.mid(open + 1, close - open - 1).trimmed()};
+    Test test{
+        block.mid(head, open - head).trimmed(), block.mid(open + 1, close - open - 1).trimmed()};
     if (test.kind.isEmpty() || test.argument.isEmpty())
         syntaxError(QStringLiteral("Nach TEST: fehlt die Art oder der Name."), block);
     block = block.mid(close + 1).trimmed();
@@ -88,15 +88,14 @@ ScriptBlock::TestQuery ScriptBlock::testQuery(const Test &test)
     for (const Kind &kind : kinds) {
         if (test.kind.compare(QStringView(kind.kind), Qt::CaseInsensitive) == 0) {
             return {QString::fromUtf16(kind.table),
-                    QStringLiteral("%1='%2'").arg(QStringView(kind.column), test.argument)};
+                QStringLiteral("%1='%2'").arg(QStringView(kind.column), test.argument)};
         }
     }
     if (test.kind.compare(u"TABLEFIELD", Qt::CaseInsensitive) == 0) {
         const QString table = test.argument.section(u',', 0, 0).trimmed();
         const QString field = test.argument.section(u',', 1).trimmed();
         return {QStringLiteral("RDB$RELATION_FIELDS"),
-                QStringLiteral("RDB$RELATION_NAME='%1' AND RDB$FIELD_NAME='%2'")
-                    .arg(table, field)};
+            QStringLiteral("RDB$RELATION_NAME='%1' AND RDB$FIELD_NAME='%2'").arg(table, field)};
     }
     return {test.kind, test.argument};
 }

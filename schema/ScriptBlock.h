@@ -15,7 +15,7 @@ class ScriptBlock
 public:
     struct Test
     {
-        QString kind;     // DOMAIN, TABLE, ... or a table name
+        QString kind; // DOMAIN, TABLE, ... or a table name
         QString argument; // the object name, "table,field", or a condition
     };
 
@@ -32,8 +32,8 @@ public:
         Type type = Type::Value;
         QString generator; // Generator: GEN_ID(generator, increment)
         QString increment;
-        QString select;    // Value: first field of the first row
-        QString name;      // the variable that receives the text
+        QString select; // Value: first field of the first row
+        QString name; // the variable that receives the text
     };
 
     // Trimmed, non-empty blocks between "-=#=-" separators.

@@ -5,11 +5,16 @@ namespace {
 QChar closingQuoteDelimiter(QChar open)
 {
     switch (open.unicode()) {
-    case '(': return u')';
-    case '[': return u']';
-    case '{': return u'}';
-    case '<': return u'>';
-    default: return open;
+    case '(':
+        return u')';
+    case '[':
+        return u']';
+    case '{':
+        return u'}';
+    case '<':
+        return u'>';
+    default:
+        return open;
     }
 }
 

@@ -9,8 +9,8 @@ namespace {
 // The new terminator when the statement is "SET TERM x" (comments before it allowed).
 QString setTermArgument(QStringView statement)
 {
-    static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setTerm(
+        QStringLiteral("^SET\\s+TERM\\s+(\\S+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
     const QStringView code = statement.mid(SqlText::skipSpaceAndComments(statement, 0));
     const QRegularExpressionMatch match = setTerm.match(code.toString());
     return match.hasMatch() ? match.captured(1) : QString();

@@ -17,9 +17,9 @@ constexpr zip_uint64_t maxEntrySize = 64 * 1024 * 1024;
 [[noreturn]] void damaged(const QString &path)
 {
     throw SchemaError(SchemaError::Kind::ArchiveDamaged,
-                      QStringLiteral("Die Datei\n\n%1\n\nkann nicht gelesen werden.\n"
-                                     "Die Installation von HV Bovaro ist korrupt.")
-                          .arg(QDir::toNativeSeparators(path)));
+        QStringLiteral("Die Datei\n\n%1\n\nkann nicht gelesen werden.\n"
+                       "Die Installation von HV Bovaro ist korrupt.")
+            .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace
@@ -30,14 +30,15 @@ struct UpdateArchive::Private
     zip_t *archive = nullptr;
 };
 
-UpdateArchive::UpdateArchive(const QString &path) : d(std::make_unique<Private>())
+UpdateArchive::UpdateArchive(const QString &path)
+    : d(std::make_unique<Private>())
 {
     d->path = path;
     if (!QFileInfo(path).isFile()) {
         throw SchemaError(SchemaError::Kind::ArchiveMissing,
-                          QStringLiteral("Die Datei\n\n%1\n\nexistiert nicht.\n"
-                                         "Die Installation von HV Bovaro ist korrupt.")
-                              .arg(QDir::toNativeSeparators(path)));
+            QStringLiteral("Die Datei\n\n%1\n\nexistiert nicht.\n"
+                           "Die Installation von HV Bovaro ist korrupt.")
+                .arg(QDir::toNativeSeparators(path)));
     }
     int error = 0;
     d->archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);

@@ -29,7 +29,7 @@ struct UpdateStep
 
 namespace UpdateSteps {
 
-inline constexpr SchemaVersion baseVersion{1, 0};    // where a new database starts
+inline constexpr SchemaVersion baseVersion{1, 0}; // where a new database starts
 inline constexpr SchemaVersion programVersion{2, 1}; // what this program needs
 
 // The archive entry that creates a new database at the base version.

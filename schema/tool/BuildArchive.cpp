@@ -30,8 +30,8 @@ QByteArray readFile(const QString &path)
 QByteArray objectScripts(const QDir &objects)
 {
     QByteArray all;
-    const QStringList files = objects.entryList({QStringLiteral("*.sql")}, QDir::Files,
-                                                QDir::Name);
+    const QStringList files
+        = objects.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString &name : files) {
         // A separator before each file: a file's last block never runs on into the next one.
         all += "\n-=#=-\n-- objects/" + name.toUtf8() + "\n";
@@ -48,8 +48,8 @@ void build(const QString &archivePath, const QDir &schema)
 
     QSet<QString> known{UpdateSteps::baseEntryName()};
     ArchiveWriter::Entries entries;
-    entries.append({UpdateSteps::baseEntryName(),
-                    readFile(steps.filePath(UpdateSteps::baseEntryName()))});
+    entries.append(
+        {UpdateSteps::baseEntryName(), readFile(steps.filePath(UpdateSteps::baseEntryName()))});
     const auto chain = UpdateSteps::chain();
     for (const UpdateStep &step : chain) {
         const QString name = step.entryName();
@@ -65,8 +65,8 @@ void build(const QString &archivePath, const QDir &schema)
     const QStringList stepFiles = steps.entryList({QStringLiteral("*.sql")}, QDir::Files);
     for (const QString &file : stepFiles) {
         if (!known.contains(file))
-            throw std::runtime_error("schema/steps/" + file.toStdString()
-                                     + " is not the script of any update step");
+            throw std::runtime_error(
+                "schema/steps/" + file.toStdString() + " is not the script of any update step");
     }
     QDir().mkpath(QFileInfo(archivePath).absolutePath());
     ArchiveWriter::write(archivePath, entries);

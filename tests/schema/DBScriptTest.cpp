@@ -130,19 +130,20 @@ TEST_F(DBScriptTest, RunsTheBranchTheTestChooses)
     };
     const Row rows[] = {
         {"then and else",
-         "TESTTHEN: INSERT INTO T_LOG VALUES ('then');\n"
-         "TESTELSE: INSERT INTO T_LOG VALUES ('else');",
-         {"then"}, {"else"}},
-        {"neither", "INSERT INTO T_LOG VALUES ('a'); INSERT INTO T_LOG VALUES ('b');",
-         {"a", "b"}, {}},
+            "TESTTHEN: INSERT INTO T_LOG VALUES ('then');\n"
+            "TESTELSE: INSERT INTO T_LOG VALUES ('else');",
+            {"then"}, {"else"}},
+        {"neither", "INSERT INTO T_LOG VALUES ('a'); INSERT INTO T_LOG VALUES ('b');", {"a", "b"},
+            {}},
         {"then only", "TESTTHEN: INSERT INTO T_LOG VALUES ('then');", {"then"}, {}},
         {"else only",
-         "INSERT INTO T_LOG VALUES ('a');\nTESTELSE:\nINSERT INTO T_LOG VALUES ('else');",
-         {"a"}, {"else"}},
+            "INSERT INTO T_LOG VALUES ('a');\n"
+            "TESTELSE:\nINSERT INTO T_LOG VALUES ('else');",
+            {"a"}, {"else"}},
         {"markers in strings and comments",
-         "INSERT INTO T_LOG VALUES ('TESTELSE: x'); -- TESTELSE: y\n"
-         "INSERT INTO T_LOG VALUES ('TESTTHEN: z');",
-         {"TESTELSE: x", "TESTTHEN: z"}, {}},
+            "INSERT INTO T_LOG VALUES ('TESTELSE: x'); -- TESTELSE: y\n"
+            "INSERT INTO T_LOG VALUES ('TESTTHEN: z');",
+            {"TESTELSE: x", "TESTTHEN: z"}, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -161,10 +162,10 @@ TEST_F(DBScriptTest, RunsProceduresTriggersAndUmlautsFromTheScript)
 {
     EXPECT_EQ(column(QStringLiteral("SELECT R FROM P_ZAEHL")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(column(QStringLiteral("SELECT NAME FROM T_KOPF WHERE ID = 1")),
-              QStringList{utf8("Kuh Bärbel Größe")});
+        QStringList{utf8("Kuh Bärbel Größe")});
     run(QStringLiteral("INSERT INTO T_KOPF (ID, NAME) VALUES (2, 'x;y');"));
     EXPECT_EQ(column(QStringLiteral("SELECT NAME FROM T_KOPF WHERE ID = 2")),
-              QStringList{QStringLiteral("z")});
+        QStringList{QStringLiteral("z")});
 }
 
 TEST_F(DBScriptTest, GeneratorAndValueCommandsFillMacros)
@@ -181,9 +182,9 @@ TEST_F(DBScriptTest, GeneratorAndValueCommandsFillMacros)
              "TESTTHEN: INSERT INTO T_LOG VALUES ('fehlt');\n"
              "TESTELSE: INSERT INTO T_LOG VALUES ('da');"));
     EXPECT_EQ(column(QStringLiteral("SELECT NAME FROM T_KOPF WHERE ID = 42")),
-              QStringList{QStringLiteral("neu")});
-    EXPECT_EQ(takeLog(), (QStringList{QStringLiteral("[] 42"), utf8("Kuh Bärbel Größe"),
-                                      QStringLiteral("da")}));
+        QStringList{QStringLiteral("neu")});
+    EXPECT_EQ(takeLog(),
+        (QStringList{QStringLiteral("[] 42"), utf8("Kuh Bärbel Größe"), QStringLiteral("da")}));
 }
 
 TEST_F(DBScriptTest, EachBlockIsCommittedOnItsOwn)

@@ -39,15 +39,15 @@ TEST(DatabaseCreator, NewDatabaseIsAtTheProgramVersionWithItsTables)
         " FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
         " WHERE RF.RDB$RELATION_NAME = '%1'");
     // Type 37 is VARCHAR (with its length), 261 a blob (with its sub type; 1 is text).
-    EXPECT_EQ(scalarText(database.admin(), columns.arg(u"T_EINSTELLUNGEN")),
-              u"NAME 37 50,WERT 37 1000");
+    EXPECT_EQ(
+        scalarText(database.admin(), columns.arg(u"T_EINSTELLUNGEN")), u"NAME 37 50,WERT 37 1000");
     EXPECT_EQ(scalarText(database.admin(), columns.arg(u"T_DB_FEHLER")),
-              u"CONSTR 37 30,BESCHREIBUNG 261 1");
+        u"CONSTR 37 30,BESCHREIBUNG 261 1");
     EXPECT_EQ(scalarText(database.admin(),
-                         QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) || ' ' || "
-                                        "MON$PAGE_SIZE || ' ' || MON$SQL_DIALECT FROM "
-                                        "RDB$DATABASE, MON$DATABASE")),
-              u"ISO8859_1 8192 3");
+                  QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) || ' ' || "
+                                 "MON$PAGE_SIZE || ' ' || MON$SQL_DIALECT FROM "
+                                 "RDB$DATABASE, MON$DATABASE")),
+        u"ISO8859_1 8192 3");
 }
 
 TEST(DatabaseCreator, ProgramUserMayUseTheSchemaAndNothingElse)
@@ -72,8 +72,8 @@ TEST(DatabaseCreator, ProgramUserMayUseTheSchemaAndNothingElse)
         EXPECT_NO_THROW(query.execute());
     }
     EXPECT_EQ(scalarText(database.programUser(),
-                         QStringLiteral("SELECT WERT FROM T_EINSTELLUNGEN WHERE NAME = 'Version'")),
-              u"2");
+                  QStringLiteral("SELECT WERT FROM T_EINSTELLUNGEN WHERE NAME = 'Version'")),
+        u"2");
     // Privileges apply in embedded mode too: an object the schema did not grant is closed.
     db::Query denied(transaction, QStringLiteral("SELECT ID FROM T_NICHT_FREI"));
     EXPECT_THROW(denied.execute(), db::Error);
@@ -97,8 +97,8 @@ TEST(DatabaseCreator, FailedCreationLeavesNoDatabase)
     options.archivePath = folder.filePath(QStringLiteral("kaputt.db"));
     ArchiveWriter::write(options.archivePath, entries);
     EXPECT_THROW(DatabaseCreator::create(options), db::Error);
-    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.fdb*")}, QDir::Files),
-              QStringList());
+    EXPECT_EQ(
+        QDir(folder.path()).entryList({QStringLiteral("*.fdb*")}, QDir::Files), QStringList());
 
     // An existing file is never overwritten.
     QFile existing(options.path);
@@ -136,16 +136,17 @@ TEST(DatabaseCreator, ProgramCreatesDatabaseThatIsqlReads)
         db::Database database;
         database.attach(path, {TestDatabase::programUserName(), {}, {}});
         db::Transaction transaction(database);
-        db::Query insert(transaction, QStringLiteral("INSERT INTO T_DB_FEHLER (CONSTR, "
-                                                     "BESCHREIBUNG) VALUES ('I_KUH', :TEXT)"));
+        db::Query insert(transaction,
+            QStringLiteral("INSERT INTO T_DB_FEHLER (CONSTR, "
+                           "BESCHREIBUNG) VALUES ('I_KUH', :TEXT)"));
         insert.setParam(QStringLiteral("TEXT"), db::Value(text));
         insert.execute();
         transaction.commit();
     }
     QProcess isql;
     isql.start(QStringLiteral("isql-fb"),
-               {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("ISO8859_1"),
-                QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+        {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("ISO8859_1"),
+            QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
     ASSERT_TRUE(isql.waitForStarted());
     isql.write("SET LIST ON;\n"
                "SELECT WERT FROM T_EINSTELLUNGEN WHERE NAME = 'Version';\n"

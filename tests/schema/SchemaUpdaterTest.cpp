@@ -32,8 +32,8 @@ QByteArray stepScript(const QString &entry, bool failing)
 
 struct ArchiveSpec
 {
-    QString failing;  // this step's script fails after its first block
-    QString missing;  // this step is not in the archive
+    QString failing; // this step's script fails after its first block
+    QString missing; // this step is not in the archive
     bool upperCase = false;
 };
 
@@ -44,8 +44,8 @@ QString writeArchive(const QTemporaryDir &folder, const QString &name, const Arc
         const QString entry = step.entryName();
         if (entry == spec.missing)
             continue;
-        entries.append({spec.upperCase ? entry.toUpper() : entry,
-                        stepScript(entry, entry == spec.failing)});
+        entries.append(
+            {spec.upperCase ? entry.toUpper() : entry, stepScript(entry, entry == spec.failing)});
     }
     const QString path = folder.filePath(name);
     ArchiveWriter::write(path, entries);
@@ -143,8 +143,8 @@ TEST_F(SchemaUpdaterTest, StartVersionDecidesWhatRuns)
         exec(QStringLiteral("DELETE FROM T_SCHRITTE"));
         setVersion(row.start);
         // Without steps to run the archive is not needed.
-        const QString path = row.steps.isEmpty() ? m_folder.filePath(QStringLiteral("fehlt.db"))
-                                                 : archive;
+        const QString path
+            = row.steps.isEmpty() ? m_folder.filePath(QStringLiteral("fehlt.db")) : archive;
         EXPECT_EQ(update(path), row.result);
         EXPECT_EQ(stepsRun(), row.steps);
         EXPECT_EQ(version(), (row.result == Result::TooNew ? row.start : SchemaVersion{2, 1}));
@@ -156,16 +156,17 @@ TEST_F(SchemaUpdaterTest, FromBaseVersionWithoutSubversionRowRunsTheWholeChain)
     setVersion({1, 0});
     exec(QStringLiteral("DELETE FROM T_EINSTELLUNGEN WHERE NAME = 'Unterversion'"));
     // The missing row counts as 0 and is written so: a failed first step stays at 1.0.
-    EXPECT_THROW(update(writeArchive(m_folder, QStringLiteral("kaputt.db"),
-                                     {.failing = entry(1, 0, 1, 1)})),
-                 db::Error);
+    EXPECT_THROW(
+        update(writeArchive(m_folder, QStringLiteral("kaputt.db"),
+                            {.failing = entry(1, 0, 1, 1)})),
+        db::Error);
     EXPECT_EQ(version(), (SchemaVersion{1, 0}));
     QList<std::pair<SchemaVersion, SchemaVersion>> hooked;
     const auto hook = [&](const UpdateStep &step, db::Transaction &) {
         hooked.append({step.from, step.to});
     };
-    EXPECT_EQ(update(writeArchive(m_folder, QStringLiteral("dbupd.db"), {}), hook),
-              Result::Updated);
+    EXPECT_EQ(
+        update(writeArchive(m_folder, QStringLiteral("dbupd.db"), {}), hook), Result::Updated);
     EXPECT_EQ(stepsRun(), stepsFrom({1, 0}));
     EXPECT_EQ(hooked.size(), 31);
     EXPECT_TRUE(hooked.contains(std::pair{SchemaVersion{1, 18}, SchemaVersion{1, 19}}));
@@ -176,7 +177,7 @@ TEST_F(SchemaUpdaterTest, UpperCaseEntryNamesAreFound)
 {
     setVersion({1, 9});
     EXPECT_EQ(update(writeArchive(m_folder, QStringLiteral("dbupd.db"), {.upperCase = true})),
-              Result::Updated);
+        Result::Updated);
     EXPECT_EQ(stepsRun().mid(0, 2), (QStringList{entry(1, 9, 1, 9), entry(1, 9, 1, 10, 2)}));
     EXPECT_EQ(version(), (SchemaVersion{2, 1}));
 }
@@ -209,9 +210,10 @@ TEST_F(SchemaUpdaterTest, AFailedStepIsResumedByTheNextRun)
                 ADD_FAILURE() << "no error for a missing entry";
             } catch (const SchemaError &e) {
                 EXPECT_EQ(e.kind(), SchemaError::Kind::EntryMissing);
-                EXPECT_EQ(e.message(), QStringLiteral("Fehler während des Datenupdates.\n"
-                                                      "Die Datei %1 wurde nicht gefunden.")
-                                           .arg(row.spec.missing));
+                EXPECT_EQ(e.message(),
+                    QStringLiteral("Fehler während des Datenupdates.\n"
+                                   "Die Datei %1 wurde nicht gefunden.")
+                        .arg(row.spec.missing));
             }
         }
         EXPECT_EQ(version(), row.recorded);
@@ -236,7 +238,7 @@ TEST_F(SchemaUpdaterTest, VersionsOffTheChainAndMissingArchiveAreErrors)
         {"2.0", {2, 0}, archive, SchemaError::Kind::NoUpdatePath},
         {"1.30", {1, 30}, archive, SchemaError::Kind::NoUpdatePath},
         {"no archive", {1, 5}, m_folder.filePath(QStringLiteral("fehlt.db")),
-         SchemaError::Kind::ArchiveMissing},
+            SchemaError::Kind::ArchiveMissing},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -25,9 +25,9 @@ TEST(ScriptBlock, SplitsAtSeparatorsInCode)
         {"no separator: one block", "  A;\nB;  ", {"A;\nB;"}},
         {"empty blocks skipped", "-=#=-\nA;\n-=#=-\n  \n-=#=--=#=-\nB;\n-=#=-", {"A;", "B;"}},
         {"separator in a string", "INSERT INTO T VALUES ('-=#=-');\n-=#=-\nB;",
-         {"INSERT INTO T VALUES ('-=#=-');", "B;"}},
+            {"INSERT INTO T VALUES ('-=#=-');", "B;"}},
         {"separator in a comment", "A; -- blocks end at -=#=-\nB;\n-=#=-\nC;",
-         {"A; -- blocks end at -=#=-\nB;", "C;"}},
+            {"A; -- blocks end at -=#=-\nB;", "C;"}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -59,10 +59,10 @@ TEST(ScriptBlock, ReadsTheTestHeadOnlyAtTheStart)
 
     QString procedure = text("TEST: procedure(P_X)");
     EXPECT_EQ(ScriptBlock::testQuery(*ScriptBlock::takeTest(procedure)).condition,
-              u"RDB$PROCEDURE_NAME='P_X'");
+        u"RDB$PROCEDURE_NAME='P_X'");
 
     for (const char *notATest : {"INSERT INTO T VALUES ('TEST: TABLE(T)');", "-- TEST: TABLE(T)",
-                                 "DELETE FROM T; TEST: TABLE(T)"}) {
+             "DELETE FROM T; TEST: TABLE(T)"}) {
         SCOPED_TRACE(notATest);
         QString unchanged = text(notATest);
         EXPECT_FALSE(ScriptBlock::takeTest(unchanged));
@@ -90,11 +90,11 @@ TEST(ScriptBlock, ChoosesTheBranch)
         {"then only", "TESTTHEN:\nCREATE A;", "CREATE A;", ""},
         {"else only", "CREATE A;\nTESTELSE:\nALTER A;", "CREATE A;", "ALTER A;"},
         {"marker in a string", "INSERT INTO T VALUES ('x TESTELSE: y');",
-         "INSERT INTO T VALUES ('x TESTELSE: y');", ""},
+            "INSERT INTO T VALUES ('x TESTELSE: y');", ""},
         {"marker in a comment", "CREATE A; -- TESTELSE: no\nCREATE B;",
-         "CREATE A; -- TESTELSE: no\nCREATE B;", ""},
+            "CREATE A; -- TESTELSE: no\nCREATE B;", ""},
         {"marker glued to a word", "UPDATE T SET XTESTELSE: = 1;", "UPDATE T SET XTESTELSE: = 1;",
-         ""},
+            ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -16,30 +16,30 @@ TEST(StatementSplitter, CutsOnlyAtTerminatorsInCode)
         {"empty", "  \n ", {}},
         {"empty statements", ";; SELECT 1 FROM A;;", {"SELECT 1 FROM A"}},
         {"string with ; and --", "INSERT INTO T VALUES ('a;b -- c'); DELETE FROM T",
-         {"INSERT INTO T VALUES ('a;b -- c')", "DELETE FROM T"}},
+            {"INSERT INTO T VALUES ('a;b -- c')", "DELETE FROM T"}},
         {"doubled quote", "INSERT INTO T VALUES ('it''s; ok'); X",
-         {"INSERT INTO T VALUES ('it''s; ok')", "X"}},
+            {"INSERT INTO T VALUES ('it''s; ok')", "X"}},
         {"quoted name", "SELECT \"A;B\" FROM T; X", {"SELECT \"A;B\" FROM T", "X"}},
         {"q-string", "SELECT q'{a;'b}' FROM T; X", {"SELECT q'{a;'b}' FROM T", "X"}},
         {"line comment", "-- don't; split\nSELECT 1 FROM A; X",
-         {"-- don't; split\nSELECT 1 FROM A", "X"}},
+            {"-- don't; split\nSELECT 1 FROM A", "X"}},
         {"block comment", "/* a; 'b */ SELECT 1 FROM A; X", {"/* a; 'b */ SELECT 1 FROM A", "X"}},
         {"trailing comment dropped", "SELECT 1 FROM A; -- the end\n/* really */",
-         {"SELECT 1 FROM A"}},
+            {"SELECT 1 FROM A"}},
         {"procedure body",
-         "SET TERM ^ ;\n"
-         "CREATE PROCEDURE P RETURNS (R INTEGER) AS\nBEGIN\n  R = 1; -- one; two\n"
-         "  SUSPEND;\nEND^\n"
-         "SET TERM ; ^\n"
-         "SELECT R FROM P;",
-         {"CREATE PROCEDURE P RETURNS (R INTEGER) AS\nBEGIN\n  R = 1; -- one; two\n"
-          "  SUSPEND;\nEND",
-          "SELECT R FROM P"}},
+            "SET TERM ^ ;\n"
+            "CREATE PROCEDURE P RETURNS (R INTEGER) AS\nBEGIN\n  R = 1; -- one; two\n"
+            "  SUSPEND;\nEND^\n"
+            "SET TERM ; ^\n"
+            "SELECT R FROM P;",
+            {"CREATE PROCEDURE P RETURNS (R INTEGER) AS\nBEGIN\n  R = 1; -- one; two\n"
+             "  SUSPEND;\nEND",
+                "SELECT R FROM P"}},
         {"set term in lower case, two characters",
-         "set term !! ;\nEXECUTE BLOCK AS BEGIN END!!\n-- comment; before\nset term ; !!\nX;",
-         {"EXECUTE BLOCK AS BEGIN END", "X"}},
-        {"terminator inside a string after set term",
-         "SET TERM ^ ;\nINSERT INTO T VALUES ('^');^", {"INSERT INTO T VALUES ('^');"}},
+            "set term !! ;\nEXECUTE BLOCK AS BEGIN END!!\n-- comment; before\nset term ; !!\nX;",
+            {"EXECUTE BLOCK AS BEGIN END", "X"}},
+        {"terminator inside a string after set term", "SET TERM ^ ;\nINSERT INTO T VALUES ('^');^",
+            {"INSERT INTO T VALUES ('^');"}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

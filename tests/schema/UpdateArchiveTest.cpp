@@ -32,9 +32,10 @@ TEST(UpdateArchive, MissingOrDamagedArchiveGivesGermanError)
         FAIL() << "no error for a missing archive";
     } catch (const SchemaError &e) {
         EXPECT_EQ(e.kind(), SchemaError::Kind::ArchiveMissing);
-        EXPECT_EQ(e.message(), QStringLiteral("Die Datei\n\n%1\n\nexistiert nicht.\n"
-                                              "Die Installation von HV Bovaro ist korrupt.")
-                                   .arg(missing));
+        EXPECT_EQ(e.message(),
+            QStringLiteral("Die Datei\n\n%1\n\nexistiert nicht.\n"
+                           "Die Installation von HV Bovaro ist korrupt.")
+                .arg(missing));
     }
     QFile damaged(missing);
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));

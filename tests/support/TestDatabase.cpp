@@ -60,7 +60,8 @@ const QString &templateDatabase()
         if (!cache.mkpath(QStringLiteral(".")))
             throw std::runtime_error("cannot make the template database cache");
         const QString prefix = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        const QString file = cache.filePath(prefix + u'-' + templateKey() + QStringLiteral(".fdb"));
+        const QString file
+            = cache.filePath(prefix + u'-' + templateKey() + QStringLiteral(".fdb"));
         return QFileInfo::exists(file) ? file : makeTemplate(cache, prefix, file);
     }();
     return path;
@@ -76,7 +77,8 @@ struct TestDatabase::Private
     std::unique_ptr<db::Database> programUser;
 };
 
-TestDatabase::TestDatabase() : d(std::make_unique<Private>())
+TestDatabase::TestDatabase()
+    : d(std::make_unique<Private>())
 {
     if (!d->folder.isValid())
         throw std::runtime_error("no temporary folder for the test database");

@@ -32,7 +32,7 @@ public:
     // Detaches both (e.g. before another program opens the file).
     void detachAll();
 
-    [[nodiscard]] static QString archivePath();     // the build's dbupd.db
+    [[nodiscard]] static QString archivePath(); // the build's dbupd.db
     [[nodiscard]] static QString programUserName(); // "BOVARO"
 
 private:
