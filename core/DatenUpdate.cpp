@@ -25,8 +25,9 @@ void log(const QString &text)
 
 bool tabelleDa(db::Transaction &tr, const QString &table, const QStringList &columns)
 {
-    db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
-                                   "WHERE RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = :F"));
+    db::Query q(tr,
+        QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
+                       "WHERE RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = :F"));
     for (const QString &column : columns) {
         q.setParam(QStringLiteral("T"), db::Value(table));
         q.setParam(QStringLiteral("F"), db::Value(column));
@@ -38,8 +39,9 @@ bool tabelleDa(db::Transaction &tr, const QString &table, const QStringList &col
 
 bool generatorDa(db::Transaction &tr, const QString &generator)
 {
-    db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS "
-                                   "WHERE RDB$GENERATOR_NAME = :G"));
+    db::Query q(tr,
+        QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS "
+                       "WHERE RDB$GENERATOR_NAME = :G"));
     q.setParam(QStringLiteral("G"), db::Value(generator));
     return db::Field({}, q.scalar()).asInt(0) > 0;
 }
@@ -71,17 +73,18 @@ struct TDMUpdate::Private
     Ergebnis ergebnis = Ergebnis::Aktuell;
 };
 
-TDMUpdate::TDMUpdate(Options options) : d(std::make_unique<Private>())
+TDMUpdate::TDMUpdate(Options options)
+    : d(std::make_unique<Private>())
 {
     d->options = std::move(options);
 }
 
-TDMUpdate::TDMUpdate(TEinstellungen &einstellungen) : d(std::make_unique<Private>())
+TDMUpdate::TDMUpdate(TEinstellungen &einstellungen)
+    : d(std::make_unique<Private>())
 {
     d->options.datenbankname = einstellungen.Datenbankname();
-    d->options.admin = {einstellungen.DBAdminBenutzer(),
-                        einstellungen.GetValueString(sDBAdminPasswort),
-                        {}};
+    d->options.admin
+        = {einstellungen.DBAdminBenutzer(), einstellungen.GetValueString(sDBAdminPasswort), {}};
     d->options.archivePath = UpdateArchive::defaultPath();
     d->options.programUser = einstellungen.DBBenutzer();
 }
@@ -97,18 +100,17 @@ QString TDMUpdate::standardText()
 {
     return QStringLiteral("Machen Sie ein Update von HV Bovaro auf die aktuelle Version.\n\n"
                           "Auf der Internetseite\n\n")
-           + kWebseite
-           + QStringLiteral("\n\nerhalten Sie in der Rubrik Support das entsprechende "
-                            "Update-Programm.\n\n"
-                            "Wollen Sie das Update jetzt direkt starten? Eine "
-                            "Internet-Verbindung\nmuss vorhanden sein!");
+        + kWebseite
+        + QStringLiteral("\n\nerhalten Sie in der Rubrik Support das entsprechende "
+                         "Update-Programm.\n\n"
+                         "Wollen Sie das Update jetzt direkt starten? Eine "
+                         "Internet-Verbindung\nmuss vorhanden sein!");
 }
 
 void TDMUpdate::UpdateAnbieten(const QString &grund)
 {
     const QString text = grund.isEmpty() ? standardText() : grund + u'\n' + standardText();
-    if (ZeigeMeldung(text, MsgDlgType::Error, MsgDlgBtn::Yes | MsgDlgBtn::No)
-        == ModalResult::Yes) {
+    if (ZeigeMeldung(text, MsgDlgType::Error, MsgDlgBtn::Yes | MsgDlgBtn::No) == ModalResult::Yes) {
         // The online program update comes with a later version of the program.
         ZeigeInfo(QStringLiteral("Das Online-Update ist in dieser Programmversion noch nicht "
                                  "verfügbar.\nBitte laden Sie das Update von %1.")
@@ -203,9 +205,10 @@ void TDMUpdate::TierarztgruppeIDs(db::Transaction &transaction)
         return;
     }
     // Only rows without an id, each its own: GEN_ID is evaluated once per row.
-    ausfuehren(transaction, QStringLiteral("UPDATE T_TIERARZTGRUPPE "
-                                           "SET ID = GEN_ID(G_TIERARZTGRUPPE, 1) "
-                                           "WHERE ID IS NULL OR ID = 0"));
+    ausfuehren(transaction,
+        QStringLiteral("UPDATE T_TIERARZTGRUPPE "
+                       "SET ID = GEN_ID(G_TIERARZTGRUPPE, 1) "
+                       "WHERE ID IS NULL OR ID = 0"));
 }
 
 int TDMUpdate::AbgangsgrundCode(const QString &verkauftBem)
@@ -244,8 +247,8 @@ int TDMUpdate::AbgangsgrundCode(const QString &verkauftBem)
 void TDMUpdate::Abgangsgruende(db::Transaction &transaction)
 {
     if (!tabelleDa(transaction, QStringLiteral("T_STAMMDATEN"),
-                   {QStringLiteral("ABGANGSGRUND"), QStringLiteral("VERKAUFTBEM"),
-                    QStringLiteral("VERKAUFT")})) {
+            {QStringLiteral("ABGANGSGRUND"), QStringLiteral("VERKAUFTBEM"),
+                QStringLiteral("VERKAUFT")})) {
         log(QStringLiteral("Abgangsgruende: T_STAMMDATEN fehlt, nichts zu tun"));
         return;
     }
@@ -254,8 +257,8 @@ void TDMUpdate::Abgangsgruende(db::Transaction &transaction)
     bool ohneBemerkung = false;
     {
         db::Query q(transaction,
-                    QStringLiteral("SELECT DISTINCT VERKAUFTBEM FROM T_STAMMDATEN "
-                                   "WHERE ABGANGSGRUND IS NULL AND VERKAUFT IS NOT NULL"));
+            QStringLiteral("SELECT DISTINCT VERKAUFTBEM FROM T_STAMMDATEN "
+                           "WHERE ABGANGSGRUND IS NULL AND VERKAUFT IS NOT NULL"));
         q.execute();
         while (q.next()) {
             if (q.field(0).isNull())
@@ -265,9 +268,9 @@ void TDMUpdate::Abgangsgruende(db::Transaction &transaction)
         }
     }
     db::Query update(transaction,
-                     QStringLiteral("UPDATE T_STAMMDATEN SET ABGANGSGRUND = :ABGANGSGRUND "
-                                    "WHERE ABGANGSGRUND IS NULL AND VERKAUFT IS NOT NULL "
-                                    "AND VERKAUFTBEM = :BEM"));
+        QStringLiteral("UPDATE T_STAMMDATEN SET ABGANGSGRUND = :ABGANGSGRUND "
+                       "WHERE ABGANGSGRUND IS NULL AND VERKAUFT IS NOT NULL "
+                       "AND VERKAUFTBEM = :BEM"));
     for (const QString &bemerkung : std::as_const(bemerkungen)) {
         update.setParam(QStringLiteral("ABGANGSGRUND"), db::Value(AbgangsgrundCode(bemerkung)));
         update.setParam(QStringLiteral("BEM"), db::Value(bemerkung));
@@ -275,9 +278,9 @@ void TDMUpdate::Abgangsgruende(db::Transaction &transaction)
     }
     if (ohneBemerkung) {
         db::Query ohne(transaction,
-                       QStringLiteral("UPDATE T_STAMMDATEN SET ABGANGSGRUND = :ABGANGSGRUND "
-                                      "WHERE ABGANGSGRUND IS NULL AND VERKAUFT IS NOT NULL "
-                                      "AND VERKAUFTBEM IS NULL"));
+            QStringLiteral("UPDATE T_STAMMDATEN SET ABGANGSGRUND = :ABGANGSGRUND "
+                           "WHERE ABGANGSGRUND IS NULL AND VERKAUFT IS NOT NULL "
+                           "AND VERKAUFTBEM IS NULL"));
         ohne.setParam(QStringLiteral("ABGANGSGRUND"), db::Value(AbgangsgrundCode(QString())));
         ohne.execute();
     }
@@ -285,12 +288,13 @@ void TDMUpdate::Abgangsgruende(db::Transaction &transaction)
 
 void TDMUpdate::WMilchkalbNull(db::Transaction &transaction)
 {
-    for (const QString &table : {QStringLiteral("T_MEDIKAMENTE"),
-                                 QStringLiteral("T_TIERARZTLEISTUNG")}) {
+    for (const QString &table :
+        {QStringLiteral("T_MEDIKAMENTE"), QStringLiteral("T_TIERARZTLEISTUNG")}) {
         if (!tabelleDa(transaction, table, {QStringLiteral("WMILCHKALB")}))
             continue; // comes with a later part of the schema
-        ausfuehren(transaction, QStringLiteral("UPDATE %1 SET WMILCHKALB = 0 "
-                                               "WHERE WMILCHKALB IS NULL")
-                                    .arg(table));
+        ausfuehren(transaction,
+            QStringLiteral("UPDATE %1 SET WMILCHKALB = 0 "
+                           "WHERE WMILCHKALB IS NULL")
+                .arg(table));
     }
 }

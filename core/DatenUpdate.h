@@ -24,21 +24,21 @@ class TDMUpdate
 public:
     // What CheckVersion found; the messages have been shown through the message interface.
     enum class Ergebnis {
-        Aktuell,              // at the program's version (only WMilchkalbNull ran)
-        Angelegt,             // the local database file was missing and has been created
-        Aktualisiert,         // the chain ran; the database is current now
-        KeineVerbindung,      // connect refused (the connect function told the user)
-        ZuNeu,                // newer than the program: "zu alt" message, data untouched
-        ArchivFehlt,          // dbupd.db missing: message with the update offer
-        SchrittFehlt,         // a step's script is missing: message, version stays
+        Aktuell, // at the program's version (only WMilchkalbNull ran)
+        Angelegt, // the local database file was missing and has been created
+        Aktualisiert, // the chain ran; the database is current now
+        KeineVerbindung, // connect refused (the connect function told the user)
+        ZuNeu, // newer than the program: "zu alt" message, data untouched
+        ArchivFehlt, // dbupd.db missing: message with the update offer
+        SchrittFehlt, // a step's script is missing: message, version stays
     };
 
     struct Options
     {
-        QString datenbankname;  // a file or "host:path"
-        db::Credentials admin;  // SYSDBA and the setting sDBAdminPasswort
-        QString archivePath;    // dbupd.db in the program folder
-        QString programUser;    // granted every object after an update; empty: no grants
+        QString datenbankname; // a file or "host:path"
+        db::Credentials admin; // SYSDBA and the setting sDBAdminPasswort
+        QString archivePath; // dbupd.db in the program folder
+        QString programUser; // granted every object after an update; empty: no grants
         // Attaches the database; false when refused (after telling the user). Default:
         // attach, engine errors pass on.
         std::function<bool(db::Database &, const QString &, const db::Credentials &)> connect;

@@ -52,8 +52,8 @@ QString lesen(const QString &gespeichert)
 {
     if (!istGeschuetzt(gespeichert))
         return gespeichert;
-    const auto decoded = QByteArray::fromBase64Encoding(gespeichert.mid(kPrefix.size()).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(
+        gespeichert.mid(kPrefix.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < kSaltSize)
         return gespeichert; // not ours after all: the text as stored
     const QByteArray salt = decoded.decoded.left(kSaltSize);

@@ -12,39 +12,42 @@ constexpr int kNullDatum = 0;
 constexpr int kHeute = 1;
 
 // One builder per accessor family and storage, so each row reads as its type, place, default.
-constexpr TSettingsInfo iniS(TSettingsValue v, const char16_t *s, const char16_t *i,
-                             const char16_t *d, bool r = false)
+constexpr TSettingsInfo iniS(
+    TSettingsValue v, const char16_t *s, const char16_t *i, const char16_t *d, bool r = false)
 {
-    return {.v = v, .t = stIni, .s = s, .i = i, .ds = d, .r = r};
+    return {.v = v, .t = stIni, .k = TSettingsKind::Text, .s = s, .i = i, .ds = d, .r = r};
 }
 constexpr TSettingsInfo iniI(TSettingsValue v, const char16_t *s, const char16_t *i, int d)
 {
-    return {.v = v, .t = stIni, .s = s, .i = i, .di = d};
+    return {.v = v, .t = stIni, .k = TSettingsKind::Integer, .s = s, .i = i, .di = d};
 }
 constexpr TSettingsInfo iniB(TSettingsValue v, const char16_t *s, const char16_t *i, bool d)
 {
-    return {.v = v, .t = stIni, .s = s, .i = i, .db = d};
+    return {.v = v, .t = stIni, .k = TSettingsKind::Boolean, .s = s, .i = i, .db = d};
 }
 constexpr TSettingsInfo iniD(TSettingsValue v, const char16_t *s, const char16_t *i, int d)
 {
-    return {.v = v, .t = stIni, .s = s, .i = i, .dd = d};
+    return {.v = v, .t = stIni, .k = TSettingsKind::Date, .s = s, .i = i, .dd = d};
 }
-constexpr TSettingsInfo dbS(TSettingsValue v, const char16_t *i, const char16_t *d,
-                            bool r = false)
+constexpr TSettingsInfo dbS(TSettingsValue v, const char16_t *i, const char16_t *d, bool r = false)
 {
-    return {.v = v, .t = stDB, .s = u"", .i = i, .ds = d, .r = r};
+    return {.v = v, .t = stDB, .k = TSettingsKind::Text, .s = u"", .i = i, .ds = d, .r = r};
+}
+constexpr TSettingsInfo dbX(TSettingsValue v, const char16_t *i, const char16_t *d, bool r)
+{
+    return {.v = v, .t = stDB, .k = TSettingsKind::IndexedText, .s = u"", .i = i, .ds = d, .r = r};
 }
 constexpr TSettingsInfo dbI(TSettingsValue v, const char16_t *i, int d)
 {
-    return {.v = v, .t = stDB, .s = u"", .i = i, .di = d};
+    return {.v = v, .t = stDB, .k = TSettingsKind::Integer, .s = u"", .i = i, .di = d};
 }
 constexpr TSettingsInfo dbB(TSettingsValue v, const char16_t *i, bool d)
 {
-    return {.v = v, .t = stDB, .s = u"", .i = i, .db = d};
+    return {.v = v, .t = stDB, .k = TSettingsKind::Boolean, .s = u"", .i = i, .db = d};
 }
 constexpr TSettingsInfo dbE(TSettingsValue v, const char16_t *i, double d)
 {
-    return {.v = v, .t = stDB, .s = u"", .i = i, .de = d};
+    return {.v = v, .t = stDB, .k = TSettingsKind::Number, .s = u"", .i = i, .de = d};
 }
 
 // sDBAdminPasswort: the engine's shipped administrator password as the default (change it in the
@@ -195,9 +198,9 @@ constexpr TSettingsInfo kRows[] = {
     iniB(sAlproSicherung, u"Alpro", u"Sicherung", false),
     dbI(sMelkenNTankKalbung, u"Melken-NTank-Kalbung", 6),
     dbI(sMelkenMindermenge, u"Melken-Mindermenge", 90),
-    dbS(sMelkenPlatz, u"Melken-Platz-%d", u"MP %d", kTrim),
-    dbS(sMelkenPlatzLR, u"Melken-Platz-LR-%d", u"L", kTrim),
-    dbS(sMelkenErinnerung, u"Melken-Erinnerung-%d", u"Erinnerung %d", kTrim),
+    dbX(sMelkenPlatz, u"Melken-Platz-%d", u"MP %d", kTrim),
+    dbX(sMelkenPlatzLR, u"Melken-Platz-LR-%d", u"L", kTrim),
+    dbX(sMelkenErinnerung, u"Melken-Erinnerung-%d", u"Erinnerung %d", kTrim),
     dbI(sFutterMinMenge, u"Futter-Min-Menge", 50),
     dbI(sFutterMinMengeStart, u"Futter-Min-Menge-Start", 200),
     dbI(sFutterMinDiff, u"Futter-Min-Diff", 10),
@@ -233,8 +236,8 @@ std::span<const TSettingsInfo> rows()
 const TSettingsInfo &find(TSettingsValue id)
 {
     // By id, not by position: the table need not be in id order.
-    const auto it = std::find_if(std::begin(kRows), std::end(kRows),
-                                 [id](const TSettingsInfo &row) { return row.v == id; });
+    const auto it = std::find_if(
+        std::begin(kRows), std::end(kRows), [id](const TSettingsInfo &row) { return row.v == id; });
     if (it == std::end(kRows))
         throw std::runtime_error("Einstellungswert nicht gefunden.");
     return *it;

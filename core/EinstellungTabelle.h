@@ -164,12 +164,16 @@ inline constexpr int kSettingsValueCount = sBestandsbuchBis + 1;
 
 enum TSettingsType : int { stIni, stDB };
 
+// The accessor family of a setting (GetValueString, GetValueInt, ..., GetValueIndexedString).
+enum class TSettingsKind { Text, Integer, Boolean, Date, Number, IndexedText };
+
 // One row of the settings table: where a setting lives and its default. For the indexed rows
 // the name and the text default are formats with one %d.
 struct TSettingsInfo
 {
     TSettingsValue v;
     TSettingsType t;
+    TSettingsKind k;
     const char16_t *s;  // ini section (empty for database rows)
     const char16_t *i;  // ini key or name in T_EINSTELLUNGEN
     const char16_t *ds = u""; // text default

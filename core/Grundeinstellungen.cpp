@@ -124,13 +124,13 @@ using namespace EinstellungText;
 // Private: settings file and table
 
 TEinstellungen::Private::Private(db::Database &db, std::unique_ptr<Autostart> start)
-    : datenbank(db), autostart(std::move(start)),
-      taEinstellungen(db, {}, QStringLiteral("TAEinstellungen"))
+    : datenbank(db)
+    , autostart(std::move(start))
+    , taEinstellungen(db, {}, QStringLiteral("TAEinstellungen"))
 {
 }
 
-std::optional<QString> TEinstellungen::Private::iniWert(const QString &section,
-                                                       const QString &key)
+std::optional<QString> TEinstellungen::Private::iniWert(const QString &section, const QString &key)
 {
     try {
         const IniFile ini(iniDatei);
@@ -143,8 +143,7 @@ std::optional<QString> TEinstellungen::Private::iniWert(const QString &section,
 }
 
 QString TEinstellungen::Private::iniLesen(const QString &section, const QString &key,
-                                          const QString &defaultText,
-                                          const std::function<bool(const QString &)> &parse)
+    const QString &defaultText, const std::function<bool(const QString &)> &parse)
 {
     try {
         IniFile ini(iniDatei);
@@ -163,8 +162,8 @@ QString TEinstellungen::Private::iniLesen(const QString &section, const QString 
     return defaultText;
 }
 
-void TEinstellungen::Private::iniSchreiben(const QString &section, const QString &key,
-                                           const QString &value)
+void TEinstellungen::Private::iniSchreiben(
+    const QString &section, const QString &key, const QString &value)
 {
     IniFile ini(iniDatei);
     ini.setValue(section, key, value);
@@ -176,15 +175,15 @@ void TEinstellungen::Private::iniSchreiben(const QString &section, const QString
 int TEinstellungen::Private::iniInt(const QString &section, const QString &key, int defaultValue)
 {
     const QString text = iniLesen(section, key, QString::number(defaultValue),
-                                  [](const QString &t) { return ganzzahlLesen(t).has_value(); });
+        [](const QString &t) { return ganzzahlLesen(t).has_value(); });
     return ganzzahlLesen(text).value_or(defaultValue);
 }
 
-QDate TEinstellungen::Private::iniDatum(const QString &section, const QString &key,
-                                        const QDate &defaultValue)
+QDate TEinstellungen::Private::iniDatum(
+    const QString &section, const QString &key, const QDate &defaultValue)
 {
     const QString text = iniLesen(section, key, datum(defaultValue),
-                                  [](const QString &t) { return datumLesen(t).has_value(); });
+        [](const QString &t) { return datumLesen(t).has_value(); });
     return datumLesen(text).value_or(defaultValue);
 }
 
@@ -226,16 +225,16 @@ void TEinstellungen::Private::dbSchreiben(const QString &name, QString wert, boo
     const auto known = cache.constFind(key);
     const QString alt = known == cache.constEnd() ? name : known->name;
     db::Query update(taEinstellungen,
-                     QStringLiteral("UPDATE T_EINSTELLUNGEN SET NAME = :NAME, WERT = :WERT "
-                                    "WHERE NAME = :ALT"));
+        QStringLiteral("UPDATE T_EINSTELLUNGEN SET NAME = :NAME, WERT = :WERT "
+                       "WHERE NAME = :ALT"));
     update.setParam(QStringLiteral("NAME"), db::Value(name));
     update.setParam(QStringLiteral("WERT"), db::Value(wert));
     update.setParam(QStringLiteral("ALT"), db::Value(alt));
     update.execute();
     if (update.rowsAffected() == 0) {
         db::Query insert(taEinstellungen,
-                         QStringLiteral("UPDATE OR INSERT INTO T_EINSTELLUNGEN (NAME, WERT) "
-                                        "VALUES (:NAME, :WERT) MATCHING (NAME)"));
+            QStringLiteral("UPDATE OR INSERT INTO T_EINSTELLUNGEN (NAME, WERT) "
+                           "VALUES (:NAME, :WERT) MATCHING (NAME)"));
         insert.setParam(QStringLiteral("NAME"), db::Value(name));
         insert.setParam(QStringLiteral("WERT"), db::Value(wert));
         insert.execute();
@@ -264,9 +263,10 @@ TEinstellungen::TEinstellungen(db::Database &datenbank, QObject *parent)
 {
 }
 
-TEinstellungen::TEinstellungen(db::Database &datenbank, std::unique_ptr<Autostart> autostart,
-                               QObject *parent)
-    : QObject(parent), d(std::make_unique<Private>(datenbank, std::move(autostart)))
+TEinstellungen::TEinstellungen(
+    db::Database &datenbank, std::unique_ptr<Autostart> autostart, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(datenbank, std::move(autostart)))
 {
     d->programmName = QCoreApplication::applicationFilePath();
     d->programmverzeichnis = mitSchraegstrich(AppFolders::programFolder());
@@ -342,21 +342,20 @@ void TEinstellungen::LoescheTempDatenbank()
 
 QString TEinstellungen::DBBenutzer()
 {
-    return d->iniLesen(QStringLiteral("Datenbank"), QStringLiteral("Benutzer"),
-                       QStringLiteral("BOVARO"));
+    return d->iniLesen(
+        QStringLiteral("Datenbank"), QStringLiteral("Benutzer"), QStringLiteral("BOVARO"));
 }
 
 QString TEinstellungen::DBBenutzerPasswort()
 {
-    return EinstellungSchutz::lesen(
-        d->iniLesen(QStringLiteral("Datenbank"), QStringLiteral("Passwort"),
-                    EinstellungSchutz::schuetzen(QStringLiteral("trenzalp"))));
+    return EinstellungSchutz::lesen(d->iniLesen(QStringLiteral("Datenbank"),
+        QStringLiteral("Passwort"), EinstellungSchutz::schuetzen(QStringLiteral("trenzalp"))));
 }
 
 QString TEinstellungen::DBAdminBenutzer()
 {
-    return d->iniLesen(QStringLiteral("Datenbank"), QStringLiteral("AdminBenutzer"),
-                       QStringLiteral("SYSDBA"));
+    return d->iniLesen(
+        QStringLiteral("Datenbank"), QStringLiteral("AdminBenutzer"), QStringLiteral("SYSDBA"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -385,7 +384,7 @@ void TEinstellungen::SetValueString(TSettingsValue idx, const QString &value)
         return;
     }
     d->iniSchreiben(QString::fromUtf16(info.s), QString::fromUtf16(info.i),
-                    istPasswort(idx) ? EinstellungSchutz::schuetzen(value) : value);
+        istPasswort(idx) ? EinstellungSchutz::schuetzen(value) : value);
 }
 
 int TEinstellungen::GetValueInt(TSettingsValue idx)
@@ -402,8 +401,8 @@ void TEinstellungen::SetValueInt(TSettingsValue idx, int value)
     if (info.t == stDB)
         d->dbSchreiben(QString::fromUtf16(info.i), QString::number(value), false);
     else
-        d->iniSchreiben(QString::fromUtf16(info.s), QString::fromUtf16(info.i),
-                        QString::number(value));
+        d->iniSchreiben(
+            QString::fromUtf16(info.s), QString::fromUtf16(info.i), QString::number(value));
 }
 
 bool TEinstellungen::GetValueBool(TSettingsValue idx)
@@ -414,9 +413,7 @@ bool TEinstellungen::GetValueBool(TSettingsValue idx)
         return text ? *text == u"T" : info.db; // only "T" is true
     }
     const QString text = d->iniLesen(QString::fromUtf16(info.s), QString::fromUtf16(info.i),
-                                     iniBool(info.db), [](const QString &t) {
-                                         return iniBoolLesen(t).has_value();
-                                     });
+        iniBool(info.db), [](const QString &t) { return iniBoolLesen(t).has_value(); });
     return iniBoolLesen(text).value_or(info.db);
 }
 
@@ -455,9 +452,7 @@ double TEinstellungen::GetValueExtended(TSettingsValue idx)
     if (info.t == stDB)
         return d->dbZahl(QString::fromUtf16(info.i)).value_or(info.de);
     const QString text = d->iniLesen(QString::fromUtf16(info.s), QString::fromUtf16(info.i),
-                                     zahl(info.de), [](const QString &t) {
-                                         return zahlLesen(t).has_value();
-                                     });
+        zahl(info.de), [](const QString &t) { return zahlLesen(t).has_value(); });
     return zahlLesen(text).value_or(info.de);
 }
 
@@ -474,9 +469,8 @@ bool TEinstellungen::GetValueIndexedString(TSettingsValue idx, int i, QString &v
 {
     const TSettingsInfo &info = EinstellungTabelle::find(idx);
     const QString key = mitIndex(QString::fromUtf16(info.i), i);
-    const std::optional<QString> stored = info.t == stDB
-                                              ? d->dbWert(key)
-                                              : d->iniWert(QString::fromUtf16(info.s), key);
+    const std::optional<QString> stored
+        = info.t == stDB ? d->dbWert(key) : d->iniWert(QString::fromUtf16(info.s), key);
     if (!stored) {
         value = mitIndex(QString::fromUtf16(info.ds), i);
         return false;
@@ -540,9 +534,8 @@ void TEinstellungen::EinstellungenChange()
     if (!d->datenbank.isAttached())
         return;
     // A transaction of its own: the update transaction may hold edits that Cancel must undo.
-    db::Transaction tr(d->datenbank,
-                       {.isolation = db::Isolation::ReadCommitted, .readOnly = true},
-                       QStringLiteral("TAEinstellungenLaden"));
+    db::Transaction tr(d->datenbank, {.isolation = db::Isolation::ReadCommitted, .readOnly = true},
+        QStringLiteral("TAEinstellungenLaden"));
     QHash<QString, Private::Eintrag> cache;
     {
         db::Query q(tr, QStringLiteral("SELECT NAME, WERT FROM T_EINSTELLUNGEN"));
@@ -559,8 +552,9 @@ void TEinstellungen::EinstellungenChange()
     QStringList alle;
     QStringList eingestellt;
     {
-        db::Query q(tr, QStringLiteral("SELECT RASSE_KURZ, BEZEICHNUNG, VERWENDET FROM T_RASSEN "
-                                       "ORDER BY ID"));
+        db::Query q(tr,
+            QStringLiteral("SELECT RASSE_KURZ, BEZEICHNUNG, VERWENDET FROM T_RASSEN "
+                           "ORDER BY ID"));
         q.execute();
         while (q.next()) {
             const QString zeile = q.field(0).asString() + u'=' + q.field(1).asString();
@@ -571,8 +565,9 @@ void TEinstellungen::EinstellungenChange()
     }
     QStringList nummern;
     {
-        db::Query q(tr, QStringLiteral("SELECT NUMMER FROM T_BETRIEBSGRUPPEN "
-                                       "ORDER BY NUMMER NULLS LAST"));
+        db::Query q(tr,
+            QStringLiteral("SELECT NUMMER FROM T_BETRIEBSGRUPPEN "
+                           "ORDER BY NUMMER NULLS LAST"));
         q.execute();
         while (q.next()) {
             const QString nummer = q.field(0).asString().trimmed(); // CHAR(15) is padded

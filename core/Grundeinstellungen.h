@@ -39,15 +39,15 @@ public:
     // The database is borrowed and must outlive the object; it may still be detached.
     explicit TEinstellungen(db::Database &datenbank, QObject *parent = nullptr);
     // With another autostart backend (tests).
-    TEinstellungen(db::Database &datenbank, std::unique_ptr<Autostart> autostart,
-                   QObject *parent = nullptr);
+    TEinstellungen(
+        db::Database &datenbank, std::unique_ptr<Autostart> autostart, QObject *parent = nullptr);
     ~TEinstellungen() override;
 
     // Files and folders. Datenverzeichnis ends with "/" and exists.
-    [[nodiscard]] QString ProgrammName() const;         // path of the running program
-    [[nodiscard]] QString Programmverzeichnis() const;  // with trailing "/"
+    [[nodiscard]] QString ProgrammName() const; // path of the running program
+    [[nodiscard]] QString Programmverzeichnis() const; // with trailing "/"
     [[nodiscard]] QString Datenverzeichnis() const;
-    [[nodiscard]] QString IniDatei() const;             // <config folder>/Bovaro.ini
+    [[nodiscard]] QString IniDatei() const; // <config folder>/Bovaro.ini
     // [Datenbank] Pfad when set (a file or "host:path"), else Datenverzeichnis + "Bovaro.fdb";
     // fixed for the run at the first call. A read-only local file is copied to a temporary
     // file first, which LoescheTempDatenbank removes at shutdown.
@@ -56,9 +56,9 @@ public:
     [[nodiscard]] bool IsTerminalServer() const { return false; }
 
     // The database users ([Datenbank] in the settings file; passwords protected there).
-    [[nodiscard]] QString DBBenutzer();          // default "BOVARO"
+    [[nodiscard]] QString DBBenutzer(); // default "BOVARO"
     [[nodiscard]] QString DBBenutzerPasswort();
-    [[nodiscard]] QString DBAdminBenutzer();     // default "SYSDBA"; password: sDBAdminPasswort
+    [[nodiscard]] QString DBAdminBenutzer(); // default "SYSDBA"; password: sDBAdminPasswort
 
     // Typed access by id. Throws std::runtime_error "Einstellungswert nicht gefunden." for an
     // id without a row. A file setting that is missing or unreadable is written with its
@@ -100,13 +100,13 @@ public:
     [[nodiscard]] QString GetMelkplatzText(int idx) const;
 
     // Derived settings.
-    [[nodiscard]] int ListenMuster();           // 0..14
+    [[nodiscard]] int ListenMuster(); // 0..14
     void SetListenMuster(int value);
-    [[nodiscard]] int AktBetriebListen();       // farm site for lists; 0 = all
-    void SetAktBetriebListen(int value);        // emits AktBetriebListenChanged
-    [[nodiscard]] int KNRLaenge() const;        // 3 or 6
+    [[nodiscard]] int AktBetriebListen(); // farm site for lists; 0 = all
+    void SetAktBetriebListen(int value); // emits AktBetriebListenChanged
+    [[nodiscard]] int KNRLaenge() const; // 3 or 6
     void SetKNRLaenge(int value);
-    [[nodiscard]] const QStringList &RassenAlle() const;       // "RASSE_KURZ=BEZEICHNUNG"
+    [[nodiscard]] const QStringList &RassenAlle() const; // "RASSE_KURZ=BEZEICHNUNG"
     [[nodiscard]] const QStringList &RassenEingestellt() const;
     [[nodiscard]] const QStringList &Betriebsnummern() const;
     [[nodiscard]] Waehrung Standardwaehrung() const;
@@ -116,12 +116,12 @@ public:
     [[nodiscard]] QDate ZeitraumBerechnungenStart() const;
     [[nodiscard]] bool TerminCompStartAnzeigen() const; // autostart entry with -Hinweise
     void SetTerminCompStartAnzeigen(bool value);
-    [[nodiscard]] QStringList TerminListen();   // names of the user lists; loads the ids too
-    [[nodiscard]] int TerminListe();            // position of sTerminListe; 0 or -1 when absent
+    [[nodiscard]] QStringList TerminListen(); // names of the user lists; loads the ids too
+    [[nodiscard]] int TerminListe(); // position of sTerminListe; 0 or -1 when absent
     void SetTerminListe(int position);
     [[nodiscard]] QString AutoSicherungVerzeichnis();
     void SetAutoSicherungVerzeichnis(const QString &value);
-    [[nodiscard]] QString AutoBackupDatei();    // next rotating backup file; advances the number
+    [[nodiscard]] QString AutoBackupDatei(); // next rotating backup file; advances the number
     [[nodiscard]] bool AutoSicherungJetzt();
     void AutoSicherungErfolgreich();
     [[nodiscard]] TUpdateIntervall UpdateIntervall();
@@ -133,8 +133,8 @@ public:
     // Lines "ID;SYMBOL;BEZEICHNUNG" of the user lists in the menu and in the button bar.
     void GetBenutzerListen(QStringList &menue, QStringList &symbol);
     // A table of numRep columns from sqlQuery, sized by the first field of sqlCount.
-    [[nodiscard]] std::unique_ptr<TEnumData> GetDTValues(int numRep, const QString &sqlCount,
-                                                         const QString &sqlQuery);
+    [[nodiscard]] std::unique_ptr<TEnumData> GetDTValues(
+        int numRep, const QString &sqlCount, const QString &sqlQuery);
 
     // Database writes: StartUpdate opens the update transaction, EndeUpdate commits it,
     // RollbackUpdate undoes it and restores the cache. Nothing else commits it.

@@ -59,13 +59,13 @@ QString TEinstellungen::GetEigenbesamung(const QString &station, const QString &
     return istPasswort(wert) ? EinstellungSchutz::lesen(text) : text;
 }
 
-void TEinstellungen::SetEigenbesamung(const QString &station, const QString &wert,
-                                      const QString &value)
+void TEinstellungen::SetEigenbesamung(
+    const QString &station, const QString &wert, const QString &value)
 {
     // A password keeps its blanks; its stored form has none to trim.
     if (istPasswort(wert))
-        d->dbSchreiben(eigenbesamungName(station, wert), EinstellungSchutz::schuetzen(value),
-                       false);
+        d->dbSchreiben(
+            eigenbesamungName(station, wert), EinstellungSchutz::schuetzen(value), false);
     else
         d->dbSchreiben(eigenbesamungName(station, wert), value, true);
 }
@@ -102,14 +102,14 @@ int TEinstellungen::GetBesamungsscheinNummer(const QString &station) const
 
 void TEinstellungen::SetBesamungsscheinNummer(const QString &station, int value)
 {
-    d->dbSchreiben(QStringLiteral("Besamungsschein-Nummer-") + station, QString::number(value),
-                   false);
+    d->dbSchreiben(
+        QStringLiteral("Besamungsschein-Nummer-") + station, QString::number(value), false);
 }
 
 double TEinstellungen::GetKraftfutterlisteEffektivitaet(int lakt, int wert) const
 {
-    const std::optional<double> stored =
-        d->dbZahl(kraftfutterName(u"Kraftfutterliste-Effektivitaet-", lakt, wert));
+    const std::optional<double> stored
+        = d->dbZahl(kraftfutterName(u"Kraftfutterliste-Effektivitaet-", lakt, wert));
     if (stored)
         return *stored;
     if (lakt > 0)
@@ -119,14 +119,14 @@ double TEinstellungen::GetKraftfutterlisteEffektivitaet(int lakt, int wert) cons
 
 void TEinstellungen::SetKraftfutterlisteEffektivitaet(int lakt, int wert, double value)
 {
-    d->dbSchreiben(kraftfutterName(u"Kraftfutterliste-Effektivitaet-", lakt, wert), zahl(value),
-                   false);
+    d->dbSchreiben(
+        kraftfutterName(u"Kraftfutterliste-Effektivitaet-", lakt, wert), zahl(value), false);
 }
 
 double TEinstellungen::GetKraftfutterlisteVorhaltung(int lakt, int wert) const
 {
-    const std::optional<double> stored =
-        d->dbZahl(kraftfutterName(u"Kraftfutterliste-Vorhaltung-", lakt, wert));
+    const std::optional<double> stored
+        = d->dbZahl(kraftfutterName(u"Kraftfutterliste-Vorhaltung-", lakt, wert));
     if (stored)
         return *stored;
     return lakt > 0 ? GetKraftfutterlisteVorhaltung(0, wert) : 0.0;
@@ -134,8 +134,8 @@ double TEinstellungen::GetKraftfutterlisteVorhaltung(int lakt, int wert) const
 
 void TEinstellungen::SetKraftfutterlisteVorhaltung(int lakt, int wert, double value)
 {
-    d->dbSchreiben(kraftfutterName(u"Kraftfutterliste-Vorhaltung-", lakt, wert), zahl(value),
-                   false);
+    d->dbSchreiben(
+        kraftfutterName(u"Kraftfutterliste-Vorhaltung-", lakt, wert), zahl(value), false);
 }
 
 bool TEinstellungen::GetPalmBool(const QString &idx) const
@@ -173,14 +173,13 @@ QString TEinstellungen::GetMelkplatzText(int idx) const
 
 int TEinstellungen::ListenMuster()
 {
-    return std::clamp(d->iniInt(QStringLiteral("Farbe"), QStringLiteral("Listenmuster"), 6), 0,
-                      14);
+    return std::clamp(d->iniInt(QStringLiteral("Farbe"), QStringLiteral("Listenmuster"), 6), 0, 14);
 }
 
 void TEinstellungen::SetListenMuster(int value)
 {
-    d->iniSchreiben(QStringLiteral("Farbe"), QStringLiteral("Listenmuster"),
-                    QString::number(value));
+    d->iniSchreiben(
+        QStringLiteral("Farbe"), QStringLiteral("Listenmuster"), QString::number(value));
 }
 
 int TEinstellungen::AktBetriebListen()
@@ -190,8 +189,8 @@ int TEinstellungen::AktBetriebListen()
 
 void TEinstellungen::SetAktBetriebListen(int value)
 {
-    d->iniSchreiben(QStringLiteral("Zustand"), QStringLiteral("AktBetriebListen"),
-                    QString::number(value));
+    d->iniSchreiben(
+        QStringLiteral("Zustand"), QStringLiteral("AktBetriebListen"), QString::number(value));
     Q_EMIT AktBetriebListenChanged();
 }
 
@@ -247,8 +246,8 @@ TZeitraumBerechnungen TEinstellungen::ZeitraumBerechnungen() const
 void TEinstellungen::SetZeitraumBerechnungen(TZeitraumBerechnungen value)
 {
     const int i = std::clamp(int(value), 0, int(std::size(kZeitraumTexte)) - 1);
-    d->dbSchreiben(QStringLiteral("Zeitraum-Berechnungen"),
-                   QString::fromUtf16(kZeitraumTexte[i]), false);
+    d->dbSchreiben(
+        QStringLiteral("Zeitraum-Berechnungen"), QString::fromUtf16(kZeitraumTexte[i]), false);
 }
 
 QDate TEinstellungen::ZeitraumBerechnungenStart() const
@@ -281,8 +280,9 @@ void TEinstellungen::Private::terminListenLaden()
     terminListenMap.clear();
     if (datenbank.isAttached()) {
         db::Transaction tr(datenbank, nurLesen(), QStringLiteral("Transaktion"));
-        db::Query q(tr, QStringLiteral("SELECT ID, BEZEICHNUNG FROM T_LISTEN WHERE ID > 0 "
-                                       "ORDER BY BEZEICHNUNG NULLS LAST"));
+        db::Query q(tr,
+            QStringLiteral("SELECT ID, BEZEICHNUNG FROM T_LISTEN WHERE ID > 0 "
+                           "ORDER BY BEZEICHNUNG NULLS LAST"));
         q.execute();
         while (q.next()) {
             terminListenMap.append(q.field(0).asInt(0));
@@ -321,7 +321,7 @@ void TEinstellungen::SetTerminListe(int position)
 QString TEinstellungen::AutoSicherungVerzeichnis()
 {
     return d->iniLesen(kSektionAutoSicherung, QStringLiteral("Verzeichnis"),
-                       d->datenverzeichnis + QStringLiteral("sicherung"));
+        d->datenverzeichnis + QStringLiteral("sicherung"));
 }
 
 void TEinstellungen::SetAutoSicherungVerzeichnis(const QString &value)
@@ -343,8 +343,7 @@ QString TEinstellungen::AutoBackupDatei()
 
 bool TEinstellungen::AutoSicherungJetzt()
 {
-    return GetValueBool(sAutoSicherungDo)
-           && ProgrammDatum() != GetValueDate(sAutoSicherungLetzte);
+    return GetValueBool(sAutoSicherungDo) && ProgrammDatum() != GetValueDate(sAutoSicherungLetzte);
 }
 
 void TEinstellungen::AutoSicherungErfolgreich()
@@ -360,8 +359,7 @@ TUpdateIntervall TEinstellungen::UpdateIntervall()
 
 void TEinstellungen::SetUpdateIntervall(TUpdateIntervall value)
 {
-    d->iniSchreiben(kSektionUpdate, QStringLiteral("UpdateIntervall"),
-                    QString::number(int(value)));
+    d->iniSchreiben(kSektionUpdate, QStringLiteral("UpdateIntervall"), QString::number(int(value)));
 }
 
 QDate TEinstellungen::LastUpdateCheckDate()
@@ -398,21 +396,21 @@ void TEinstellungen::GetBenutzerListen(QStringList &menue, QStringList &symbol)
         q.execute();
         while (q.next()) {
             lines.append(q.field(0).asString() + u';' + q.field(2).asString() + u';'
-                         + q.field(1).asString());
+                + q.field(1).asString());
         }
     };
     fill(QStringLiteral("SELECT L.ID, L.BEZEICHNUNG, L.SYMBOL\nFROM T_LISTEN L\n"
                         "WHERE L.ID > 0 AND L.MENUE = 'T'\nORDER BY L.MENUE_REIHUNG NULLS LAST"),
-         menue);
+        menue);
     fill(QStringLiteral("SELECT L.ID, L.BEZEICHNUNG, L.SYMBOL\nFROM T_LISTEN L\n"
                         "WHERE L.ID > 0 AND L.SYMBOL IS NOT NULL\n"
                         "ORDER BY L.SYMBOL_REIHUNG NULLS LAST"),
-         symbol);
+        symbol);
     tr.commit();
 }
 
-std::unique_ptr<TEnumData> TEinstellungen::GetDTValues(int numRep, const QString &sqlCount,
-                                                       const QString &sqlQuery)
+std::unique_ptr<TEnumData> TEinstellungen::GetDTValues(
+    int numRep, const QString &sqlCount, const QString &sqlQuery)
 {
     db::Transaction tr(d->datenbank, nurLesen(), QStringLiteral("TADTValues"));
     db::Query count(tr, sqlCount);

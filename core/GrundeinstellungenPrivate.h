@@ -18,15 +18,15 @@ class IniFile;
 // Text forms of setting values, the same on every machine (German numbers and dates).
 namespace EinstellungText {
 
-QString iniBool(bool value);                   // "1" / "0"
-QString dbBool(bool value);                    // "T" / "F"
-QString datum(const QDate &value);             // "dd.MM.yyyy"; "" for the zero date
-QString zahl(double value);                    // "4,5"
+QString iniBool(bool value); // "1" / "0"
+QString dbBool(bool value); // "T" / "F"
+QString datum(const QDate &value); // "dd.MM.yyyy"; "" for the zero date
+QString zahl(double value); // "4,5"
 std::optional<bool> iniBoolLesen(const QString &text);
 std::optional<int> ganzzahlLesen(const QString &text);
 std::optional<QDate> datumLesen(const QString &text); // "" and 30.12.1899: the zero date
 std::optional<double> zahlLesen(const QString &text);
-QString mitIndex(const QString &format, int i);       // the first %d replaced by i
+QString mitIndex(const QString &format, int i); // the first %d replaced by i
 
 } // namespace EinstellungText
 
@@ -66,7 +66,7 @@ struct TEinstellungen::Private
     // The settings file: every access reads it, every write saves it at once.
     // Reads a key; when it is missing or parse refuses its text, writes defaultText.
     QString iniLesen(const QString &section, const QString &key, const QString &defaultText,
-                     const std::function<bool(const QString &)> &parse = {});
+        const std::function<bool(const QString &)> &parse = {});
     void iniSchreiben(const QString &section, const QString &key, const QString &value);
     std::optional<QString> iniWert(const QString &section, const QString &key);
     int iniInt(const QString &section, const QString &key, int defaultValue);

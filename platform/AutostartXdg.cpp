@@ -19,8 +19,7 @@ QString quoteArgument(const QString &argument)
     QString text = argument;
     text.replace(QLatin1Char('%'), QStringLiteral("%%"));
     const bool quote = text.isEmpty()
-                       || std::any_of(text.begin(), text.end(),
-                                      [](QChar c) { return reserved.contains(c); });
+        || std::any_of(text.begin(), text.end(), [](QChar c) { return reserved.contains(c); });
     if (!quote)
         return text;
     QString quoted;
@@ -34,7 +33,8 @@ QString quoteArgument(const QString &argument)
 
 } // namespace
 
-AutostartXdg::AutostartXdg(QString folder) : m_folder(std::move(folder))
+AutostartXdg::AutostartXdg(QString folder)
+    : m_folder(std::move(folder))
 {
     if (m_folder.isEmpty()) {
         QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));

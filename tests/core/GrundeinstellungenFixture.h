@@ -1,0 +1,129 @@
+#pragma once
+
+#include <core/Grundeinstellungen.h>
+
+#include <controls/IniFile.h>
+#include <db/Database.h>
+#include <db/Query.h>
+#include <db/Transaction.h>
+#include <platform/Autostart.h>
+
+#include <support/TestDatabase.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+// Records what the settings ask of the autostart entry.
+class FakeAutostart final : public Autostart
+{
+public:
+    struct State
+    {
+        bool enabled = false;
+        QString program;
+        QStringList arguments;
+    };
+    explicit FakeAutostart(State &state)
+        : m_state(state)
+    {
+    }
+    bool isEnabled() const override { return m_state.enabled; }
+    void enable(const QString &program, const QStringList &arguments) override
+    {
+        m_state = {true, program, arguments};
+    }
+    void disable() override { m_state.enabled = false; }
+
+private:
+    State &m_state;
+};
+
+// A settings object on a fresh database (as the program's user) with its files in a temporary
+// HV_BOVARO_HOME; the test's own admin connection plays the second seat.
+class GrundeinstellungenFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_oldHome = qgetenv("HV_BOVARO_HOME");
+        qputenv("HV_BOVARO_HOME", QFile::encodeName(m_home.path()));
+    }
+
+    void TearDown() override
+    {
+        m_einstellungen.reset();
+        if (m_oldHome.isEmpty())
+            qunsetenv("HV_BOVARO_HOME");
+        else
+            qputenv("HV_BOVARO_HOME", m_oldHome);
+    }
+
+    // Created on first use, connected and loaded like after the data module's connect.
+    TEinstellungen &einstellungen()
+    {
+        if (!m_einstellungen) {
+            m_einstellungen = std::make_unique<TEinstellungen>(
+                m_database.programUser(), std::make_unique<FakeAutostart>(m_autostart));
+            m_einstellungen->EinstellungenChange();
+        }
+        return *m_einstellungen;
+    }
+    // A new object on the same files and database (the next program start).
+    TEinstellungen &neuGestartet()
+    {
+        m_einstellungen.reset();
+        return einstellungen();
+    }
+
+    QString iniPfad() const { return QDir(m_home.path()).filePath(QStringLiteral("Bovaro.ini")); }
+    IniFile ini() const { return IniFile(iniPfad()); }
+    void iniSetzen(const QString &section, const QString &key, const QString &value)
+    {
+        IniFile file(iniPfad());
+        file.setValue(section, key, value);
+        file.save();
+    }
+
+    // Through the second seat (admin connection), committed.
+    void exec(const QString &sql)
+    {
+        db::Transaction tr(m_database.admin());
+        db::Query q(tr, sql);
+        q.execute();
+        tr.commit();
+    }
+    void dbSetzen(const QString &name, const QString &wert)
+    {
+        db::Transaction tr(m_database.admin());
+        db::Query q(tr,
+            QStringLiteral("UPDATE OR INSERT INTO T_EINSTELLUNGEN (NAME, WERT) "
+                           "VALUES (:N, :W) MATCHING (NAME)"));
+        q.setParam(QStringLiteral("N"), db::Value(name));
+        q.setParam(QStringLiteral("W"), db::Value(wert));
+        q.execute();
+        tr.commit();
+    }
+    // What the second seat sees committed; nullopt without a row.
+    std::optional<QString> dbWert(const QString &name)
+    {
+        db::Transaction tr(m_database.admin(), {.isolation = db::Isolation::ReadCommitted});
+        db::Query q(tr, QStringLiteral("SELECT WERT FROM T_EINSTELLUNGEN WHERE NAME = :N"));
+        q.setParam(QStringLiteral("N"), db::Value(name));
+        q.execute();
+        if (!q.next())
+            return std::nullopt;
+        return q.field(0).asString();
+    }
+
+    QTemporaryDir m_home;
+    QByteArray m_oldHome;
+    TestDatabase m_database;
+    FakeAutostart::State m_autostart;
+    std::unique_ptr<TEinstellungen> m_einstellungen;
+};
