@@ -148,10 +148,7 @@ std::optional<double> toNumber(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return std::nullopt;
     if (value.metaType() == QMetaType::fromType<db::Decimal>())
-    {
-        const auto dec = value.value<db::Decimal>();
-        return double(dec.units) / std::pow(10.0, dec.scale);
-    }
+        return value.value<db::Decimal>().toDouble();
     switch (value.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:

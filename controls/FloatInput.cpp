@@ -98,8 +98,10 @@ bool leaveEdit(QLineEdit &edit, const QString &entryText, double min, double max
     QMetaObject::invokeMethod(
         &edit,
         [e = QPointer<QLineEdit>(&edit)] {
-            if (e && e->isVisible() && e->isEnabled())
+            if (e && e->isVisible() && e->isEnabled()) {
                 e->setFocus(Qt::OtherFocusReason);
+                e->selectAll();
+            }
         },
         Qt::QueuedConnection);
     return false;

@@ -15,7 +15,6 @@ void THVDBcxGrid::setDataSet(db::DataSet &dataSet)
     auto *old = d->dataSetModel;
     d->dataSet = &dataSet;
     d->dataSetModel = new db::DataSetModel(dataSet, this);
-    d->dataSetModel->setReadOnly(true);
     d->model->setFieldResolver([ds = &dataSet](const QString &field) {
         return ds->fieldIndex(field);
     });

@@ -1,0 +1,132 @@
+#include "GlobalExceptionHandler.h"
+
+#include <common/HVDebug.h>
+#include <controls/Meldungen.h>
+#include <controls/SilentAbort.h>
+#include <db/Error.h>
+
+#include <cxxabi.h>
+#include <memory>
+#include <new>
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+bool sitzungEndetFlag = false;
+bool zeigtMeldung = false;
+
+GlobalExceptionHandler::ConstraintText &constraintLookup()
+{
+    static GlobalExceptionHandler::ConstraintText lookup;
+    return lookup;
+}
+
+std::string klassenName(const std::type_info &typ)
+{
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void *)> name(
+        abi::__cxa_demangle(typ.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(typ.name());
+}
+
+std::string latin1(const QString &text)
+{
+    return text.toLatin1().toStdString();
+}
+
+void protokolliere(const std::string &klasse, const QString &meldung)
+{
+    DebugMsg(std::string(59, '!'));
+    DebugMsg("");
+    DebugMsg("Exception: " + klasse);
+    DebugMsg(latin1(meldung));
+    DebugMsg("");
+    DebugMsg(std::string(59, 'x'));
+}
+
+QString datenbankText(const db::Error &e)
+{
+    const QString &constraint = e.status().constraintName;
+    if (!constraint.isEmpty() && constraintLookup()) {
+        const QString text = constraintLookup()(constraint);
+        if (!text.trimmed().isEmpty())
+            return text;
+    }
+    if (e.isLockConflict())
+        return QStringLiteral("Die Daten werden gerade an einem anderen Platz bearbeitet.\n"
+                              "Bitte versuchen Sie es in einem Augenblick noch einmal.");
+    if (!e.isEngineError())
+        return e.message(); // our own German text
+    return QStringLiteral("Die Datenbank hat einen Fehler gemeldet (%1).\n"
+                          "Die Einzelheiten stehen in der Datei debug.txt.")
+        .arg(e.operation());
+}
+
+} // namespace
+
+QString GlobalExceptionHandler::text(const std::exception_ptr &exception)
+{
+    try {
+        std::rethrow_exception(exception);
+    } catch (const SilentAbort &) {
+        return {};
+    } catch (const db::Error &e) {
+        return datenbankText(e);
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("Der Arbeitsspeicher reicht nicht aus.");
+    } catch (const std::runtime_error &e) {
+        // Our own exceptions carry German text (UTF-8).
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Im Programm ist ein unerwarteter Fehler aufgetreten.\n"
+                              "Die Einzelheiten stehen in der Datei debug.txt.");
+    }
+}
+
+void GlobalExceptionHandler::handle(const std::exception_ptr &exception) noexcept
+{
+    try {
+        std::string klasse = "unknown";
+        QString meldung;
+        try {
+            std::rethrow_exception(exception);
+        } catch (const SilentAbort &) {
+            return;
+        } catch (const std::exception &e) {
+            klasse = klassenName(typeid(e));
+            meldung = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        protokolliere(klasse, meldung);
+        // One box at a time: an exception while the box is open (a repaint that keeps failing)
+        // is logged only.
+        if (sitzungEndetFlag || zeigtMeldung)
+            return;
+        zeigtMeldung = true;
+        const QString text = GlobalExceptionHandler::text(exception);
+        try {
+            ZeigeFehler(text);
+        } catch (...) {
+            DebugMsg("GlobalExceptionHandler: the message could not be shown");
+        }
+        zeigtMeldung = false;
+    } catch (...) {
+        zeigtMeldung = false; // a handler that throws would end the program
+    }
+}
+
+void GlobalExceptionHandler::setSitzungEndet(bool endet)
+{
+    sitzungEndetFlag = endet;
+}
+
+bool GlobalExceptionHandler::sitzungEndet()
+{
+    return sitzungEndetFlag;
+}
+
+void GlobalExceptionHandler::setConstraintText(ConstraintText lookup)
+{
+    constraintLookup() = std::move(lookup);
+}

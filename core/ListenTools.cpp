@@ -1,0 +1,106 @@
+#include "ListenTools.h"
+
+#include <QDate>
+
+#include <stdexcept>
+
+QString SqlDatumLiteral(const QDate &datum)
+{
+    if (!datum.isValid())
+        throw std::invalid_argument("SqlDatumLiteral: invalid date");
+    return QStringLiteral("DATE '%1'").arg(datum.toString(Qt::ISODate));
+}
+
+QString BetriebsstaettenFilter(const QString &sql, int betriebsstaette, bool &ersetzt,
+                               const QDate &datum)
+{
+    ersetzt = false;
+    const qsizetype anfang = sql.indexOf(QLatin1Char('#'));
+    if (anfang < 0)
+        return sql;
+    const qsizetype ende = sql.indexOf(QLatin1Char('#'), anfang + 1);
+    if (ende < 0)
+        return sql;
+    QString bedingung;
+    if (betriebsstaette <= 0) {
+        bedingung = QStringLiteral("1=1");
+    } else {
+        const QString ausdruck = sql.mid(anfang + 1, ende - anfang - 1);
+        // The id is an integer and the date an ISO literal: nothing from outside changes the
+        // statement's shape.
+        if (datum.isValid())
+            bedingung = QStringLiteral("(%1 IS NULL) OR ((SELECT STALL FROM "
+                                       "P_GET_BETRIEBSSTAETTE_DATUM(%1, %3)) = %2)")
+                            .arg(ausdruck)
+                            .arg(betriebsstaette)
+                            .arg(SqlDatumLiteral(datum));
+        else
+            bedingung = QStringLiteral("(%1 IS NULL) OR ((SELECT STALL FROM "
+                                       "P_GET_LETZTE_BETRIEBSSTAETTE(%1)) = %2)")
+                            .arg(ausdruck)
+                            .arg(betriebsstaette);
+    }
+    ersetzt = true;
+    QString ergebnis = sql;
+    ergebnis.replace(anfang, ende - anfang + 1, bedingung);
+    return ergebnis;
+}
+
+QString BetriebsstaettenFilter(const QString &sql, int betriebsstaette, bool &ersetzt)
+{
+    return BetriebsstaettenFilter(sql, betriebsstaette, ersetzt, QDate());
+}
+
+QString BetriebsstaettenFilter(const QString &sql, int betriebsstaette)
+{
+    bool ersetzt = false;
+    return BetriebsstaettenFilter(sql, betriebsstaette, ersetzt, QDate());
+}
+
+bool IstFesterWert(const QString &feld)
+{
+    return feld.startsWith(QLatin1String("S.F"));
+}
+
+bool IstLaufendeNummer(const QString &feld)
+{
+    return feld.startsWith(QLatin1String("S.N"));
+}
+
+bool IstSpezialfeld(const QString &feld)
+{
+    return IstLaufendeNummer(feld) || IstFesterWert(feld);
+}
+
+int SpezialfeldNummer(const QString &feld)
+{
+    bool ok = false;
+    const int n = feld.mid(3).toInt(&ok);
+    return ok ? n : 0;
+}
+
+static QString katalogEintrag(const QString &text, const QString &kennung, int n)
+{
+    const QString nummer = n != 0 ? QStringLiteral(" (%1)").arg(n) : QString();
+    const QString feld = n != 0 ? kennung + QString::number(n) : kennung;
+    return text + nummer + QLatin1Char(';') + feld + QStringLiteral(";;F;") + text + nummer;
+}
+
+QString FeldLaufendeNummer(int n)
+{
+    return katalogEintrag(QStringLiteral("Fortlaufende Nummer"), QStringLiteral("S.N"), n);
+}
+
+QString FeldFesterWert(int n)
+{
+    return katalogEintrag(QStringLiteral("Fester Wert"), QStringLiteral("S.F"), n);
+}
+
+QString FeldOhnePunkt(const QString &feld)
+{
+    QString ergebnis = feld;
+    const qsizetype punkt = ergebnis.indexOf(QLatin1Char('.'));
+    if (punkt >= 0)
+        ergebnis.remove(punkt, 1);
+    return ergebnis;
+}

@@ -1,0 +1,7 @@
+#include "HandheldLinux.h"
+
+QString HandheldLinux::nichtVerfuegbar() const
+{
+    return QStringLiteral("Die Synchronisation mit Palm-Handhelds (HotSync) ist auf diesem System "
+                          "nicht verfügbar.");
+}

@@ -1,0 +1,164 @@
+// Exceptions that escape a slot, under the program's own application object.
+#include <core/BovaroApplication.h>
+#include <core/GlobalExceptionHandler.h>
+
+#include <common/HVDebug.h>
+#include <controls/SilentAbort.h>
+#include <db/Error.h>
+
+#include <support/ScriptedResponder.h>
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class GlobalerHandler : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_ordner.isValid());
+        m_log = m_ordner.filePath(u"debug.txt"_s);
+        SetDebugLogFile(QFile::encodeName(m_log).toStdString());
+    }
+    void TearDown() override
+    {
+        SetDebugLogFile({});
+        GlobalExceptionHandler::setConstraintText({});
+        GlobalExceptionHandler::setSitzungEndet(false);
+    }
+
+    // Throws from a slot that the event loop calls, as a clicked action does.
+    template <class F> void wirfImSlot(F werfen)
+    {
+        QTimer::singleShot(0, qApp, werfen);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    QString log() const
+    {
+        QFile datei(m_log);
+        return datei.open(QIODevice::ReadOnly) ? QString::fromLatin1(datei.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir m_ordner;
+    QString m_log;
+};
+
+db::Error constraintFehler(const QString &constraint)
+{
+    db::Error::Status status;
+    status.gdsCode = 335544665L;
+    status.sqlCode = -803;
+    status.constraintName = constraint;
+    status.engineText = u"violation of PRIMARY or UNIQUE KEY constraint"_s;
+    return db::Error(u"Datensatz speichern"_s, status.engineText, status,
+        u"INSERT INTO T_STAMMDATEN (ID) VALUES (?)"_s);
+}
+
+} // namespace
+
+TEST_F(GlobalerHandler, AnExceptionInASlotIsLoggedAndShownOnce)
+{
+    ScriptedResponder boxen;
+    wirfImSlot([] { throw std::runtime_error("Die Datei Bestand.csv ist leer."); });
+
+    ASSERT_EQ(boxen.shown().size(), 1);
+    EXPECT_EQ(boxen.shown()[0].type, MsgDlgType::Error);
+    EXPECT_EQ(boxen.shown()[0].text, u"Die Datei Bestand.csv ist leer."_s);
+    const QString text = log();
+    const QStringList zeilen = text.split(u"\r\n"_s);
+    // "dd/mm/yyyy hh:nn:ss " before each message
+    QStringList nachrichten;
+    for (const QString &zeile : zeilen)
+        if (!zeile.isEmpty())
+            nachrichten << zeile.mid(20);
+    EXPECT_EQ(nachrichten,
+        (QStringList{QString(59, u'!'), u""_s, u"Exception: std::runtime_error"_s,
+            u"Die Datei Bestand.csv ist leer."_s, u""_s, QString(59, u'x')}))
+        << text.toStdString();
+}
+
+TEST_F(GlobalerHandler, ASilentAbortShowsAndLogsNothing)
+{
+    ScriptedResponder boxen;
+    wirfImSlot([] { throw SilentAbort(); });
+    EXPECT_TRUE(boxen.shown().isEmpty());
+    EXPECT_TRUE(log().isEmpty());
+}
+
+TEST_F(GlobalerHandler, DatabaseErrorsShowGermanSentencesNeverTheEngineText)
+{
+    GlobalExceptionHandler::setConstraintText([](const QString &constraint) {
+        return constraint == u"PK_STAMMDATEN"_s ? u"Dieses Tier gibt es schon."_s : QString();
+    });
+    const struct
+    {
+        const char *name;
+        db::Error fehler;
+        QString soll;
+    } faelle[] = {
+        {"known constraint", constraintFehler(u"PK_STAMMDATEN"_s), u"Dieses Tier gibt es schon."_s},
+        {"unknown constraint", constraintFehler(u"UNQ_X"_s),
+            u"Die Datenbank hat einen Fehler gemeldet (Datensatz speichern).\n"
+            u"Die Einzelheiten stehen in der Datei debug.txt."_s},
+        {"own German text", db::Error(u"Zahl umwandeln"_s, u"Die Zahl ist zu groß."_s),
+            u"Die Zahl ist zu groß."_s},
+    };
+    for (const auto &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ScriptedResponder boxen;
+        const db::Error fehler = fall.fehler;
+        wirfImSlot([fehler] { throw fehler; });
+        ASSERT_EQ(boxen.shown().size(), 1);
+        EXPECT_EQ(boxen.shown()[0].text, fall.soll);
+        EXPECT_FALSE(boxen.shown()[0].text.contains(u"violation"_s));
+    }
+    // The log keeps what support needs: class, engine text and SQL.
+    EXPECT_TRUE(log().contains(u"Exception: db::Error"_s));
+    EXPECT_TRUE(log().contains(u"violation of PRIMARY or UNIQUE KEY constraint"_s));
+    EXPECT_TRUE(log().contains(u"INSERT INTO T_STAMMDATEN"_s));
+}
+
+TEST_F(GlobalerHandler, WhileTheSessionEndsErrorsAreOnlyLogged)
+{
+    GlobalExceptionHandler::setSitzungEndet(true);
+    ScriptedResponder boxen;
+    wirfImSlot([] { throw std::logic_error("broken invariant"); });
+    EXPECT_TRUE(boxen.shown().isEmpty());
+    EXPECT_TRUE(log().contains(u"Exception: std::logic_error"_s));
+}
+
+TEST_F(GlobalerHandler, ForeignExceptionsGetAGermanSentence)
+{
+    ScriptedResponder boxen;
+    wirfImSlot([] { throw std::logic_error("vector::_M_range_check"); });
+    wirfImSlot([] { throw 42; });
+    EXPECT_EQ(boxen.texts(),
+        (QStringList{u"Im Programm ist ein unerwarteter Fehler aufgetreten.\n"
+                     u"Die Einzelheiten stehen in der Datei debug.txt."_s,
+            u"Im Programm ist ein unerwarteter Fehler aufgetreten.\n"
+            u"Die Einzelheiten stehen in der Datei debug.txt."_s}));
+}
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("HV_BOVARO_HEUTE", "2024-03-15", 0);
+    QLocale::setDefault(QLocale::c());
+    BovaroApplication app(argc, argv);
+    const UnexpectedMessages noPersonToAnswer;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
