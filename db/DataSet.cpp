@@ -10,8 +10,6 @@ namespace db {
 
 namespace {
 
-using Row = DataSetRow;
-
 void fail(const QString &operation, const QString &message)
 {
     failDataSet(operation, message);
@@ -54,13 +52,13 @@ std::vector<int> DataSet::Private::filtered()
 {
     std::vector<int> shown;
     if (!filter) {
-        shown.resize(rows.size());
-        for (int i = 0; i < int(rows.size()); ++i)
+        shown.resize(size_t(rows.size()));
+        for (int i = 0; i < rows.size(); ++i)
             shown[size_t(i)] = i;
         return shown;
     }
     // The predicate reads through value(row, column): each stored row is offered as row 0.
-    for (int i = 0; i < int(rows.size()); ++i) {
+    for (int i = 0; i < rows.size(); ++i) {
         visible.assign(1, i);
         if (filter(*q, 0))
             shown.push_back(i);
@@ -90,7 +88,7 @@ void DataSet::Private::checkBrowseMode()
         q->cancel();
 }
 
-std::vector<Row> DataSet::Private::select(
+RowStore DataSet::Private::select(
     const QString &text, const QHash<QString, Value> &params, bool describe)
 {
     Query q(transaction, text);
@@ -108,13 +106,12 @@ std::vector<Row> DataSet::Private::select(
             columnIndex.insert(q.columnName(i).toUpper(), i);
         }
     }
-    std::vector<Row> result;
     const int count = q.columnCount();
+    RowStore result(count);
     while (q.next()) {
-        Row row(static_cast<size_t>(count));
+        Value *row = result.append();
         for (int i = 0; i < count; ++i)
-            row[size_t(i)] = q.value(i);
-        result.push_back(std::move(row));
+            row[i] = q.value(i);
     }
     return result;
 }
@@ -165,7 +162,7 @@ void DataSet::open()
 {
     if (d->open)
         close();
-    std::vector<Row> rows = d->select(d->sql.select, d->selectParams, true);
+    RowStore rows = d->select(d->sql.select, d->selectParams, true);
     Q_EMIT aboutToReset();
     d->rows = std::move(rows);
     d->open = true;
@@ -187,7 +184,7 @@ void DataSet::close()
         cancel();
     Q_EMIT aboutToReset();
     d->open = false;
-    d->rows.clear();
+    d->rows = RowStore();
     d->visible.clear();
     d->current = -1;
     d->bof = d->eof = true;
@@ -210,7 +207,7 @@ void DataSet::refresh()
     const int previous = d->current;
     if (d->current >= 0) {
         for (const QString &k : std::as_const(d->keyFields))
-            key.append(d->currentRow()[size_t(d->column(k))]);
+            key.append(d->currentRow()[d->column(k)]);
     }
     open();
     if (previous < 0 || isEmpty())
@@ -319,12 +316,12 @@ Field DataSet::field(const QString &name) const
     const int column = d->column(name);
     if (d->current < 0)
         return Field(d->columns.at(column), std::monostate{});
-    return Field(d->columns.at(column), d->currentRow()[size_t(column)]);
+    return Field(d->columns.at(column), d->currentRow()[column]);
 }
 
 Value DataSet::value(int row, int column) const
 {
-    return d->rows[size_t(d->visible[size_t(row)])][size_t(column)];
+    return d->rows.row(d->visible[size_t(row)])[column];
 }
 
 bool DataSet::locate(const QString &field, const Value &value)

@@ -1,5 +1,7 @@
 #include "private/Message.h"
 
+#include <QTimeZone>
+
 #include <cstring>
 
 namespace db::fb {
@@ -42,6 +44,15 @@ QDate toDate(ISC_DATE d)
 QTime toTime(ISC_TIME t)
 {
     return QTime::fromMSecsSinceStartOfDay(int(t / 10));
+}
+
+// TIMESTAMP is wall-clock time of this machine. QDateTime in local time asks the C library
+// for the offset on every construction, which re-reads the zone file when TZ is unset (a
+// third of the time of a fetch); the system zone, loaded once, gives the same instants.
+QDateTime toDateTime(const QDate &date, const QTime &time)
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
 }
 
 ISC_DATE fromDate(const QDate &d)
@@ -162,7 +173,7 @@ Value OutputMessage::value(int index, const BlobAccess &blobs) const
         return toTime(load<ISC_TIME>(p));
     case SQL_TIMESTAMP: {
         const auto ts = load<ISC_TIMESTAMP>(p);
-        return QDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
+        return toDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
     }
     case SQL_BOOLEAN:
         return *p != 0;
