@@ -16,7 +16,7 @@ void fail(const QString &operation, const QString &message)
 }
 
 // Values that a person would call equal: numbers across types, CHAR padding ignored.
-bool sameValue(const Value &a, const Value &b)
+bool sameValue(const Value &a, const Value &b, LocateOption option = LocateOption::Exact)
 {
     if (a.index() == b.index()) {
         if (const auto *s = std::get_if<QString>(&a)) {
@@ -27,7 +27,10 @@ bool sameValue(const Value &a, const Value &b)
                     --n;
                 return QStringView(x).left(n);
             };
-            return trimmed(*s) == trimmed(t);
+            return trimmed(*s).compare(trimmed(t),
+                       option == LocateOption::CaseInsensitive ? Qt::CaseInsensitive
+                                                               : Qt::CaseSensitive)
+                == 0;
         }
         return a == b;
     }
@@ -324,13 +327,13 @@ Value DataSet::value(int row, int column) const
     return d->rows.row(d->visible[size_t(row)])[column];
 }
 
-bool DataSet::locate(const QString &field, const Value &value)
+bool DataSet::locate(const QString &field, const Value &value, LocateOption option)
 {
     d->requireOpen("Suchen");
     const int column = d->column(field);
     d->checkBrowseMode();
     for (int r = 0; r < rowCount(); ++r) {
-        if (sameValue(this->value(r, column), value)) {
+        if (sameValue(this->value(r, column), value, option)) {
             d->moveTo(r, false, false);
             return true;
         }
