@@ -91,25 +91,18 @@ void DataSet::Private::checkBrowseMode()
         q->cancel();
 }
 
-RowStore DataSet::Private::select(
-    const QString &text, const QHash<QString, Value> &params, bool describe)
+RowStore DataSet::Private::select(QStringList &names)
 {
-    Query q(transaction, text);
+    Query q(transaction, sql.select);
     for (const QString &name : q.paramNames()) {
-        const auto it = params.constFind(name);
-        if (it != params.constEnd())
+        const auto it = selectParams.constFind(name);
+        if (it != selectParams.constEnd())
             q.setParam(name, *it);
     }
     q.execute();
-    if (describe) {
-        columns.clear();
-        columnIndex.clear();
-        for (int i = 0; i < q.columnCount(); ++i) {
-            columns.append(q.columnName(i));
-            columnIndex.insert(q.columnName(i).toUpper(), i);
-        }
-    }
     const int count = q.columnCount();
+    for (int i = 0; i < count; ++i)
+        names.append(q.columnName(i));
     RowStore result(count);
     while (q.next()) {
         Value *row = result.append();
@@ -165,9 +158,16 @@ void DataSet::open()
 {
     if (d->open)
         close();
-    RowStore rows = d->select(d->sql.select, d->selectParams, true);
+    QStringList names;
+    RowStore rows = d->select(names);
     Q_EMIT aboutToReset();
     d->rows = std::move(rows);
+    d->columns = names;
+    d->columnIndex.clear();
+    for (int i = 0; i < names.size(); ++i) {
+        if (!d->columnIndex.contains(names.at(i).toUpper()))
+            d->columnIndex.insert(names.at(i).toUpper(), i);
+    }
     d->open = true;
     d->state = DataSetState::Browse;
     d->visible = d->filtered();

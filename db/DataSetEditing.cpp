@@ -158,12 +158,14 @@ void DataSet::post()
     d->bind(write, inserting);
     write.execute();
     if (!d->sql.refresh.isEmpty()) {
-        QHash<QString, Value> params;
-        for (int i = 0; i < fieldCount(); ++i)
-            params.insert(d->columns.at(i).toUpper(), row[i]);
-        const RowStore fresh = d->select(d->sql.refresh, params, false);
-        if (fresh.size() > 0 && fresh.width() == fieldCount())
-            std::copy(fresh.row(0), fresh.row(0) + fieldCount(), row);
+        // The row as the database has it now (computed columns, defaults, triggers).
+        Query fresh(d->transaction, d->sql.refresh);
+        d->bind(fresh, inserting);
+        fresh.execute();
+        if (fresh.next() && fresh.columnCount() == fieldCount()) {
+            for (int i = 0; i < fieldCount(); ++i)
+                row[i] = fresh.value(i);
+        }
     }
     d->state = DataSetState::Browse;
     d->modified = false;

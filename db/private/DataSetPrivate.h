@@ -120,7 +120,8 @@ struct DataSet::Private
             failDataSet(
                 QString::fromUtf8(operation), QStringLiteral("Die Datenmenge ist nicht geöffnet."));
     }
-    RowStore select(const QString &text, const QHash<QString, Value> &params, bool describe);
+    // Runs the select with its parameters: the rows, and the column names into names.
+    RowStore select(QStringList &names);
     void bind(Query &query, bool insertState) const;
     std::vector<int> filtered();
     void moveTo(int row, bool atBof, bool atEof);
