@@ -52,7 +52,12 @@ QTime toTime(ISC_TIME t)
 QDateTime toDateTime(const QDate &date, const QTime &time)
 {
     static const QTimeZone zone = QTimeZone::systemTimeZone();
-    return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
+    const QDateTime dt = zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
+    // A wall-clock time that the zone skips (the hour of the spring change) would come back
+    // moved; keep its fields exactly instead, so that writing the row back changes nothing.
+    if (!dt.isValid() || dt.date() != date || dt.time() != time)
+        return QDateTime(date, time, Qt::UTC);
+    return dt;
 }
 
 ISC_DATE fromDate(const QDate &d)

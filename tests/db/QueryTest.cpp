@@ -68,6 +68,9 @@ TEST_F(QueryTest, EveryTypeRoundTrips)
         {"TM", QTime(23, 59, 59, 999), QTime(23, 59, 59, 999)},
         {"TS", QDateTime(QDate(2024, 3, 15), QTime(6, 5, 4, 321)),
             QDateTime(QDate(2024, 3, 15), QTime(6, 5, 4, 321))},
+        // 02:30 on the night the clocks go forward does not exist in local time.
+        {"TS", QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC),
+            QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC)},
         {"C", QStringLiteral("ab"), QStringLiteral("ab   ")}, // CHAR keeps its padding
         {"V", QStringLiteral("Kuh Bärbel Größe"), QStringLiteral("Kuh Bärbel Größe")},
         {"V", QStringLiteral(""), QStringLiteral("")},
