@@ -102,7 +102,15 @@ TEST_F(QueryTest, EveryTypeRoundTrips)
         Query sel(tr,
             QStringLiteral("SELECT %1 FROM T_TYPES WHERE ID = :ID").arg(QLatin1String(row.column)));
         sel.setParam(QStringLiteral("ID"), id);
-        EXPECT_EQ(sel.scalar(), row.out);
+        const Value out = sel.scalar();
+        if (const auto *expected = std::get_if<QDateTime>(&row.out)) {
+            // A TIMESTAMP is wall-clock time: the fields count, whatever the zone.
+            ASSERT_TRUE(std::holds_alternative<QDateTime>(out));
+            EXPECT_EQ(std::get<QDateTime>(out).date(), expected->date());
+            EXPECT_EQ(std::get<QDateTime>(out).time(), expected->time());
+        } else {
+            EXPECT_EQ(out, row.out);
+        }
     }
 }
 
