@@ -18,7 +18,7 @@ protected:
         DbFixture::SetUp();
         exec({"CREATE TABLE T_TYPES (ID INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, "
               "B BIGINT, N NUMERIC(15,4), N2 NUMERIC(9,2), D DOUBLE PRECISION, F FLOAT, DT DATE, "
-              "TM TIME, TS TIMESTAMP, C CHAR(5), V VARCHAR(40), BO BOOLEAN, "
+              "TM TIME, TS TIMESTAMP, C CHAR(5), V VARCHAR(40), BO BOOLEAN, FL CHAR(1), "
               "TB BLOB SUB_TYPE TEXT, BB BLOB SUB_TYPE BINARY)",
             "CREATE TABLE T_KUH (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
             "GEBDAT DATE)",
@@ -68,11 +68,16 @@ TEST_F(QueryTest, EveryTypeRoundTrips)
         {"TM", QTime(23, 59, 59, 999), QTime(23, 59, 59, 999)},
         {"TS", QDateTime(QDate(2024, 3, 15), QTime(6, 5, 4, 321)),
             QDateTime(QDate(2024, 3, 15), QTime(6, 5, 4, 321))},
+        // 02:30 on the night the clocks go forward does not exist in local time.
+        {"TS", QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC),
+            QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC)},
         {"C", QStringLiteral("ab"), QStringLiteral("ab   ")}, // CHAR keeps its padding
         {"V", QStringLiteral("Kuh Bärbel Größe"), QStringLiteral("Kuh Bärbel Größe")},
         {"V", QStringLiteral(""), QStringLiteral("")},
         {"BO", true, true},
         {"BO", false, false},
+        {"FL", true, QStringLiteral("T")}, // flags are 'T'/'F' letters
+        {"FL", false, QStringLiteral("F")},
         {"TB", longText, longText},
         {"TB", QStringLiteral(""), QStringLiteral("")},
         {"BB", Bytes{allBytes(300)}, Bytes{allBytes(300)}},
@@ -97,7 +102,15 @@ TEST_F(QueryTest, EveryTypeRoundTrips)
         Query sel(tr,
             QStringLiteral("SELECT %1 FROM T_TYPES WHERE ID = :ID").arg(QLatin1String(row.column)));
         sel.setParam(QStringLiteral("ID"), id);
-        EXPECT_EQ(sel.scalar(), row.out);
+        const Value out = sel.scalar();
+        if (const auto *expected = std::get_if<QDateTime>(&row.out)) {
+            // A TIMESTAMP is wall-clock time: the fields count, whatever the zone.
+            ASSERT_TRUE(std::holds_alternative<QDateTime>(out));
+            EXPECT_EQ(std::get<QDateTime>(out).date(), expected->date());
+            EXPECT_EQ(std::get<QDateTime>(out).time(), expected->time());
+        } else {
+            EXPECT_EQ(out, row.out);
+        }
     }
 }
 
