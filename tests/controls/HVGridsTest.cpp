@@ -19,7 +19,7 @@ Editor *openEditor(THVCustomGrid &grid, int row, int column)
 {
     QCoreApplication::processEvents(); // an editor closed by Enter goes away queued
     grid.setCurrentCell(row, column); // opens the editor: the grid always shows it
-    if (grid.state() != QAbstractItemView::EditingState)
+    if (!qobject_cast<Editor *>(QApplication::focusWidget()))
         grid.edit(grid.model()->index(row, column));
     QCoreApplication::processEvents();
     return qobject_cast<Editor *>(QApplication::focusWidget());
