@@ -1,0 +1,6 @@
+#include "PageControlEx.h"
+
+TPageControlEx::TPageControlEx(QWidget *parent) : QTabWidget(parent)
+{
+    setDocumentMode(true);
+}
