@@ -22,7 +22,7 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
     option->text.replace(u'\n', QChar::LineSeparator); // the style breaks lines only there
     if (!option->text.isEmpty())
         option->features |= QStyleOptionViewItem::HasDisplay;
-    option->displayAlignment = c.alignment | (c.lines > 1 ? Qt::AlignTop : Qt::AlignVCenter);
+    option->displayAlignment = c.alignment | Qt::AlignVCenter;
     option->textElideMode = Qt::ElideRight;
 
     option->state &= ~QStyle::State_HasFocus; // no focus rectangle around the cell

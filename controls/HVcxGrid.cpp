@@ -370,13 +370,15 @@ void THVDBcxGrid::resizeEvent(QResizeEvent *event)
 // recomputed for the smaller viewport.
 void THVDBcxGrid::updateGeometries()
 {
-    if (d->geometryGuard || !d->footer) {
+    if (!d->footer) { // still in the constructor
         QTableView::updateGeometries();
         return;
     }
+    if (d->geometryGuard)
+        return;
     d->geometryGuard = true;
     QTableView::updateGeometries();
-    if (d->footer->isVisible()) {
+    if (!d->footer->isHidden()) {
         const int h = d->footer->rowHeight();
         QMargins m = viewportMargins();
         m.setBottom(h);

@@ -97,6 +97,15 @@ TEST(HVcxGrid, ShowsRowsWithFormattedCellsAndFooterSums)
     EXPECT_EQ(grid->footerText(3), u"28,75");
     EXPECT_EQ(grid->footerText(1), u""); // no footer declared for the column
 
+    // The footer row lies below the rows and shows the sums.
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    const QRect rows = grid->viewport()->geometry();
+    const QRect footer(rows.left(), rows.bottom() + 1, rows.width(),
+                       grid->height() - rows.bottom() - 2);
+    EXPECT_GT(footer.height(), grid->fontMetrics().height());
+    EXPECT_GT(darkPixels(grid->grab().toImage(), footer), 20);
+
     m.model.setData(m.model.index(2, 2), 1.0);
     EXPECT_EQ(grid->footerText(2), u"23,50");
     m.add(1, QStringLiteral("Dora"), 0.25, QVariant(), QStringLiteral("N"), QVariant());
