@@ -120,5 +120,5 @@ void THVDateEdit::showCalendar()
     m_calendar->adjustSize();
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
-    m_calendar->setFocus();
+    m_calendar->setFocus(Qt::PopupFocusReason);
 }

@@ -3,9 +3,12 @@
 #include <controls/AdvBitBtn.h>
 #include <controls/CheatMaskImage.h>
 #include <controls/FloatEdit.h>
+#include <controls/HVDateEdit.h>
 #include <controls/ImageList.h>
 #include <controls/StatusBarEx.h>
 
+#include <QCalendarWidget>
+#include <QDate>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -184,4 +187,42 @@ TEST(FloatEdit, TypingLeavingAndEscape)
     EXPECT_EQ(edit->text(), u"-10,00");
     edit->setDigits(25);
     EXPECT_EQ(edit->digits(), 18);
+}
+
+TEST(HVDateEdit, KeysCalendarAndCompletion)
+{
+    THVDateEdit edit;
+    edit.show();
+    edit.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    int settled = 0;
+    QObject::connect(&edit, &THVDateEdit::dateChanged, &edit, [&] { ++settled; });
+
+    QTest::keyClick(&edit, Qt::Key_F12);
+    EXPECT_EQ(edit.text(), u"15.03.2024");
+    QTest::keyClick(&edit, Qt::Key_Up);
+    EXPECT_EQ(edit.date(), QDate(2024, 3, 16));
+    QTest::keyClick(&edit, Qt::Key_Down, Qt::ShiftModifier); // not a shortcut with Shift
+    EXPECT_EQ(edit.date(), QDate(2024, 3, 16));
+    EXPECT_EQ(settled, 2);
+
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("010213"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.text(), u"01.02.2013");
+    EXPECT_EQ(settled, 3);
+
+    edit.showCalendar();
+    auto *calendar = edit.findChild<QCalendarWidget *>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2013, 2, 1));
+    Q_EMIT calendar->clicked(QDate(2024, 5, 1));
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(edit.text(), u"01.05.2024");
+    EXPECT_EQ(settled, 4);
+
+    edit.clear();
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_FALSE(edit.date().has_value()); // an empty date
 }
