@@ -6,9 +6,15 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-TAdvBitBtn::TAdvBitBtn(QWidget *parent) : TAdvBitBtn(QString(), parent) {}
+TAdvBitBtn::TAdvBitBtn(QWidget *parent)
+    : TAdvBitBtn(QString(), parent)
+{
+}
 
-TAdvBitBtn::TAdvBitBtn(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
+TAdvBitBtn::TAdvBitBtn(const QString &caption, QWidget *parent)
+    : QPushButton(caption, parent)
+{
+}
 
 void TAdvBitBtn::setGlyph(const QPixmap &strip)
 {
@@ -35,7 +41,8 @@ void TAdvBitBtn::setImages(const ImageList *images, int index)
     m_images = images;
     m_imageIndex = images ? index : -1;
     if (images)
-        connect(images, &ImageList::changed, this, [this] { update(); }, Qt::UniqueConnection);
+        connect(
+            images, &ImageList::changed, this, [this] { update(); }, Qt::UniqueConnection);
     updateGeometry();
     update();
 }
@@ -116,8 +123,8 @@ QSize TAdvBitBtn::captionSize() const
     return t.isEmpty() ? QSize() : fontMetrics().size(Qt::TextShowMnemonic, t);
 }
 
-TAdvBitBtn::Placement TAdvBitBtn::place(const QRect &client, QSize glyph, QSize text,
-                                        Layout layout, int margin, int spacing)
+TAdvBitBtn::Placement TAdvBitBtn::place(
+    const QRect &client, QSize glyph, QSize text, Layout layout, int margin, int spacing)
 {
     if (glyph.isEmpty() || text.isEmpty())
         spacing = 0;
@@ -190,20 +197,20 @@ void TAdvBitBtn::paintEvent(QPaintEvent *)
     const QRect client = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
     const QSize textSize = captionSize();
     Placement p = place(client, pm.size(), textSize,
-                        layoutDirection() == Qt::RightToLeft && m_layout == Layout::Left
-                            ? Layout::Right
-                            : (layoutDirection() == Qt::RightToLeft && m_layout == Layout::Right
-                                   ? Layout::Left
-                                   : m_layout),
-                        m_margin, m_spacing);
+        layoutDirection() == Qt::RightToLeft && m_layout == Layout::Left
+            ? Layout::Right
+            : (layoutDirection() == Qt::RightToLeft && m_layout == Layout::Right ? Layout::Left
+                                                                                 : m_layout),
+        m_margin, m_spacing);
     if (isDown())
         p.glyph += QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &opt, this),
-                          style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, this));
+            style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, this));
     if (!pm.isNull())
         painter.drawPixmap(p.glyph, pm);
     if (!textSize.isEmpty()) {
-        style()->drawItemText(&painter, QRect(p.text, textSize), Qt::AlignCenter | Qt::TextShowMnemonic,
-                              palette(), isEnabled(), caption(), QPalette::ButtonText);
+        style()->drawItemText(&painter, QRect(p.text, textSize),
+            Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), caption(),
+            QPalette::ButtonText);
     }
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

@@ -42,8 +42,8 @@ public:
     enum class State { Up, Disabled, Down, Exclusive };
     [[nodiscard]] QPixmap stateImage(State state) const;
     // Where image and caption go in the client rectangle.
-    [[nodiscard]] static Placement place(const QRect &client, QSize glyph, QSize text,
-                                         Layout layout, int margin, int spacing);
+    [[nodiscard]] static Placement place(
+        const QRect &client, QSize glyph, QSize text, Layout layout, int margin, int spacing);
 
     QSize sizeHint() const override;
 

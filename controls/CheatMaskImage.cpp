@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-TCheatMaskImage::TCheatMaskImage(QWidget *parent) : QWidget(parent)
+TCheatMaskImage::TCheatMaskImage(QWidget *parent)
+    : QWidget(parent)
 {
     m_newColor = palette().color(QPalette::Button);
     resize(105, 105);

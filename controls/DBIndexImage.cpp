@@ -2,7 +2,8 @@
 
 #include "ImageList.h"
 
-TDBIndexImage::TDBIndexImage(QWidget *parent) : QLabel(parent)
+TDBIndexImage::TDBIndexImage(QWidget *parent)
+    : QLabel(parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(&m_link, &FieldLink::dataChange, this, [this] { showImage(); });

@@ -1,10 +1,11 @@
 #include "DBPanel.h"
 
-TDBPanel::TDBPanel(QWidget *parent) : QLabel(parent)
+TDBPanel::TDBPanel(QWidget *parent)
+    : QLabel(parent)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     connect(&m_link, &FieldLink::dataChange, this,
-            [this] { setText(m_link.active() ? m_link.field().asString() : QString()); });
+        [this] { setText(m_link.active() ? m_link.field().asString() : QString()); });
 }
 
 void TDBPanel::setDataSet(db::DataSet *dataSet)

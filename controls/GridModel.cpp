@@ -2,7 +2,8 @@
 
 #include "DisplayFormat.h"
 
-GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
+GridModel::GridModel(QObject *parent)
+    : QAbstractTableModel(parent)
 {
     connect(this, &QAbstractItemModel::modelReset, this, [this] { invalidateSums(); });
     connect(this, &QAbstractItemModel::dataChanged, this, [this] { invalidateSums(); });
@@ -37,47 +38,41 @@ void GridModel::connectSource()
         resolveColumns();
         endResetModel();
     }));
-    add(connect(s, &QAbstractItemModel::layoutAboutToBeChanged, this,
-                [this] { beginResetModel(); }));
+    add(connect(
+        s, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { beginResetModel(); }));
     add(connect(s, &QAbstractItemModel::layoutChanged, this, [this] { endResetModel(); }));
     add(connect(s, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                [this](const QModelIndex &, int first, int last) {
-                    beginInsertRows({}, first, last);
-                }));
+        [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); }));
     add(connect(s, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); }));
     add(connect(s, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                [this](const QModelIndex &, int first, int last) {
-                    beginRemoveRows({}, first, last);
-                }));
+        [this](const QModelIndex &, int first, int last) { beginRemoveRows({}, first, last); }));
     add(connect(s, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); }));
     add(connect(s, &QAbstractItemModel::rowsAboutToBeMoved, this, [this] { beginResetModel(); }));
     add(connect(s, &QAbstractItemModel::rowsMoved, this, [this] { endResetModel(); }));
-    add(connect(s, &QAbstractItemModel::columnsAboutToBeInserted, this,
-                [this] { beginResetModel(); }));
+    add(connect(
+        s, &QAbstractItemModel::columnsAboutToBeInserted, this, [this] { beginResetModel(); }));
     add(connect(s, &QAbstractItemModel::columnsInserted, this, [this] {
         resolveColumns();
         endResetModel();
     }));
-    add(connect(s, &QAbstractItemModel::columnsAboutToBeRemoved, this,
-                [this] { beginResetModel(); }));
+    add(connect(
+        s, &QAbstractItemModel::columnsAboutToBeRemoved, this, [this] { beginResetModel(); }));
     add(connect(s, &QAbstractItemModel::columnsRemoved, this, [this] {
         resolveColumns();
         endResetModel();
     }));
-    add(connect(s, &QAbstractItemModel::headerDataChanged, this,
-                [this](Qt::Orientation o) {
-                    if (o == Qt::Horizontal) {
-                        beginResetModel();
-                        resolveColumns();
-                        endResetModel();
-                    }
-                }));
+    add(connect(s, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o) {
+        if (o == Qt::Horizontal) {
+            beginResetModel();
+            resolveColumns();
+            endResetModel();
+        }
+    }));
     add(connect(s, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &tl, const QModelIndex &br) {
-                    if (!m_columns.empty())
-                        Q_EMIT dataChanged(index(tl.row(), 0),
-                                           index(br.row(), int(m_columns.size()) - 1));
-                }));
+        [this](const QModelIndex &tl, const QModelIndex &br) {
+            if (!m_columns.empty())
+                Q_EMIT dataChanged(index(tl.row(), 0), index(br.row(), int(m_columns.size()) - 1));
+        }));
 }
 
 void GridModel::setFieldResolver(std::function<int(const QString &)> resolver)

@@ -3,7 +3,10 @@
 #include <QPainter>
 #include <QStyleOptionFrame>
 
-THVBevel::THVBevel(QWidget *parent) : QWidget(parent) {}
+THVBevel::THVBevel(QWidget *parent)
+    : QWidget(parent)
+{
+}
 
 void THVBevel::setShape(Shape shape)
 {

@@ -2,7 +2,8 @@
 
 #include <QHeaderView>
 
-THVEditGrid::THVEditGrid(QWidget *parent) : THVCustomGrid(parent)
+THVEditGrid::THVEditGrid(QWidget *parent)
+    : THVCustomGrid(parent)
 {
     updateProp();
 }
@@ -69,8 +70,8 @@ void THVEditGrid::updateProp()
     for (int c = 0; c < columns; ++c) {
         const THVColumnsItem *col = size_t(c) < m_columns.size() ? &m_columns[c] : nullptr;
         captions << (col ? col->caption : QString());
-        const int width = col && col->width >= 0 ? col->width
-                                                 : horizontalHeader()->defaultSectionSize();
+        const int width
+            = col && col->width >= 0 ? col->width : horizontalHeader()->defaultSectionSize();
         setColumnWidth(c, width);
     }
     setHorizontalHeaderLabels(captions);
@@ -95,8 +96,7 @@ void THVEditGrid::updateProp()
 
 THVCellEditor THVEditGrid::cellEditor(int row, int column) const
 {
-    if (row < 0 || size_t(row) >= m_rows.size() || column < 0
-        || size_t(column) >= m_columns.size())
+    if (row < 0 || size_t(row) >= m_rows.size() || column < 0 || size_t(column) >= m_columns.size())
         return {.type = THVEditType::etReadOnly};
     const THVColumnsItem &c = m_columns[column];
     THVEditType type = c.valueType;

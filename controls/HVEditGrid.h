@@ -29,7 +29,10 @@ public:
     // Columns: a new one gives every row an empty value for it.
     THVColumnsItem &addColumn(const THVColumnsItem &column = {});
     [[nodiscard]] int columnItemCount() const { return int(m_columns.size()); }
-    [[nodiscard]] const THVColumnsItem &columnItem(int index) const { return m_columns.at(size_t(index)); }
+    [[nodiscard]] const THVColumnsItem &columnItem(int index) const
+    {
+        return m_columns.at(size_t(index));
+    }
     // Changes a column (caption, width, type, list) and rebuilds the grid.
     void setColumnItem(int index, const THVColumnsItem &column);
 

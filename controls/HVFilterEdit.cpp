@@ -7,7 +7,8 @@
 #include <QMetaMethod>
 #include <QScopeGuard>
 
-THVFilterEdit::THVFilterEdit(QWidget *parent) : QLineEdit(parent)
+THVFilterEdit::THVFilterEdit(QWidget *parent)
+    : QLineEdit(parent)
 {
     // textEdited comes only from typing, never from setText().
     connect(this, &QLineEdit::textEdited, this, [this] { filterNow(); });

@@ -11,10 +11,14 @@
 #include <QPointer>
 #include <QScopeGuard>
 
-HVGridDelegate::HVGridDelegate(THVCustomGrid &grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+HVGridDelegate::HVGridDelegate(THVCustomGrid &grid)
+    : QStyledItemDelegate(&grid)
+    , m_grid(grid)
+{
+}
 
-QWidget *HVGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                      const QModelIndex &index) const
+QWidget *HVGridDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const int row = index.row(), column = index.column();
     const THVCellEditor e = m_grid.cellEditor(row, column);
@@ -30,9 +34,8 @@ QWidget *HVGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
                 grid->onPicklistDropdown(column, row, entries);
         };
         // A choice from the list is stored at once.
-        connect(pick, &QComboBox::activated, this, [this, pick] {
-            Q_EMIT const_cast<HVGridDelegate *>(this)->commitData(pick);
-        });
+        connect(pick, &QComboBox::activated, this,
+            [this, pick] { Q_EMIT const_cast<HVGridDelegate *>(this)->commitData(pick); });
         return pick;
     }
     auto *edit = new THVGridInplaceEdit(parent);
@@ -40,7 +43,7 @@ QWidget *HVGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     edit->setEllipsis(e.type == THVEditType::etEllipsis);
     edit->setReadOnly(m_grid.istZelleReadOnly(row, column));
     connect(edit, &THVGridInplaceEdit::ellipsisClicked, &m_grid,
-            [grid = &m_grid, row, column] { Q_EMIT grid->ellipsisClicked(column, row); });
+        [grid = &m_grid, row, column] { Q_EMIT grid->ellipsisClicked(column, row); });
     return edit;
 }
 
@@ -53,8 +56,8 @@ void HVGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
         edit->setEntryText(text);
 }
 
-void HVGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *,
-                                  const QModelIndex &index) const
+void HVGridDelegate::setModelData(
+    QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
     QString text;
     if (auto *pick = qobject_cast<THVGridPickEdit *>(editor)) {
@@ -70,8 +73,8 @@ void HVGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *,
         if (edit->isNumber()) {
             if (!FloatInput::isValidValue(text, edit->min(), edit->max()))
                 return;
-            text = FloatInput::writeValue(*GermanFormat::parseNumber(text), edit->min(),
-                                          edit->max(), edit->digits());
+            text = FloatInput::writeValue(
+                *GermanFormat::parseNumber(text), edit->min(), edit->max(), edit->digits());
         }
     } else {
         return;

@@ -26,7 +26,8 @@ QIcon ellipsisIcon(const QWidget &w)
 
 } // namespace
 
-THVGridInplaceEdit::THVGridInplaceEdit(QWidget *parent) : QLineEdit(parent)
+THVGridInplaceEdit::THVGridInplaceEdit(QWidget *parent)
+    : QLineEdit(parent)
 {
     setFrame(false);
 }
@@ -82,7 +83,8 @@ void THVGridInplaceEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
-THVGridPickEdit::THVGridPickEdit(bool freeText, QWidget *parent) : QComboBox(parent)
+THVGridPickEdit::THVGridPickEdit(bool freeText, QWidget *parent)
+    : QComboBox(parent)
 {
     setEditable(freeText);
     setInsertPolicy(QComboBox::NoInsert);

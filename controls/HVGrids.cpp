@@ -6,7 +6,8 @@
 #include <QApplication>
 #include <QHeaderView>
 
-THVCustomGrid::THVCustomGrid(QWidget *parent) : QTableWidget(parent)
+THVCustomGrid::THVCustomGrid(QWidget *parent)
+    : QTableWidget(parent)
 {
     setItemDelegate(new HVGridDelegate(*this));
     setEditTriggers(QAbstractItemView::AllEditTriggers);

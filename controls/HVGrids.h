@@ -14,7 +14,7 @@ struct THVCellEditor
     THVEditType type = THVEditType::etText;
     QStringList pickList; // etPick, etPickReadOnly: the entries of the drop-down list
     int dropDownRows = 10;
-    int digits = 1;       // etNumber
+    int digits = 1; // etNumber
     double min = 0;
     double max = 99999999.9;
 };

@@ -1,6 +1,7 @@
 #include "HVPanel.h"
 
-THVPanel::THVPanel(QWidget *parent) : QFrame(parent)
+THVPanel::THVPanel(QWidget *parent)
+    : QFrame(parent)
 {
     setBevels(Bevel::None, Bevel::Raised);
 }

@@ -17,7 +17,8 @@ QTableWidgetItem *cell(QTableWidget &grid, int row, int column)
 } // namespace
 
 THVPropGrid::THVPropGrid(QWidget *parent)
-    : THVCustomGrid(parent), m_properties([this] { requestUpdate(); })
+    : THVCustomGrid(parent)
+    , m_properties([this] { requestUpdate(); })
 {
     setColumnCount(2);
     horizontalHeader()->setStretchLastSection(true);
@@ -77,11 +78,11 @@ THVCellEditor THVPropGrid::cellEditor(int row, int column) const
         return {.type = THVEditType::etReadOnly};
     const THVPropertiesItem &p = m_properties.item(row);
     THVCellEditor e{.type = p.valueType(),
-                    .pickList = {},
-                    .dropDownRows = p.dropDownRows(),
-                    .digits = p.digits(),
-                    .min = p.min(),
-                    .max = p.max()};
+        .pickList = {},
+        .dropDownRows = p.dropDownRows(),
+        .digits = p.digits(),
+        .min = p.min(),
+        .max = p.max()};
     for (const auto &entry : p.pickList().items())
         e.pickList << entry.text;
     return e;

@@ -16,7 +16,7 @@ public:
 
     [[nodiscard]] THVProperties &properties() { return m_properties; }
     void setTitleValues(const QString &title); // caption over the names
-    void setTitleData(const QString &title);   // caption over the values
+    void setTitleData(const QString &title); // caption over the values
     [[nodiscard]] const QString &titleValues() const { return m_titleValues; }
     [[nodiscard]] const QString &titleData() const { return m_titleData; }
 

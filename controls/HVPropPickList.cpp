@@ -28,9 +28,8 @@ void THVPropPickList::sort()
 {
     QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
     collator.setCaseSensitivity(Qt::CaseSensitive);
-    std::stable_sort(m_items.begin(), m_items.end(), [&](const Item &a, const Item &b) {
-        return collator.compare(a.text, b.text) < 0;
-    });
+    std::stable_sort(m_items.begin(), m_items.end(),
+        [&](const Item &a, const Item &b) { return collator.compare(a.text, b.text) < 0; });
 }
 
 QString THVPropPickList::displayText(const QString &value) const

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-THVPropertiesItem::THVPropertiesItem(THVProperties &owner) : m_owner(owner) {}
+THVPropertiesItem::THVPropertiesItem(THVProperties &owner)
+    : m_owner(owner)
+{
+}
 
 void THVPropertiesItem::changed()
 {
@@ -81,7 +84,10 @@ void THVPropertiesItem::setTypedValue(const QString &text)
         setValue(*value);
 }
 
-THVProperties::THVProperties(std::function<void()> changed) : m_changed(std::move(changed)) {}
+THVProperties::THVProperties(std::function<void()> changed)
+    : m_changed(std::move(changed))
+{
+}
 
 THVPropertiesItem &THVProperties::add()
 {

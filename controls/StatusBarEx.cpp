@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-TStatusBarEx::TStatusBarEx(QWidget *parent, int panelCount) : QStatusBar(parent)
+TStatusBarEx::TStatusBarEx(QWidget *parent, int panelCount)
+    : QStatusBar(parent)
 {
     setSizeGripEnabled(true);
     setPanelCount(panelCount);
@@ -17,8 +18,8 @@ void TStatusBarEx::setPanelCount(int count)
     while (m_panels.size() < count) {
         auto *label = new QLabel(this);
         label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        label->setAlignment(m_panels.isEmpty() ? Qt::AlignLeft | Qt::AlignVCenter
-                                               : Qt::AlignCenter);
+        label->setAlignment(
+            m_panels.isEmpty() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         label->setMinimumWidth(0);
         if (m_panels.isEmpty())
             addWidget(label, 1);

@@ -27,8 +27,8 @@ public:
     [[nodiscard]] QList<int> panelWidths() const; // as laid out now, panel 0 first
 
     // The widths of all panels for a bar of the given width.
-    [[nodiscard]] static QList<int> layoutWidths(int barWidth, const QList<int> &widths,
-                                                 int panelCount);
+    [[nodiscard]] static QList<int> layoutWidths(
+        int barWidth, const QList<int> &widths, int panelCount);
     [[nodiscard]] static QList<int> parseWidths(const QString &text, int panelCount);
 
 Q_SIGNALS:

@@ -3,7 +3,10 @@
 #include <QImageReader>
 #include <QPixmap>
 
-TFEJpeg::TFEJpeg(QWidget *parent) : QLabel(parent) {}
+TFEJpeg::TFEJpeg(QWidget *parent)
+    : QLabel(parent)
+{
+}
 
 bool TFEJpeg::loadPicture(const QString &fileName)
 {
@@ -36,8 +39,7 @@ void TFEJpeg::updateImage()
         const int divisor = 1 << int(m_properties.scale);
         if (divisor > 1)
             shown = shown.scaled(shown.size() / divisor, Qt::IgnoreAspectRatio,
-                                 m_properties.smoothing ? Qt::SmoothTransformation
-                                                        : Qt::FastTransformation);
+                m_properties.smoothing ? Qt::SmoothTransformation : Qt::FastTransformation);
         if (m_properties.grayScale)
             shown = shown.convertToFormat(QImage::Format_Grayscale8);
     }

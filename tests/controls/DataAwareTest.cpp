@@ -2,10 +2,10 @@
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
-#include <controls/DBVoCheckbox.h>
-#include <controls/DBVoRadioButton.h>
 #include <controls/DBIndexImage.h>
 #include <controls/DBPanel.h>
+#include <controls/DBVoCheckbox.h>
+#include <controls/DBVoRadioButton.h>
 #include <controls/DbFloat.h>
 #include <controls/HVFilterEdit.h>
 #include <controls/ImageList.h>
@@ -45,9 +45,10 @@ protected:
     void SetUp() override
     {
         db::Transaction ddl(database.admin());
-        run(ddl, "CREATE TABLE T_CTRL (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), "
-                 "MENGE NUMERIC(9,2), DATUM DATE, FLAG CHAR(1), GESCHLECHT CHAR(1), "
-                 "BILD SMALLINT)");
+        run(ddl,
+            "CREATE TABLE T_CTRL (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), "
+            "MENGE NUMERIC(9,2), DATUM DATE, FLAG CHAR(1), GESCHLECHT CHAR(1), "
+            "BILD SMALLINT)");
         ddl.commit();
         run(ddl, "INSERT INTO T_CTRL VALUES (1, 'Berta', 150, '2024-01-02', 'T', 'W', 2)");
         run(ddl, "INSERT INTO T_CTRL VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL)");
@@ -81,8 +82,8 @@ protected:
     QString stored(int id, const char *column)
     {
         db::Transaction reader(database.admin(), {.isolation = db::Isolation::ReadCommitted});
-        db::Query q(reader, QStringLiteral("SELECT %1 FROM T_CTRL WHERE ID = :ID")
-                                .arg(QString::fromUtf8(column)));
+        db::Query q(reader,
+            QStringLiteral("SELECT %1 FROM T_CTRL WHERE ID = :ID").arg(QString::fromUtf8(column)));
         q.setParam(QStringLiteral("ID"), 1 * id);
         q.execute();
         return q.next() ? (q.field(0).isNull() ? QStringLiteral("NULL") : q.field(0).asString())
@@ -95,8 +96,7 @@ protected:
         tr.commitRetaining();
     }
 
-    template <typename W>
-    W *add()
+    template <typename W> W *add()
     {
         auto *w = new W(&window);
         layout->addWidget(w);

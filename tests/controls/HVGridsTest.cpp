@@ -14,8 +14,7 @@
 namespace {
 
 // Opens the in-place editor of a cell and returns it.
-template <typename Editor>
-Editor *openEditor(THVCustomGrid &grid, int row, int column)
+template <typename Editor> Editor *openEditor(THVCustomGrid &grid, int row, int column)
 {
     QCoreApplication::processEvents(); // an editor closed by Enter goes away queued
     grid.setCurrentCell(row, column); // opens the editor: the grid always shows it
@@ -181,9 +180,10 @@ TEST(HVPropPickList, SortedListOrdersEntriesByTextAsTheyAreAdded)
 TEST(HVEditGrid, ColumnsRowsAndTypes)
 {
     THVEditGrid grid;
-    grid.addColumn({.caption = QStringLiteral("Feld"), .width = 120,
-                    .valueType = THVEditType::etPickReadOnly,
-                    .pickList = {QStringLiteral("KNR"), QStringLiteral("NAME")}});
+    grid.addColumn({.caption = QStringLiteral("Feld"),
+        .width = 120,
+        .valueType = THVEditType::etPickReadOnly,
+        .pickList = {QStringLiteral("KNR"), QStringLiteral("NAME")}});
     grid.addColumn({.caption = QStringLiteral("Wert")});
     EXPECT_EQ(grid.rowCount(), 1);
     EXPECT_FALSE(grid.isEnabled()); // columns but no rows
@@ -193,8 +193,8 @@ TEST(HVEditGrid, ColumnsRowsAndTypes)
     EXPECT_EQ(grid.addRow(), 0);
     grid.setRowValues(0, {QStringLiteral("KNR"), QStringLiteral("5")});
     grid.addColumn({.caption = QStringLiteral("Verknüpfung"),
-                    .valueType = THVEditType::etPick,
-                    .pickList = {QStringLiteral("UND"), QStringLiteral("ODER")}});
+        .valueType = THVEditType::etPick,
+        .pickList = {QStringLiteral("UND"), QStringLiteral("ODER")}});
     EXPECT_EQ(grid.rowValues(0), (QStringList{"KNR", "5", ""}));
     EXPECT_TRUE(grid.isEnabled());
     EXPECT_EQ(grid.currentRow(), 0);

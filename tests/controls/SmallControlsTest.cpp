@@ -71,9 +71,8 @@ TEST(AdvBitBtn, ImagesOfTheStripByState)
 
     button.setGlyph(strip({Qt::green, Qt::gray}, 16));
     EXPECT_EQ(button.numImages(), 2);
-    const auto colourOf = [&](TAdvBitBtn::State s) {
-        return button.stateImage(s).toImage().pixelColor(8, 8);
-    };
+    const auto colourOf
+        = [&](TAdvBitBtn::State s) { return button.stateImage(s).toImage().pixelColor(8, 8); };
     EXPECT_EQ(colourOf(TAdvBitBtn::State::Up), QColor(Qt::green));
     EXPECT_EQ(colourOf(TAdvBitBtn::State::Disabled), QColor(Qt::gray));
     EXPECT_EQ(colourOf(TAdvBitBtn::State::Down), QColor(Qt::green));
@@ -111,8 +110,8 @@ TEST(AdvBitBtn, PlacesImageAndCaption)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        const auto p = TAdvBitBtn::place(QRect(0, 0, 100, 30), QSize(16, 16), QSize(40, 14),
-                                         r.layout, r.margin, r.spacing);
+        const auto p = TAdvBitBtn::place(
+            QRect(0, 0, 100, 30), QSize(16, 16), QSize(40, 14), r.layout, r.margin, r.spacing);
         EXPECT_EQ(p.glyph, r.glyph);
         EXPECT_EQ(p.text, r.text);
     }
