@@ -38,11 +38,11 @@ void TAdvBitBtn::setNumImages(int count)
 
 void TAdvBitBtn::setImages(const ImageList *images, int index)
 {
+    disconnect(m_imagesChanged);
     m_images = images;
     m_imageIndex = images ? index : -1;
     if (images)
-        connect(
-            images, &ImageList::changed, this, [this] { update(); }, Qt::UniqueConnection);
+        m_imagesChanged = connect(images, &ImageList::changed, this, [this] { update(); });
     updateGeometry();
     update();
 }

@@ -59,6 +59,7 @@ private:
     QPixmap m_strip;
     int m_numImages = 1;
     QPointer<const ImageList> m_images;
+    QMetaObject::Connection m_imagesChanged;
     int m_imageIndex = -1;
     Layout m_layout = Layout::Left;
     int m_margin = -1;

@@ -31,6 +31,11 @@ void GridModel::connectSource()
         return;
     QAbstractItemModel *s = m_source;
     const auto add = [this](QMetaObject::Connection c) { m_connections.push_back(c); };
+    add(connect(s, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_source = nullptr;
+        endResetModel();
+    }));
     // Rows map one to one, so row signals pass straight through; anything that reorders or
     // changes the columns of the source is a reset here.
     add(connect(s, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); }));

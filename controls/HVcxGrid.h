@@ -134,5 +134,6 @@ bool ZeichneBildInZelle(const ImageList *bilder, int index, QPainter *painter, i
     const QStyleOptionViewItem &zelle);
 
 // Inverts a check-box column over all rows; a value that is neither ticked nor unticked
-// (empty) becomes unticked.
+// (empty) becomes unticked. On a DataSet the rows are written through it one after the other
+// (it posts a row when its cursor moves on); the last row is left in Edit for the window.
 void SpalteAlleSetzen(THVDBcxGrid &grid, int column);

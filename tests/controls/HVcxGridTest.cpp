@@ -4,12 +4,15 @@
 #include <controls/ImageList.h>
 #include <controls/IniFile.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -445,4 +448,37 @@ TEST_F(HVcxGridLayout, StoredColumnsTheGridLacksAreIgnoredAndASecondRestoreKeeps
     g->restoreLayout(); // keeps the design captured by the first call
     g->restoreInternalLayout();
     EXPECT_EQ(state(*g), u"KNR:50 NAME:100 MENGE1:70 MENGE2:70 sort:-1auf");
+}
+
+TEST_F(HVcxGridLayout, HeaderMenuSavesAndResets)
+{
+    auto g = grid();
+    g->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(g.get()));
+    g->restoreLayout();
+    const auto choose = [&](int item) {
+        QStringList captions;
+        QTimer::singleShot(0, g.get(), [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction *a : menu->actions())
+                captions << a->text();
+            menu->actions().at(item)->trigger();
+            menu->close();
+        });
+        Q_EMIT g->horizontalHeader()->customContextMenuRequested(QPoint(5, 5));
+        return captions;
+    };
+    g->horizontalHeader()->resizeSection(1, 150);
+    EXPECT_EQ(choose(0),
+        (QStringList{QStringLiteral("Spalten-Layout speichern"),
+            QStringLiteral("Spalten-Layout zurücksetzen")}));
+    EXPECT_EQ(IniFile(ini.fileName())
+                  .value(QStringLiteral("TfrmMelkenListe"), QStringLiteral("Spalte_NAME")),
+        u"1;150;1");
+    choose(1);
+    EXPECT_EQ(g->horizontalHeader()->sectionSize(1), 100);
+    EXPECT_EQ(IniFile(ini.fileName())
+                  .value(QStringLiteral("TfrmMelkenListe"), QStringLiteral("Spalte_NAME")),
+        u"1;100;1");
 }
