@@ -1,8 +1,12 @@
 #include "DBVoCheckbox.h"
 
-TDBVoCheckbox::TDBVoCheckbox(QWidget *parent) : TDBVoCheckbox(QString(), parent) {}
+TDBVoCheckbox::TDBVoCheckbox(QWidget *parent)
+    : TDBVoCheckbox(QString(), parent)
+{
+}
 
-TDBVoCheckbox::TDBVoCheckbox(const QString &text, QWidget *parent) : QCheckBox(text, parent)
+TDBVoCheckbox::TDBVoCheckbox(const QString &text, QWidget *parent)
+    : QCheckBox(text, parent)
 {
     // Grayed comes only from the field; a click toggles ticked and unticked (nextCheckState).
     setTristate(true);

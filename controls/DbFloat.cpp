@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <limits>
 
-TDBFloatEdit::TDBFloatEdit(QWidget *parent) : TDBHVBaseEdit(parent)
+TDBFloatEdit::TDBFloatEdit(QWidget *parent)
+    : TDBHVBaseEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }

@@ -27,19 +27,20 @@ namespace {
 void fill(db::Database &database, int rows)
 {
     db::Transaction tr(database);
-    db::Query(tr, QStringLiteral("CREATE TABLE T_MELKLISTE (ID INTEGER NOT NULL PRIMARY KEY, "
-                                 "KNR INTEGER, NAME VARCHAR(30), NUMMER VARCHAR(20), "
-                                 "GEBDAT DATE, MENGE1 NUMERIC(9,2), MENGE2 NUMERIC(9,2), "
-                                 "STATUS CHAR(1))"))
+    db::Query(tr,
+        QStringLiteral("CREATE TABLE T_MELKLISTE (ID INTEGER NOT NULL PRIMARY KEY, "
+                       "KNR INTEGER, NAME VARCHAR(30), NUMMER VARCHAR(20), "
+                       "GEBDAT DATE, MENGE1 NUMERIC(9,2), MENGE2 NUMERIC(9,2), "
+                       "STATUS CHAR(1))"))
         .execute();
     tr.commit();
-    db::Query fill(tr, QStringLiteral(
-                           "EXECUTE BLOCK (N INTEGER = :N) AS DECLARE I INTEGER = 1; BEGIN "
-                           "WHILE (I <= N) DO BEGIN "
-                           "INSERT INTO T_MELKLISTE VALUES (:I, MOD(:I, 1000), 'Kuh ' || :I, "
-                           "'DE 01 ' || LPAD(:I, 9, '0'), DATEADD(MOD(:I, 5000) DAY TO "
-                           "DATE '2010-01-01'), MOD(:I, 300) / 10.0, MOD(:I, 250) / 10.0, "
-                           "IIF(MOD(:I, 2) = 0, 'T', 'F')); I = I + 1; END END"));
+    db::Query fill(tr,
+        QStringLiteral("EXECUTE BLOCK (N INTEGER = :N) AS DECLARE I INTEGER = 1; BEGIN "
+                       "WHILE (I <= N) DO BEGIN "
+                       "INSERT INTO T_MELKLISTE VALUES (:I, MOD(:I, 1000), 'Kuh ' || :I, "
+                       "'DE 01 ' || LPAD(:I, 9, '0'), DATEADD(MOD(:I, 5000) DAY TO "
+                       "DATE '2010-01-01'), MOD(:I, 300) / 10.0, MOD(:I, 250) / 10.0, "
+                       "IIF(MOD(:I, 2) = 0, 'T', 'F')); I = I + 1; END END"));
     fill.setParam(QStringLiteral("N"), rows);
     fill.execute();
     tr.commit();
@@ -85,20 +86,35 @@ Figures grid(db::DataSet &ds)
     QElapsedTimer t;
     t.start();
     THVDBcxGrid grid;
-    grid.addColumn({.name = "KNR", .caption = "KNR", .width = 50, .alignment = Qt::AlignRight,
-                    .band = 0});
+    grid.addColumn(
+        {.name = "KNR", .caption = "KNR", .width = 50, .alignment = Qt::AlignRight, .band = 0});
     grid.addColumn({.name = "NAME", .caption = "Name", .width = 120, .band = 0});
     grid.addColumn({.name = "NUMMER", .caption = "Nummer", .width = 120, .band = 0});
     grid.addColumn({.name = "GEBDAT", .caption = "Geb.-Datum", .width = 80, .band = 0});
-    grid.addColumn({.name = "MENGE1", .caption = "Menge", .width = 70, .alignment = Qt::AlignRight,
-                    .band = 1, .displayFormat = "0.00", .footer = GridColumn::Footer::Sum});
-    grid.addColumn({.name = "MENGE2", .caption = "Menge", .width = 70, .alignment = Qt::AlignRight,
-                    .band = 2, .displayFormat = "0.00", .footer = GridColumn::Footer::Sum});
-    grid.addColumn({.name = "STATUS", .caption = "Erl.", .width = 40, .resizable = false,
-                    .band = 2, .kind = GridColumn::Kind::CheckBox, .checkedValue = "T",
-                    .uncheckedValue = "F"});
+    grid.addColumn({.name = "MENGE1",
+        .caption = "Menge",
+        .width = 70,
+        .alignment = Qt::AlignRight,
+        .band = 1,
+        .displayFormat = "0.00",
+        .footer = GridColumn::Footer::Sum});
+    grid.addColumn({.name = "MENGE2",
+        .caption = "Menge",
+        .width = 70,
+        .alignment = Qt::AlignRight,
+        .band = 2,
+        .displayFormat = "0.00",
+        .footer = GridColumn::Footer::Sum});
+    grid.addColumn({.name = "STATUS",
+        .caption = "Erl.",
+        .width = 40,
+        .resizable = false,
+        .band = 2,
+        .kind = GridColumn::Kind::CheckBox,
+        .checkedValue = "T",
+        .uncheckedValue = "F"});
     grid.setBands({{QStringLiteral("Tier"), true}, {QStringLiteral("Morgen"), true},
-                   {QStringLiteral("Abend"), true}});
+        {QStringLiteral("Abend"), true}});
     grid.setDataSet(ds);
     grid.resize(1000, 700);
     grid.show();
@@ -136,11 +152,11 @@ int main(int argc, char **argv)
     const Figures ours = grid(ds);
 
     std::printf("%d rows of a real table (DataSet open, fetching every row: %lld ms)\n", rows,
-                static_cast<long long>(fetch));
+        static_cast<long long>(fetch));
     std::printf("  %-34s %10s %18s\n", "", "open", "scroll to the end");
     std::printf("  %-34s %7lld ms %15lld ms\n", "plain QTableView over DataSetModel",
-                static_cast<long long>(plain.open), static_cast<long long>(plain.scroll));
+        static_cast<long long>(plain.open), static_cast<long long>(plain.scroll));
     std::printf("  %-34s %7lld ms %15lld ms\n", "THVDBcxGrid (bands, formats, sums)",
-                static_cast<long long>(ours.open), static_cast<long long>(ours.scroll));
+        static_cast<long long>(ours.open), static_cast<long long>(ours.scroll));
     return 0;
 }

@@ -2,9 +2,13 @@
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
+#include <controls/DBIndexImage.h>
+#include <controls/DBPanel.h>
 #include <controls/DBVoCheckbox.h>
 #include <controls/DBVoRadioButton.h>
 #include <controls/DbFloat.h>
+#include <controls/HVFilterEdit.h>
+#include <controls/ImageList.h>
 
 #include <db/DataSet.h>
 #include <db/Query.h>
@@ -41,14 +45,16 @@ protected:
     void SetUp() override
     {
         db::Transaction ddl(database.admin());
-        run(ddl, "CREATE TABLE T_CTRL (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), "
-                 "MENGE NUMERIC(9,2), DATUM DATE, FLAG CHAR(1), GESCHLECHT CHAR(1))");
+        run(ddl,
+            "CREATE TABLE T_CTRL (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), "
+            "MENGE NUMERIC(9,2), DATUM DATE, FLAG CHAR(1), GESCHLECHT CHAR(1), "
+            "BILD SMALLINT)");
         ddl.commit();
-        run(ddl, "INSERT INTO T_CTRL VALUES (1, 'Berta', 150, '2024-01-02', 'T', 'W')");
-        run(ddl, "INSERT INTO T_CTRL VALUES (2, NULL, NULL, NULL, NULL, NULL)");
-        run(ddl, "INSERT INTO T_CTRL VALUES (3, 'Clara', 0.05, '2023-12-31', 'X', 'M')");
+        run(ddl, "INSERT INTO T_CTRL VALUES (1, 'Berta', 150, '2024-01-02', 'T', 'W', 2)");
+        run(ddl, "INSERT INTO T_CTRL VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL)");
+        run(ddl, "INSERT INTO T_CTRL VALUES (3, 'Clara', 0.05, '2023-12-31', 'X', 'M', 7)");
         ddl.commit();
-        const QString columns = QStringLiteral("ID, NAME, MENGE, DATUM, FLAG, GESCHLECHT");
+        const QString columns = QStringLiteral("ID, NAME, MENGE, DATUM, FLAG, GESCHLECHT, BILD");
         ds.setSql({
             .select = QStringLiteral("SELECT %1 FROM T_CTRL ORDER BY ID").arg(columns),
             .refresh = QStringLiteral("SELECT %1 FROM T_CTRL WHERE ID = :ID").arg(columns),
@@ -76,8 +82,8 @@ protected:
     QString stored(int id, const char *column)
     {
         db::Transaction reader(database.admin(), {.isolation = db::Isolation::ReadCommitted});
-        db::Query q(reader, QStringLiteral("SELECT %1 FROM T_CTRL WHERE ID = :ID")
-                                .arg(QString::fromUtf8(column)));
+        db::Query q(reader,
+            QStringLiteral("SELECT %1 FROM T_CTRL WHERE ID = :ID").arg(QString::fromUtf8(column)));
         q.setParam(QStringLiteral("ID"), 1 * id);
         q.execute();
         return q.next() ? (q.field(0).isNull() ? QStringLiteral("NULL") : q.field(0).asString())
@@ -90,8 +96,7 @@ protected:
         tr.commitRetaining();
     }
 
-    template <typename W>
-    W *add()
+    template <typename W> W *add()
     {
         auto *w = new W(&window);
         layout->addWidget(w);
@@ -349,4 +354,70 @@ TEST_F(DataAware, RadioButtonPairWritesItsValue)
     female->click();
     EXPECT_FALSE(female->isChecked());
     EXPECT_EQ(ds.field(QStringLiteral("GESCHLECHT")).asString(), u"M");
+}
+
+TEST_F(DataAware, PanelAndIndexImageShowTheField)
+{
+    auto *panel = add<TDBPanel>();
+    panel->setDataSet(&ds);
+    panel->setDataField(QStringLiteral("NAME"));
+    ImageList images(QSize(8, 8));
+    for (const QColor &c : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+        QPixmap pm(8, 8);
+        pm.fill(c);
+        images.add(pm);
+    }
+    auto *image = add<TDBIndexImage>();
+    image->setImages(&images);
+    image->setDataSet(&ds);
+    image->setDataField(QStringLiteral("BILD"));
+    struct Row
+    {
+        int row;
+        QString name;
+        int image;
+    };
+    for (const Row &r : {Row{0, "Berta", 2}, Row{1, "", 0}, Row{2, "Clara", -1}}) {
+        SCOPED_TRACE(r.row);
+        ds.setCurrentRow(r.row);
+        EXPECT_EQ(panel->text(), r.name);
+        EXPECT_EQ(image->shownIndex(), r.image); // NULL shows image 0, 7 is outside the list
+    }
+}
+
+TEST_F(DataAware, FilterEditFiltersWhileTypingAndMovesThroughTheRows)
+{
+    auto *filter = add<THVFilterEdit>();
+    filter->setDataSet(&ds);
+    filter->setRecordFilter([filter](const db::DataSet &set, int row) {
+        const db::Value v = set.value(row, set.fieldIndex(QStringLiteral("NAME")));
+        const auto *name = std::get_if<QString>(&v);
+        return name && name->startsWith(filter->text(), Qt::CaseInsensitive);
+    });
+    QTest::keyClick(filter, Qt::Key_Down);
+    EXPECT_EQ(ds.currentRow(), 1);
+    EXPECT_EQ(filter->text(), u"");
+    QTest::keyClick(filter, Qt::Key_End);
+    EXPECT_EQ(ds.currentRow(), 2);
+    QTest::keyClick(filter, Qt::Key_Home);
+    EXPECT_EQ(ds.currentRow(), 0);
+
+    QTest::keyClicks(filter, QStringLiteral("c"));
+    EXPECT_EQ(ds.rowCount(), 1);
+    EXPECT_EQ(ds.field(QStringLiteral("NAME")).asString(), u"Clara");
+    QTest::keyClick(filter, Qt::Key_Backspace);
+    EXPECT_EQ(ds.rowCount(), 3);
+    filter->setText(QStringLiteral("b")); // set by code: no filter
+    EXPECT_EQ(ds.rowCount(), 3);
+
+    int selected = 0;
+    QObject::connect(filter, &THVFilterEdit::select, filter, [&] { ++selected; });
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_EQ(selected, 1);
+    int nexts = 0;
+    QObject::connect(filter, &THVFilterEdit::next, filter, [&] { ++nexts; });
+    const int row = ds.currentRow();
+    QTest::keyClick(filter, Qt::Key_Down);
+    EXPECT_EQ(nexts, 1);
+    EXPECT_EQ(ds.currentRow(), row); // the window's handler moves instead
 }

@@ -23,13 +23,15 @@ protected:
     void SetUp() override
     {
         db::Transaction ddl(database.admin());
-        db::Query(ddl, QStringLiteral("CREATE TABLE T_GRID (ID INTEGER NOT NULL PRIMARY KEY, "
-                                      "NAME VARCHAR(20), MENGE NUMERIC(9,2), DATUM DATE, "
-                                      "FLAG CHAR(1))"))
+        db::Query(ddl,
+            QStringLiteral("CREATE TABLE T_GRID (ID INTEGER NOT NULL PRIMARY KEY, "
+                           "NAME VARCHAR(20), MENGE NUMERIC(9,2), DATUM DATE, "
+                           "FLAG CHAR(1))"))
             .execute();
         ddl.commit();
-        db::Query insert(ddl, QStringLiteral("INSERT INTO T_GRID VALUES (:ID, :NAME, :MENGE, "
-                                             ":DATUM, :FLAG)"));
+        db::Query insert(ddl,
+            QStringLiteral("INSERT INTO T_GRID VALUES (:ID, :NAME, :MENGE, "
+                           ":DATUM, :FLAG)"));
         for (int i = 1; i <= 120; ++i) {
             insert.setParam(QStringLiteral("ID"), i);
             insert.setParam(QStringLiteral("NAME"), QStringLiteral("Kuh %1").arg(i));
@@ -57,13 +59,21 @@ protected:
         auto g = std::make_unique<THVDBcxGrid>();
         g->addColumn({.name = "ID", .caption = "Nr.", .width = 40, .alignment = Qt::AlignRight});
         g->addColumn({.name = "NAME", .caption = "Name", .width = 120});
-        g->addColumn({.name = "MENGE", .caption = "Menge", .width = 70,
-                      .alignment = Qt::AlignRight, .displayFormat = "0.00",
-                      .footer = GridColumn::Footer::Sum});
+        g->addColumn({.name = "MENGE",
+            .caption = "Menge",
+            .width = 70,
+            .alignment = Qt::AlignRight,
+            .displayFormat = "0.00",
+            .footer = GridColumn::Footer::Sum});
         g->addColumn({.name = "DATUM", .caption = "Datum", .width = 80});
-        g->addColumn({.name = "FLAG", .caption = "Erl.", .width = 40, .resizable = false,
-                      .kind = GridColumn::Kind::CheckBox, .checkedValue = "T",
-                      .uncheckedValue = "F", .readOnly = false});
+        g->addColumn({.name = "FLAG",
+            .caption = "Erl.",
+            .width = 40,
+            .resizable = false,
+            .kind = GridColumn::Kind::CheckBox,
+            .checkedValue = "T",
+            .uncheckedValue = "F",
+            .readOnly = false});
         g->setDataSet(ds);
         g->setLayoutStore(ini, QStringLiteral("TfrmMilch"), QStringLiteral("tvListe"));
         g->resize(500, 300);
@@ -138,8 +148,8 @@ TEST_F(GridOverDataSet, SavesItsLayoutAndANewGridOfTheSameViewRestoresIt)
     }
     EXPECT_EQ(saved, u"DATUM:80 ID:- NAME:200 MENGE:70 FLAG:40");
     IniFile file(ini.fileName());
-    EXPECT_EQ(file.value(QStringLiteral("TFRMMILCHTVLISTE"), QStringLiteral("Spalte_NAME")),
-              u"2;200;1");
+    EXPECT_EQ(
+        file.value(QStringLiteral("TFRMMILCHTVLISTE"), QStringLiteral("Spalte_NAME")), u"2;200;1");
 
     auto again = grid();
     again->setColumnAutoWidth(false);
@@ -155,8 +165,9 @@ TEST_F(GridOverDataSet, SpalteAlleSetzenWritesEveryRowThroughTheDataSet)
         ds.post();
     tr.commit();
     db::Transaction reader(database.admin());
-    db::Query count(reader, QStringLiteral("SELECT COUNT(*) FROM T_GRID WHERE FLAG = 'T' "
-                                           "AND MOD(ID, 2) = 0"));
+    db::Query count(reader,
+        QStringLiteral("SELECT COUNT(*) FROM T_GRID WHERE FLAG = 'T' "
+                       "AND MOD(ID, 2) = 0"));
     EXPECT_EQ(std::get<qint64>(count.scalar()), 60);
     db::Query odd(reader, QStringLiteral("SELECT COUNT(*) FROM T_GRID WHERE FLAG = 'T'"));
     EXPECT_EQ(std::get<qint64>(odd.scalar()), 60);
