@@ -238,8 +238,14 @@ bool TfrmHaupt::event(QEvent *event)
         MenuHintAnzeigen();
         return true;
     }
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
+        const bool hintergrund = !hauptdaten::VersteckeSymbolHintergrund();
+        if (d->leiste->hintergrund != hintergrund) {
+            d->leiste->hintergrund = hintergrund;
+            d->leiste->update();
+        }
         AktionenAktualisieren();
+    }
     return QMainWindow::event(event);
 }
 
