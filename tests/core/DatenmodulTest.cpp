@@ -205,7 +205,7 @@ TEST_F(DatenmodulTest, DisconnectLogsAndRollsBackActiveTransactions)
     SetDebugLogFile(logFile);
     {
         db::Query q(m_dm.TAStammdaten(),
-                    u"INSERT INTO T_BETRIEBSGRUPPEN (BEZEICHNUNG) VALUES ('Hof')"_s);
+                    u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG) VALUES (1, 'Hof')"_s);
         q.execute();
     }
     m_dm.TATierarzt().start();
