@@ -1,3 +1,4 @@
+#include <core/BovaroApplication.h>
 #include <core/StartStandard.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
@@ -8,7 +9,7 @@
 int main(int argc, char **argv)
 {
     BeendenSignal::blockieren(); // before any thread is started
-    QApplication app(argc, argv);
+    BovaroApplication app(argc, argv); // exceptions that escape a window end up logged and shown
     QApplication::setApplicationName(QStringLiteral("HV Bovaro"));
     QApplication::setApplicationDisplayName(QStringLiteral("HV - Bovaro 4.0"));
 

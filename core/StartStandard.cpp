@@ -3,6 +3,7 @@
 #include "DatenUpdate.h"
 #include "DatenbankVerbindung.h"
 #include "Datenmodul.h"
+#include "FHaupt.h"
 #include "Grundeinstellungen.h"
 
 #include <common/HVDebug.h>
@@ -15,16 +16,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMainWindow>
-#include <QMdiArea>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStatusBar>
 
 namespace {
 
-const QString kTitel = QStringLiteral("HV - Bovaro 4.0");
 const QString kTempKopie = QStringLiteral(
     "Die Datenbank-Datei kann nicht beschrieben werden.\n"
     "HV Bovaro arbeitet deshalb mit einer vorübergehenden Kopie.\n\n"
@@ -84,31 +81,22 @@ void einstellungenFreigeben(TDM &dm)
 
 std::unique_ptr<QMainWindow> hauptfensterErzeugen()
 {
-    auto fenster = std::make_unique<QMainWindow>();
-    fenster->setWindowTitle(kTitel);
-    auto *mdi = new QMdiArea(fenster.get());
-    mdi->setObjectName(QStringLiteral("MDI"));
-    fenster->setCentralWidget(mdi);
-    auto *betrieb = new QLabel(fenster.get());
-    betrieb->setObjectName(QStringLiteral("AktBetrieb"));
-    fenster->statusBar()->addPermanentWidget(betrieb);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        fenster->setGeometry(screen->availableGeometry());
-    return fenster;
+    return std::make_unique<TfrmHaupt>();
 }
 
-// The farm-site choice of the lists in the status bar.
+// The farm-site choice of the lists in the status bar, the user lists in the button bar.
 void hauptfensterFuellen(QMainWindow &fenster)
 {
-    if (auto *betrieb = fenster.findChild<QLabel *>(QStringLiteral("AktBetrieb")))
-        betrieb->setText(DM->GetBetriebsstaetteName(einstellungen().AktBetriebListen()));
+    auto &haupt = static_cast<TfrmHaupt &>(fenster);
+    haupt.AktBetriebListeChange();
+    haupt.InitButtonleiste();
 }
 
-void terminlisteOeffnen(QMainWindow &)
+void terminlisteOeffnen(QMainWindow &fenster)
 {
     const int liste = einstellungen().GetValueInt(sTerminListe);
     if (TerminlisteBeimStart(einstellungen().GetValueBool(sTerminProgStartAnzeigen), liste))
-        DebugMsg("Terminliste beim Start: das Listenfenster kommt mit den Listen");
+        static_cast<TfrmHaupt &>(fenster).OeffneListe(liste);
 }
 
 void wartenBis(const QDeadlineTimer &bis)
