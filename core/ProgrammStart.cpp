@@ -228,6 +228,7 @@ bool ProgrammStart::StartProgramm()
 void ProgrammStart::DeInitProgramm()
 {
     try {
+        splashFreigeben(); // never outlives the start, also when the main window failed
         if (m_hauptfenster)
             m_hauptfenster->hide();
         // No program update is downloaded on this system: nothing to start.

@@ -210,7 +210,7 @@ TEST_F(DatenmodulTest, DisconnectLogsAndRollsBackActiveTransactions)
     }
     m_dm.TATierarzt().start();
     m_dm.DeInitDB();
-    SetDebugLogFile(std::string());
+    SetDebugLogFile("/dev/null");
     QFile log(QString::fromStdString(logFile));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(log.readAll());
