@@ -33,10 +33,7 @@ public:
         db::Query q(m_ta, u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG) VALUES (77, 'X')"_s);
         q.execute();
     }
-    ~TransaktionsFenster() override
-    {
-        m_verbundenAmEnde = DM && DM->Datenbank().isAttached();
-    }
+    ~TransaktionsFenster() override { m_verbundenAmEnde = DM && DM->Datenbank().isAttached(); }
 
 private:
     db::Transaction m_ta{DM->Datenbank()};
@@ -63,8 +60,8 @@ protected:
         u.einstellungenErzeugen = [this](TDM &dm) {
             schritte << u"einstellungen"_s;
             auto objekt = std::make_unique<QObject>();
-            QObject::connect(&dm, &TDM::EinstellungenChange, objekt.get(),
-                             [this] { ++einstellungenGeladen; });
+            QObject::connect(
+                &dm, &TDM::EinstellungenChange, objekt.get(), [this] { ++einstellungenGeladen; });
             return objekt;
         };
         u.einstellungenFreigeben = [this](TDM &dm) {
@@ -115,7 +112,7 @@ protected:
             auto *mdi = start->hauptfenster()->findChild<QMdiArea *>();
             mdi->addSubWindow(new TransaktionsFenster(kindVerbundenAmEnde))->show();
             db::Query q(DM->TAStammdaten(),
-                        u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG) VALUES (78, 'Y')"_s);
+                u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG) VALUES (78, 'Y')"_s);
             q.execute();
             return 5;
         };
@@ -124,8 +121,7 @@ protected:
 
     DatenbankVerbindung verbindung() const
     {
-        return {database.path(), {TestDatabase::programUserName(), {}, {}},
-                {u"SYSDBA"_s, {}, {}}};
+        return {database.path(), {TestDatabase::programUserName(), {}, {}}, {u"SYSDBA"_s, {}, {}}};
     }
 
     int run(const QStringList &schalter = {})
@@ -180,8 +176,8 @@ TEST(TParameter, SwitchTable)
     const Case cases[] = {
         {"minus, any case", {u"-hinweise"_s, u"-Debug"_s}, {u"HINWEISE"_s, u"DEBUG"_s}, {}},
         {"slash", {u"/DBUPDATE"_s, u"/protokoll"_s}, {u"DBUPDATE"_s, u"PROTOKOLL"_s}, {}},
-        {"parameters kept whole", {u"datei.txt"_s, u"-updated"_s, u"zwei worte"_s},
-         {u"UPDATED"_s}, {u"DATEI.TXT"_s, u"ZWEI WORTE"_s}},
+        {"parameters kept whole", {u"datei.txt"_s, u"-updated"_s, u"zwei worte"_s}, {u"UPDATED"_s},
+            {u"DATEI.TXT"_s, u"ZWEI WORTE"_s}},
         {"quotes are not glued", {u"\"eins"_s, u"zwei\""_s}, {}, {u"\"EINS"_s, u"ZWEI\""_s}},
         {"umlauts upper-cased", {u"-größe"_s}, {u"GRÖSSE"_s}, {}},
         {"a lone dash", {u"-"_s}, {QString()}, {}},
@@ -203,10 +199,10 @@ TEST(TParameter, SwitchTable)
 TEST_F(ProgrammStartTest, ARunGoesThroughThePhasesAndShutsDownInOrder)
 {
     EXPECT_EQ(run(), 5);
-    EXPECT_EQ(schritte, (QStringList{u"einzigeInstanz"_s, u"bildschirm"_s, u"einstellungen"_s,
-                                     u"datenbankPruefen"_s, u"hauptfenster"_s, u"verbinden"_s,
-                                     u"fuellen"_s, u"warten"_s, u"terminliste"_s, u"schleife"_s,
-                                     u"einstellungenFreigeben"_s}));
+    EXPECT_EQ(schritte,
+        (QStringList{u"einzigeInstanz"_s, u"bildschirm"_s, u"einstellungen"_s,
+            u"datenbankPruefen"_s, u"hauptfenster"_s, u"verbinden"_s, u"fuellen"_s, u"warten"_s,
+            u"terminliste"_s, u"schleife"_s, u"einstellungenFreigeben"_s}));
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(einstellungenGeladen, 1); // after the connect
     // The splash stands from the settings to the appointment list, at least one second after
@@ -215,8 +211,8 @@ TEST_F(ProgrammStartTest, ARunGoesThroughThePhasesAndShutsDownInOrder)
     EXPECT_TRUE(splashBeimWarten);
     EXPECT_TRUE(fensterBeimWarten);
     EXPECT_FALSE(splashInSchleife);
-    EXPECT_NEAR(double(splashBis.deadlineNSecs() - bildschirmZeit.deadlineNSecs()) / 1e6, 1000.0,
-                50.0);
+    EXPECT_NEAR(
+        double(splashBis.deadlineNSecs() - bildschirmZeit.deadlineNSecs()) / 1e6, 1000.0, 50.0);
     // Windows go before the settings, the settings before the connection.
     EXPECT_FALSE(fensterBeimFreigeben);
     EXPECT_TRUE(verbundenBeimFreigeben);
@@ -235,8 +231,8 @@ TEST_F(ProgrammStartTest, TheScreenMustHaveAtLeast1024x600)
         QSize groesse;
         bool passt;
     };
-    const Case cases[] = {{{1024, 599}, false}, {{1023, 600}, false}, {{1024, 600}, true},
-                          {{1920, 1080}, true}};
+    const Case cases[]
+        = {{{1024, 599}, false}, {{1023, 600}, false}, {{1024, 600}, true}, {{1920, 1080}, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.groesse.width() * 10000 + c.groesse.height());
         ScriptedResponder meldungen;
@@ -249,9 +245,9 @@ TEST_F(ProgrammStartTest, TheScreenMustHaveAtLeast1024x600)
             EXPECT_TRUE(meldungen.shown().isEmpty());
         } else {
             EXPECT_EQ(meldungen.texts(),
-                      QStringList{u"Um das Programm verwenden zu können ist mindestens\neine "
-                                  "Bildschirmauflösung von\n\n         1024 x 600 Bildpunkten in "
-                                  "256 Farben\n\nerforderlich!"_s});
+                QStringList{u"Um das Programm verwenden zu können ist mindestens\neine "
+                            "Bildschirmauflösung von\n\n         1024 x 600 Bildpunkten in "
+                            "256 Farben\n\nerforderlich!"_s});
             EXPECT_FALSE(schritte.contains(u"einstellungen"_s));
         }
     }
@@ -264,8 +260,9 @@ TEST_F(ProgrammStartTest, DbUpdateEndsBeforeTheMainWindow)
         schritte.clear();
         pruefenOk = true;
         EXPECT_EQ(run({schalter}), 0);
-        EXPECT_EQ(schritte, (QStringList{u"einzigeInstanz"_s, u"bildschirm"_s, u"einstellungen"_s,
-                                         u"datenbankPruefen"_s, u"einstellungenFreigeben"_s}));
+        EXPECT_EQ(schritte,
+            (QStringList{u"einzigeInstanz"_s, u"bildschirm"_s, u"einstellungen"_s,
+                u"datenbankPruefen"_s, u"einstellungenFreigeben"_s}));
         EXPECT_FALSE(splashBeimPruefen);
     }
     schritte.clear();
@@ -282,9 +279,8 @@ TEST_F(ProgrammStartTest, SwitchesThatHideTheSplash)
         bool splash;
         bool logDatei;
     };
-    const Case cases[] = {{u"-hinweise"_s, false, false},
-                          {u"-DEBUG"_s, false, true},
-                          {u"/Protokoll"_s, true, true}};
+    const Case cases[] = {
+        {u"-hinweise"_s, false, false}, {u"-DEBUG"_s, false, true}, {u"/Protokoll"_s, true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.schalter.toStdString());
         schritte.clear();
@@ -310,7 +306,7 @@ TEST_F(ProgrammStartTest, UpdatedSaysSoBeforeTheCheck)
 {
     EXPECT_EQ(run({u"-updated"_s}), 5);
     EXPECT_EQ(boxes.texts(),
-              QStringList{u"Das Update wurde abgeschlossen.\nHV Bovaro wird nun wieder gestartet."_s});
+        QStringList{u"Das Update wurde abgeschlossen.\nHV Bovaro wird nun wieder gestartet."_s});
     EXPECT_EQ(meldungenVorPruefen, 1);
 }
 
@@ -324,7 +320,8 @@ TEST_F(ProgrammStartTest, AnExceptionNamesItsSection)
     const QString abschnitt = u"Es ist ein Fehler bei der\nInitialisierung des Programms\n"
                               "im Abschnitt >%1< aufgetreten.\n"_s;
     const Case cases[] = {
-        {u"datenbankPruefen"_s, abschnitt.arg(u"Grundeinstellungen"_s) + u"Die Prüfung ging schief."_s},
+        {u"datenbankPruefen"_s,
+            abschnitt.arg(u"Grundeinstellungen"_s) + u"Die Prüfung ging schief."_s},
         {u"fuellen"_s, abschnitt.arg(u"Datendateien"_s) + u"Statusleiste"_s},
         {u"terminliste"_s, abschnitt.arg(u"Terminfenster 2"_s) + u"Liste"_s},
         {u"hauptfenster"_s, u"Bei der Initialisierung des Programms ist ein Fehler aufgetreten!"_s},

@@ -26,7 +26,7 @@ protected:
             bildschirm.close();
         }
         umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                        QStringLiteral("offscreen:configfile=") + bildschirm.fileName());
+            QStringLiteral("offscreen:configfile=") + bildschirm.fileName());
         prozess.setProcessEnvironment(umgebung);
         prozess.setProcessChannelMode(QProcess::MergedChannels); // the trace goes to stderr
         prozess.start(kProgramm, argumente);
