@@ -12,8 +12,8 @@ void TParameter::Init(const QStringList &argumente)
     m_switchList.clear();
     for (qsizetype i = 1; i < argumente.size(); ++i) {
         const QString &argument = argumente.at(i);
-        const bool isSwitch = argument.startsWith(QLatin1Char('-'))
-            || argument.startsWith(QLatin1Char('/'));
+        const bool isSwitch
+            = argument.startsWith(QLatin1Char('-')) || argument.startsWith(QLatin1Char('/'));
         QString name = isSwitch ? argument.mid(1) : argument;
         if (!m_caseSensitiv)
             name = name.toUpper();

@@ -33,10 +33,10 @@ const QString kBeendenFehler = QStringLiteral(
 const QString kBildschirm = QStringLiteral(
     "Um das Programm verwenden zu können ist mindestens\neine Bildschirmauflösung von\n\n"
     "         1024 x 600 Bildpunkten in 256 Farben\n\nerforderlich!");
-const QString kUpdated = QStringLiteral(
-    "Das Update wurde abgeschlossen.\nHV Bovaro wird nun wieder gestartet.");
-const QString kHauptfensterFehler = QStringLiteral(
-    "Bei der Initialisierung des Programms ist ein Fehler aufgetreten!");
+const QString kUpdated
+    = QStringLiteral("Das Update wurde abgeschlossen.\nHV Bovaro wird nun wieder gestartet.");
+const QString kHauptfensterFehler
+    = QStringLiteral("Bei der Initialisierung des Programms ist ein Fehler aufgetreten!");
 
 void debug(const QString &text)
 {
@@ -228,6 +228,7 @@ bool ProgrammStart::StartProgramm()
 void ProgrammStart::DeInitProgramm()
 {
     try {
+        splashFreigeben(); // never outlives the start, also when the main window failed
         if (m_hauptfenster)
             m_hauptfenster->hide();
         // No program update is downloaded on this system: nothing to start.

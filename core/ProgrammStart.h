@@ -20,21 +20,21 @@ class TParameter;
 // tests put fakes in its place. Every function must be set.
 struct StartUmgebung
 {
-    std::function<bool()> einzigeInstanz;         // false: another start runs (it was told)
-    std::function<QSize()> bildschirm;            // size of the screen
-    std::function<QString()> datenordner;         // exists afterwards; debug.txt goes there
+    std::function<bool()> einzigeInstanz; // false: another start runs (it was told)
+    std::function<QSize()> bildschirm; // size of the screen
+    std::function<QString()> datenordner; // exists afterwards; debug.txt goes there
     // Creates the settings object on the data module's connection, makes it the global one
     // and ties it to the data module; returns its owner.
     std::function<std::unique_ptr<QObject>(TDM &)> einstellungenErzeugen;
     // Before the settings object is freed (the data module still connected): lets go of it.
     std::function<void(TDM &)> einstellungenFreigeben;
-    std::function<QString()> titelbild;           // the splash picture file
-    std::function<bool()> datenbankPruefen;       // schema check and update as administrator
+    std::function<QString()> titelbild; // the splash picture file
+    std::function<bool()> datenbankPruefen; // schema check and update as administrator
     std::function<std::unique_ptr<QMainWindow>()> hauptfensterErzeugen;
     std::function<bool(TDM &)> datenbankVerbinden; // DM.InitDB as the program's user
     std::function<void(QMainWindow &)> hauptfensterFuellen; // status bar, button bar
-    std::function<void(QMainWindow &)> terminlisteOeffnen;  // when the settings ask for it
-    std::function<void(const QDeadlineTimer &)> wartenBis;  // keeps the splash up until then
+    std::function<void(QMainWindow &)> terminlisteOeffnen; // when the settings ask for it
+    std::function<void(const QDeadlineTimer &)> wartenBis; // keeps the splash up until then
     std::function<int()> nachrichtenschleife;
 };
 

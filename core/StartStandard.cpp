@@ -22,10 +22,10 @@
 
 namespace {
 
-const QString kTempKopie = QStringLiteral(
-    "Die Datenbank-Datei kann nicht beschrieben werden.\n"
-    "HV Bovaro arbeitet deshalb mit einer vorübergehenden Kopie.\n\n"
-    "Alle Änderungen dieser Sitzung gehen beim Beenden des Programms verloren!");
+const QString kTempKopie
+    = QStringLiteral("Die Datenbank-Datei kann nicht beschrieben werden.\n"
+                     "HV Bovaro arbeitet deshalb mit einer vorübergehenden Kopie.\n\n"
+                     "Alle Änderungen dieser Sitzung gehen beim Beenden des Programms verloren!");
 
 TEinstellungen &einstellungen()
 {
@@ -35,8 +35,8 @@ TEinstellungen &einstellungen()
 
 db::Credentials admin()
 {
-    return {einstellungen().DBAdminBenutzer(), einstellungen().GetValueString(sDBAdminPasswort),
-            {}};
+    return {
+        einstellungen().DBAdminBenutzer(), einstellungen().GetValueString(sDBAdminPasswort), {}};
 }
 
 bool datenbankPruefen()
@@ -60,8 +60,8 @@ std::unique_ptr<QObject> einstellungenErzeugen(TDM &dm)
 {
     auto objekt = std::make_unique<TEinstellungen>(dm.Datenbank());
     Einstellungen = objekt.get();
-    QObject::connect(&dm, &TDM::EinstellungenChange, objekt.get(),
-                     &TEinstellungen::EinstellungenChange);
+    QObject::connect(
+        &dm, &TDM::EinstellungenChange, objekt.get(), &TEinstellungen::EinstellungenChange);
     dm.MeldungAuto = [] { return !Einstellungen || Einstellungen->GetValueBool(sMeldungAuto); };
     dm.KNRLaenge = [] { return Einstellungen ? Einstellungen->KNRLaenge() : 3; };
     return objekt;
@@ -102,8 +102,8 @@ void terminlisteOeffnen(QMainWindow &fenster)
 void wartenBis(const QDeadlineTimer &bis)
 {
     while (!bis.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents,
-                                        int(qMin<qint64>(bis.remainingTime(), 10)));
+        QCoreApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents, int(qMin<qint64>(bis.remainingTime(), 10)));
     }
 }
 
@@ -118,8 +118,7 @@ bool IstTemporaereKopie(const QString &datenbankname)
 {
     static const QRegularExpression kopie(QStringLiteral("^tmp[A-Za-z0-9]{6}\\.fdb$"));
     const QFileInfo datei(datenbankname);
-    return datei.isAbsolute()
-        && QDir(datei.absolutePath()) == QDir(QDir::tempPath())
+    return datei.isAbsolute() && QDir(datei.absolutePath()) == QDir(QDir::tempPath())
         && kopie.match(datei.fileName()).hasMatch();
 }
 
@@ -138,15 +137,14 @@ StartUmgebung StandardStartUmgebung(SingleInstance &instanz)
     };
     u.einstellungenErzeugen = einstellungenErzeugen;
     u.einstellungenFreigeben = einstellungenFreigeben;
-    u.titelbild = [] {
-        return QDir(AppFolders::programFolder()).filePath(QStringLiteral("Titel.jpg"));
-    };
+    u.titelbild
+        = [] { return QDir(AppFolders::programFolder()).filePath(QStringLiteral("Titel.jpg")); };
     u.datenbankPruefen = datenbankPruefen;
     u.hauptfensterErzeugen = hauptfensterErzeugen;
     u.datenbankVerbinden = [](TDM &dm) {
         TEinstellungen &e = einstellungen();
-        return dm.InitDB({e.Datenbankname(), {e.DBBenutzer(), e.DBBenutzerPasswort(), {}},
-                          admin()});
+        return dm.InitDB(
+            {e.Datenbankname(), {e.DBBenutzer(), e.DBBenutzerPasswort(), {}}, admin()});
     };
     u.hauptfensterFuellen = hauptfensterFuellen;
     u.terminlisteOeffnen = terminlisteOeffnen;

@@ -39,7 +39,8 @@ QString SingleInstance::serverName() const
 {
     const QByteArray key = (benutzer() + u'\n' + QFileInfo(m_ordner).canonicalFilePath()).toUtf8();
     return QStringLiteral("hv-bovaro-")
-        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
+        + QString::fromLatin1(
+            QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
 }
 
 bool SingleInstance::erster()
@@ -47,7 +48,8 @@ bool SingleInstance::erster()
     if (m_lock)
         return true;
     QDir().mkpath(m_ordner);
-    auto lock = std::make_unique<QLockFile>(QDir(m_ordner).filePath(QStringLiteral("HV_Bovaro.lock")));
+    auto lock
+        = std::make_unique<QLockFile>(QDir(m_ordner).filePath(QStringLiteral("HV_Bovaro.lock")));
     lock->setStaleLockTime(0); // a lock of a dead process is stale, a living one never
     if (!lock->tryLock(0)) {
         QLocalSocket socket;

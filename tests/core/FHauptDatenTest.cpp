@@ -388,3 +388,18 @@ TEST_F(FHauptDaten, RestoreClosesTheListsAfterAsking)
     EXPECT_EQ(geoeffnet, 1);
     EXPECT_TRUE(haupt().mdiArea()->subWindowList().isEmpty());
 }
+
+TEST_F(FHauptDaten, TheWindowTakesItsChildrenWithItWhileTheDatabaseIsStillThere)
+{
+    QList<bool> verbundenBeimSchliessen;
+    for (int i = 0; i < 2; ++i) {
+        auto *kind = new KindFenster;
+        QObject::connect(kind, &QObject::destroyed, &m_dm, [&verbundenBeimSchliessen] {
+            verbundenBeimSchliessen << (DM && DM->IsDBAktiv());
+        });
+        haupt().ZeigeKind(kind);
+    }
+    m_haupt.reset();
+    EXPECT_EQ(verbundenBeimSchliessen, (QList<bool>{true, true}));
+    EXPECT_EQ(frmHaupt, nullptr);
+}
