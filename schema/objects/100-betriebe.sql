@@ -1,5 +1,28 @@
--- The farm sites; each belongs to a farm group (040-betriebsgruppen.sql). One site is the
--- standard site; storing a site as standard clears the flag of all others.
+-- Farm groups (holdings with their registration number, counted in the livestock-unit figures
+-- or not) and farm sites; each site belongs to a group. One site is the standard site; storing a
+-- site as standard clears the flag of all others.
+TEST: GENERATOR(G_BETRIEBSGRUPPEN)
+CREATE GENERATOR G_BETRIEBSGRUPPEN;
+-=#=-
+TEST: TABLE(T_BETRIEBSGRUPPEN)
+CREATE TABLE T_BETRIEBSGRUPPEN (
+    ID INTEGER NOT NULL,
+    BEZEICHNUNG VARCHAR(50) CONSTRAINT I_BETRIEBSGRUPPEN_BEZ NOT NULL,
+    NUMMER CHAR(15),
+    GV CHAR(1) DEFAULT 'T' NOT NULL,
+    CONSTRAINT PK_BETRIEBSGRUPPEN PRIMARY KEY (ID),
+    CONSTRAINT I_BETRIEBSGRUPPEN_GV CHECK (GV IN ('T', 'F'))
+);
+-=#=-
+TEST: TRIGGER(TR_BETRIEBSGRUPPEN_ID)
+SET TERM ^ ;
+CREATE TRIGGER TR_BETRIEBSGRUPPEN_ID FOR T_BETRIEBSGRUPPEN ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+    IF (NEW.ID IS NULL) THEN
+        NEW.ID = GEN_ID(G_BETRIEBSGRUPPEN, 1);
+END^
+SET TERM ; ^
+-=#=-
 TEST: GENERATOR(G_BETRIEBSSTAETTEN)
 CREATE GENERATOR G_BETRIEBSSTAETTEN;
 -=#=-
@@ -38,3 +61,7 @@ TEST: T_DB_FEHLER(CONSTR = 'I_BETRIEBSSTAETTEN_GRUPPE')
 INSERT INTO T_DB_FEHLER (CONSTR, BESCHREIBUNG) VALUES ('I_BETRIEBSSTAETTEN_GRUPPE',
 'Die Betriebsgruppe wird noch von einer Betriebsstätte verwendet
 und kann nicht gelöscht werden.');
+-=#=-
+TEST: T_DB_FEHLER(CONSTR = 'I_BETRIEBSGRUPPEN_BEZ')
+INSERT INTO T_DB_FEHLER (CONSTR, BESCHREIBUNG) VALUES ('I_BETRIEBSGRUPPEN_BEZ',
+'Sie müssen eine Bezeichnung für die Betriebsgruppe eingeben.');

@@ -1,8 +1,8 @@
 -- Change events for the windows that follow the data (see docs/ARCHITECTURE.md, "Change
 -- events"): CHANGE_STAMMDATEN after a change of an animal or its farm-site periods,
--- CHANGE_EINSTELLUNGEN after a change of the farm sites (the settings table, the breeds and
--- the farm groups post it from their own files). Tables added later post their event from a
--- trigger of their own.
+-- CHANGE_EINSTELLUNGEN after a change of the settings table, the farm groups or the farm sites
+-- (the breeds post it from 030-rassen.sql). Tables added later post their event from a trigger
+-- of their own.
 TEST: TRIGGER(TR_STAMMDATEN_EREIGNIS)
 SET TERM ^ ;
 CREATE TRIGGER TR_STAMMDATEN_EREIGNIS FOR T_STAMMDATEN
@@ -24,6 +24,24 @@ SET TERM ; ^
 TEST: TRIGGER(TR_BETRIEBSSTAETTEN_EREIGNIS)
 SET TERM ^ ;
 CREATE TRIGGER TR_BETRIEBSSTAETTEN_EREIGNIS FOR T_BETRIEBSSTAETTEN
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
+BEGIN
+    POST_EVENT 'CHANGE_EINSTELLUNGEN';
+END^
+SET TERM ; ^
+-=#=-
+TEST: TRIGGER(TR_EINSTELLUNGEN_EREIGNIS)
+SET TERM ^ ;
+CREATE TRIGGER TR_EINSTELLUNGEN_EREIGNIS FOR T_EINSTELLUNGEN
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
+BEGIN
+    POST_EVENT 'CHANGE_EINSTELLUNGEN';
+END^
+SET TERM ; ^
+-=#=-
+TEST: TRIGGER(TR_BETRIEBSGRUPPEN_EREIGNIS)
+SET TERM ^ ;
+CREATE TRIGGER TR_BETRIEBSGRUPPEN_EREIGNIS FOR T_BETRIEBSGRUPPEN
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
 BEGIN
     POST_EVENT 'CHANGE_EINSTELLUNGEN';
