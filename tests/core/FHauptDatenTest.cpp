@@ -394,9 +394,8 @@ TEST_F(FHauptDaten, TheWindowTakesItsChildrenWithItWhileTheDatabaseIsStillThere)
     QList<bool> verbundenBeimSchliessen;
     for (int i = 0; i < 2; ++i) {
         auto *kind = new KindFenster;
-        QObject::connect(kind, &QObject::destroyed, &m_dm, [&verbundenBeimSchliessen] {
-            verbundenBeimSchliessen << (DM && DM->IsDBAktiv());
-        });
+        QObject::connect(kind, &QObject::destroyed, &m_dm,
+            [&verbundenBeimSchliessen] { verbundenBeimSchliessen << (DM && DM->IsDBAktiv()); });
         haupt().ZeigeKind(kind);
     }
     m_haupt.reset();
