@@ -2,7 +2,8 @@
 
 #include <QKeyEvent>
 
-TDBHVBaseEdit::TDBHVBaseEdit(QWidget *parent) : QLineEdit(parent)
+TDBHVBaseEdit::TDBHVBaseEdit(QWidget *parent)
+    : QLineEdit(parent)
 {
     connect(&m_link, &FieldLink::dataChange, this, [this] { showField(); });
     connect(&m_link, &FieldLink::editingChange, this, [this] { updateReadOnly(); });

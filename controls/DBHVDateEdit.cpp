@@ -3,7 +3,8 @@
 #include <QDate>
 #include <QFocusEvent>
 
-TDBHVDateEdit::TDBHVDateEdit(QWidget *parent) : THVDateEdit(parent)
+TDBHVDateEdit::TDBHVDateEdit(QWidget *parent)
+    : THVDateEdit(parent)
 {
     const auto updateReadOnly = [this] { setReadOnly(!m_link.canModify()); };
     connect(&m_link, &FieldLink::dataChange, this, [this] { showField(); });

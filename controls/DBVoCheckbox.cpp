@@ -1,9 +1,15 @@
 #include "DBVoCheckbox.h"
 
-TDBVoCheckbox::TDBVoCheckbox(QWidget *parent) : TDBVoCheckbox(QString(), parent) {}
-
-TDBVoCheckbox::TDBVoCheckbox(const QString &text, QWidget *parent) : QCheckBox(text, parent)
+TDBVoCheckbox::TDBVoCheckbox(QWidget *parent)
+    : TDBVoCheckbox(QString(), parent)
 {
+}
+
+TDBVoCheckbox::TDBVoCheckbox(const QString &text, QWidget *parent)
+    : QCheckBox(text, parent)
+{
+    // Grayed comes only from the field; a click toggles ticked and unticked (nextCheckState).
+    setTristate(true);
     connect(&m_link, &FieldLink::dataChange, this, [this] { showField(); });
     showField();
 }
@@ -57,10 +63,7 @@ void TDBVoCheckbox::showField()
         else if (!f.isNull() && text == m_grayed)
             state = Qt::PartiallyChecked;
     }
-    m_showing = true;
     setCheckState(state);
-    setTristate(false); // grayed only from the field; a click toggles ticked and unticked
-    m_showing = false;
 }
 
 void TDBVoCheckbox::nextCheckState()

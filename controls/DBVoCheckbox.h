@@ -40,5 +40,4 @@ private:
     QString m_checked;
     QString m_unchecked;
     QString m_grayed;
-    bool m_showing = false;
 };

@@ -1,6 +1,9 @@
 #include "DBVoRadioButton.h"
 
-TDBVoRadioButton::TDBVoRadioButton(QWidget *parent) : TDBVoRadioButton(QString(), parent) {}
+TDBVoRadioButton::TDBVoRadioButton(QWidget *parent)
+    : TDBVoRadioButton(QString(), parent)
+{
+}
 
 TDBVoRadioButton::TDBVoRadioButton(const QString &text, QWidget *parent)
     : QRadioButton(text, parent)

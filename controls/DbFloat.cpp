@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <limits>
 
-TDBFloatEdit::TDBFloatEdit(QWidget *parent) : TDBHVBaseEdit(parent)
+TDBFloatEdit::TDBFloatEdit(QWidget *parent)
+    : TDBHVBaseEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -106,9 +107,14 @@ void TDBFloatEdit::focusOutEvent(QFocusEvent *event)
     }
     const QString t = text().trimmed();
     const bool empty = t.isEmpty() || t == u"-" || t == u",";
-    if (!(empty && m_allowNull) && link().editing()) {
+    if (link().editing() && !(empty && m_allowNull)) {
+        // Without allowNull an empty text is the number 0, checked like any other.
+        if (empty)
+            setText(QStringLiteral("0"));
         const QString entry = fieldText(db::Field(link().fieldName(), entryValue()));
-        if (!FloatInput::leaveEdit(*this, entry, m_min, m_max, m_digits))
+        if (FloatInput::leaveEdit(*this, entry, m_min, m_max, m_digits))
+            writeText(text());
+        else
             link().setValue(entryValue());
     }
     TDBHVBaseEdit::focusOutEvent(event);

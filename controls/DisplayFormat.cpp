@@ -125,14 +125,13 @@ QString shortestNumber(double value)
     return {};
 }
 
-const char16_t *const monthShort[] = {u"Jan", u"Feb", u"Mär", u"Apr", u"Mai", u"Jun",
-                                      u"Jul", u"Aug", u"Sep", u"Okt", u"Nov", u"Dez"};
-const char16_t *const monthLong[] = {u"Januar", u"Februar", u"März", u"April",
-                                     u"Mai", u"Juni", u"Juli", u"August",
-                                     u"September", u"Oktober", u"November", u"Dezember"};
+const char16_t *const monthShort[] = {
+    u"Jan", u"Feb", u"Mär", u"Apr", u"Mai", u"Jun", u"Jul", u"Aug", u"Sep", u"Okt", u"Nov", u"Dez"};
+const char16_t *const monthLong[] = {u"Januar", u"Februar", u"März", u"April", u"Mai", u"Juni",
+    u"Juli", u"August", u"September", u"Oktober", u"November", u"Dezember"};
 const char16_t *const dayShort[] = {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"};
-const char16_t *const dayLong[] = {u"Montag", u"Dienstag", u"Mittwoch", u"Donnerstag",
-                                   u"Freitag", u"Samstag", u"Sonntag"};
+const char16_t *const dayLong[]
+    = {u"Montag", u"Dienstag", u"Mittwoch", u"Donnerstag", u"Freitag", u"Samstag", u"Sonntag"};
 
 QString pad(int value, int width)
 {
@@ -242,8 +241,7 @@ QString format(const QVariant &value, const QString &pattern)
         return p.isEmpty() ? GermanFormat::date(value.toDate())
                            : formatDateTime(value.toDate(), {}, p);
     case QMetaType::QTime:
-        return formatDateTime({}, value.toTime(),
-                              p.isEmpty() ? QStringLiteral("hh:nn:ss") : p);
+        return formatDateTime({}, value.toTime(), p.isEmpty() ? QStringLiteral("hh:nn:ss") : p);
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (p.isEmpty())

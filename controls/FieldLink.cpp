@@ -4,7 +4,10 @@
 
 #include <QScopeGuard>
 
-FieldLink::FieldLink(QObject *parent) : QObject(parent) {}
+FieldLink::FieldLink(QObject *parent)
+    : QObject(parent)
+{
+}
 
 FieldLink::~FieldLink() = default;
 
@@ -66,8 +69,8 @@ void FieldLink::connectDataSet()
         Q_EMIT editingChange();
         // A cancel or post shows the stored value; entering Edit changes no value, and the
         // control that started it keeps what the user is typing.
-        if (!m_startingEdit && (state == db::DataSetState::Browse
-                                || state == db::DataSetState::Inactive))
+        if (!m_startingEdit
+            && (state == db::DataSetState::Browse || state == db::DataSetState::Inactive))
             Q_EMIT dataChange();
     }));
 }

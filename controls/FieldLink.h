@@ -32,7 +32,7 @@ public:
     void setAutoEdit(bool autoEdit);
     [[nodiscard]] bool autoEdit() const { return m_autoEdit; }
 
-    [[nodiscard]] bool active() const;  // the DataSet is open and has the field
+    [[nodiscard]] bool active() const; // the DataSet is open and has the field
     [[nodiscard]] db::Field field() const; // of the current row; a NULL field when not active
     [[nodiscard]] bool editing() const; // the DataSet is in Edit or Insert
     // Whether a write may happen: active, not read-only, and editing or allowed to start.
@@ -44,9 +44,9 @@ public:
     [[nodiscard]] bool writing() const { return m_writing; }
 
 Q_SIGNALS:
-    void dataChange();    // another row, another value of the field, or a cancel: show it again
+    void dataChange(); // another row, another value of the field, or a cancel: show it again
     void editingChange(); // the DataSet entered or left Edit/Insert
-    void activeChange();  // the DataSet was opened, closed or refreshed, or the field changed
+    void activeChange(); // the DataSet was opened, closed or refreshed, or the field changed
 
 private:
     void connectDataSet();

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-TFloatEdit::TFloatEdit(QWidget *parent) : QLineEdit(parent)
+TFloatEdit::TFloatEdit(QWidget *parent)
+    : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValue(0);
@@ -52,7 +53,8 @@ void TFloatEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (FloatInput::handleKey(*this, *event, m_min, m_digits) != FloatInput::KeyHandling::NotHandled) {
+    if (FloatInput::handleKey(*this, *event, m_min, m_digits)
+        != FloatInput::KeyHandling::NotHandled) {
         event->accept();
         return;
     }

@@ -11,8 +11,8 @@
 
 namespace FloatInput {
 
-KeyResult filterKey(const QString &text, int selectionStart, int selectionLength, QChar key,
-                    double min, int digits)
+KeyResult filterKey(
+    const QString &text, int selectionStart, int selectionLength, QChar key, double min, int digits)
 {
     using Kind = KeyResult::Kind;
     const KeyResult rejected{Kind::Reject, {}, 0, 0};
@@ -32,11 +32,15 @@ KeyResult filterKey(const QString &text, int selectionStart, int selectionLength
     if (key == u'-' && next.indexOf(u'-') != 0)
         return rejected;
     if (next == u"-")
-        return {.kind = Kind::Replace, .text = QStringLiteral("-0"), .selectionStart = 1,
-                .selectionLength = 1};
+        return {.kind = Kind::Replace,
+            .text = QStringLiteral("-0"),
+            .selectionStart = 1,
+            .selectionLength = 1};
     if (next == QString(decimalSeparator))
-        return {.kind = Kind::Replace, .text = u'0' + QString(decimalSeparator) + u'0',
-                .selectionStart = 2, .selectionLength = 1};
+        return {.kind = Kind::Replace,
+            .text = u'0' + QString(decimalSeparator) + u'0',
+            .selectionStart = 2,
+            .selectionLength = 1};
     return {};
 }
 
@@ -98,8 +102,10 @@ bool leaveEdit(QLineEdit &edit, const QString &entryText, double min, double max
     QMetaObject::invokeMethod(
         &edit,
         [e = QPointer<QLineEdit>(&edit)] {
-            if (e && e->isVisible() && e->isEnabled())
+            if (e && e->isVisible() && e->isEnabled()) {
                 e->setFocus(Qt::OtherFocusReason);
+                e->selectAll();
+            }
         },
         Qt::QueuedConnection);
     return false;

@@ -16,8 +16,8 @@ constexpr int maxDigits = 18;
 struct KeyResult
 {
     enum class Kind {
-        Accept,  // the character goes into the text as typed
-        Reject,  // the character is dropped
+        Accept, // the character goes into the text as typed
+        Reject, // the character is dropped
         Replace, // the character is dropped, the text becomes text with the given selection
     };
     Kind kind = Kind::Accept;
@@ -29,7 +29,7 @@ struct KeyResult
 // The key filter for one typed printable character. selectionStart/selectionLength describe the
 // selection the character replaces (length 0: the cursor position).
 [[nodiscard]] KeyResult filterKey(const QString &text, int selectionStart, int selectionLength,
-                                  QChar key, double min, int digits);
+    QChar key, double min, int digits);
 
 // "", "-" and "," alone read as 0; text that is no number reads as min; the result is clamped.
 [[nodiscard]] double readValue(const QString &text, double min, double max);

@@ -17,21 +17,21 @@ struct GridColumn
     enum class Kind { Text, CheckBox, Image };
     enum class Footer { None, Sum, Text };
 
-    QString name{};      // identity in the stored layout; also the field shown unless `field` is set
-    QString field{};     // field (model column by header) when it differs from name
-    QString caption{};   // header text; "\n" starts a further header line
-    int width = 80;    // designed width in pixels
+    QString name{}; // identity in the stored layout; also the field shown unless `field` is set
+    QString field{}; // field (model column by header) when it differs from name
+    QString caption{}; // header text; "\n" starts a further header line
+    int width = 80; // designed width in pixels
     Qt::Alignment alignment = Qt::AlignLeft;
     bool visible = true;
     bool sortable = true;
     bool resizable = true; // takes part in the automatic widths; the user may size it
-    int band = -1;         // index of its band in a banded grid
-    int lines = 1;         // text lines of a cell ("\n" in the value); the row grows to fit
+    int band = -1; // index of its band in a banded grid
+    int lines = 1; // text lines of a cell ("\n" in the value); the row grows to fit
     QString displayFormat{}; // DisplayFormat pattern ("0.00", "n:ss"); empty: default text
     Kind kind = Kind::Text;
-    QVariant checkedValue = true;    // CheckBox: the value that shows a tick ("T" for flags)
+    QVariant checkedValue = true; // CheckBox: the value that shows a tick ("T" for flags)
     QVariant uncheckedValue = false; // CheckBox: written when the tick is taken away
-    bool readOnly = true;            // CheckBox: whether a click toggles the value
+    bool readOnly = true; // CheckBox: whether a click toggles the value
     const ImageList *images = nullptr; // Image: the value is the index into this list
     Footer footer = Footer::None;
     QString footerFormat{}; // of the sum; empty: displayFormat

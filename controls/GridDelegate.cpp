@@ -11,7 +11,11 @@
 #include <QPainter>
 #include <QToolTip>
 
-GridDelegate::GridDelegate(THVDBcxGrid &grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+GridDelegate::GridDelegate(THVDBcxGrid &grid)
+    : QStyledItemDelegate(&grid)
+    , m_grid(grid)
+{
+}
 
 void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
@@ -22,7 +26,7 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
     option->text.replace(u'\n', QChar::LineSeparator); // the style breaks lines only there
     if (!option->text.isEmpty())
         option->features |= QStyleOptionViewItem::HasDisplay;
-    option->displayAlignment = c.alignment | (c.lines > 1 ? Qt::AlignTop : Qt::AlignVCenter);
+    option->displayAlignment = c.alignment | Qt::AlignVCenter;
     option->textElideMode = Qt::ElideRight;
 
     option->state &= ~QStyle::State_HasFocus; // no focus rectangle around the cell
@@ -39,8 +43,8 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
         option->palette.setColor(QPalette::Text, s.foreground);
 }
 
-void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                         const QModelIndex &index) const
+void GridDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -79,8 +83,8 @@ QRect GridDelegate::checkRect(const QStyleOptionViewItem &option) const
     return QRect(x, y, size, size);
 }
 
-void GridDelegate::paintCheck(QPainter *painter, const QStyleOptionViewItem &option,
-                              const QModelIndex &index) const
+void GridDelegate::paintCheck(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QWidget *w = option.widget;
     QStyle *style = w ? w->style() : QApplication::style();
@@ -96,7 +100,7 @@ void GridDelegate::paintCheck(QPainter *painter, const QStyleOptionViewItem &opt
 }
 
 bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
-                               const QStyleOptionViewItem &option, const QModelIndex &index)
+    const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     const GridColumn &c = m_grid.gridColumn(index.column());
     if (c.kind != GridColumn::Kind::CheckBox || c.readOnly)
@@ -129,7 +133,7 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 }
 
 bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
-                             const QStyleOptionViewItem &option, const QModelIndex &index)
+    const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);

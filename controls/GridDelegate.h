@@ -13,18 +13,18 @@ public:
     explicit GridDelegate(THVDBcxGrid &grid);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override;
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view,
-                   const QStyleOptionViewItem &option, const QModelIndex &index) override;
+        const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
+        const QModelIndex &index) override;
 
 private:
-    void paintCheck(QPainter *painter, const QStyleOptionViewItem &option,
-                    const QModelIndex &index) const;
+    void paintCheck(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     [[nodiscard]] QRect checkRect(const QStyleOptionViewItem &option) const;
 
     THVDBcxGrid &m_grid;

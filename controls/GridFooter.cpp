@@ -5,7 +5,9 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-GridFooter::GridFooter(QHeaderView &header, QWidget *parent) : QWidget(parent), m_header(header)
+GridFooter::GridFooter(QHeaderView &header, QWidget *parent)
+    : QWidget(parent)
+    , m_header(header)
 {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
@@ -16,8 +18,8 @@ GridFooter::GridFooter(QHeaderView &header, QWidget *parent) : QWidget(parent), 
     connect(&header, &QHeaderView::sectionCountChanged, this, repaint);
 }
 
-void GridFooter::setTextProvider(std::function<QString(int)> text,
-                                 std::function<Qt::Alignment(int)> alignment)
+void GridFooter::setTextProvider(
+    std::function<QString(int)> text, std::function<Qt::Alignment(int)> alignment)
 {
     m_text = std::move(text);
     m_alignment = std::move(alignment);
@@ -45,7 +47,7 @@ void GridFooter::paintEvent(QPaintEvent *)
         if (m_header.isSectionHidden(logical))
             continue;
         const QRect cell(m_header.sectionViewportPosition(logical) + offset, 1,
-                         m_header.sectionSize(logical), height() - 2);
+            m_header.sectionSize(logical), height() - 2);
         if (cell.right() < 0 || cell.left() > width())
             continue;
         const QString text = m_text(logical);
@@ -58,7 +60,6 @@ void GridFooter::paintEvent(QPaintEvent *)
         frame.state |= QStyle::State_Sunken;
         style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
         painter.drawText(cell.adjusted(4, 0, -4, 0),
-                         int(m_alignment(logical) | Qt::AlignVCenter) | Qt::TextSingleLine,
-                         text);
+            int(m_alignment(logical) | Qt::AlignVCenter) | Qt::TextSingleLine, text);
     }
 }

@@ -15,7 +15,7 @@ public:
 
     // The text under a column (logical index) and its alignment.
     void setTextProvider(std::function<QString(int column)> text,
-                         std::function<Qt::Alignment(int column)> alignment);
+        std::function<Qt::Alignment(int column)> alignment);
     [[nodiscard]] int rowHeight() const;
     QSize sizeHint() const override;
 

@@ -4,7 +4,8 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 
-GridHeader::GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+GridHeader::GridHeader(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionsClickable(true);
     setHighlightSections(false);

@@ -34,9 +34,9 @@ std::optional<GridLayout> GridLayout::read(const IniFile &ini, const QString &se
         if (!okPos || !okWidth || width < 0)
             continue; // a damaged entry leaves the column as designed
         layout.columns.push_back(Column{.name = key.mid(columnPrefix.size()),
-                                        .position = position,
-                                        .width = width,
-                                        .visible = parts.value(2) != u"0"});
+            .position = position,
+            .width = width,
+            .visible = parts.value(2) != u"0"});
     }
     const QStringList sort = ini.value(section, sortKey).split(u';');
     layout.sortColumn = sort.value(0).trimmed();
@@ -48,10 +48,10 @@ void GridLayout::write(IniFile &ini, const QString &section) const
 {
     for (const Column &c : columns) {
         ini.setValue(section, columnPrefix + c.name,
-                     QStringLiteral("%1;%2;%3").arg(c.position).arg(c.width).arg(c.visible ? 1 : 0));
+            QStringLiteral("%1;%2;%3").arg(c.position).arg(c.width).arg(c.visible ? 1 : 0));
     }
     ini.setValue(section, sortKey,
-                 sortColumn.isEmpty()
-                     ? QString()
-                     : sortColumn + (sortDescending ? QStringLiteral(";ab") : QStringLiteral(";auf")));
+        sortColumn.isEmpty()
+            ? QString()
+            : sortColumn + (sortDescending ? QStringLiteral(";ab") : QStringLiteral(";auf")));
 }

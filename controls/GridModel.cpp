@@ -2,7 +2,8 @@
 
 #include "DisplayFormat.h"
 
-GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
+GridModel::GridModel(QObject *parent)
+    : QAbstractTableModel(parent)
 {
     connect(this, &QAbstractItemModel::modelReset, this, [this] { invalidateSums(); });
     connect(this, &QAbstractItemModel::dataChanged, this, [this] { invalidateSums(); });
@@ -30,6 +31,11 @@ void GridModel::connectSource()
         return;
     QAbstractItemModel *s = m_source;
     const auto add = [this](QMetaObject::Connection c) { m_connections.push_back(c); };
+    add(connect(s, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_source = nullptr;
+        endResetModel();
+    }));
     // Rows map one to one, so row signals pass straight through; anything that reorders or
     // changes the columns of the source is a reset here.
     add(connect(s, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); }));
@@ -37,47 +43,41 @@ void GridModel::connectSource()
         resolveColumns();
         endResetModel();
     }));
-    add(connect(s, &QAbstractItemModel::layoutAboutToBeChanged, this,
-                [this] { beginResetModel(); }));
+    add(connect(
+        s, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { beginResetModel(); }));
     add(connect(s, &QAbstractItemModel::layoutChanged, this, [this] { endResetModel(); }));
     add(connect(s, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                [this](const QModelIndex &, int first, int last) {
-                    beginInsertRows({}, first, last);
-                }));
+        [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); }));
     add(connect(s, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); }));
     add(connect(s, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                [this](const QModelIndex &, int first, int last) {
-                    beginRemoveRows({}, first, last);
-                }));
+        [this](const QModelIndex &, int first, int last) { beginRemoveRows({}, first, last); }));
     add(connect(s, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); }));
     add(connect(s, &QAbstractItemModel::rowsAboutToBeMoved, this, [this] { beginResetModel(); }));
     add(connect(s, &QAbstractItemModel::rowsMoved, this, [this] { endResetModel(); }));
-    add(connect(s, &QAbstractItemModel::columnsAboutToBeInserted, this,
-                [this] { beginResetModel(); }));
+    add(connect(
+        s, &QAbstractItemModel::columnsAboutToBeInserted, this, [this] { beginResetModel(); }));
     add(connect(s, &QAbstractItemModel::columnsInserted, this, [this] {
         resolveColumns();
         endResetModel();
     }));
-    add(connect(s, &QAbstractItemModel::columnsAboutToBeRemoved, this,
-                [this] { beginResetModel(); }));
+    add(connect(
+        s, &QAbstractItemModel::columnsAboutToBeRemoved, this, [this] { beginResetModel(); }));
     add(connect(s, &QAbstractItemModel::columnsRemoved, this, [this] {
         resolveColumns();
         endResetModel();
     }));
-    add(connect(s, &QAbstractItemModel::headerDataChanged, this,
-                [this](Qt::Orientation o) {
-                    if (o == Qt::Horizontal) {
-                        beginResetModel();
-                        resolveColumns();
-                        endResetModel();
-                    }
-                }));
+    add(connect(s, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o) {
+        if (o == Qt::Horizontal) {
+            beginResetModel();
+            resolveColumns();
+            endResetModel();
+        }
+    }));
     add(connect(s, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &tl, const QModelIndex &br) {
-                    if (!m_columns.empty())
-                        Q_EMIT dataChanged(index(tl.row(), 0),
-                                           index(br.row(), int(m_columns.size()) - 1));
-                }));
+        [this](const QModelIndex &tl, const QModelIndex &br) {
+            if (!m_columns.empty())
+                Q_EMIT dataChanged(index(tl.row(), 0), index(br.row(), int(m_columns.size()) - 1));
+        }));
 }
 
 void GridModel::setFieldResolver(std::function<int(const QString &)> resolver)

@@ -31,7 +31,7 @@ public:
     [[nodiscard]] const std::vector<GridColumn> &columns() const { return m_columns; }
     [[nodiscard]] GridColumn &column(int index) { return m_columns.at(size_t(index)); }
     [[nodiscard]] int columnIndex(const QString &name) const; // -1 when missing
-    [[nodiscard]] int sourceColumn(int column) const;         // -1: calculated or missing
+    [[nodiscard]] int sourceColumn(int column) const; // -1: calculated or missing
     void resolveColumns(); // after the source model's fields changed
 
     [[nodiscard]] QVariant value(int row, int column) const;
@@ -44,8 +44,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
     void connectSource();

@@ -20,19 +20,19 @@ const QCollator &germanCollator()
 
 bool isEmpty(const QVariant &v)
 {
-    return !v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString
-                                          && v.toString().isEmpty());
+    return !v.isValid() || v.isNull()
+        || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
 }
 
-template <typename T>
-int order(const T &a, const T &b)
+template <typename T> int order(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 } // namespace
 
-GridSortModel::GridSortModel(QObject *parent) : QSortFilterProxyModel(parent)
+GridSortModel::GridSortModel(QObject *parent)
+    : QSortFilterProxyModel(parent)
 {
     setSortRole(GridModel::SortRole);
 }

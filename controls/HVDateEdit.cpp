@@ -11,10 +11,11 @@
 #include <QKeyEvent>
 #include <QStyle>
 
-THVDateEdit::THVDateEdit(QWidget *parent) : QLineEdit(parent)
+THVDateEdit::THVDateEdit(QWidget *parent)
+    : QLineEdit(parent)
 {
-    QAction *open = addAction(style()->standardIcon(QStyle::SP_ArrowDown),
-                              QLineEdit::TrailingPosition);
+    QAction *open
+        = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     open->setToolTip(QStringLiteral("Kalender"));
     connect(open, &QAction::triggered, this, [this] { showCalendar(); });
     connect(this, &QLineEdit::editingFinished, this, [this] { finishTyping(); });
@@ -75,8 +76,8 @@ void THVDateEdit::stepDays(int days)
 
 void THVDateEdit::keyPressEvent(QKeyEvent *event)
 {
-    const bool plain = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier
-                                              | Qt::AltModifier)) == 0;
+    const bool plain
+        = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
     const int key = event->key();
     if (plain && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_F12)) {
         event->accept();
@@ -91,8 +92,8 @@ void THVDateEdit::keyPressEvent(QKeyEvent *event)
     }
     const QString typed = event->text();
     const bool changesText = event->matches(QKeySequence::Paste)
-        || event->matches(QKeySequence::Cut) || key == Qt::Key_Backspace
-        || key == Qt::Key_Delete || (typed.size() == 1 && typed.front().isPrint());
+        || event->matches(QKeySequence::Cut) || key == Qt::Key_Backspace || key == Qt::Key_Delete
+        || (typed.size() == 1 && typed.front().isPrint());
     if (changesText && !beginChange()) {
         event->accept();
         return;
@@ -120,5 +121,5 @@ void THVDateEdit::showCalendar()
     m_calendar->adjustSize();
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
-    m_calendar->setFocus();
+    m_calendar->setFocus(Qt::PopupFocusReason);
 }

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QScrollBar>
 
-THVDBcxGrid::THVDBcxGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Private>())
+THVDBcxGrid::THVDBcxGrid(QWidget *parent)
+    : QTableView(parent)
+    , d(std::make_unique<Private>())
 {
     d->model = new GridModel(this);
     d->sort = new GridSortModel(this);
@@ -21,7 +23,7 @@ THVDBcxGrid::THVDBcxGrid(QWidget *parent) : QTableView(parent), d(std::make_uniq
     setItemDelegate(d->delegate);
     d->footer = new GridFooter(*d->header, this);
     d->footer->setTextProvider([this](int column) { return footerText(column); },
-                               [this](int column) { return gridColumn(column).alignment; });
+        [this](int column) { return gridColumn(column).alignment; });
     d->footer->hide();
 
     verticalHeader()->hide();
@@ -43,14 +45,14 @@ THVDBcxGrid::THVDBcxGrid(QWidget *parent) : QTableView(parent), d(std::make_uniq
     verticalHeader()->setDefaultSectionSize(rowLines() * fontMetrics().lineSpacing() + 6);
 
     connect(d->header, &QHeaderView::sortIndicatorChanged, this,
-            [this](int logical, Qt::SortOrder order) { sortIndicatorChanged(logical, order); });
+        [this](int logical, Qt::SortOrder order) { sortIndicatorChanged(logical, order); });
     connect(d->header, &QHeaderView::sectionResized, this,
-            [this](int logical, int oldSize, int newSize) {
-                columnResizedByUser(logical, oldSize, newSize);
-            });
+        [this](int logical, int oldSize, int newSize) {
+            columnResizedByUser(logical, oldSize, newSize);
+        });
     connect(d->header, &QHeaderView::sectionMoved, this, [this] { keepBandsTogether(); });
     connect(d->header, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { showHeaderMenu(pos); });
+        [this](const QPoint &pos) { showHeaderMenu(pos); });
     const auto refresh = [this] {
         d->footer->update();
         viewport()->update();
@@ -158,8 +160,8 @@ void THVDBcxGrid::rebuildColumns()
         d->baseWidths[i] = c.width;
         d->header->resizeSection(int(i), c.width);
         d->header->setSectionHidden(int(i), !c.visible);
-        d->header->setSectionResizeMode(int(i), c.resizable ? QHeaderView::Interactive
-                                                            : QHeaderView::Fixed);
+        d->header->setSectionResizeMode(
+            int(i), c.resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
     }
     d->fitting = false;
     d->header->setBands(d->bands, bandOfColumn);
@@ -303,9 +305,8 @@ const GridCellStyle THVDBcxGrid::cellStyle(int sourceRow, int column) const
     return style;
 }
 
-void THVDBcxGrid::paintAcross(QPainter *painter, const QStyleOptionViewItem &cell,
-                              int firstColumn, int lastColumn, const QString &text,
-                              Qt::Alignment alignment) const
+void THVDBcxGrid::paintAcross(QPainter *painter, const QStyleOptionViewItem &cell, int firstColumn,
+    int lastColumn, const QString &text, Qt::Alignment alignment) const
 {
     int left = -1, right = -1;
     for (int c = firstColumn; c <= lastColumn && c < gridColumnCount(); ++c) {
@@ -320,11 +321,10 @@ void THVDBcxGrid::paintAcross(QPainter *painter, const QStyleOptionViewItem &cel
     painter->save();
     painter->setClipRect(cell.rect);
     painter->setFont(cell.font);
-    painter->setPen(cell.palette.color(cell.state & QStyle::State_Selected
-                                           ? QPalette::HighlightedText
-                                           : QPalette::Text));
+    painter->setPen(cell.palette.color(
+        cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(QRect(left + 3, cell.rect.top(), right - left - 6, cell.rect.height()),
-                      int(alignment) | Qt::TextSingleLine, text);
+        int(alignment) | Qt::TextSingleLine, text);
     painter->restore();
 }
 
@@ -355,8 +355,8 @@ void THVDBcxGrid::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8),
-                     Qt::AlignCenter | Qt::TextWordWrap, text);
+    painter.drawText(
+        viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 
 void THVDBcxGrid::resizeEvent(QResizeEvent *event)
@@ -370,13 +370,15 @@ void THVDBcxGrid::resizeEvent(QResizeEvent *event)
 // recomputed for the smaller viewport.
 void THVDBcxGrid::updateGeometries()
 {
-    if (d->geometryGuard || !d->footer) {
+    if (!d->footer) { // still in the constructor
         QTableView::updateGeometries();
         return;
     }
+    if (d->geometryGuard)
+        return;
     d->geometryGuard = true;
     QTableView::updateGeometries();
-    if (d->footer->isVisible()) {
+    if (!d->footer->isHidden()) {
         const int h = d->footer->rowHeight();
         QMargins m = viewportMargins();
         m.setBottom(h);
@@ -391,7 +393,7 @@ void THVDBcxGrid::updateGeometries()
 }
 
 bool ZeichneBildInZelle(const ImageList *bilder, int index, QPainter *painter, int oben, int links,
-                        const QStyleOptionViewItem &zelle)
+    const QStyleOptionViewItem &zelle)
 {
     const QWidget *w = zelle.widget;
     QStyle *style = w ? w->style() : QApplication::style();
@@ -401,8 +403,10 @@ bool ZeichneBildInZelle(const ImageList *bilder, int index, QPainter *painter, i
     if (!bilder || index < 0 || index >= bilder->count())
         return true;
     const QSize size = bilder->imageSize();
-    const int x = zelle.rect.left() + (links == -1 ? (zelle.rect.width() - size.width()) / 2 : links);
-    const int y = zelle.rect.top() + (oben == -1 ? (zelle.rect.height() - size.height()) / 2 : oben);
+    const int x
+        = zelle.rect.left() + (links == -1 ? (zelle.rect.width() - size.width()) / 2 : links);
+    const int y
+        = zelle.rect.top() + (oben == -1 ? (zelle.rect.height() - size.height()) / 2 : oben);
     bilder->draw(painter, QPoint(x, y), index);
     return true;
 }

@@ -44,15 +44,15 @@ class THVDBcxGrid : public QTableView
 public:
     using CellStyler = std::function<void(int sourceRow, int column, GridCellStyle &style)>;
     // Paints a cell completely and returns true, or returns false for the normal painting.
-    using CellPainter = std::function<bool(QPainter *painter, const QStyleOptionViewItem &cell,
-                                           int sourceRow, int column)>;
+    using CellPainter = std::function<bool(
+        QPainter *painter, const QStyleOptionViewItem &cell, int sourceRow, int column)>;
 
     explicit THVDBcxGrid(QWidget *parent = nullptr);
     ~THVDBcxGrid() override;
 
     void setSourceModel(QAbstractItemModel *model); // unbound view; the model is borrowed
     void setModel(QAbstractItemModel *model) override; // the same as setSourceModel
-    void setDataSet(db::DataSet &dataSet);          // data view; the DataSet is borrowed
+    void setDataSet(db::DataSet &dataSet); // data view; the DataSet is borrowed
     [[nodiscard]] QAbstractItemModel *sourceModel() const;
     [[nodiscard]] db::DataSet *dataSet() const;
 
@@ -89,16 +89,16 @@ public:
     // Paints the part of a text that runs across the columns first..last of the cell's row,
     // clipped to the cell (for painters that draw one text over several cells).
     void paintAcross(QPainter *painter, const QStyleOptionViewItem &cell, int firstColumn,
-                     int lastColumn, const QString &text, Qt::Alignment alignment) const;
+        int lastColumn, const QString &text, Qt::Alignment alignment) const;
 
     // Layouts live in the section windowName + viewName of the settings file.
     void setLayoutStore(IniFile &ini, const QString &windowName, const QString &viewName);
     [[nodiscard]] QString layoutSection() const;
-    void restoreLayout();         // keeps the designed layout once, then reads the stored one
-    void saveInternalLayout();    // keeps the layout as it is now as the designed one (once)
+    void restoreLayout(); // keeps the designed layout once, then reads the stored one
+    void saveInternalLayout(); // keeps the layout as it is now as the designed one (once)
     void restoreInternalLayout(); // back to the designed layout
-    void saveLayout();            // "Spalten-Layout speichern"
-    void resetLayout();           // "Spalten-Layout zurücksetzen"
+    void saveLayout(); // "Spalten-Layout speichern"
+    void resetLayout(); // "Spalten-Layout zurücksetzen"
 
 Q_SIGNALS:
     void rowOpened(int sourceRow); // double click on a row, or Enter
@@ -131,8 +131,9 @@ private:
 // the cell, -1 centring in that direction; nothing but the background for an index outside the
 // list or without a list. Returns true: the cell is drawn.
 bool ZeichneBildInZelle(const ImageList *bilder, int index, QPainter *painter, int oben, int links,
-                        const QStyleOptionViewItem &zelle);
+    const QStyleOptionViewItem &zelle);
 
 // Inverts a check-box column over all rows; a value that is neither ticked nor unticked
-// (empty) becomes unticked.
+// (empty) becomes unticked. On a DataSet the rows are written through it one after the other
+// (it posts a row when its cursor moves on); the last row is left in Edit for the window.
 void SpalteAlleSetzen(THVDBcxGrid &grid, int column);

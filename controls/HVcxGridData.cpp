@@ -15,22 +15,19 @@ void THVDBcxGrid::setDataSet(db::DataSet &dataSet)
     auto *old = d->dataSetModel;
     d->dataSet = &dataSet;
     d->dataSetModel = new db::DataSetModel(dataSet, this);
-    d->model->setFieldResolver([ds = &dataSet](const QString &field) {
-        return ds->fieldIndex(field);
-    });
+    d->model->setFieldResolver(
+        [ds = &dataSet](const QString &field) { return ds->fieldIndex(field); });
     d->model->setSourceModel(d->dataSetModel);
     delete old;
     if (d->model->columns().empty())
         createAllColumns();
 
-    d->dataSetConnections.push_back(connect(&dataSet, &db::DataSet::currentRowChanged, this,
-                                            [this] { syncFromDataSet(); }));
     d->dataSetConnections.push_back(
-        connect(&dataSet, &db::DataSet::reset, this, [this] { syncFromDataSet(); },
-                Qt::QueuedConnection));
-    d->dataSetConnections.push_back(
-        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] { syncToDataSet(); }));
+        connect(&dataSet, &db::DataSet::currentRowChanged, this, [this] { syncFromDataSet(); }));
+    d->dataSetConnections.push_back(connect(
+        &dataSet, &db::DataSet::reset, this, [this] { syncFromDataSet(); }, Qt::QueuedConnection));
+    d->dataSetConnections.push_back(connect(selectionModel(),
+        &QItemSelectionModel::currentRowChanged, this, [this] { syncToDataSet(); }));
     syncFromDataSet();
 }
 

@@ -12,14 +12,13 @@ namespace {
 
 constexpr int minColumnWidth = 20;
 
-GridLayout captureLayout(const THVDBcxGrid &grid, const QHeaderView &header,
-                         const std::vector<int> &baseWidths)
+GridLayout captureLayout(
+    const THVDBcxGrid &grid, const QHeaderView &header, const std::vector<int> &baseWidths)
 {
     GridLayout layout;
     for (int i = 0; i < grid.gridColumnCount(); ++i) {
         const bool hidden = header.isSectionHidden(i);
-        layout.columns.push_back(GridLayout::Column{
-            .name = grid.gridColumn(i).name,
+        layout.columns.push_back(GridLayout::Column{.name = grid.gridColumn(i).name,
             .position = header.visualIndex(i),
             .width = hidden ? baseWidths.at(size_t(i)) : header.sectionSize(i),
             .visible = !hidden});
@@ -124,8 +123,8 @@ void THVDBcxGrid::applyLayout(const GridLayout &layout)
     keepBandsTogether();
 
     const int sortColumn = layout.sortColumn.isEmpty() ? -1 : gridColumnIndex(layout.sortColumn);
-    d->header->setSortIndicator(sortColumn, layout.sortDescending ? Qt::DescendingOrder
-                                                                  : Qt::AscendingOrder);
+    d->header->setSortIndicator(
+        sortColumn, layout.sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
     fitColumns();
 }
 
@@ -238,9 +237,8 @@ void THVDBcxGrid::keepBandsTogether()
     std::vector<int> order;
     for (int v = 0; v < d->header->count(); ++v)
         order.push_back(d->header->logicalIndex(v));
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return d->header->bandOf(a) < d->header->bandOf(b);
-    });
+    std::stable_sort(order.begin(), order.end(),
+        [this](int a, int b) { return d->header->bandOf(a) < d->header->bandOf(b); });
     d->fitting = true;
     applyOrder(*d->header, order);
     d->fitting = false;

@@ -23,10 +23,10 @@ class DataSetModel;
 
 struct THVDBcxGrid::Private
 {
-    GridModel *model = nullptr;     // child of the grid
-    GridSortModel *sort = nullptr;  // child of the grid
-    GridHeader *header = nullptr;   // child of the grid
-    GridFooter *footer = nullptr;   // child of the grid
+    GridModel *model = nullptr; // child of the grid
+    GridSortModel *sort = nullptr; // child of the grid
+    GridHeader *header = nullptr; // child of the grid
+    GridFooter *footer = nullptr; // child of the grid
     GridDelegate *delegate = nullptr;
     db::DataSetModel *dataSetModel = nullptr; // child of the grid when bound to a DataSet
     QPointer<db::DataSet> dataSet;

@@ -6,7 +6,11 @@
 #include <QStyle>
 #include <QStyleOption>
 
-ImageList::ImageList(QSize imageSize, QObject *parent) : QObject(parent), m_size(imageSize) {}
+ImageList::ImageList(QSize imageSize, QObject *parent)
+    : QObject(parent)
+    , m_size(imageSize)
+{
+}
 
 QPixmap ImageList::image(int index) const
 {
@@ -15,9 +19,9 @@ QPixmap ImageList::image(int index) const
 
 int ImageList::add(const QPixmap &image)
 {
-    m_images << (image.size() == m_size ? image
-                                        : image.scaled(m_size, Qt::IgnoreAspectRatio,
-                                                       Qt::SmoothTransformation));
+    m_images << (image.size() == m_size
+            ? image
+            : image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     Q_EMIT changed();
     return int(m_images.size()) - 1;
 }

@@ -18,7 +18,7 @@ public:
     [[nodiscard]] QSize imageSize() const { return m_size; }
     [[nodiscard]] int count() const { return int(m_images.size()); }
     [[nodiscard]] QPixmap image(int index) const; // null pixmap outside the list
-    int add(const QPixmap &image);                // scaled to the list's size; returns its index
+    int add(const QPixmap &image); // scaled to the list's size; returns its index
     // Cuts a strip of images of the list's size, side by side, into the list.
     void addStrip(const QPixmap &strip);
     void clear();

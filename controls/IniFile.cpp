@@ -35,8 +35,8 @@ QString quoteForWrite(QString v)
 {
     v.replace(u'\r', u' ');
     v.replace(u'\n', u' ');
-    const bool needsQuotes = v != v.trimmed()
-        || (v.size() >= 2 && isQuote(v.front()) && v.back() == v.front());
+    const bool needsQuotes
+        = v != v.trimmed() || (v.size() >= 2 && isQuote(v.front()) && v.back() == v.front());
     return needsQuotes ? u'"' + v + u'"' : v;
 }
 
@@ -88,9 +88,8 @@ void IniFile::fromText(const QString &text)
     for (const QString &row : std::as_const(rows)) {
         const QString t = row.trimmed();
         if (t.startsWith(u'[') && t.contains(u']')) {
-            m_sections.push_back(Section{.name = t.mid(1, t.indexOf(u']') - 1).trimmed(),
-                                         .hasHeader = true,
-                                         .lines = {}});
+            m_sections.push_back(Section{
+                .name = t.mid(1, t.indexOf(u']') - 1).trimmed(), .hasHeader = true, .lines = {}});
             continue;
         }
         const qsizetype eq = t.indexOf(u'=');
@@ -98,11 +97,10 @@ void IniFile::fromText(const QString &text)
             m_sections.back().lines.push_back(Line{.raw = row, .key = {}, .value = {}});
             continue;
         }
-        m_sections.back().lines.push_back(
-            Line{.raw = row,
-                 .key = t.left(eq).trimmed(),
-                 .value = unquote(t.mid(eq + 1)),
-                 .rewrite = false});
+        m_sections.back().lines.push_back(Line{.raw = row,
+            .key = t.left(eq).trimmed(),
+            .value = unquote(t.mid(eq + 1)),
+            .rewrite = false});
     }
 }
 
@@ -157,8 +155,8 @@ IniFile::Section *IniFile::findSection(const QString &name)
     return const_cast<Section *>(std::as_const(*this).findSection(name));
 }
 
-QString IniFile::value(const QString &section, const QString &key,
-                       const QString &defaultValue) const
+QString IniFile::value(
+    const QString &section, const QString &key, const QString &defaultValue) const
 {
     if (const Section *s = findSection(section)) {
         for (const Line &l : s->lines) {
@@ -205,7 +203,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     // After the last key of the section, so trailing blank lines keep separating sections.
     auto pos = s->lines.end();
     while (pos != s->lines.begin() && std::prev(pos)->key.isEmpty()
-           && std::prev(pos)->raw.trimmed().isEmpty())
+        && std::prev(pos)->raw.trimmed().isEmpty())
         --pos;
     s->lines.insert(pos, Line{.raw = {}, .key = key.trimmed(), .value = value});
 }
@@ -213,15 +211,15 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
 void IniFile::removeKey(const QString &section, const QString &key)
 {
     if (Section *s = findSection(section)) {
-        std::erase_if(s->lines,
-                      [&](const Line &l) { return !l.key.isEmpty() && sameName(l.key, key); });
+        std::erase_if(
+            s->lines, [&](const Line &l) { return !l.key.isEmpty() && sameName(l.key, key); });
     }
 }
 
 void IniFile::removeSection(const QString &section)
 {
-    std::erase_if(m_sections,
-                  [&](const Section &s) { return s.hasHeader && sameName(s.name, section); });
+    std::erase_if(
+        m_sections, [&](const Section &s) { return s.hasHeader && sameName(s.name, section); });
 }
 
 bool IniFile::hasSection(const QString &section) const

@@ -27,8 +27,8 @@ public:
     [[nodiscard]] const QString &fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 
-    [[nodiscard]] QString value(const QString &section, const QString &key,
-                                const QString &defaultValue = {}) const;
+    [[nodiscard]] QString value(
+        const QString &section, const QString &key, const QString &defaultValue = {}) const;
     [[nodiscard]] bool contains(const QString &section, const QString &key) const;
     // Replaces the value in place (the line keeps its position) or appends the key to its
     // section; a new section goes to the end of the file.

@@ -10,15 +10,13 @@ namespace db {
 
 namespace {
 
-using Row = DataSetRow;
-
 void fail(const QString &operation, const QString &message)
 {
     failDataSet(operation, message);
 }
 
 // Values that a person would call equal: numbers across types, CHAR padding ignored.
-bool sameValue(const Value &a, const Value &b)
+bool sameValue(const Value &a, const Value &b, LocateOption option = LocateOption::Exact)
 {
     if (a.index() == b.index()) {
         if (const auto *s = std::get_if<QString>(&a)) {
@@ -29,7 +27,10 @@ bool sameValue(const Value &a, const Value &b)
                     --n;
                 return QStringView(x).left(n);
             };
-            return trimmed(*s) == trimmed(t);
+            return trimmed(*s).compare(trimmed(t),
+                       option == LocateOption::CaseInsensitive ? Qt::CaseInsensitive
+                                                               : Qt::CaseSensitive)
+                == 0;
         }
         return a == b;
     }
@@ -54,13 +55,13 @@ std::vector<int> DataSet::Private::filtered()
 {
     std::vector<int> shown;
     if (!filter) {
-        shown.resize(rows.size());
-        for (int i = 0; i < int(rows.size()); ++i)
+        shown.resize(size_t(rows.size()));
+        for (int i = 0; i < rows.size(); ++i)
             shown[size_t(i)] = i;
         return shown;
     }
     // The predicate reads through value(row, column): each stored row is offered as row 0.
-    for (int i = 0; i < int(rows.size()); ++i) {
+    for (int i = 0; i < rows.size(); ++i) {
         visible.assign(1, i);
         if (filter(*q, 0))
             shown.push_back(i);
@@ -90,31 +91,23 @@ void DataSet::Private::checkBrowseMode()
         q->cancel();
 }
 
-std::vector<Row> DataSet::Private::select(
-    const QString &text, const QHash<QString, Value> &params, bool describe)
+RowStore DataSet::Private::select(QStringList &names)
 {
-    Query q(transaction, text);
+    Query q(transaction, sql.select);
     for (const QString &name : q.paramNames()) {
-        const auto it = params.constFind(name);
-        if (it != params.constEnd())
+        const auto it = selectParams.constFind(name);
+        if (it != selectParams.constEnd())
             q.setParam(name, *it);
     }
     q.execute();
-    if (describe) {
-        columns.clear();
-        columnIndex.clear();
-        for (int i = 0; i < q.columnCount(); ++i) {
-            columns.append(q.columnName(i));
-            columnIndex.insert(q.columnName(i).toUpper(), i);
-        }
-    }
-    std::vector<Row> result;
     const int count = q.columnCount();
+    for (int i = 0; i < count; ++i)
+        names.append(q.columnName(i));
+    RowStore result(count);
     while (q.next()) {
-        Row row(static_cast<size_t>(count));
+        Value *row = result.append();
         for (int i = 0; i < count; ++i)
-            row[size_t(i)] = q.value(i);
-        result.push_back(std::move(row));
+            row[i] = q.value(i);
     }
     return result;
 }
@@ -165,9 +158,16 @@ void DataSet::open()
 {
     if (d->open)
         close();
-    std::vector<Row> rows = d->select(d->sql.select, d->selectParams, true);
+    QStringList names;
+    RowStore rows = d->select(names);
     Q_EMIT aboutToReset();
     d->rows = std::move(rows);
+    d->columns = names;
+    d->columnIndex.clear();
+    for (int i = 0; i < names.size(); ++i) {
+        if (!d->columnIndex.contains(names.at(i).toUpper()))
+            d->columnIndex.insert(names.at(i).toUpper(), i);
+    }
     d->open = true;
     d->state = DataSetState::Browse;
     d->visible = d->filtered();
@@ -187,7 +187,7 @@ void DataSet::close()
         cancel();
     Q_EMIT aboutToReset();
     d->open = false;
-    d->rows.clear();
+    d->rows = RowStore();
     d->visible.clear();
     d->current = -1;
     d->bof = d->eof = true;
@@ -210,7 +210,7 @@ void DataSet::refresh()
     const int previous = d->current;
     if (d->current >= 0) {
         for (const QString &k : std::as_const(d->keyFields))
-            key.append(d->currentRow()[size_t(d->column(k))]);
+            key.append(d->currentRow()[d->column(k)]);
     }
     open();
     if (previous < 0 || isEmpty())
@@ -319,21 +319,21 @@ Field DataSet::field(const QString &name) const
     const int column = d->column(name);
     if (d->current < 0)
         return Field(d->columns.at(column), std::monostate{});
-    return Field(d->columns.at(column), d->currentRow()[size_t(column)]);
+    return Field(d->columns.at(column), d->currentRow()[column]);
 }
 
 Value DataSet::value(int row, int column) const
 {
-    return d->rows[size_t(d->visible[size_t(row)])][size_t(column)];
+    return d->rows.row(d->visible[size_t(row)])[column];
 }
 
-bool DataSet::locate(const QString &field, const Value &value)
+bool DataSet::locate(const QString &field, const Value &value, LocateOption option)
 {
     d->requireOpen("Suchen");
     const int column = d->column(field);
     d->checkBrowseMode();
     for (int r = 0; r < rowCount(); ++r) {
-        if (sameValue(this->value(r, column), value)) {
+        if (sameValue(this->value(r, column), value, option)) {
             d->moveTo(r, false, false);
             return true;
         }

@@ -26,6 +26,7 @@ struct DataSetSql
 };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class LocateOption { Exact, CaseInsensitive };
 
 // An editable record set over a select (all rows are fetched on open): browse, edit and
 // insert states, fields with value and NULL, a before-post hook that may abort (by throwing),
@@ -87,7 +88,9 @@ public:
     void remove(); // delete SQL for the current row
 
     // Makes the first row whose field equals value current; false leaves the position.
-    bool locate(const QString &field, const Value &value);
+    // Texts compare without CHAR padding; numbers compare across their types.
+    bool locate(const QString &field, const Value &value,
+                LocateOption option = LocateOption::Exact);
     // Rows for which the predicate is false are hidden; an empty function shows all. The
     // predicate reads the row through value(row, column).
     void setFilter(std::function<bool(const DataSet &, int row)> predicate);

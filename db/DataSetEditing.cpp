@@ -9,8 +9,6 @@ namespace db {
 
 namespace {
 
-using Row = DataSetRow;
-
 void fail(const QString &operation, const QString &message)
 {
     failDataSet(operation, message);
@@ -25,9 +23,9 @@ void DataSet::Private::insertAt(int row)
     const int count = int(visible.size());
     if (row < 0 || row > count)
         row = count;
-    const int storage = row < count ? visible[size_t(row)] : int(rows.size());
+    const int storage = row < count ? visible[size_t(row)] : rows.size();
     Q_EMIT q->aboutToInsertRow(row);
-    rows.insert(rows.begin() + storage, Row(size_t(columns.size())));
+    rows.insert(storage);
     for (int &v : visible) {
         if (v >= storage)
             ++v;
@@ -50,7 +48,7 @@ void DataSet::Private::dropCurrentRow()
     const int row = current;
     const int storage = visible[size_t(row)];
     Q_EMIT q->aboutToRemoveRow(row);
-    rows.erase(rows.begin() + storage);
+    rows.erase(storage);
     visible.erase(visible.begin() + row);
     for (int &v : visible) {
         if (v > storage)
@@ -65,21 +63,21 @@ void DataSet::Private::dropCurrentRow()
 // :FIELD is the value to store, :OLD_FIELD the value as read (for a new row: the new value).
 void DataSet::Private::bind(Query &query, bool insertState) const
 {
-    const Row &row = rows[size_t(visible[size_t(current)])];
+    const Value *row = rows.row(visible[size_t(current)]);
     for (const QString &name : query.paramNames()) {
         int index = columnIndex.value(name, -1);
-        const Row *source = &row;
+        const Value *source = row;
         if (index < 0 && name.startsWith(QLatin1String("OLD_"))) {
             index = columnIndex.value(name.mid(4), -1);
             if (!insertState && !original.empty())
-                source = &original;
+                source = original.data();
         }
         if (index < 0) {
             throw Error(QStringLiteral("Datensatz speichern"),
                 QStringLiteral("Der Parameter :%1 passt zu keinem Feld.").arg(name), {},
                 query.sql());
         }
-        query.setParam(name, (*source)[size_t(index)]);
+        query.setParam(name, source[index]);
     }
 }
 
@@ -90,7 +88,7 @@ void DataSet::setValue(const QString &name, const Value &value)
         edit();
     else
         d->requireOpen("Feld setzen");
-    d->currentRow()[size_t(column)] = value;
+    d->currentRow()[column] = value;
     d->modified = true;
     Q_EMIT fieldChanged(d->columns.at(column));
 }
@@ -117,7 +115,7 @@ void DataSet::edit()
         return;
     if (d->current < 0)
         fail(QStringLiteral("Bearbeiten"), QStringLiteral("Es ist kein Datensatz vorhanden."));
-    d->original = d->currentRow();
+    d->original = d->rows.copy(d->visible[size_t(d->current)]);
     d->modified = false;
     d->state = DataSetState::Edit;
     Q_EMIT stateChanged(d->state);
@@ -145,14 +143,14 @@ void DataSet::post()
         fail(QStringLiteral("Datensatz speichern"),
             QStringLiteral("Für diese Datenmenge ist kein SQL zum Speichern gesetzt."));
     }
-    Row &row = d->currentRow();
+    Value *row = d->currentRow();
     if (inserting) {
         for (auto it = d->generators.cbegin(); it != d->generators.cend(); ++it) {
             const int column = d->column(it.key());
-            if (std::holds_alternative<std::monostate>(row[size_t(column)])) {
+            if (std::holds_alternative<std::monostate>(row[column])) {
                 Query gen(d->transaction,
                     QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(it.value()));
-                row[size_t(column)] = gen.scalar();
+                row[column] = gen.scalar();
             }
         }
     }
@@ -160,12 +158,14 @@ void DataSet::post()
     d->bind(write, inserting);
     write.execute();
     if (!d->sql.refresh.isEmpty()) {
-        QHash<QString, Value> params;
-        for (int i = 0; i < fieldCount(); ++i)
-            params.insert(d->columns.at(i).toUpper(), row[size_t(i)]);
-        const std::vector<Row> fresh = d->select(d->sql.refresh, params, false);
-        if (!fresh.empty() && fresh.front().size() == row.size())
-            row = fresh.front();
+        // The row as the database has it now (computed columns, defaults, triggers).
+        Query fresh(d->transaction, d->sql.refresh);
+        d->bind(fresh, inserting);
+        fresh.execute();
+        if (fresh.next() && fresh.columnCount() == fieldCount()) {
+            for (int i = 0; i < fieldCount(); ++i)
+                row[i] = fresh.value(i);
+        }
     }
     d->state = DataSetState::Browse;
     d->modified = false;
@@ -184,7 +184,7 @@ void DataSet::cancel()
         d->dropCurrentRow();
         Q_EMIT stateChanged(d->state);
     } else if (d->state == DataSetState::Edit) {
-        d->currentRow() = d->original;
+        d->rows.assign(d->visible[size_t(d->current)], d->original);
         d->original.clear();
         d->state = DataSetState::Browse;
         d->modified = false;

@@ -103,8 +103,9 @@ void Database::create(
 namespace {
 
 // The engine refuses to detach while transactions are active; an owner that forgot one gets
-// it rolled back (never committed), with a line in the debug log.
-void rollBackLeftovers(Database::Private &d)
+// it rolled back (never committed), with a line in the debug log. Prepared statements are
+// freed first: they die with the attachment.
+void endAttachment(Database::Private &d)
 {
     std::vector<Transaction::Private *> open;
     {
@@ -112,6 +113,7 @@ void rollBackLeftovers(Database::Private &d)
         open = d.transactions;
     }
     for (Transaction::Private *t : open) {
+        t->endAttachment();
         if (t->transaction) {
             DebugMsg(("Transaktion " + t->name + " ist beim Trennen noch aktiv: Rollback")
                          .toLatin1()
@@ -127,7 +129,7 @@ void Database::detach()
 {
     if (!d->attachment)
         return;
-    rollBackLeftovers(*d);
+    endAttachment(*d);
     fb::Status status;
     fb::guard(
         "Datenbank trennen",
@@ -137,7 +139,7 @@ void Database::detach()
 void Database::drop()
 {
     d->handle("Datenbank löschen");
-    rollBackLeftovers(*d);
+    endAttachment(*d);
     fb::Status status;
     fb::guard(
         "Datenbank löschen",

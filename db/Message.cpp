@@ -1,5 +1,7 @@
 #include "private/Message.h"
 
+#include <QTimeZone>
+
 #include <cstring>
 
 namespace db::fb {
@@ -42,6 +44,15 @@ QDate toDate(ISC_DATE d)
 QTime toTime(ISC_TIME t)
 {
     return QTime::fromMSecsSinceStartOfDay(int(t / 10));
+}
+
+// TIMESTAMP is wall-clock time of this machine. QDateTime in local time asks the C library
+// for the offset on every construction, which re-reads the zone file when TZ is unset (a
+// third of the time of a fetch); the system zone, loaded once, gives the same instants.
+QDateTime toDateTime(const QDate &date, const QTime &time)
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
 }
 
 ISC_DATE fromDate(const QDate &d)
@@ -162,7 +173,7 @@ Value OutputMessage::value(int index, const BlobAccess &blobs) const
         return toTime(load<ISC_TIME>(p));
     case SQL_TIMESTAMP: {
         const auto ts = load<ISC_TIMESTAMP>(p);
-        return QDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
+        return toDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
     }
     case SQL_BOOLEAN:
         return *p != 0;
@@ -247,8 +258,15 @@ SlotType slotFor(const InputMessage::Param &param, const SlotType &engine, const
         }
         return {SQL_VARYING, 0, length, 0, charset};
     }
-    if (std::holds_alternative<bool>(v))
+    if (std::holds_alternative<bool>(v)) {
+        // Flags are CHAR(1) 'T'/'F' in this schema: a bool bound to text becomes that letter.
+        if (isText(engine.type) && engine.charset != charsetOctets) {
+            if (isText(current.type) && current.charset != charsetOctets && current.length >= 1)
+                return current;
+            return {SQL_VARYING, 0, std::max(engine.length, 1u), 0, engine.charset};
+        }
         return {SQL_BOOLEAN, 0, 1, 0, 0};
+    }
     if (std::holds_alternative<int>(v))
         return {SQL_LONG, 0, 4, 0, 0};
     if (std::holds_alternative<qint64>(v))
@@ -273,8 +291,11 @@ void writeValue(unsigned char *p, const SlotType &slot, const InputMessage::Para
         break;
     case SQL_VARYING:
     case SQL_TEXT: {
-        const QByteArray &data
-            = std::holds_alternative<Bytes>(v) ? std::get<Bytes>(v).data : param.latin1;
+        static const QByteArray letterT("T"), letterF("F");
+        const bool *flag = std::get_if<bool>(&v);
+        const QByteArray &data = flag          ? (*flag ? letterT : letterF)
+            : std::holds_alternative<Bytes>(v) ? std::get<Bytes>(v).data
+                                               : param.latin1;
         if (slot.type == SQL_VARYING) {
             store(p, ISC_USHORT(data.size()));
             std::memcpy(p + 2, data.constData(), size_t(data.size()));

@@ -6,13 +6,11 @@
 #include "private/NamedParams.h"
 #include "private/TransactionPrivate.h"
 
-#include <common/HVDebug.h>
-
 namespace db {
 
 struct Query::Private final : TransactionClient
 {
-    Private(Transaction &tr)
+    explicit Private(Transaction &tr)
         : transaction(tr)
     {
     }
@@ -25,7 +23,6 @@ struct Query::Private final : TransactionClient
     fb::Status status;
     fb::Ref<fb::IStatement> statement;
     QByteArray wireSql;
-    unsigned statementType = 0;
     bool hasCursor = false;
     fb::InputMessage input;
     fb::OutputMessage output;
@@ -60,6 +57,8 @@ struct Query::Private final : TransactionClient
     int param(const QString &name) const;
 
     void transactionEnding() noexcept override { closeCursor(); }
+    // Statements belong to the attachment: a re-attached database prepares them anew.
+    void attachmentEnding() noexcept override { freeStatement(); }
 };
 
 void Query::Private::prepare()
@@ -76,7 +75,6 @@ void Query::Private::prepare()
     run("Abfrage vorbereiten", [&] {
         statement.reset(att->prepare(&status, tra, unsigned(wireSql.size()), wireSql.constData(),
             SQL_DIALECT_V6, fb::IStatement::PREPARE_PREFETCH_METADATA));
-        statementType = statement->getType(&status);
         hasCursor = statement->getFlags(&status) & fb::IStatement::FLAG_HAS_CURSOR;
         fb::Ref<fb::IMessageMetadata> in(statement->getInputMetadata(&status));
         input.describe(in.get(), status);
@@ -104,7 +102,7 @@ void Query::Private::closeCursor() noexcept
         return;
     try {
         cursor.end([&](fb::IResultSet *r) { r->close(&status); });
-    } catch (const fb::FbException &e) {
+    } catch (const fb::FbException &) {
         // The transaction ended under the cursor; only our reference is left.
         cursor.reset();
     }

@@ -90,6 +90,12 @@ void Transaction::Private::endClients() noexcept
         client->transactionEnding();
 }
 
+void Transaction::Private::endAttachment() noexcept
+{
+    for (TransactionClient *client : std::vector(clients))
+        client->attachmentEnding();
+}
+
 void Transaction::Private::rollbackQuietly() noexcept
 {
     if (!transaction)

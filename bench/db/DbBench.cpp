@@ -5,7 +5,7 @@
 // Fetch: every cell of a 10-column table, through Query (Value per cell) and through
 // DataSetModel (open fetches all rows, then data() of every cell as the grid asks for it);
 // isql-fb prints the same SELECT as text to /dev/null. isql's own start (attach, detach) is
-// measured with an empty script and shown apart.
+// measured with an empty script and shown apart. Fetches take the best of three runs.
 // Insert: one prepared INSERT executed once per row with bound values, one transaction;
 // isql-fb runs a script of as many INSERT statements (each prepared anew, as a client that
 // sends single statements must) and, as the bound for work that never leaves the server, one
@@ -26,6 +26,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -66,6 +67,21 @@ QString sqlLiteral(const RowValues &v)
         .arg(v.name, v.nummer, v.gebdat.toString(Qt::ISODate), v.menge.toString())
         .arg(v.fett, 0, 'g', 17)
         .arg(v.zeit.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), v.status, v.bem);
+}
+
+constexpr int fetchRuns = 3;
+
+// The shortest of a few runs, in milliseconds.
+template <typename Work> qint64 best(Work &&work)
+{
+    qint64 shortest = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < fetchRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        shortest = std::min(shortest, timer.elapsed());
+    }
+    return shortest;
 }
 
 double perSecond(int rows, qint64 ms)
@@ -185,7 +201,8 @@ int runBench(int rows)
 
     // isql needs the file to itself: the embedded engine opens it exclusively.
     database.detach();
-    const qint64 startup = isql.run(QStringLiteral("leer.sql"), QStringLiteral("COMMIT;\n"));
+    const qint64 startup
+        = best([&] { (void)isql.run(QStringLiteral("leer.sql"), QStringLiteral("COMMIT;\n")); });
 
     QString script;
     script.reserve(rows * 180);
@@ -211,38 +228,47 @@ int runBench(int rows)
     const qint64 loop = isql.run(QStringLiteral("block.sql"), block);
     report("isql-fb, EXECUTE BLOCK loop (server only, no client)", rows, loop - startup);
 
-    std::printf("\nFetch (every cell)\n");
+    // Fetches are short: the best of three runs of each, against a busy machine's noise.
+    std::printf("\nFetch (every cell, best of %d runs)\n", fetchRuns);
     database.attach(path, sysdba);
     qint64 checksum = 0;
     {
         db::Transaction tr(database, {.readOnly = true});
-        timer.restart();
-        db::Query sel(tr, QStringLiteral("SELECT * FROM T_BENCH"));
-        sel.execute();
         int n = 0;
-        while (sel.next()) {
-            for (int c = 0; c < 10; ++c)
-                checksum += qint64(sel.value(c).index());
-            ++n;
-        }
-        report("db::Query, next() and value() of each cell", n, timer.elapsed());
+        const qint64 query = best([&] {
+            db::Query sel(tr, QStringLiteral("SELECT * FROM T_BENCH"));
+            sel.execute();
+            n = 0;
+            while (sel.next()) {
+                for (int c = 0; c < 10; ++c)
+                    checksum += qint64(sel.value(c).index());
+                ++n;
+            }
+        });
+        report("db::Query, next() and value() of each cell", n, query);
 
-        timer.restart();
-        db::DataSet ds(tr);
-        ds.setSql({.select = QStringLiteral("SELECT * FROM T_BENCH")});
-        db::DataSetModel model(ds);
-        ds.open();
-        const qint64 opened = timer.elapsed();
-        for (int r = 0; r < model.rowCount(); ++r) {
-            for (int c = 0; c < model.columnCount(); ++c)
-                checksum += model.data(model.index(r, c)).isValid() ? 1 : 0;
-        }
-        report("db::DataSetModel, open and data() of each cell", model.rowCount(), timer.elapsed(),
-            QStringLiteral("(open %1 ms)").arg(opened));
+        qint64 opened = 0;
+        const qint64 model = best([&] {
+            QElapsedTimer open;
+            open.start();
+            db::DataSet ds(tr);
+            ds.setSql({.select = QStringLiteral("SELECT * FROM T_BENCH")});
+            db::DataSetModel m(ds);
+            ds.open();
+            opened = open.elapsed();
+            n = m.rowCount();
+            for (int r = 0; r < m.rowCount(); ++r) {
+                for (int c = 0; c < m.columnCount(); ++c)
+                    checksum += m.data(m.index(r, c)).isValid() ? 1 : 0;
+            }
+        });
+        report("db::DataSetModel, open and data() of each cell", n, model,
+            QStringLiteral("(open %1 ms in the last run)").arg(opened));
     }
     database.detach();
-    const qint64 fetch
-        = isql.run(QStringLiteral("select.sql"), QStringLiteral("SELECT * FROM T_BENCH;\n"));
+    const qint64 fetch = best([&] {
+        (void)isql.run(QStringLiteral("select.sql"), QStringLiteral("SELECT * FROM T_BENCH;\n"));
+    });
     report("isql-fb, SELECT printed to /dev/null", rows, fetch - startup,
         QStringLiteral("(start-up of %1 ms not counted)").arg(startup));
     std::printf("\n(checksum %lld)\n", static_cast<long long>(checksum));

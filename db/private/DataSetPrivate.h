@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -14,6 +16,60 @@ namespace db {
 class Query;
 
 using DataSetRow = std::vector<Value>;
+
+// The rows of a DataSet in blocks of whole rows: one allocation per thousand rows, and
+// nothing moves while rows are appended (a grid of 100,000 rows spent most of its open time
+// in malloc and in moving values when every row was a vector of its own, or all one vector).
+class RowStore
+{
+public:
+    explicit RowStore(int width = 0)
+        : m_width(width)
+    {
+    }
+
+    [[nodiscard]] int width() const { return m_width; }
+    [[nodiscard]] int size() const { return m_size; }
+    [[nodiscard]] Value *row(int r)
+    {
+        return m_blocks[size_t(r / blockRows)].get() + (r % blockRows) * m_width;
+    }
+    [[nodiscard]] const Value *row(int r) const
+    {
+        return m_blocks[size_t(r / blockRows)].get() + (r % blockRows) * m_width;
+    }
+    Value *append()
+    {
+        if (m_size == int(m_blocks.size()) * blockRows)
+            m_blocks.push_back(std::make_unique<Value[]>(size_t(blockRows * m_width)));
+        return row(m_size++);
+    }
+    void insert(int r) // an empty row before r
+    {
+        append();
+        for (int i = m_size - 1; i > r; --i)
+            std::move(row(i - 1), row(i - 1) + m_width, row(i));
+        std::fill(row(r), row(r) + m_width, Value());
+    }
+    void erase(int r)
+    {
+        for (int i = r; i + 1 < m_size; ++i)
+            std::move(row(i + 1), row(i + 1) + m_width, row(i));
+        --m_size;
+        std::fill(row(m_size), row(m_size) + m_width, Value());
+    }
+    [[nodiscard]] DataSetRow copy(int r) const { return DataSetRow(row(r), row(r) + m_width); }
+    void assign(int r, const DataSetRow &values)
+    {
+        std::copy(values.begin(), values.end(), row(r));
+    }
+
+private:
+    static constexpr int blockRows = 1024;
+    std::vector<std::unique_ptr<Value[]>> m_blocks;
+    int m_width;
+    int m_size = 0;
+};
 
 [[noreturn]] inline void failDataSet(const QString &operation, const QString &message)
 {
@@ -38,7 +94,7 @@ struct DataSet::Private
     bool open = false;
     QStringList columns;
     QHash<QString, int> columnIndex; // upper case
-    std::vector<DataSetRow> rows; // in select order
+    RowStore rows; // in select order
     std::vector<int> visible; // rows that pass the filter, in order
     int current = -1; // index into visible
     bool bof = true;
@@ -49,7 +105,7 @@ struct DataSet::Private
     DataSetRow original; // the row as read, while editing
     bool modified = false;
 
-    DataSetRow &currentRow() { return rows[size_t(visible[size_t(current)])]; }
+    Value *currentRow() { return rows.row(visible[size_t(current)]); }
     int column(const QString &name) const
     {
         const int index = columnIndex.value(name.toUpper(), -1);
@@ -64,8 +120,8 @@ struct DataSet::Private
             failDataSet(
                 QString::fromUtf8(operation), QStringLiteral("Die Datenmenge ist nicht geöffnet."));
     }
-    std::vector<DataSetRow> select(
-        const QString &text, const QHash<QString, Value> &params, bool describe);
+    // Runs the select with its parameters: the rows, and the column names into names.
+    RowStore select(QStringList &names);
     void bind(Query &query, bool insertState) const;
     std::vector<int> filtered();
     void moveTo(int row, bool atBof, bool atEof);

@@ -9,6 +9,7 @@
 
 #include <firebird/Interface.h>
 
+#include <atomic>
 #include <utility>
 
 namespace db::fb {
@@ -28,6 +29,9 @@ IUtil *util();
 // interface when they succeed. Firebird 4 renamed those to deprecated*() and made the new ones
 // leave the reference alone. So such calls go through end(): on success the handle forgets
 // the pointer without releasing it, on failure it keeps the reference for release() later.
+// References held by Ref handles right now, for the tests that show nothing is leaked.
+inline std::atomic<long> heldReferences{0};
+
 template <typename T> class Ref
 {
 public:
@@ -35,6 +39,8 @@ public:
     explicit Ref(T *ptr)
         : m_ptr(ptr)
     {
+        if (ptr)
+            ++heldReferences;
     }
     ~Ref() { reset(); }
     Ref(const Ref &) = delete;
@@ -63,7 +69,10 @@ public:
                 m_ptr->release();
             else
                 m_ptr->dispose();
+            --heldReferences;
         }
+        if (ptr)
+            ++heldReferences;
         m_ptr = ptr;
     }
 
@@ -74,6 +83,7 @@ public:
             return;
         call(m_ptr);
         m_ptr = nullptr;
+        --heldReferences;
     }
 
 private:

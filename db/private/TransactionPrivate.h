@@ -10,11 +10,13 @@
 
 namespace db {
 
-// What runs in a transaction and must let go of it before it ends (open cursors).
+// What runs in a transaction and must let go of it before it ends (open cursors), or of the
+// attachment before that ends (prepared statements).
 class TransactionClient
 {
 public:
     virtual void transactionEnding() noexcept = 0;
+    virtual void attachmentEnding() noexcept = 0;
 
 protected:
     ~TransactionClient() = default;
@@ -41,6 +43,7 @@ struct Transaction::Private
     void addClient(TransactionClient *client);
     void removeClient(TransactionClient *client);
     void endClients() noexcept;
+    void endAttachment() noexcept; // clients let go of their statements
     // Rolls back without throwing (destructor, detach of the database).
     void rollbackQuietly() noexcept;
 };

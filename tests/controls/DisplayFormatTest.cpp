@@ -34,7 +34,7 @@ TEST(DisplayFormat, FormatsValuesAsTheListsShowThem)
         {"integer value", 7, "0.00", "7,00"},
         {"decimal value", QVariant::fromValue(db::Decimal{1250, 2}), "0.0", "12,5"},
         {"decimal without pattern drops trailing zeros", QVariant::fromValue(db::Decimal{1250, 2}),
-         "", "12,5"},
+            "", "12,5"},
         {"double without pattern", 0.1, "", "0,1"},
         {"double without pattern, whole", 42.0, "", "42"},
         {"date default", QDate(2024, 3, 5), "", "05.03.2024"},
@@ -44,7 +44,7 @@ TEST(DisplayFormat, FormatsValuesAsTheListsShowThem)
         {"minutes after hours", QTime(1, 5), "hh:mm", "01:05"},
         {"time default", QTime(14, 7, 9), "", "14:07:09"},
         {"date time without time part", QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "",
-         "05.03.2024"},
+            "05.03.2024"},
         {"null", QVariant(), "0.00", ""},
         {"text", QStringLiteral("Müller"), "", "Müller"},
     };

@@ -33,11 +33,11 @@ TEST(FloatInput, KeyFilter)
         {"second separator refused", "1,2", 3, 0, u',', 0, 2, Kind::Reject},
         {"separator refused with 0 digits", "12", 2, 0, u',', 0, 0, Kind::Reject},
         {"separator replacing the selected separator", "1,5", 0, 3, u',', 0, 1, Kind::Replace,
-         "0,0", 2},
+            "0,0", 2},
         {"separator over a selection holding one", "1,5", 1, 2, u',', 0, 1},
         {"minus refused with min 0", "", 0, 0, u'-', 0, 1, Kind::Reject},
-        {"minus into empty edit with min -10 gives -0", "", 0, 0, u'-', -10, 1, Kind::Replace,
-         "-0", 1},
+        {"minus into empty edit with min -10 gives -0", "", 0, 0, u'-', -10, 1, Kind::Replace, "-0",
+            1},
         {"minus at the front with min -10", "5", 0, 0, u'-', -10, 1},
         {"minus behind a digit refused", "5", 1, 0, u'-', -10, 1, Kind::Reject},
         {"second minus refused", "-5", 0, 0, u'-', -10, 1, Kind::Reject},
@@ -45,8 +45,8 @@ TEST(FloatInput, KeyFilter)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        const KeyResult res = FloatInput::filterKey(r.text, r.selStart, r.selLength, r.key, r.min,
-                                                    r.digits);
+        const KeyResult res
+            = FloatInput::filterKey(r.text, r.selStart, r.selLength, r.key, r.min, r.digits);
         EXPECT_EQ(res.kind, r.kind);
         if (r.kind == Kind::Replace) {
             EXPECT_EQ(res.text, r.replaced);

@@ -1,15 +1,18 @@
-#include <controls/HVcxGrid.h>
 #include "QtPrinters.h"
+#include <controls/HVcxGrid.h>
 
 #include <controls/ImageList.h>
 #include <controls/IniFile.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,16 +41,16 @@ struct MilkingModel
 
     MilkingModel()
     {
-        model.setHorizontalHeaderLabels({QStringLiteral("KNR"), QStringLiteral("NAME"),
-                                         QStringLiteral("MENGE1"), QStringLiteral("MENGE2"),
-                                         QStringLiteral("ART1"), QStringLiteral("FLAG")});
+        model.setHorizontalHeaderLabels(
+            {QStringLiteral("KNR"), QStringLiteral("NAME"), QStringLiteral("MENGE1"),
+                QStringLiteral("MENGE2"), QStringLiteral("ART1"), QStringLiteral("FLAG")});
         add(12, QStringLiteral("Berta"), 10.5, 9.25, QStringLiteral("N"), QStringLiteral("T"));
         add(3, QStringLiteral("Anna"), 12.0, 11.0, QStringLiteral("E"), QStringLiteral("F"));
         add(7, QStringLiteral("Clara"), QVariant(), 8.5, QStringLiteral("N"), QVariant());
     }
 
     void add(int knr, const QString &name, const QVariant &m1, const QVariant &m2,
-             const QString &art, const QVariant &flag)
+        const QString &art, const QVariant &flag)
     {
         QList<QStandardItem *> items;
         for (const QVariant &v : {QVariant(knr), QVariant(name), m1, m2, QVariant(art), flag}) {
@@ -66,12 +69,18 @@ std::unique_ptr<THVDBcxGrid> makeGrid(QAbstractItemModel &model)
     grid->clearColumns();
     grid->addColumn({.name = "KNR", .caption = "KNR", .width = 50, .alignment = Qt::AlignRight});
     grid->addColumn({.name = "NAME", .caption = "Name", .width = 100});
-    grid->addColumn({.name = "MENGE1", .caption = "Menge\nMorgen", .width = 70,
-                     .alignment = Qt::AlignRight, .displayFormat = "0.00",
-                     .footer = GridColumn::Footer::Sum});
-    grid->addColumn({.name = "MENGE2", .caption = "Menge\nAbend", .width = 70,
-                     .alignment = Qt::AlignRight, .displayFormat = "0.00",
-                     .footer = GridColumn::Footer::Sum});
+    grid->addColumn({.name = "MENGE1",
+        .caption = "Menge\nMorgen",
+        .width = 70,
+        .alignment = Qt::AlignRight,
+        .displayFormat = "0.00",
+        .footer = GridColumn::Footer::Sum});
+    grid->addColumn({.name = "MENGE2",
+        .caption = "Menge\nAbend",
+        .width = 70,
+        .alignment = Qt::AlignRight,
+        .displayFormat = "0.00",
+        .footer = GridColumn::Footer::Sum});
     grid->resize(500, 260);
     return grid;
 }
@@ -79,8 +88,7 @@ std::unique_ptr<THVDBcxGrid> makeGrid(QAbstractItemModel &model)
 QPoint headerPoint(const THVDBcxGrid &grid, int column)
 {
     const QHeaderView *h = grid.horizontalHeader();
-    return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2,
-                  h->height() - 6);
+    return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() - 6);
 }
 
 } // namespace
@@ -96,6 +104,15 @@ TEST(HVcxGrid, ShowsRowsWithFormattedCellsAndFooterSums)
     EXPECT_EQ(grid->footerText(2), u"22,50");
     EXPECT_EQ(grid->footerText(3), u"28,75");
     EXPECT_EQ(grid->footerText(1), u""); // no footer declared for the column
+
+    // The footer row lies below the rows and shows the sums.
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    const QRect rows = grid->viewport()->geometry();
+    const QRect footer(
+        rows.left(), rows.bottom() + 1, rows.width(), grid->height() - rows.bottom() - 2);
+    EXPECT_GT(footer.height(), grid->fontMetrics().height());
+    EXPECT_GT(darkPixels(grid->grab().toImage(), footer), 20);
 
     m.model.setData(m.model.index(2, 2), 1.0);
     EXPECT_EQ(grid->footerText(2), u"23,50");
@@ -139,11 +156,15 @@ TEST(HVcxGrid, BandedHeaderAndTwoLineRowsAreDrawn)
     setBands(QStringLiteral("Tier"), QStringLiteral("Morgen und Abend"));
     grid->clearColumns();
     grid->addColumn({.name = "KNR", .caption = "KNR", .width = 50, .band = 0});
-    grid->addColumn({.name = "STAPEL", .caption = "Name\nKNR", .width = 90, .band = 0,
-                     .lines = 2, .value = [&m](int row) {
-                         return QVariant(m.model.index(row, 1).data().toString() + u'\n'
-                                         + m.model.index(row, 0).data().toString());
-                     }});
+    grid->addColumn({.name = "STAPEL",
+        .caption = "Name\nKNR",
+        .width = 90,
+        .band = 0,
+        .lines = 2,
+        .value = [&m](int row) {
+            return QVariant(m.model.index(row, 1).data().toString() + u'\n'
+                + m.model.index(row, 0).data().toString());
+        }});
     grid->addColumn({.name = "MENGE1", .caption = "Menge", .width = 70, .band = 1});
     grid->addColumn({.name = "MENGE2", .caption = "Menge", .width = 70, .band = 1});
     grid->show();
@@ -155,19 +176,19 @@ TEST(HVcxGrid, BandedHeaderAndTwoLineRowsAreDrawn)
 
     // The band captions sit in a row of their own above the column captions.
     const QRect tierBand(header->sectionViewportPosition(0) + header->x(), header->y(),
-                         header->sectionSize(0) + header->sectionSize(1), 0);
+        header->sectionSize(0) + header->sectionSize(1), 0);
     QImage shot = grid->grab().toImage();
     const int captionRowHeight = header->height() - 2 * lineHeight;
     ASSERT_GT(captionRowHeight, 0);
-    const QRect bandArea(tierBand.x() + 2, header->y() + 2, tierBand.width() - 4,
-                         captionRowHeight - 4);
+    const QRect bandArea(
+        tierBand.x() + 2, header->y() + 2, tierBand.width() - 4, captionRowHeight - 4);
     const int withCaption = darkPixels(shot, bandArea);
     EXPECT_GT(withCaption, 15);
 
     // Both lines of a two-line cell are drawn: text in the row's lower half too.
     const QRect cell = grid->visualRect(grid->model()->index(0, 1));
-    const QRect lower = cell.adjusted(0, cell.height() / 2, 0, 0)
-                            .translated(grid->viewport()->pos());
+    const QRect lower
+        = cell.adjusted(0, cell.height() / 2, 0, 0).translated(grid->viewport()->pos());
     EXPECT_GT(darkPixels(shot, lower), 10);
 
     setBands(QString(), QString());
@@ -214,9 +235,13 @@ TEST(HVcxGrid, CellStylerAndImageColumnsPaintTheCell)
     QPixmap red(8, 8);
     red.fill(Qt::red);
     images.add(red);
-    grid->addColumn({.name = "BILD", .caption = "", .width = 30, .resizable = false,
-                     .kind = GridColumn::Kind::Image, .images = &images,
-                     .value = [](int row) { return QVariant(row == 0 ? 0 : 5); }});
+    grid->addColumn({.name = "BILD",
+        .caption = "",
+        .width = 30,
+        .resizable = false,
+        .kind = GridColumn::Kind::Image,
+        .images = &images,
+        .value = [](int row) { return QVariant(row == 0 ? 0 : 5); }});
     grid->setCellStyler([](int row, int column, GridCellStyle &s) {
         if (row == 1 && column == 1) {
             s.italic = true;
@@ -270,10 +295,13 @@ TEST(HVcxGrid, CheckBoxColumnTogglesAndSpalteAlleSetzenInverts)
 {
     MilkingModel m;
     auto grid = makeGrid(m.model);
-    const int flag = grid->addColumn({.name = "FLAG", .caption = "Erl.", .width = 40,
-                                      .kind = GridColumn::Kind::CheckBox,
-                                      .checkedValue = "T", .uncheckedValue = "F",
-                                      .readOnly = false});
+    const int flag = grid->addColumn({.name = "FLAG",
+        .caption = "Erl.",
+        .width = 40,
+        .kind = GridColumn::Kind::CheckBox,
+        .checkedValue = "T",
+        .uncheckedValue = "F",
+        .readOnly = false});
     grid->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
     const auto flags = [&] {
@@ -378,8 +406,8 @@ TEST_F(HVcxGridLayout, SavedLayoutIsRestoredByANewGridOfTheSameView)
     other->setLayoutStore(ini, QStringLiteral("TfrmMelken"), QStringLiteral("Andere"));
     other->restoreLayout();
     EXPECT_EQ(state(*other), u"KNR:50 NAME:100 MENGE1:70 MENGE2:70 sort:-1auf");
-    EXPECT_EQ(IniFile(ini.fileName()).value(QStringLiteral("Allgemein"), QStringLiteral("Farbe")),
-              u"1");
+    EXPECT_EQ(
+        IniFile(ini.fileName()).value(QStringLiteral("Allgemein"), QStringLiteral("Farbe")), u"1");
 }
 
 TEST_F(HVcxGridLayout, ResetGoesBackToTheDesignAndStoresIt)
@@ -408,16 +436,49 @@ TEST_F(HVcxGridLayout, ResetGoesBackToTheDesignAndStoresIt)
 
 TEST_F(HVcxGridLayout, StoredColumnsTheGridLacksAreIgnoredAndASecondRestoreKeepsTheDesign)
 {
-    ini.setValue(QStringLiteral("TfrmMelkenListe"), QStringLiteral("Spalte_WEG"),
-                 QStringLiteral("0;300;1"));
+    ini.setValue(
+        QStringLiteral("TfrmMelkenListe"), QStringLiteral("Spalte_WEG"), QStringLiteral("0;300;1"));
     ini.setValue(QStringLiteral("TfrmMelkenListe"), QStringLiteral("Spalte_NAME"),
-                 QStringLiteral("0;111;1"));
-    ini.setValue(QStringLiteral("TfrmMelkenListe"), QStringLiteral("Spalte_KNR"),
-                 QStringLiteral("kaputt"));
+        QStringLiteral("0;111;1"));
+    ini.setValue(
+        QStringLiteral("TfrmMelkenListe"), QStringLiteral("Spalte_KNR"), QStringLiteral("kaputt"));
     auto g = grid();
     g->restoreLayout();
     EXPECT_EQ(state(*g), u"NAME:111 KNR:50 MENGE1:70 MENGE2:70 sort:-1auf");
     g->restoreLayout(); // keeps the design captured by the first call
     g->restoreInternalLayout();
     EXPECT_EQ(state(*g), u"KNR:50 NAME:100 MENGE1:70 MENGE2:70 sort:-1auf");
+}
+
+TEST_F(HVcxGridLayout, HeaderMenuSavesAndResets)
+{
+    auto g = grid();
+    g->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(g.get()));
+    g->restoreLayout();
+    const auto choose = [&](int item) {
+        QStringList captions;
+        QTimer::singleShot(0, g.get(), [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction *a : menu->actions())
+                captions << a->text();
+            menu->actions().at(item)->trigger();
+            menu->close();
+        });
+        Q_EMIT g->horizontalHeader()->customContextMenuRequested(QPoint(5, 5));
+        return captions;
+    };
+    g->horizontalHeader()->resizeSection(1, 150);
+    EXPECT_EQ(choose(0),
+        (QStringList{QStringLiteral("Spalten-Layout speichern"),
+            QStringLiteral("Spalten-Layout zurücksetzen")}));
+    EXPECT_EQ(IniFile(ini.fileName())
+                  .value(QStringLiteral("TfrmMelkenListe"), QStringLiteral("Spalte_NAME")),
+        u"1;150;1");
+    choose(1);
+    EXPECT_EQ(g->horizontalHeader()->sectionSize(1), 100);
+    EXPECT_EQ(IniFile(ini.fileName())
+                  .value(QStringLiteral("TfrmMelkenListe"), QStringLiteral("Spalte_NAME")),
+        u"1;100;1");
 }

@@ -37,8 +37,8 @@ TEST(IniFile, RoundTripsValuesAsWrittenThroughTheFile)
     const Row rows[] = {
         {"comma and semicolon", "Drucker", "Schrift", "Arial;10;BI,fett"},
         {"umlaut in value", "Betrieb", "Name", QStringLiteral("Müller, Hof Größe")},
-        {"umlaut in section and key", QStringLiteral("DFÜ"), QStringLiteral("Verbindung-Übertragung"),
-         "Netzwerk"},
+        {"umlaut in section and key", QStringLiteral("DFÜ"),
+            QStringLiteral("Verbindung-Übertragung"), "Netzwerk"},
         {"equals sign in value", "Liste", "Filter", "A=1;B=2"},
         {"leading and trailing blanks", "X", "Rand", "  eingerückt  "},
         {"enclosed in quotes", "X", "Zitat", "\"so\""},
@@ -68,8 +68,8 @@ TEST(IniFile, LooksUpSectionsAndKeysWithoutRegardToCase)
     ini.fromText(QStringLiteral("[DFÜ]\nÜbertragungsArt=Netz\n[Allgemein]\nSprache=de\n"));
     EXPECT_EQ(ini.value(QStringLiteral("dfü"), QStringLiteral("übertragungsart")), u"Netz");
     EXPECT_EQ(ini.value(QStringLiteral("ALLGEMEIN"), QStringLiteral("SPRACHE")), u"de");
-    EXPECT_EQ(ini.value(QStringLiteral("allgemein"), QStringLiteral("fehlt"), QStringLiteral("d")),
-              u"d");
+    EXPECT_EQ(
+        ini.value(QStringLiteral("allgemein"), QStringLiteral("fehlt"), QStringLiteral("d")), u"d");
 
     ini.setValue(QStringLiteral("dfü"), QStringLiteral("ÜBERTRAGUNGSART"), QStringLiteral("Modem"));
     EXPECT_EQ(ini.sections().size(), 2);
@@ -99,19 +99,20 @@ TEST(IniFile, KeepsCommentsBlankLinesAndUntouchedLinesOnSave)
     ini.setValue(QStringLiteral("Fenster"), QStringLiteral("Lage"), QStringLiteral("1;2;3;4"));
     ini.save();
 
-    EXPECT_EQ(readAll(path), QByteArray("; Einstellungen von HV Bovaro\n"
-                                        "\n"
-                                        "[Allgemein]\n"
-                                        "Sprache = de   \n"
-                                        "# alter Eintrag\n"
-                                        "Farbe=2\n"
-                                        "Neu=x\n"
-                                        "\n"
-                                        "[Liste]\n"
-                                        "Breite=100\n"
-                                        "\n"
-                                        "[Fenster]\n"
-                                        "Lage=1;2;3;4\n"));
+    EXPECT_EQ(readAll(path),
+        QByteArray("; Einstellungen von HV Bovaro\n"
+                   "\n"
+                   "[Allgemein]\n"
+                   "Sprache = de   \n"
+                   "# alter Eintrag\n"
+                   "Farbe=2\n"
+                   "Neu=x\n"
+                   "\n"
+                   "[Liste]\n"
+                   "Breite=100\n"
+                   "\n"
+                   "[Fenster]\n"
+                   "Lage=1;2;3;4\n"));
 }
 
 TEST(IniFile, ReadsOldFilesAndOddLines)
@@ -126,9 +127,9 @@ TEST(IniFile, ReadsOldFilesAndOddLines)
     };
     const Row rows[] = {
         {"Latin-1 file from an older installation", "[DF\xDC]\nName=M\xFCller\r\n",
-         QStringLiteral("DFÜ"), "Name", QStringLiteral("Müller")},
+            QStringLiteral("DFÜ"), "Name", QStringLiteral("Müller")},
         {"UTF-8 with byte order mark", "\xEF\xBB\xBF[A]\nK=\xC3\xA4\n", "A", "K",
-         QStringLiteral("ä")},
+            QStringLiteral("ä")},
         {"Windows line ends", "[A]\r\nK=1\r\n", "A", "K", "1"},
         {"first of two equal keys wins", "[A]\nK=1\nk=2\n", "A", "K", "1"},
         {"first of two equal sections wins", "[A]\nK=1\n[a]\nK=2\n", "A", "K", "1"},

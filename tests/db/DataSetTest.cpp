@@ -235,6 +235,11 @@ TEST_F(DataSetTest, DeleteRefreshLocateAndFilter)
     EXPECT_EQ(m_ds.currentRow(), 1);
     EXPECT_FALSE(m_ds.locate(QStringLiteral("NAME"), QStringLiteral("Berta")));
     EXPECT_EQ(m_ds.currentRow(), 1) << "not found leaves the position";
+    EXPECT_FALSE(m_ds.locate(QStringLiteral("NAME"), QStringLiteral("CLARA")));
+    EXPECT_TRUE(m_ds.locate(
+        QStringLiteral("NAME"), QStringLiteral("CLARA"), db::LocateOption::CaseInsensitive));
+    EXPECT_EQ(m_ds.currentRow(), 2);
+    m_ds.setCurrentRow(1);
 
     m_ds.setCurrentRow(2);
     m_ds.setFilter([](const DataSet &ds, int row) {

@@ -18,7 +18,7 @@ protected:
         DbFixture::SetUp();
         exec({"CREATE TABLE T_TYPES (ID INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, "
               "B BIGINT, N NUMERIC(15,4), N2 NUMERIC(9,2), D DOUBLE PRECISION, F FLOAT, DT DATE, "
-              "TM TIME, TS TIMESTAMP, C CHAR(5), V VARCHAR(40), BO BOOLEAN, "
+              "TM TIME, TS TIMESTAMP, C CHAR(5), V VARCHAR(40), BO BOOLEAN, FL CHAR(1), "
               "TB BLOB SUB_TYPE TEXT, BB BLOB SUB_TYPE BINARY)",
             "CREATE TABLE T_KUH (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
             "GEBDAT DATE)",
@@ -73,6 +73,8 @@ TEST_F(QueryTest, EveryTypeRoundTrips)
         {"V", QStringLiteral(""), QStringLiteral("")},
         {"BO", true, true},
         {"BO", false, false},
+        {"FL", true, QStringLiteral("T")}, // flags are 'T'/'F' letters
+        {"FL", false, QStringLiteral("F")},
         {"TB", longText, longText},
         {"TB", QStringLiteral(""), QStringLiteral("")},
         {"BB", Bytes{allBytes(300)}, Bytes{allBytes(300)}},

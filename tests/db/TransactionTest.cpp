@@ -164,15 +164,19 @@ TEST_F(TransactionTest, OptionsReachTheEngine)
     EXPECT_THROW(noVersion.start(), db::Error) << "already active";
 }
 
-TEST_F(TransactionTest, DetachRollsBackForgottenTransactions)
+TEST_F(TransactionTest, DetachRollsBackForgottenTransactionsAndQueriesLiveOn)
 {
     Transaction tr(m_db, {}, QStringLiteral("TAVergessen"));
+    Query count(tr, QStringLiteral("SELECT COUNT(*) FROM T_KUH"));
     insert(tr, 1);
+    EXPECT_EQ(count.scalar(), Value(qint64(1)));
     m_db.detach();
     EXPECT_FALSE(tr.isActive());
     EXPECT_FALSE(m_db.isAttached());
+    EXPECT_THROW((void)count.scalar(), db::Error) << "no attachment";
+    // As after a restore: attached again, the same objects work on.
     m_db.attach(path(), credentials());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_KUH")), Value(qint64(0)));
+    EXPECT_EQ(count.scalar(), Value(qint64(0)));
 }
 
 TEST_F(TransactionTest, WorkerThreadsReadThroughTheirOwnTransactions)

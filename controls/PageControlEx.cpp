@@ -1,0 +1,7 @@
+#include "PageControlEx.h"
+
+TPageControlEx::TPageControlEx(QWidget *parent)
+    : QTabWidget(parent)
+{
+    setDocumentMode(true);
+}
