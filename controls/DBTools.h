@@ -47,8 +47,8 @@ void SafePost(db::DataSet &dataSet);
 // from the current row to the end and then from the first row up to it. Not found: the
 // position stays. Only the found row is made current, so bound controls see one move at most
 // (disableControls is kept for the callers' sake).
-bool LocateInteger(db::DataSet &dataSet, const QString &feld, int wert,
-                   bool disableControls = true);
+bool LocateInteger(
+    db::DataSet &dataSet, const QString &feld, int wert, bool disableControls = true);
 
 // After the question frage (No focused; an empty question asks nothing) the current row is
 // deleted. False for an empty set (not inserting) or an answer other than Yes. A violated

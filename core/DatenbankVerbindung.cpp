@@ -15,11 +15,11 @@ namespace {
 
 // Engine codes the messages tell apart.
 constexpr long kNetworkError = 335544721; // isc_network_error
-constexpr long kUnavailable = 335544375;  // isc_unavailable
-constexpr long kLogin = 335544472;        // isc_login
+constexpr long kUnavailable = 335544375; // isc_unavailable
+constexpr long kLogin = 335544472; // isc_login
 
-const QString kMeldung = QStringLiteral(
-    "Zur Datenbank\n>> %s <<\nkonnte nicht verbunden werden.\n\n%s");
+const QString kMeldung
+    = QStringLiteral("Zur Datenbank\n>> %s <<\nkonnte nicht verbunden werden.\n\n%s");
 
 void log(const QString &text)
 {
@@ -61,7 +61,7 @@ QString grundFuer(const db::Error &e, const DatenbankOrt &ort, const DatenbankVe
 
 // One attempt; the engine's text goes to the log, the German reason to grund.
 bool verbinde(db::Database &datenbank, const DatenbankOrt &ort, const DatenbankVerbindung &v,
-              QString &grund, bool &serverFehlt)
+    QString &grund, bool &serverFehlt)
 {
     try {
         datenbank.attach(v.datenbankname, v.benutzer);
@@ -85,9 +85,8 @@ bool zeigeWartefenster(const QString &host, int port)
 bool benutzerAnlegen(const DatenbankOrt &ort, const DatenbankVerbindung &v, QString &grund)
 {
     try {
-        const QString host = ort.port == 3050
-            ? ort.host
-            : ort.host + QLatin1Char('/') + QString::number(ort.port);
+        const QString host
+            = ort.port == 3050 ? ort.host : ort.host + QLatin1Char('/') + QString::number(ort.port);
         db::Service service({.host = host, .user = v.admin.user, .password = v.admin.password});
         if (!service.userExists(v.benutzer.user)) {
             log(QStringLiteral("Datenbank-Benutzer %1 wird angelegt").arg(v.benutzer.user));
@@ -129,7 +128,7 @@ DatenbankOrt ZerlegeDatenbankname(const QString &name)
 }
 
 bool ConnectDatabase(db::Database &datenbank, const DatenbankVerbindung &verbindung,
-                     bool meldungZeigen, const ServerWarten &warten)
+    bool meldungZeigen, const ServerWarten &warten)
 {
     const DatenbankOrt ort = ZerlegeDatenbankname(verbindung.datenbankname);
     QString grund;

@@ -36,4 +36,4 @@ using ServerWarten = std::function<bool(const QString &host, int port)>;
 // meldungZeigen one German error box says what went wrong (the engine's text goes to the debug
 // log). No installer is ever run. warten defaults to the wait window.
 bool ConnectDatabase(db::Database &datenbank, const DatenbankVerbindung &verbindung,
-                     bool meldungZeigen, const ServerWarten &warten = {});
+    bool meldungZeigen, const ServerWarten &warten = {});

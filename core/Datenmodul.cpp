@@ -29,8 +29,7 @@ const QString kMLP = QStringLiteral("CHANGE_MLP");
 const QString kAlleBetriebsstaetten = QStringLiteral("Alle Betriebsstätten");
 
 // Shared transactions live long; a lock conflict must not block the one GUI thread.
-constexpr db::TransactionOptions kShared{.isolation = db::Isolation::ReadCommitted,
-                                         .wait = false};
+constexpr db::TransactionOptions kShared{.isolation = db::Isolation::ReadCommitted, .wait = false};
 
 void log(const QString &text)
 {
@@ -61,8 +60,8 @@ void bind(db::Query &q, const SQLParameter &parameter)
 }
 
 // The first field of the first row; NULL without a row.
-db::Field firstValue(db::Transaction &ta, const QString &query, bool queryIsFileName,
-                     const SQLParameter &parameter)
+db::Field firstValue(
+    db::Transaction &ta, const QString &query, bool queryIsFileName, const SQLParameter &parameter)
 {
     db::Query q(ta, sqlText(query, queryIsFileName));
     bind(q, parameter);
@@ -97,7 +96,7 @@ TDM::TDM(QObject *parent)
     , d(std::make_unique<Private>())
 {
     connect(&d->ereignis, &db::Events::eventPosted, this,
-            [this](const QString &name, int) { ereignis(name); });
+        [this](const QString &name, int) { ereignis(name); });
 }
 
 TDM::~TDM()
@@ -215,14 +214,14 @@ void TDM::InitData()
     ta.commit(); // the destructor rolls back when anything above threw
 }
 
-QString TDM::GetSQLValueString(db::Transaction &ta, const QString &query, bool queryIsFileName,
-                               const SQLParameter &parameter)
+QString TDM::GetSQLValueString(
+    db::Transaction &ta, const QString &query, bool queryIsFileName, const SQLParameter &parameter)
 {
     return firstValue(ta, query, queryIsFileName, parameter).asString();
 }
 
-int TDM::GetSQLValueInteger(db::Transaction &ta, const QString &query, bool queryIsFileName,
-                            const SQLParameter &parameter)
+int TDM::GetSQLValueInteger(
+    db::Transaction &ta, const QString &query, bool queryIsFileName, const SQLParameter &parameter)
 {
     const db::Field field = firstValue(ta, query, queryIsFileName, parameter);
     if (const auto *text = std::get_if<QString>(&field.value())) {
@@ -234,14 +233,14 @@ int TDM::GetSQLValueInteger(db::Transaction &ta, const QString &query, bool quer
     return field.asInt(0);
 }
 
-QDate TDM::GetSQLValueDate(db::Transaction &ta, const QString &query, bool queryIsFileName,
-                           const SQLParameter &parameter)
+QDate TDM::GetSQLValueDate(
+    db::Transaction &ta, const QString &query, bool queryIsFileName, const SQLParameter &parameter)
 {
     return firstValue(ta, query, queryIsFileName, parameter).asDate().value_or(QDate());
 }
 
 void TDM::GetSQLValuesString(db::Transaction &ta, const QString &query, bool queryIsFileName,
-                             const SQLParameter &parameter, int fieldIdx, QStringList &strings)
+    const SQLParameter &parameter, int fieldIdx, QStringList &strings)
 {
     strings.clear();
     db::Query q(ta, sqlText(query, queryIsFileName));
@@ -254,8 +253,7 @@ void TDM::GetSQLValuesString(db::Transaction &ta, const QString &query, bool que
     }
 }
 
-void TDM::SetBetriebsstaettenliste(db::Transaction &ta, QStringList &liste,
-                                   TLongWordList *idListe)
+void TDM::SetBetriebsstaettenliste(db::Transaction &ta, QStringList &liste, TLongWordList *idListe)
 {
     liste.clear();
     liste.append(kAlleBetriebsstaetten);
@@ -263,8 +261,9 @@ void TDM::SetBetriebsstaettenliste(db::Transaction &ta, QStringList &liste,
         idListe->Clear();
         idListe->Add(0);
     }
-    db::Query q(ta, QStringLiteral("SELECT ID, BEZEICHNUNG FROM T_BETRIEBSSTAETTEN "
-                                   "ORDER BY BEZEICHNUNG NULLS LAST"));
+    db::Query q(ta,
+        QStringLiteral("SELECT ID, BEZEICHNUNG FROM T_BETRIEBSSTAETTEN "
+                       "ORDER BY BEZEICHNUNG NULLS LAST"));
     q.execute();
     while (q.next()) {
         liste.append(q.field(1).asString());
@@ -281,9 +280,9 @@ QString TDM::GetBetriebsstaetteName(int id)
     ta.commit();
     ta.start();
     try {
-        const QString name = GetSQLValueString(
-            ta, QStringLiteral("SELECT BEZEICHNUNG FROM T_BETRIEBSSTAETTEN WHERE ID = :ID"),
-            false, {{QStringLiteral("ID"), id}});
+        const QString name = GetSQLValueString(ta,
+            QStringLiteral("SELECT BEZEICHNUNG FROM T_BETRIEBSSTAETTEN WHERE ID = :ID"), false,
+            {{QStringLiteral("ID"), id}});
         ta.commit();
         return name;
     } catch (...) {

@@ -61,19 +61,18 @@ public:
     // SQL, or the name of a file holding it. Neither starts nor commits anything beyond what
     // the statement needs; each call uses its own statement, so calls may nest.
     QString GetSQLValueString(db::Transaction &ta, const QString &query,
-                              bool queryIsFileName = false, const SQLParameter &parameter = {});
-    int GetSQLValueInteger(db::Transaction &ta, const QString &query,
-                           bool queryIsFileName = false, const SQLParameter &parameter = {});
-    QDate GetSQLValueDate(db::Transaction &ta, const QString &query,
-                          bool queryIsFileName = false, const SQLParameter &parameter = {});
+        bool queryIsFileName = false, const SQLParameter &parameter = {});
+    int GetSQLValueInteger(db::Transaction &ta, const QString &query, bool queryIsFileName = false,
+        const SQLParameter &parameter = {});
+    QDate GetSQLValueDate(db::Transaction &ta, const QString &query, bool queryIsFileName = false,
+        const SQLParameter &parameter = {});
     // Field fieldIdx of every row, trimmed, empty ones left out; strings is cleared first.
     void GetSQLValuesString(db::Transaction &ta, const QString &query, bool queryIsFileName,
-                            const SQLParameter &parameter, int fieldIdx, QStringList &strings);
+        const SQLParameter &parameter, int fieldIdx, QStringList &strings);
 
     // "Alle Betriebsstätten" then every farm site by name; idListe (may be null) gets 0 and
     // the sites' ids at the same positions.
-    void SetBetriebsstaettenliste(db::Transaction &ta, QStringList &liste,
-                                  TLongWordList *idListe);
+    void SetBetriebsstaettenliste(db::Transaction &ta, QStringList &liste, TLongWordList *idListe);
     QString GetBetriebsstaetteName(int id);
 
     // Queues one report for the animal-tracing database in the caller's transaction. Nothing
@@ -81,7 +80,7 @@ public:
     // meldung < 0: a movement report of kind -meldung for the animal's ear-tag number (LOM,
     // no TIER); 8: a birth with DATEN "MEHRLING=..;VERLAUF=.."; else TIER and BETRIEB.
     void AddHITMeldung(db::Transaction &ta, int tier, int meldung, const QDate &datum,
-                       const QString &betrieb, int mehrling, int verlauf);
+        const QString &betrieb, int mehrling, int verlauf);
 
     struct TierDaten
     {
@@ -89,7 +88,7 @@ public:
         QString name;
         QString nummer;
         QDate gebDat;
-        QDate gekauft;  // invalid: not bought
+        QDate gekauft; // invalid: not bought
         QDate verkauft; // invalid: not sold
     };
     // Moves one animal to farm site betrieb on datum through P_DO_TIER_BETRIEB_WECHSEL, asking
@@ -97,7 +96,7 @@ public:
     // einzel: one animal chosen by the user; else part of a group, whose "Ja, alle" answer
     // alleHITMelden carries. The caller commits ta.
     bool TierBetriebWechsel(db::Transaction &ta, bool einzel, const TierDaten &tier,
-                            const QDate &datum, int betrieb, bool &alleHITMelden);
+        const QDate &datum, int betrieb, bool &alleHITMelden);
     // Moves every animal of tiere (whose ids are taken out of the list as they are found) in
     // TAStammdaten and commits; true when every move succeeded. An exception rolls back.
     bool TiergruppeBetriebWechsel(TLongWordList &tiere, const QDate &datum, int betrieb);

@@ -13,21 +13,21 @@ constexpr int kGeburt = 8;
 constexpr int kAbgang = 3;
 constexpr int kZugang = 14;
 
-const QString kZeitEinzel = QStringLiteral(
-    "Das Datum muß in der Zeit der\nBetriebszugehörigkeit des Tieres liegen!");
+const QString kZeitEinzel
+    = QStringLiteral("Das Datum muß in der Zeit der\nBetriebszugehörigkeit des Tieres liegen!");
 const QString kZeitGruppe = QStringLiteral(
     "Das Datum muß in der Zeit der\nBetriebszugehörigkeit des Tieres\n%s %s\nliegen!");
 const QString kFehler = QStringLiteral("Es ist ein Fehler aufgetreten!");
-const QString kNichtEndeEinzel = QStringLiteral(
-    "Der Wechsel der Betriebsstätte liegt nicht am Ende der Liste.\n"
-    "Wollen Sie dennoch diesen Wechsel eintragen?");
+const QString kNichtEndeEinzel
+    = QStringLiteral("Der Wechsel der Betriebsstätte liegt nicht am Ende der Liste.\n"
+                     "Wollen Sie dennoch diesen Wechsel eintragen?");
 const QString kNichtEndeGruppe = QStringLiteral(
     "Der Wechsel der Betriebsstätte liegt nicht am\nEnde der Liste für das Tier\n%s %s\n"
     "Wollen Sie dennoch diesen Wechsel eintragen?");
-const QString kManuellEinzel = QStringLiteral(
-    "Da Sie Betriebsstätten-Änderungen nicht am Ende gemacht haben,\n"
-    "ist es nicht möglich, notwendige HIT-Meldungen vorzubereiten.\n"
-    "Bitte erledigen Sie dies, wenn notwendig, manuell!");
+const QString kManuellEinzel
+    = QStringLiteral("Da Sie Betriebsstätten-Änderungen nicht am Ende gemacht haben,\n"
+                     "ist es nicht möglich, notwendige HIT-Meldungen vorzubereiten.\n"
+                     "Bitte erledigen Sie dies, wenn notwendig, manuell!");
 const QString kManuellGruppe = QStringLiteral(
     "Da Sie Betriebsstätten-Änderungen für das Tier\n%s %s\nnicht am Ende gemacht haben,\n"
     "ist es nicht möglich, notwendige HIT-Meldungen vorzubereiten.\n"
@@ -39,8 +39,8 @@ const QString kMeldenGruppe = QStringLiteral(
     "vorbereitet werden?");
 
 // One message of a single move, or of a group move naming the animal.
-QString text(bool einzel, const QString &einzelText, const QString &gruppenText,
-             const TDM::TierDaten &tier)
+QString text(
+    bool einzel, const QString &einzelText, const QString &gruppenText, const TDM::TierDaten &tier)
 {
     return einzel ? einzelText : FormatText(gruppenText, {tier.name, tier.nummer});
 }
@@ -71,8 +71,9 @@ struct Wechsel
 
 Wechsel wechsle(db::Transaction &ta, int tier, const QDate &datum, int betrieb, bool force)
 {
-    db::Query q(ta, QStringLiteral("SELECT * FROM P_DO_TIER_BETRIEB_WECHSEL"
-                                   "(:TIER_ID, :DATUM, :STALL, :FORCE)"));
+    db::Query q(ta,
+        QStringLiteral("SELECT * FROM P_DO_TIER_BETRIEB_WECHSEL"
+                       "(:TIER_ID, :DATUM, :STALL, :FORCE)"));
     q.setParam(QStringLiteral("TIER_ID"), tier);
     q.setParam(QStringLiteral("DATUM"), datum);
     q.setParam(QStringLiteral("STALL"), betrieb);
@@ -93,7 +94,7 @@ Wechsel wechsle(db::Transaction &ta, int tier, const QDate &datum, int betrieb, 
 } // namespace
 
 void TDM::AddHITMeldung(db::Transaction &ta, int tier, int meldung, const QDate &datum,
-                        const QString &betrieb, int mehrling, int verlauf)
+    const QString &betrieb, int mehrling, int verlauf)
 {
     db::Query q(ta);
     if (meldung < 0) {
@@ -111,7 +112,7 @@ void TDM::AddHITMeldung(db::Transaction &ta, int tier, int meldung, const QDate 
         q.setParam(QStringLiteral("TIER"), tier);
         q.setParam(QStringLiteral("MELDUNG"), meldung);
         q.setParam(QStringLiteral("DATEN"),
-                   QStringLiteral("MEHRLING=%1;VERLAUF=%2").arg(mehrling).arg(verlauf));
+            QStringLiteral("MEHRLING=%1;VERLAUF=%2").arg(mehrling).arg(verlauf));
     } else {
         q.setSql(QStringLiteral("INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM, BETRIEB) "
                                 "VALUES (:TIER, :MELDUNG, :DATUM, :BETRIEB)"));
@@ -124,7 +125,7 @@ void TDM::AddHITMeldung(db::Transaction &ta, int tier, int meldung, const QDate 
 }
 
 bool TDM::TierBetriebWechsel(db::Transaction &ta, bool einzel, const TierDaten &tier,
-                             const QDate &datum, int betrieb, bool &alleHITMelden)
+    const QDate &datum, int betrieb, bool &alleHITMelden)
 {
     if (!imBetrieb(tier, datum)) {
         ZeigeFehler(text(einzel, kZeitEinzel, kZeitGruppe, tier));
@@ -157,8 +158,7 @@ bool TDM::TierBetriebWechsel(db::Transaction &ta, bool einzel, const TierDaten &
         melden = ZeigeFrage(kMeldenEinzel, 0) == ModalResult::Yes;
     } else if (!melden) {
         const int antwort = ZeigeMeldung(FormatText(kMeldenGruppe, {tier.name, tier.nummer}),
-                                         MsgDlgType::Confirmation,
-                                         MsgDlgBtn::Yes | MsgDlgBtn::No | MsgDlgBtn::YesToAll);
+            MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No | MsgDlgBtn::YesToAll);
         alleHITMelden = antwort == ModalResult::YesToAll;
         melden = antwort == ModalResult::Yes || alleHITMelden;
     }
@@ -178,8 +178,9 @@ bool TDM::TiergruppeBetriebWechsel(TLongWordList &tiere, const QDate &datum, int
     try {
         bool ergebnis = true;
         bool alleHITMelden = false;
-        db::Query q(ta, QStringLiteral("SELECT ID, NAME, NUMMER, GEBDAT, GEKAUFT, VERKAUFT "
-                                       "FROM T_STAMMDATEN ORDER BY ID"));
+        db::Query q(ta,
+            QStringLiteral("SELECT ID, NAME, NUMMER, GEBDAT, GEKAUFT, VERKAUFT "
+                           "FROM T_STAMMDATEN ORDER BY ID"));
         q.execute();
         while (q.next()) {
             const int index = tiere.Find(quint32(q.field(0).asInt(0)));

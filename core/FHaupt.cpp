@@ -9,17 +9,16 @@
 #include <controls/DisplayFormat.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
+#include <controls/StatusBarEx.h>
 #include <db/Error.h>
 
 #include <QCloseEvent>
 #include <QDate>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
-#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTime>
 #include <QVBoxLayout>
@@ -164,35 +163,24 @@ void TfrmHaupt::SchliesseFenster()
 
 void TfrmHaupt::erzeugeStatuszeile()
 {
-    QStatusBar *zeile = statusBar();
+    auto *zeile = new TStatusBarEx(this, 3);
     zeile->setObjectName(QStringLiteral("Statuszeile"));
-    zeile->setSizeGripEnabled(true);
     const int breite = panelBreite * logicalDpiX() / 96;
-    for (int i = 0; i < 3; ++i) {
-        auto *panel = new QLabel(zeile);
-        panel->setObjectName(QStringLiteral("Panel%1").arg(i));
-        panel->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        d->panel[i] = panel;
-        if (i == 0) {
-            panel->setMinimumWidth(0);
-            zeile->addWidget(panel, 1);
-        } else {
-            panel->setFixedWidth(breite);
-            zeile->addPermanentWidget(panel);
-        }
-    }
+    zeile->setPanelWidth(QStringLiteral("%1;%1").arg(breite));
+    setStatusBar(zeile);
+    d->statuszeile = zeile;
 }
 
 QString TfrmHaupt::StatusText(int panel) const
 {
-    return panel >= 0 && panel < 3 ? d->panel[panel]->text() : QString();
+    return d->statuszeile->panelText(panel);
 }
 
 void TfrmHaupt::ZeigeDatum()
 {
-    d->panel[2]->setText(DisplayFormat::formatDateTime(
-        ProgrammDatum(), QTime(), QStringLiteral("dddd, dd.mm.yyyy")));
+    d->statuszeile->setPanelText(2,
+        DisplayFormat::formatDateTime(
+            ProgrammDatum(), QTime(), QStringLiteral("dddd, dd.mm.yyyy")));
     d->datumTimer.stop();
     d->datumTimer.setInterval(MillisekundenBisNaechsterTag(QTime::currentTime()));
     d->datumTimer.start();
@@ -210,7 +198,8 @@ int TfrmHaupt::MillisekundenBisNaechsterTag(const QTime &jetzt)
 
 void TfrmHaupt::AktBetriebListeChange()
 {
-    d->panel[1]->setText(hauptdaten::BetriebsstaetteName(hauptdaten::AktBetriebListen()));
+    d->statuszeile->setPanelText(
+        1, hauptdaten::BetriebsstaetteName(hauptdaten::AktBetriebListen()));
 }
 
 void TfrmHaupt::MenuHintAnzeigen()
@@ -228,7 +217,7 @@ void TfrmHaupt::MenuHintAnzeigen()
             }
         }
     }
-    d->panel[0]->setText(text);
+    d->statuszeile->setPanelText(0, text);
 }
 
 bool TfrmHaupt::event(QEvent *event)
@@ -238,8 +227,14 @@ bool TfrmHaupt::event(QEvent *event)
         MenuHintAnzeigen();
         return true;
     }
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
+        const bool hintergrund = !hauptdaten::VersteckeSymbolHintergrund();
+        if (d->leiste->hintergrund != hintergrund) {
+            d->leiste->hintergrund = hintergrund;
+            d->leiste->update();
+        }
         AktionenAktualisieren();
+    }
     return QMainWindow::event(event);
 }
 

@@ -1,6 +1,12 @@
 // The one place where the main window reads the data module and the settings.
 #include "FHauptPrivate.h"
 
+#include "Datenmodul.h"
+#include "Grundeinstellungen.h"
+
+#include <controls/LongWordList.h>
+#include <db/Transaction.h>
+
 #include <QDate>
 #include <QStringList>
 
@@ -8,69 +14,98 @@ namespace hauptdaten {
 
 bool IsDBAktiv()
 {
-    return false;
+    return DM && DM->IsDBAktiv();
 }
 
 int WartendeHITMeldungen()
 {
-    return 0;
+    // A short read of its own: the close must not commit whatever the shared transaction holds.
+    db::Transaction ta(DM->Datenbank(),
+        {.isolation = db::Isolation::ReadCommitted, .wait = false, .readOnly = true},
+        QStringLiteral("TAHITMeldungenZaehlen"));
+    const int anzahl
+        = DM->GetSQLValueInteger(ta, QStringLiteral("SELECT COUNT(*) FROM T_HITMELDUNGEN"));
+    ta.commit();
+    return anzahl;
 }
 
 bool HITFrageProgEnde()
 {
-    return false;
+    return Einstellungen && Einstellungen->GetValueBool(sHITFrageProgEnde);
 }
 
 bool VersteckeSymbolHintergrund()
 {
-    return false;
+    return Einstellungen && Einstellungen->GetValueBool(sVersteckeSymbolHintergrund);
 }
 
 int ListenMuster()
 {
-    return 0;
+    return Einstellungen ? Einstellungen->ListenMuster() : 0;
 }
 
 int AktBetriebListen()
 {
-    return 0;
+    return Einstellungen ? Einstellungen->AktBetriebListen() : 0;
 }
 
-QString BetriebsstaetteName(int)
+QString BetriebsstaetteName(int betriebsstaette)
 {
-    return QStringLiteral("Alle Betriebsstätten");
+    return IsDBAktiv() ? DM->GetBetriebsstaetteName(betriebsstaette) : QString();
 }
 
 void GetBenutzerListen(QStringList &menue, QStringList &symbol)
 {
     menue.clear();
     symbol.clear();
+    if (Einstellungen && IsDBAktiv())
+        Einstellungen->GetBenutzerListen(menue, symbol);
 }
 
 QString EigenbesamungStationen()
 {
-    return {};
+    return Einstellungen ? Einstellungen->GetEigenbesamungStationen() : QString();
 }
 
 int TerminListe()
 {
-    return 0;
+    return Einstellungen ? Einstellungen->GetValueInt(sTerminListe) : 0;
 }
 
 int HotsyncAktion()
 {
-    return 0;
+    return Einstellungen ? Einstellungen->GetValueInt(sHotsyncAction) : 0;
 }
 
-void SetHotsyncAktion(int) { }
-
-bool TiergruppeBetriebWechsel(const TLongWordList &, const QDate &, int)
+void SetHotsyncAktion(int aktion)
 {
-    return false;
+    if (Einstellungen)
+        Einstellungen->SetValueInt(sHotsyncAction, aktion);
 }
 
-void TiereLoeschen(const TLongWordList &) { }
+bool TiergruppeBetriebWechsel(const TLongWordList &tiere, const QDate &datum, int betriebsstaette)
+{
+    TLongWordList offen; // the data module takes the ids out as it moves them
+    offen.Assign(&tiere);
+    return DM->TiergruppeBetriebWechsel(offen, datum, betriebsstaette);
+}
 
-void Verbinden(TfrmHaupt &) { }
+void TiereLoeschen(const TLongWordList &tiere)
+{
+    DM->TiereLoeschen(tiere);
+}
+
+void Verbinden(TfrmHaupt &haupt)
+{
+    if (Einstellungen)
+        QObject::connect(Einstellungen, &TEinstellungen::AktBetriebListenChanged, &haupt,
+            &TfrmHaupt::AktBetriebListeChange);
+    // Emitted after every connect and when the settings change in the database.
+    if (DM)
+        QObject::connect(DM, &TDM::EinstellungenChange, &haupt, [&haupt] {
+            haupt.SetzeHintergrundMuster();
+            haupt.AktionenAktualisieren();
+        });
+}
 
 } // namespace hauptdaten

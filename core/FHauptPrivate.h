@@ -19,7 +19,7 @@
 #include <vector>
 
 class QDate;
-class QLabel;
+class TStatusBarEx;
 class TLongWordList;
 class QMdiArea;
 class QMenu;
@@ -102,7 +102,7 @@ struct TfrmHaupt::Private
     std::unique_ptr<ImageList> imgButtonleiste;
     std::unique_ptr<ImageList> imgSymbole;
 
-    QLabel *panel[3] = {nullptr, nullptr, nullptr};
+    TStatusBarEx *statuszeile = nullptr; // hint or count | farm site | date
     QString hint;
     QTimer datumTimer;
     QColor hintergrundMuster;

@@ -14,7 +14,7 @@ class TfrmWarten final : public QDialog
     Q_OBJECT
 public:
     TfrmWarten(const QString &host, int port, QWidget *parent = nullptr, int sekunden = 120,
-               int tickMs = 1000);
+        int tickMs = 1000);
     ~TfrmWarten() override;
 
     [[nodiscard]] int restzeit() const { return m_countdown; }

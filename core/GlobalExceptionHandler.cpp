@@ -1,6 +1,7 @@
 #include "GlobalExceptionHandler.h"
 
 #include <common/HVDebug.h>
+#include <controls/DBTools.h>
 #include <controls/Meldungen.h>
 #include <controls/SilentAbort.h>
 #include <db/Error.h>
@@ -15,12 +16,6 @@ namespace {
 
 bool sitzungEndetFlag = false;
 bool zeigtMeldung = false;
-
-GlobalExceptionHandler::ConstraintText &constraintLookup()
-{
-    static GlobalExceptionHandler::ConstraintText lookup;
-    return lookup;
-}
 
 std::string klassenName(const std::type_info &typ)
 {
@@ -47,12 +42,9 @@ void protokolliere(const std::string &klasse, const QString &meldung)
 
 QString datenbankText(const db::Error &e)
 {
-    const QString &constraint = e.status().constraintName;
-    if (!constraint.isEmpty() && constraintLookup()) {
-        const QString text = constraintLookup()(constraint);
-        if (!text.trimmed().isEmpty())
-            return text;
-    }
+    QString text;
+    if (DBFehlerText(e, text) && !text.trimmed().isEmpty())
+        return text;
     if (e.isLockConflict())
         return QStringLiteral("Die Daten werden gerade an einem anderen Platz bearbeitet.\n"
                               "Bitte versuchen Sie es in einem Augenblick noch einmal.");
@@ -124,9 +116,4 @@ void GlobalExceptionHandler::setSitzungEndet(bool endet)
 bool GlobalExceptionHandler::sitzungEndet()
 {
     return sitzungEndetFlag;
-}
-
-void GlobalExceptionHandler::setConstraintText(ConstraintText lookup)
-{
-    constraintLookup() = std::move(lookup);
 }

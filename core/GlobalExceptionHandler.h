@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <exception>
-#include <functional>
 
 // The last stop of every exception that no window caught (BovaroApplication::notify hands them
 // here): it writes the exception between marker lines into the debug log and shows the user one
@@ -15,15 +14,11 @@ public:
     static void handle(const std::exception_ptr &exception) noexcept;
 
     // The sentence the user reads: a database error as the German text of its constraint when
-    // one is known, else a sentence naming the step; our own exceptions by their German text.
+    // T_DB_FEHLER has one, else a sentence naming the step; our own exceptions by their German
+    // text.
     [[nodiscard]] static QString text(const std::exception_ptr &exception);
 
     // While the desktop session ends, exceptions are only logged.
     static void setSitzungEndet(bool endet);
     [[nodiscard]] static bool sitzungEndet();
-
-    // The German text of a violated constraint (the data module's table of database errors);
-    // an empty text when none is known.
-    using ConstraintText = std::function<QString(const QString &constraint)>;
-    static void setConstraintText(ConstraintText lookup);
 };

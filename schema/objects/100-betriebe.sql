@@ -1,5 +1,6 @@
--- Farm groups (holdings with their registration number) and farm sites. One site is the
--- standard site; storing a site as standard clears the flag of all others.
+-- Farm groups (holdings with their registration number, counted in the livestock-unit figures
+-- or not) and farm sites; each site belongs to a group. One site is the standard site; storing a
+-- site as standard clears the flag of all others.
 TEST: GENERATOR(G_BETRIEBSGRUPPEN)
 CREATE GENERATOR G_BETRIEBSGRUPPEN;
 -=#=-
@@ -56,11 +57,11 @@ BEGIN
 END^
 SET TERM ; ^
 -=#=-
-TEST: T_DB_FEHLER(CONSTR = 'I_BETRIEBSGRUPPEN_BEZ')
-INSERT INTO T_DB_FEHLER (CONSTR, BESCHREIBUNG) VALUES ('I_BETRIEBSGRUPPEN_BEZ',
-'Sie müssen eine Bezeichnung für die Betriebsgruppe eingeben.');
--=#=-
 TEST: T_DB_FEHLER(CONSTR = 'I_BETRIEBSSTAETTEN_GRUPPE')
 INSERT INTO T_DB_FEHLER (CONSTR, BESCHREIBUNG) VALUES ('I_BETRIEBSSTAETTEN_GRUPPE',
 'Die Betriebsgruppe wird noch von einer Betriebsstätte verwendet
 und kann nicht gelöscht werden.');
+-=#=-
+TEST: T_DB_FEHLER(CONSTR = 'I_BETRIEBSGRUPPEN_BEZ')
+INSERT INTO T_DB_FEHLER (CONSTR, BESCHREIBUNG) VALUES ('I_BETRIEBSGRUPPEN_BEZ',
+'Sie müssen eine Bezeichnung für die Betriebsgruppe eingeben.');

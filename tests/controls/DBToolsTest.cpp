@@ -28,7 +28,8 @@ inline void PrintTo(const QStringList &l, std::ostream *os)
 
 namespace {
 
-const QString kDoppelt = QStringLiteral("Ein Tier mit dieser Ohrmarkennummer ist bereits vorhanden.");
+const QString kDoppelt
+    = QStringLiteral("Ein Tier mit dieser Ohrmarkennummer ist bereits vorhanden.");
 
 // Three animals of the real schema in a DataSet, the constraint texts of the real database
 // loaded as the data module does at connect.
@@ -51,8 +52,8 @@ protected:
         SetDBFehlerTexte(LeseDBFehlerTexte(m_tr));
         m_tr.commit();
 
-        const QString columns = QStringLiteral(
-            "ID, NUMMER, NAME, KNR, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, RASSE");
+        const QString columns
+            = QStringLiteral("ID, NUMMER, NAME, KNR, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, RASSE");
         m_ds.setSql({
             .select = QStringLiteral("SELECT %1 FROM T_STAMMDATEN ORDER BY ID").arg(columns),
             .refresh = QStringLiteral("SELECT %1 FROM T_STAMMDATEN WHERE ID = :ID").arg(columns),
@@ -60,10 +61,10 @@ protected:
                 "INSERT INTO T_STAMMDATEN (%1) VALUES (:ID, :NUMMER, :NAME, :KNR, :GEBDAT, "
                 ":GESCHLECHT, :STATUS, :STATUSEXT, :RASSE)")
                           .arg(columns),
-            .update = QStringLiteral(
-                "UPDATE T_STAMMDATEN SET NUMMER = :NUMMER, NAME = :NAME, KNR = :KNR, "
-                "GEBDAT = :GEBDAT, GESCHLECHT = :GESCHLECHT, STATUS = :STATUS, "
-                "STATUSEXT = :STATUSEXT, RASSE = :RASSE WHERE ID = :OLD_ID"),
+            .update
+            = QStringLiteral("UPDATE T_STAMMDATEN SET NUMMER = :NUMMER, NAME = :NAME, KNR = :KNR, "
+                             "GEBDAT = :GEBDAT, GESCHLECHT = :GESCHLECHT, STATUS = :STATUS, "
+                             "STATUSEXT = :STATUSEXT, RASSE = :RASSE WHERE ID = :OLD_ID"),
             .remove = QStringLiteral("DELETE FROM T_STAMMDATEN WHERE ID = :OLD_ID"),
         });
         m_ds.setKeyFields({QStringLiteral("ID")});
@@ -114,10 +115,9 @@ TEST_F(DBToolsTest, DBFehlerTextFindsTheQuotedIName)
     };
     const Case cases[] = {
         {"quoted", u"violation of PRIMARY or UNIQUE KEY constraint \"I_STAMMDATEN_NUMMER\""_s,
-         true},
+            true},
         {"lower case", u"unique key constraint \"i_stammdaten_nummer\" on table"_s, true},
-        {"no I_ name", u"violation of PRIMARY or UNIQUE KEY constraint \"PK_STAMMDATEN\""_s,
-         false},
+        {"no I_ name", u"violation of PRIMARY or UNIQUE KEY constraint \"PK_STAMMDATEN\""_s, false},
         {"no closing quote", u"constraint \"I_STAMMDATEN_NUMMER"_s, false},
         {"unknown name", u"constraint \"I_GIBT_ES_NICHT\""_s, false},
         {"empty", QString(), false},
@@ -162,9 +162,9 @@ TEST_F(DBToolsTest, SafePostExWithoutMessageCancelsAndReturnsTheText)
     const Case cases[] = {
         {"unique", u"NUMMER"_s, u"DE 01 111"_s, kDoppelt},
         {"not null", u"GEBDAT"_s, db::Value{},
-         u"Sie müssen ein Geburtsdatum für das Tier eingeben."_s},
+            u"Sie müssen ein Geburtsdatum für das Tier eingeben."_s},
         {"check", u"GESCHLECHT"_s, u"X"_s,
-         u"Das Geschlecht muss \"W\" (weiblich) oder \"M\" (männlich) sein."_s},
+            u"Das Geschlecht muss \"W\" (weiblich) oder \"M\" (männlich) sein."_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,14 +244,14 @@ TEST_F(DBToolsTest, DeleteConfirmedShowsTheConstraintText)
     exec(QStringLiteral("INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (1, 1, '2020-01-01')"));
     DataSet sites(m_tr);
     sites.setSql({.select = u"SELECT ID, BEZEICHNUNG FROM T_BETRIEBSSTAETTEN"_s,
-                  .remove = u"DELETE FROM T_BETRIEBSSTAETTEN WHERE ID = :OLD_ID"_s});
+        .remove = u"DELETE FROM T_BETRIEBSSTAETTEN WHERE ID = :OLD_ID"_s});
     sites.open();
     ScriptedResponder boxes;
     boxes.press(MsgDlgBtn::Yes);
     EXPECT_THROW(DeleteConfirmed(sites, QStringLiteral("Betriebsstätte löschen?")), SilentAbort);
     EXPECT_EQ(boxes.texts().last(),
-              u"Die Betriebsstätte wird noch in den Zeiträumen von Tieren verwendet\n"
-              "und kann nicht gelöscht werden."_s);
+        u"Die Betriebsstätte wird noch in den Zeiträumen von Tieren verwendet\n"
+        "und kann nicht gelöscht werden."_s);
     EXPECT_EQ(sites.rowCount(), 1);
 }
 
@@ -270,8 +270,8 @@ TEST_F(DBToolsTest, ExecSQLConfirmedRunsInTheSetsTransaction)
     m_ds.open();
     boxes.press(MsgDlgBtn::Yes);
     EXPECT_THROW(ExecSQLConfirmed(m_ds, u"UPDATE T_STAMMDATEN SET NUMMER = 'DE 01 111'"_s,
-                                  QStringLiteral("Wirklich?")),
-                 SilentAbort);
+                     QStringLiteral("Wirklich?")),
+        SilentAbort);
     EXPECT_EQ(boxes.texts().last(), kDoppelt);
 }
 
@@ -281,8 +281,8 @@ TEST_F(DBToolsTest, DataSetToStringsLeavesOutEmptyFields)
     m_ds.setCurrentRow(1); // no NAME, no KNR
     DataSetToStrings(m_ds, liste);
     EXPECT_EQ(liste,
-              (QStringList{u"ID=2"_s, u"NUMMER=DE 01 222"_s, u"GEBDAT=02.02.2021"_s,
-                           u"GESCHLECHT=M"_s, u"STATUS=M"_s, u"STATUSEXT=N"_s, u"RASSE=1"_s}));
+        (QStringList{u"ID=2"_s, u"NUMMER=DE 01 222"_s, u"GEBDAT=02.02.2021"_s, u"GESCHLECHT=M"_s,
+            u"STATUS=M"_s, u"STATUSEXT=N"_s, u"RASSE=1"_s}));
 
     Query q(m_tr, QStringLiteral("SELECT NAME, GEBDAT FROM T_STAMMDATEN WHERE ID = 1"));
     q.execute();

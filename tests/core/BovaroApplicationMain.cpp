@@ -3,6 +3,7 @@
 #include <core/GlobalExceptionHandler.h>
 
 #include <common/HVDebug.h>
+#include <controls/DBTools.h>
 #include <controls/SilentAbort.h>
 #include <db/Error.h>
 
@@ -33,7 +34,7 @@ protected:
     void TearDown() override
     {
         SetDebugLogFile({});
-        GlobalExceptionHandler::setConstraintText({});
+        ClearDBFehlerTexte();
         GlobalExceptionHandler::setSitzungEndet(false);
     }
 
@@ -100,9 +101,7 @@ TEST_F(GlobalerHandler, ASilentAbortShowsAndLogsNothing)
 
 TEST_F(GlobalerHandler, DatabaseErrorsShowGermanSentencesNeverTheEngineText)
 {
-    GlobalExceptionHandler::setConstraintText([](const QString &constraint) {
-        return constraint == u"PK_STAMMDATEN"_s ? u"Dieses Tier gibt es schon."_s : QString();
-    });
+    SetDBFehlerTexte({{u"PK_STAMMDATEN"_s, u"Dieses Tier gibt es schon."_s}});
     const struct
     {
         const char *name;

@@ -54,8 +54,7 @@ TEST(DatenbankVerbindung, AServerThatDoesNotAnswerIsReportedClearly)
     int gewartetPort = 0;
     db::Database datenbank;
     const DatenbankVerbindung v{u"127.0.0.1/%1:/srv/Bovaro.fdb"_s.arg(port),
-                                {u"BOVARO"_s, u"geheim"_s, {}},
-                                {u"SYSDBA"_s, u"auchgeheim"_s, {}}};
+        {u"BOVARO"_s, u"geheim"_s, {}}, {u"SYSDBA"_s, u"auchgeheim"_s, {}}};
     const bool verbunden = ConnectDatabase(datenbank, v, true, [&](const QString &host, int p) {
         gewartetHost = host;
         gewartetPort = p;

@@ -43,7 +43,7 @@ protected:
     DatenbankVerbindung verbindung() const
     {
         return {m_database.path(), {TestDatabase::programUserName(), {}, {}},
-                {QStringLiteral("SYSDBA"), {}, {}}};
+            {QStringLiteral("SYSDBA"), {}, {}}};
     }
 
     // Runs the statements in one transaction of the second connection and commits.

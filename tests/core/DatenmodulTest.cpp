@@ -24,7 +24,7 @@ TEST_F(DatenmodulTest, ConnectLoadsTheConstraintTextsAndHoldsNoTransaction)
     EXPECT_TRUE(DBFehlerText(u"constraint \"I_STAMMDATEN_NUMMER\""_s, text));
     EXPECT_EQ(text, u"Ein Tier mit dieser Ohrmarkennummer ist bereits vorhanden."_s);
     for (db::Transaction *ta : {&m_dm.TAStammdaten(), &m_dm.TATierarzt(), &m_dm.TATierarztEdit(),
-                                &m_dm.TADBFehler(), &m_dm.TABetriebsstaette()}) {
+             &m_dm.TADBFehler(), &m_dm.TABetriebsstaette()}) {
         SCOPED_TRACE(ta->name().toStdString());
         EXPECT_FALSE(ta->isActive());
     }
@@ -49,8 +49,8 @@ TEST_F(DatenmodulTest, AFailedConnectIsReportedOnce)
     EXPECT_FALSE(m_dm.InitDB(v));
     EXPECT_FALSE(m_dm.IsDBAktiv());
     EXPECT_EQ(boxes.texts(),
-              QStringList{u"Zur Datenbank\n>> "_s + missing
-                          + u" <<\nkonnte nicht verbunden werden.\n\nDie Datei ist nicht vorhanden."_s});
+        QStringList{u"Zur Datenbank\n>> "_s + missing
+            + u" <<\nkonnte nicht verbunden werden.\n\nDie Datei ist nicht vorhanden."_s});
 }
 
 TEST_F(DatenmodulTest, EachCommittedChangeReachesEverySubscriberOnce)
@@ -67,24 +67,23 @@ TEST_F(DatenmodulTest, EachCommittedChangeReachesEverySubscriberOnce)
         {"animal", {animal}, &TDM::StammdatenChange},
         {"animal changed", {u"UPDATE T_STAMMDATEN SET NAME = 'Berta'"_s}, &TDM::StammdatenChange},
         {"settings", {u"UPDATE T_EINSTELLUNGEN SET WERT = WERT WHERE NAME = 'Version'"_s},
-         &TDM::EinstellungenChange},
+            &TDM::EinstellungenChange},
         {"farm group", {u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG) VALUES (1, 'Hof')"_s},
-         &TDM::EinstellungenChange},
+            &TDM::EinstellungenChange},
         {"farm site", {u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (1, 'A')"_s},
-         &TDM::EinstellungenChange},
-        {"period",
-         {u"INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (1, 1, '2020-01-01')"_s},
-         &TDM::StammdatenChange},
+            &TDM::EinstellungenChange},
+        {"period", {u"INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (1, 1, '2020-01-01')"_s},
+            &TDM::StammdatenChange},
         {"treatments", {u"EXECUTE BLOCK AS BEGIN POST_EVENT 'CHANGE_TIERARZT'; END"_s},
-         &TDM::TierarztChange},
+            &TDM::TierarztChange},
         {"milk recording", {u"EXECUTE BLOCK AS BEGIN POST_EVENT 'CHANGE_MLP'; END"_s},
-         &TDM::MLPChange},
+            &TDM::MLPChange},
         {"two changes, one commit",
-         {u"UPDATE T_STAMMDATEN SET NAME = 'Clara'"_s, u"UPDATE T_STAELLE SET BIS = NULL"_s},
-         &TDM::StammdatenChange},
+            {u"UPDATE T_STAMMDATEN SET NAME = 'Clara'"_s, u"UPDATE T_STAELLE SET BIS = NULL"_s},
+            &TDM::StammdatenChange},
     };
-    void (TDM::*const changes[])() = {&TDM::StammdatenChange, &TDM::TierarztChange,
-                                      &TDM::EinstellungenChange, &TDM::MLPChange};
+    void (TDM::*const changes[])() = {
+        &TDM::StammdatenChange, &TDM::TierarztChange, &TDM::EinstellungenChange, &TDM::MLPChange};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::unique_ptr<QSignalSpy>> first, second; // any number of receivers
@@ -102,8 +101,8 @@ TEST_F(DatenmodulTest, EachCommittedChangeReachesEverySubscriberOnce)
             undone.rollback();
         }
         exec(c.sql);
-        const auto index = std::find(std::begin(changes), std::end(changes), c.signal)
-            - std::begin(changes);
+        const auto index
+            = std::find(std::begin(changes), std::end(changes), c.signal) - std::begin(changes);
         ASSERT_TRUE(first[index]->count() > 0 || first[index]->wait(20000));
         // A later committed event of another kind has passed once everything before it did.
         const int sentinel = c.signal == &TDM::MLPChange ? 1 : 3;
@@ -122,25 +121,27 @@ TEST_F(DatenmodulTest, OneValueHelpers)
 {
     exec({u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER) VALUES "
           "(1, 'Hof', ' 276090001 ')"_s,
-          u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG) VALUES (2, 'Alm')"_s,
-          u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER) VALUES (3, 'Weide', '42')"_s});
+        u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG) VALUES (2, 'Alm')"_s,
+        u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER) VALUES (3, 'Weide', '42')"_s});
     db::Transaction &ta = m_dm.TAStammdaten();
     const QString one = u"SELECT BEZEICHNUNG, NUMMER, ID FROM T_BETRIEBSGRUPPEN WHERE ID = :ID"_s;
     EXPECT_EQ(m_dm.GetSQLValueString(ta, one, false, {{u"ID"_s, 2}, {u"UNUSED"_s, 5}}), u"Alm"_s);
     EXPECT_EQ(m_dm.GetSQLValueString(ta, one, false, {{u"ID"_s, 99}}), QString());
     EXPECT_EQ(m_dm.GetSQLValueInteger(ta, u"SELECT COUNT(*) FROM T_BETRIEBSGRUPPEN"_s), 3);
     EXPECT_EQ(m_dm.GetSQLValueInteger(ta, u"SELECT NUMMER FROM T_BETRIEBSGRUPPEN WHERE ID = 3"_s),
-              42); // a number stored as text
+        42); // a number stored as text
     EXPECT_EQ(m_dm.GetSQLValueInteger(ta, u"SELECT NUMMER FROM T_BETRIEBSGRUPPEN WHERE ID = 2"_s),
-              0); // NULL
+        0); // NULL
     EXPECT_EQ(m_dm.GetSQLValueDate(ta, u"SELECT CAST('2024-02-29' AS DATE) FROM RDB$DATABASE"_s),
-              QDate(2024, 2, 29));
-    EXPECT_FALSE(m_dm.GetSQLValueDate(ta, u"SELECT CURRENT_DATE FROM T_BETRIEBSGRUPPEN "
-                                          "WHERE ID = 0"_s).isValid());
+        QDate(2024, 2, 29));
+    EXPECT_FALSE(m_dm.GetSQLValueDate(ta,
+                         u"SELECT CURRENT_DATE FROM T_BETRIEBSGRUPPEN "
+                         "WHERE ID = 0"_s)
+                     .isValid());
 
     QStringList werte{u"alt"_s};
-    m_dm.GetSQLValuesString(ta, u"SELECT ID, NUMMER FROM T_BETRIEBSGRUPPEN ORDER BY ID"_s, false,
-                            {}, 1, werte);
+    m_dm.GetSQLValuesString(
+        ta, u"SELECT ID, NUMMER FROM T_BETRIEBSGRUPPEN ORDER BY ID"_s, false, {}, 1, werte);
     EXPECT_EQ(werte, (QStringList{u"276090001"_s, u"42"_s})); // trimmed, NULL left out
 
     QTemporaryDir folder;
@@ -150,15 +151,15 @@ TEST_F(DatenmodulTest, OneValueHelpers)
     file.close();
     EXPECT_EQ(m_dm.GetSQLValueString(ta, file.fileName(), true, {{u"ID"_s, 3}}), u"Weide"_s);
     EXPECT_THROW((void)m_dm.GetSQLValueString(ta, folder.filePath(u"fehlt.sql"_s), true),
-                 std::runtime_error);
+        std::runtime_error);
     ta.rollback();
 }
 
 TEST_F(DatenmodulTest, FarmSiteListAndNames)
 {
     exec({u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (5, 'Weide')"_s,
-          u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (6, NULL)"_s,
-          u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (7, 'Altstall')"_s});
+        u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (6, NULL)"_s,
+        u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (7, 'Altstall')"_s});
     QStringList liste{u"alt"_s};
     TLongWordList ids;
     ids.Add(99);
@@ -183,19 +184,19 @@ TEST_F(DatenmodulTest, InitDataPreparesOneStandardSite)
     m_dm.InitData();
     m_dm.InitData(); // a second start changes nothing
     EXPECT_EQ(rows(u"SELECT ID, BEZEICHNUNG, GV FROM T_BETRIEBSGRUPPEN"_s),
-              QStringList{u"1|Betrieb|T"_s});
+        QStringList{u"1|Betrieb|T"_s});
     EXPECT_EQ(rows(u"SELECT BEZEICHNUNG, GRUPPE, STANDARD FROM T_BETRIEBSSTAETTEN"_s),
-              QStringList{u"Stall|1|T"_s});
+        QStringList{u"Stall|1|T"_s});
 
     // A new standard site takes the flag from the old one; without any, the first gets it.
     exec({u"INSERT INTO T_BETRIEBSSTAETTEN (BEZEICHNUNG, GRUPPE, STANDARD) "
           "VALUES ('Weide', 1, 'T')"_s});
     EXPECT_EQ(rows(u"SELECT BEZEICHNUNG, STANDARD FROM T_BETRIEBSSTAETTEN ORDER BY ID"_s),
-              (QStringList{u"Stall|F"_s, u"Weide|T"_s}));
+        (QStringList{u"Stall|F"_s, u"Weide|T"_s}));
     exec({u"UPDATE T_BETRIEBSSTAETTEN SET STANDARD = 'F'"_s});
     m_dm.InitData();
     EXPECT_EQ(rows(u"SELECT BEZEICHNUNG, STANDARD FROM T_BETRIEBSSTAETTEN ORDER BY ID"_s),
-              (QStringList{u"Stall|T"_s, u"Weide|F"_s}));
+        (QStringList{u"Stall|T"_s, u"Weide|F"_s}));
 }
 
 TEST_F(DatenmodulTest, DisconnectLogsAndRollsBackActiveTransactions)
@@ -205,12 +206,12 @@ TEST_F(DatenmodulTest, DisconnectLogsAndRollsBackActiveTransactions)
     SetDebugLogFile(logFile);
     {
         db::Query q(m_dm.TAStammdaten(),
-                    u"INSERT INTO T_BETRIEBSGRUPPEN (BEZEICHNUNG) VALUES ('Hof')"_s);
+            u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG) VALUES (1, 'Hof')"_s);
         q.execute();
     }
     m_dm.TATierarzt().start();
     m_dm.DeInitDB();
-    SetDebugLogFile(std::string());
+    SetDebugLogFile("/dev/null");
     QFile log(QString::fromStdString(logFile));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(log.readAll());
@@ -229,8 +230,14 @@ TEST(FormatKuhNummer, PadsToTheConfiguredLength)
         QString text;
     };
     const Case cases[] = {
-        {7, 3, u"007"_s},     {7, 6, u"000007"_s}, {999, 3, u"999"_s}, {1000, 3, u"001000"_s},
-        {1234, 3, u"001234"_s}, {123456, 3, u"123456"_s}, {0, 3, {}}, {-5, 6, {}},
+        {7, 3, u"007"_s},
+        {7, 6, u"000007"_s},
+        {999, 3, u"999"_s},
+        {1000, 3, u"001000"_s},
+        {1234, 3, u"001234"_s},
+        {123456, 3, u"123456"_s},
+        {0, 3, {}},
+        {-5, 6, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.knr);

@@ -21,11 +21,11 @@ protected:
         DatenmodulFixture::SetUp();
         exec({u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER) VALUES "
               "(1, 'Hof', '276091111111111')"_s,
-              u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER) VALUES "
-              "(2, 'Pacht', '276092222222222')"_s,
-              u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (1, 'Stall', 1)"_s,
-              u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (2, 'Pacht', 2)"_s,
-              u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (3, 'Weide', 1)"_s});
+            u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER) VALUES "
+            "(2, 'Pacht', '276092222222222')"_s,
+            u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (1, 'Stall', 1)"_s,
+            u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (2, 'Pacht', 2)"_s,
+            u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (3, 'Weide', 1)"_s});
         for (int id = 1; id <= 3; ++id)
             addAnimal(id);
     }
@@ -35,13 +35,17 @@ protected:
         exec({u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GEKAUFT, GESCHLECHT, STATUS, "
               "STATUSEXT, RASSE) VALUES (%1, 'DE 0%1', 'Kuh%1', '2020-01-01', NULL, 'W', 'J', "
               "'N', 1)"_s.arg(id),
-              u"INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (%1, 1, '2020-01-01')"_s.arg(id)});
+            u"INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (%1, 1, '2020-01-01')"_s.arg(id)});
     }
 
     TDM::TierDaten tier(int id) const
     {
-        return {.id = id, .name = u"Kuh%1"_s.arg(id), .nummer = u"DE 0%1"_s.arg(id),
-                .gebDat = QDate(2020, 1, 1), .gekauft = {}, .verkauft = {}};
+        return {.id = id,
+            .name = u"Kuh%1"_s.arg(id),
+            .nummer = u"DE 0%1"_s.arg(id),
+            .gebDat = QDate(2020, 1, 1),
+            .gekauft = {},
+            .verkauft = {}};
     }
 
     bool move(const TDM::TierDaten &t, const QDate &datum, int stall, bool einzel = true)
@@ -54,7 +58,8 @@ protected:
 
     QStringList periods(int id = 1)
     {
-        return rows(u"SELECT STALL, VON, BIS FROM T_STAELLE WHERE TIER = %1 ORDER BY VON"_s.arg(id));
+        return rows(
+            u"SELECT STALL, VON, BIS FROM T_STAELLE WHERE TIER = %1 ORDER BY VON"_s.arg(id));
     }
 
     QStringList reports()
@@ -77,9 +82,9 @@ TEST_F(TierBetriebWechselTest, AddHITMeldungRowShapes)
     };
     const Case cases[] = {
         {"departure by ear tag", -3, u"276091111111111"_s,
-         u"0|3|15.03.2024|276091111111111|DE 01|"_s},
+            u"0|3|15.03.2024|276091111111111|DE 01|"_s},
         {"arrival by ear tag", -14, u" 276092222222222 "_s,
-         u"0|14|15.03.2024|276092222222222|DE 01|"_s},
+            u"0|14|15.03.2024|276092222222222|DE 01|"_s},
         {"birth", 8, u"276091111111111"_s, u"1|8|15.03.2024|||MEHRLING=2;VERLAUF=3"_s},
         {"arrival of the animal", 14, {}, u"1|14|15.03.2024|||"_s},
         {"death", 13, u"276091111111111"_s, u"1|13|15.03.2024|276091111111111||"_s},
@@ -104,8 +109,8 @@ TEST_F(TierBetriebWechselTest, AReportIsUndoneWithTheCallersWork)
     EXPECT_TRUE(reports().isEmpty()); // not committed by the queueing
     m_ta.rollback();
     EXPECT_TRUE(reports().isEmpty());
-    EXPECT_EQ(rows(u"SELECT COALESCE(NAME, '-') FROM T_STAMMDATEN WHERE ID = 10"_s),
-              QStringList{u"-"_s});
+    EXPECT_EQ(
+        rows(u"SELECT COALESCE(NAME, '-') FROM T_STAMMDATEN WHERE ID = 10"_s), QStringList{u"-"_s});
 }
 
 TEST_F(TierBetriebWechselTest, StatusH_MoveToAnotherHoldingQueuesBothReports)
@@ -116,8 +121,9 @@ TEST_F(TierBetriebWechselTest, StatusH_MoveToAnotherHoldingQueuesBothReports)
     ASSERT_EQ(boxes.texts(), QStringList{kMeldenEinzel});
     EXPECT_EQ(boxes.shown().at(0).focusedButton(), MsgDlgBtn::Yes);
     EXPECT_EQ(periods(), (QStringList{u"1|01.01.2020|01.05.2023"_s, u"2|01.05.2023|"_s}));
-    EXPECT_EQ(reports(), (QStringList{u"0|3|01.05.2023|276091111111111|DE 01|"_s,
-                                      u"0|14|01.05.2023|276092222222222|DE 01|"_s}));
+    EXPECT_EQ(reports(),
+        (QStringList{u"0|3|01.05.2023|276091111111111|DE 01|"_s,
+            u"0|14|01.05.2023|276092222222222|DE 01|"_s}));
 }
 
 TEST_F(TierBetriebWechselTest, StatusH_WithoutReports)
@@ -159,8 +165,9 @@ TEST_F(TierBetriebWechselTest, StatusF_NotAtTheEnd)
     // Refused: nothing is recorded.
     boxes.press(MsgDlgBtn::No);
     EXPECT_FALSE(move(tier(1), QDate(2021, 6, 1), 3));
-    EXPECT_EQ(boxes.texts().at(1), u"Der Wechsel der Betriebsstätte liegt nicht am Ende der "
-                                   "Liste.\nWollen Sie dennoch diesen Wechsel eintragen?"_s);
+    EXPECT_EQ(boxes.texts().at(1),
+        u"Der Wechsel der Betriebsstätte liegt nicht am Ende der "
+        "Liste.\nWollen Sie dennoch diesen Wechsel eintragen?"_s);
     EXPECT_EQ(boxes.shown().at(1).focusedButton(), MsgDlgBtn::No);
     EXPECT_EQ(periods(), before);
 
@@ -170,11 +177,12 @@ TEST_F(TierBetriebWechselTest, StatusF_NotAtTheEnd)
     ASSERT_EQ(boxes.shown().size(), 4);
     EXPECT_EQ(boxes.shown().at(3).type, MsgDlgType::Information);
     EXPECT_EQ(boxes.texts().at(3),
-              u"Da Sie Betriebsstätten-Änderungen nicht am Ende gemacht haben,\nist es nicht "
-              "möglich, notwendige HIT-Meldungen vorzubereiten.\nBitte erledigen Sie dies, wenn "
-              "notwendig, manuell!"_s);
-    EXPECT_EQ(periods(), (QStringList{u"1|01.01.2020|01.06.2021"_s, u"3|01.06.2021|01.05.2023"_s,
-                                      u"2|01.05.2023|"_s}));
+        u"Da Sie Betriebsstätten-Änderungen nicht am Ende gemacht haben,\nist es nicht "
+        "möglich, notwendige HIT-Meldungen vorzubereiten.\nBitte erledigen Sie dies, wenn "
+        "notwendig, manuell!"_s);
+    EXPECT_EQ(periods(),
+        (QStringList{
+            u"1|01.01.2020|01.06.2021"_s, u"3|01.06.2021|01.05.2023"_s, u"2|01.05.2023|"_s}));
     EXPECT_EQ(reports().size(), 2); // only those of the first move
 }
 
@@ -218,14 +226,17 @@ TEST_F(TierBetriebWechselTest, StatusE_AndTheMembershipCheck)
 class ReadingResponder final : public MessageResponder
 {
 public:
-    explicit ReadingResponder(TDM &dm) : m_dm(dm), m_previous(install(this)) {}
+    explicit ReadingResponder(TDM &dm)
+        : m_dm(dm)
+        , m_previous(install(this))
+    {
+    }
     ~ReadingResponder() override { install(m_previous); }
     int ask(const MessageRequest &request) override
     {
         texts.append(request.text);
         names.append(m_dm.GetBetriebsstaetteName(2));
-        count = m_dm.GetSQLValueInteger(m_dm.TAStammdaten(),
-                                        u"SELECT COUNT(*) FROM T_STAELLE"_s);
+        count = m_dm.GetSQLValueInteger(m_dm.TAStammdaten(), u"SELECT COUNT(*) FROM T_STAELLE"_s);
         return answers.isEmpty() ? ModalResult::No : answers.takeFirst();
     }
     QList<int> answers;
@@ -249,8 +260,9 @@ TEST_F(TierBetriebWechselTest, GroupMoveWithYesToAllAndReadsWhileAsking)
     EXPECT_FALSE(m_dm.TAStammdaten().isActive());
     EXPECT_EQ(std::vector<quint32>(tiere.begin(), tiere.end()), std::vector<quint32>{77u});
     ASSERT_EQ(boxes.texts.size(), 1); // asked for the first animal only
-    EXPECT_EQ(boxes.texts.at(0), u"Sollen die erforderlichen Bewegungsmeldungen\nan HI - Tier für "
-                                 "das Tier\nKuh1 DE 01\nvorbereitet werden?"_s);
+    EXPECT_EQ(boxes.texts.at(0),
+        u"Sollen die erforderlichen Bewegungsmeldungen\nan HI - Tier für "
+        "das Tier\nKuh1 DE 01\nvorbereitet werden?"_s);
     EXPECT_EQ(boxes.names, QStringList{u"Pacht"_s});
     EXPECT_EQ(boxes.count, 4); // the first move is visible inside the group's transaction
     EXPECT_EQ(reports().size(), 6);
@@ -289,8 +301,8 @@ TEST_F(TierBetriebWechselTest, TiereLoeschenDeletesEverythingOrNothing)
     tiere.Add(3);
     EXPECT_THROW(m_dm.TiereLoeschen(tiere), db::Error);
     EXPECT_FALSE(m_dm.TAStammdaten().isActive());
-    EXPECT_EQ(rows(u"SELECT ID FROM T_STAMMDATEN ORDER BY ID"_s),
-              (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(
+        rows(u"SELECT ID FROM T_STAMMDATEN ORDER BY ID"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
 
     tiere.Clear();
     tiere.Add(1);

@@ -124,8 +124,18 @@ TEST(DatabaseCreator, ProgramCreatesDatabaseThatIsqlReads)
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HV_BOVARO_HOME"), home.path());
+    // The start needs a screen of at least 1024 x 600; offscreen has 800 x 600 unless told.
+    QFile screen(QDir(home.path()).filePath(QStringLiteral("screen.json")));
+    ASSERT_TRUE(screen.open(QIODevice::WriteOnly));
+    screen.write(R"({"screens": [{"name": "A", "x": 0, "y": 0, "width": 1280, "height": 800,
+        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screen.close();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+        QStringLiteral("offscreen:configfile=") + screen.fileName());
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(BOVARO_BINARY_DIR "/app/HV_Bovaro"), {});
+    // -dbupdate: check (here: create) the database and end without a main window.
+    program.start(
+        QStringLiteral(BOVARO_BINARY_DIR "/app/HV_Bovaro"), {QStringLiteral("-dbupdate")});
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     const QString path = QDir(home.path()).filePath(QStringLiteral("Bovaro.fdb"));

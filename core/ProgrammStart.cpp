@@ -1,0 +1,359 @@
+#include "ProgrammStart.h"
+
+#include "Datenmodul.h"
+#include "FSplash.h"
+#include "Parameter.h"
+
+#include <common/HVDebug.h>
+#include <controls/Meldungen.h>
+#include <controls/ProgrammDatum.h>
+#include <controls/SilentAbort.h>
+#include <controls/TextTools.h>
+#include <db/Error.h>
+#include <schema/SchemaError.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+namespace {
+
+const QString kInitFehler = QStringLiteral(
+    "Es ist ein Fehler bei der\nInitialisierung des Programms\nim Abschnitt >%s< aufgetreten.");
+const QString kBeendenFehler = QStringLiteral(
+    "Es ist ein Fehler beim\nBeenden des Programms\nim Abschnitt >%s< aufgetreten.");
+const QString kBildschirm = QStringLiteral(
+    "Um das Programm verwenden zu können ist mindestens\neine Bildschirmauflösung von\n\n"
+    "         1024 x 600 Bildpunkten in 256 Farben\n\nerforderlich!");
+const QString kUpdated
+    = QStringLiteral("Das Update wurde abgeschlossen.\nHV Bovaro wird nun wieder gestartet.");
+const QString kHauptfensterFehler
+    = QStringLiteral("Bei der Initialisierung des Programms ist ein Fehler aufgetreten!");
+
+void debug(const QString &text)
+{
+    DebugMsg(text.toLatin1().toStdString());
+}
+
+QString klassenname(const std::exception &e)
+{
+    int status = 0;
+    char *name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+    const QString result = QString::fromLatin1(status == 0 && name ? name : typeid(e).name());
+    std::free(name);
+    return result;
+}
+
+// What the user reads: German sentences; the engine's own text stays in the log.
+QString beschreibung(const std::exception &e)
+{
+    if (const auto *schema = dynamic_cast<const SchemaError *>(&e))
+        return schema->message();
+    if (const auto *datenbank = dynamic_cast<const db::Error *>(&e)) {
+        if (datenbank->isEngineError()) {
+            return QStringLiteral("Die Datenbank meldet einen Fehler (Fehler-Code %1).")
+                .arg(datenbank->status().gdsCode);
+        }
+        return datenbank->message();
+    }
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+ProgrammStart::ProgrammStart(QStringList argumente, StartUmgebung umgebung)
+    : m_argumente(std::move(argumente))
+    , m_umgebung(std::move(umgebung))
+{
+}
+
+ProgrammStart::~ProgrammStart()
+{
+    try {
+        splashFreigeben();
+        fensterSchliessen();
+        einstellungenBeenden();
+        datenbankTrennen();
+    } catch (...) {
+        // A destructor never throws; DeInitProgramm has reported what it could.
+    }
+}
+
+const TParameter *ProgrammStart::parameter() const
+{
+    return m_parameter.get();
+}
+
+QMainWindow *ProgrammStart::hauptfenster() const
+{
+    return m_hauptfenster.data();
+}
+
+TfrmSplash *ProgrammStart::splash() const
+{
+    return m_splash.data();
+}
+
+void ProgrammStart::log(const QString &abschnitt)
+{
+    debug(abschnitt);
+}
+
+int ProgrammStart::run()
+{
+    if (!InitProgramm1()) {
+        DeInitProgramm();
+        return m_exitCode;
+    }
+    debug(QStringLiteral("Init Objekt Application"));
+    try {
+        m_hauptfenster = m_umgebung.hauptfensterErzeugen().release();
+    } catch (const SilentAbort &) {
+        DeInitProgramm();
+        return 1;
+    } catch (const std::exception &e) {
+        debug(klassenname(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        ZeigeFehler(kHauptfensterFehler);
+        DeInitProgramm();
+        return 1;
+    }
+    debug(QStringLiteral("InitProgramm2"));
+    int code = 1;
+    if (InitProgramm2()) {
+        debug(QStringLiteral("StartProgramm"));
+        if (StartProgramm())
+            code = m_umgebung.nachrichtenschleife();
+    }
+    debug(QStringLiteral("DeInitProgramm"));
+    DeInitProgramm();
+    return code;
+}
+
+bool ProgrammStart::InitProgramm1()
+{
+    if (!m_umgebung.einzigeInstanz()) {
+        m_exitCode = 0; // the running program was told to come to the front
+        return false;
+    }
+    try {
+        m_abschnitt = QStringLiteral("Parameter");
+        m_parameter = std::make_unique<TParameter>(m_argumente);
+
+        m_abschnitt = QStringLiteral("Protokollierung");
+        InitProtokollierung();
+
+        m_abschnitt = QStringLiteral("Bildschirm");
+        log(m_abschnitt);
+        if (!PruefeBildschirm(m_umgebung.bildschirm()))
+            return false;
+        m_splashBis = QDeadlineTimer(1000);
+
+        m_abschnitt = QStringLiteral("Grundeinstellungen");
+        log(m_abschnitt);
+        CreateDatenmodul();
+        m_einstellungen = m_umgebung.einstellungenErzeugen(*m_dm);
+        const TParameter &p = *m_parameter;
+        const bool dbUpdate = p.IsSwitch(QStringLiteral("DBUPDATE"));
+        if (!dbUpdate && !p.IsSwitch(QStringLiteral("DEBUG"))
+            && !p.IsSwitch(QStringLiteral("HINWEISE"))) {
+            m_splash = new TfrmSplash(m_umgebung.titelbild());
+            m_splash->show();
+            m_splash->repaint();
+        }
+        if (p.IsSwitch(QStringLiteral("UPDATED")))
+            ZeigeInfo(kUpdated);
+        bool ergebnis = m_umgebung.datenbankPruefen();
+        if (dbUpdate) {
+            m_exitCode = ergebnis ? 0 : 1;
+            ergebnis = false;
+        }
+        if (!ergebnis)
+            splashFreigeben();
+        return ergebnis;
+    } catch (const SilentAbort &) {
+        splashFreigeben();
+        return false;
+    } catch (const std::exception &e) {
+        splashFreigeben();
+        ZeigeInitFehler(FormatText(kInitFehler, {m_abschnitt}), e);
+        return false;
+    }
+}
+
+bool ProgrammStart::InitProgramm2()
+{
+    try {
+        m_abschnitt = QStringLiteral("Datendateien");
+        log(m_abschnitt);
+        if (!InitDatendateien()) {
+            splashFreigeben();
+            return false;
+        }
+
+        m_abschnitt = QStringLiteral("Terminfenster 1");
+        log(m_abschnitt);
+        m_hauptfenster->show();
+        m_umgebung.wartenBis(m_splashBis);
+
+        m_abschnitt = QStringLiteral("Terminfenster 2");
+        log(m_abschnitt);
+        m_umgebung.terminlisteOeffnen(*m_hauptfenster);
+        splashFreigeben();
+        return true;
+    } catch (const SilentAbort &) {
+        splashFreigeben();
+        return false;
+    } catch (const std::exception &e) {
+        splashFreigeben();
+        ZeigeInitFehler(FormatText(kInitFehler, {m_abschnitt}), e);
+        return false;
+    }
+}
+
+bool ProgrammStart::StartProgramm()
+{
+    debug(QStringLiteral("Programm starten..."));
+    QDir().mkpath(QDir::tempPath());
+    return true;
+}
+
+void ProgrammStart::DeInitProgramm()
+{
+    try {
+        splashFreigeben(); // never outlives the start, also when the main window failed
+        if (m_hauptfenster)
+            m_hauptfenster->hide();
+        // No program update is downloaded on this system: nothing to start.
+        m_abschnitt = QStringLiteral("Update starten");
+        log(m_abschnitt);
+
+        m_abschnitt = QStringLiteral("Grundeinstellungen beenden");
+        log(m_abschnitt);
+        fensterSchliessen();
+        einstellungenBeenden();
+
+        m_abschnitt = QStringLiteral("Datenbank trennen");
+        log(m_abschnitt);
+        datenbankTrennen();
+
+        m_abschnitt = QStringLiteral("Parameter");
+        log(m_abschnitt);
+        m_parameter.reset();
+        debug(QStringLiteral("Programmende"));
+    } catch (const std::exception &e) {
+        ZeigeInitFehler(FormatText(kBeendenFehler, {m_abschnitt}), e);
+    }
+}
+
+void ProgrammStart::nachVorne()
+{
+    debug(QStringLiteral("Ein zweiter Start holt das Programm nach vorne"));
+    QWidget *fenster = m_hauptfenster ? static_cast<QWidget *>(m_hauptfenster.data())
+                                      : static_cast<QWidget *>(m_splash.data());
+    if (!fenster)
+        return;
+    if (fenster->isMinimized())
+        fenster->showNormal();
+    fenster->raise();
+    fenster->activateWindow();
+}
+
+bool ProgrammStart::PruefeBildschirm(const QSize &groesse)
+{
+    if (groesse.width() >= 1024 && groesse.height() >= 600)
+        return true;
+    ZeigeFehler(kBildschirm);
+    return false;
+}
+
+void ProgrammStart::ZeigeInitFehler(const QString &text, const std::exception &e)
+{
+    debug(klassenname(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    ZeigeFehler(text + QLatin1Char('\n') + beschreibung(e));
+}
+
+void ProgrammStart::InitProtokollierung()
+{
+    const QString ordner = m_umgebung.datenordner();
+    const QString datei = QDir(ordner).filePath(QStringLiteral("debug.txt"));
+    SetDebugDefaultFolder(QFile::encodeName(ordner).toStdString());
+    SetDebugViewer(true);
+    if (m_parameter->IsSwitch(QStringLiteral("DEBUG"))
+        || m_parameter->IsSwitch(QStringLiteral("PROTOKOLL"))) {
+        SetDebugLogFile(QFile::encodeName(datei).toStdString());
+    }
+    if (ProgrammDatum().dayOfWeek() == Qt::Wednesday)
+        QFile::remove(datei);
+    debug(QStringLiteral("Programmstart"));
+}
+
+void ProgrammStart::CreateDatenmodul()
+{
+    m_dm = std::make_unique<TDM>();
+    DM = m_dm.get();
+}
+
+bool ProgrammStart::InitDatendateien()
+{
+    if (!m_umgebung.datenbankVerbinden(*m_dm))
+        return false;
+    m_dm->InitData();
+    m_umgebung.hauptfensterFuellen(*m_hauptfenster);
+    return true;
+}
+
+void ProgrammStart::splashFreigeben()
+{
+    delete m_splash.data();
+}
+
+// The windows go first: an MDI child may still use the settings or a transaction on the data
+// module's connection when it closes.
+void ProgrammStart::fensterSchliessen()
+{
+    if (!m_hauptfenster)
+        return;
+    if (auto *mdi = m_hauptfenster->findChild<QMdiArea *>()) {
+        const QList<QMdiSubWindow *> kinder = mdi->subWindowList(QMdiArea::CreationOrder);
+        for (auto it = kinder.crbegin(); it != kinder.crend(); ++it) {
+            const QPointer<QMdiSubWindow> kind = *it;
+            if (kind)
+                kind->close();
+        }
+    }
+    delete m_hauptfenster.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The change signal is cut before the settings object goes, so no event reaches a dead one.
+void ProgrammStart::einstellungenBeenden()
+{
+    if (!m_einstellungen)
+        return;
+    if (m_dm) {
+        QObject::disconnect(m_dm.get(), nullptr, m_einstellungen.get(), nullptr);
+        m_umgebung.einstellungenFreigeben(*m_dm);
+    }
+    m_einstellungen.reset();
+}
+
+void ProgrammStart::datenbankTrennen()
+{
+    if (!m_dm)
+        return;
+    try {
+        m_dm->DeInitDB();
+    } catch (const std::exception &e) {
+        debug(klassenname(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    DM = nullptr;
+    m_dm.reset();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+// One running program per user and data folder. The first start holds a lock file in the data
+// folder and listens on a local socket that only this user may open; a second start finds the
+// lock, asks the first to come to the front and ends.
+//
+//   SingleInstance instanz(AppFolders::dataFolder());
+//   if (!instanz.erster()) return 0; // the running program was told
+class SingleInstance final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString &datenordner, QObject *parent = nullptr);
+    ~SingleInstance() override; // releases the lock and the socket
+
+    // True for the first start (the lock is held from now on); false when another start holds
+    // it, which has then been asked to come to the front.
+    [[nodiscard]] bool erster();
+    [[nodiscard]] QString serverName() const;
+
+Q_SIGNALS:
+    // A second start asked this one to come to the front.
+    void aktivieren();
+
+private:
+    void verbindung();
+
+    QString m_ordner;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};

@@ -1,0 +1,92 @@
+// The program itself, started as the farmer starts it, in a fresh data folder.
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kProgramm = QStringLiteral(BOVARO_BINARY_DIR "/app/HV_Bovaro");
+
+class ProgrammTest : public ::testing::Test
+{
+protected:
+    void starte(QProcess &prozess, const QStringList &argumente)
+    {
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("HV_BOVARO_HOME"), m_ordner.path());
+        // The offscreen screen is 800 x 600 unless told otherwise: too small for the program.
+        QFile bildschirm(m_ordner.filePath(QStringLiteral("bildschirm.json")));
+        if (!bildschirm.exists() && bildschirm.open(QIODevice::WriteOnly)) {
+            bildschirm.write(R"({"screens": [{"name": "A", "x": 0, "y": 0, "width": 1280,
+                "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            bildschirm.close();
+        }
+        umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"),
+            QStringLiteral("offscreen:configfile=") + bildschirm.fileName());
+        prozess.setProcessEnvironment(umgebung);
+        prozess.setProcessChannelMode(QProcess::MergedChannels); // the trace goes to stderr
+        prozess.start(kProgramm, argumente);
+        ASSERT_TRUE(prozess.waitForStarted(10000));
+    }
+
+    // Reads the program's trace until the line has come.
+    static QByteArray warteAuf(QProcess &prozess, QByteArray &gelesen, const QByteArray &zeile)
+    {
+        while (!gelesen.contains(zeile)) {
+            if (!prozess.waitForReadyRead(60000))
+                break;
+            gelesen += prozess.readAll();
+        }
+        return gelesen;
+    }
+
+    QTemporaryDir m_ordner;
+};
+
+TEST_F(ProgrammTest, DbUpdateCreatesTheDatabaseAndEnds)
+{
+    QProcess prozess;
+    starte(prozess, {QStringLiteral("-dbupdate")});
+    ASSERT_TRUE(prozess.waitForFinished(120000));
+    EXPECT_EQ(prozess.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(prozess.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(m_ordner.filePath(QStringLiteral("Bovaro.fdb"))));
+    const QByteArray trace = prozess.readAll();
+    EXPECT_FALSE(trace.contains("Init Objekt Application")); // no main window
+    EXPECT_TRUE(trace.contains("Programmende"));
+}
+
+TEST_F(ProgrammTest, ASecondStartRaisesTheFirstAndTheEndIsClean)
+{
+    QProcess erster;
+    starte(erster, {QStringLiteral("-protokoll")});
+    QByteArray trace;
+    ASSERT_TRUE(warteAuf(erster, trace, "Programm starten...").contains("Programm starten..."))
+        << trace.toStdString();
+
+    QProcess zweiter;
+    starte(zweiter, {});
+    ASSERT_TRUE(zweiter.waitForFinished(30000));
+    EXPECT_EQ(zweiter.exitCode(), 0);
+    EXPECT_FALSE(zweiter.readAll().contains("Grundeinstellungen"));
+    EXPECT_TRUE(warteAuf(erster, trace, "nach vorne").contains("nach vorne"));
+
+    erster.terminate(); // the end of the session: the windows close, the shutdown runs
+    ASSERT_TRUE(erster.waitForFinished(30000));
+    EXPECT_EQ(erster.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(erster.exitCode(), 0);
+
+    QFile log(m_ordner.filePath(QStringLiteral("debug.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("Programmende"));
+    EXPECT_FALSE(text.contains("ist noch aktiv"));
+    EXPECT_FALSE(text.contains("im Abschnitt"));
+    EXPECT_FALSE(QFileInfo::exists(m_ordner.filePath(QStringLiteral("HV_Bovaro.lock"))));
+}
+
+} // namespace
