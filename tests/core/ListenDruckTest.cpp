@@ -163,6 +163,35 @@ TEST_F(ListenDruckTest, LinienNachJederZeileUeberSeitenUndSenkrechteLinien)
     }
 }
 
+TEST_F(ListenDruckTest, UmbruchUndGruppenAbstand)
+{
+    auto abstaende = [&] {
+        TListenDruck job(kListe, 0, {});
+        job.PreviewPrint();
+        const auto texts = PaperTexts(job.Paper(), 1);
+        const int y3 = text(texts, QStringLiteral("3"))->y();
+        const int y7 = text(texts, QStringLiteral("7"))->y();
+        const int y12 = text(texts, QStringLiteral("12"))->y();
+        return std::pair(y7 - y3, y12 - y7);
+    };
+    sql("UPDATE T_LISTEN SET LINIE_ZWISCHEN = 'F' WHERE ID = 5");
+    const auto [ohne37, ohne712] = abstaende();
+    EXPECT_EQ(ohne37, ohne712);
+
+    // "Zeile\nZwei" wrapped: its row takes two lines.
+    sql("UPDATE T_LISTEN_DRUCK SET ZEILENUMBRUCH = 'T' WHERE FELD = 'Q1.NAME'");
+    const auto [umbruch37, umbruch712] = abstaende();
+    EXPECT_EQ(umbruch712, ohne712);
+    EXPECT_GT(umbruch37, ohne37 + ohne37 / 2);
+
+    // Every KNR is a group of its own: a gap of at least 3.5 mm before each new one.
+    sql("UPDATE T_LISTEN_DRUCK SET ZEILENUMBRUCH = 'F'");
+    sql("UPDATE T_LISTEN_DRUCK SET LEERZEILE = 'T' WHERE FELD = 'Q1.KNR'");
+    const auto [gruppe37, gruppe712] = abstaende();
+    EXPECT_EQ(gruppe37, gruppe712);
+    EXPECT_GE(gruppe712 - ohne712, 35);
+}
+
 TEST_F(ListenDruckTest, PdfBehaeltUmlaute)
 {
     QTemporaryDir dir;
