@@ -10,7 +10,7 @@ class DataSet;
 } // namespace db
 
 // Column titles for the fields of a list's rows: the first design row whose field
-// specification without its first "." names the field gives the title, else the field name.
+// reference without its first "." names the field gives the title, else the field name.
 struct ListenFeldTitel
 {
     QString feld;

@@ -31,5 +31,5 @@ class QDate;
 [[nodiscard]] QString FeldLaufendeNummer(int n);
 [[nodiscard]] QString FeldFesterWert(int n);
 
-// The result column of a field specification: the specification without its first ".".
+// The result column of a field reference: the reference without its first ".".
 [[nodiscard]] QString FeldOhnePunkt(const QString &feld);

@@ -9,7 +9,7 @@
 // One row of a list's screen design (P_GET_LISTE_BILDSCHIRM_FELDER), in design order.
 struct ListenDesignZeile
 {
-    QString feld;                // field specification ("Q1.KNR", "S.N1", "S.F2")
+    QString feld;                // field reference ("Q1.KNR", "S.N1", "S.F2")
     std::optional<int> breite{}; // pixels at 96 dpi
     QString autoBreite{};        // 'T': takes part in automatic widths
     QString titel{};
@@ -34,7 +34,7 @@ struct ListenZellenZeile
 // One grid column built from the design.
 struct ListenSpalte
 {
-    QString name;                    // result column, special specification, or the first line's
+    QString name;                    // result column, special reference, or the first line's
     QList<ListenZellenZeile> zeilen; // index 0 = line 1; several lines: a stacked cell
     QString titel;                   // "\n" between the titles of the lines
     int breite = 80;
