@@ -382,8 +382,9 @@ TEST_F(ProgrammStartTest, OnWednesdayTheDebugLogStartsAnew)
         run(c.schalter);
         QFile log(debugDatei());
         EXPECT_EQ(log.exists(), c.datei);
-        if (log.open(QIODevice::ReadOnly))
+        if (log.open(QIODevice::ReadOnly)) {
             EXPECT_EQ(log.readAll().startsWith("ALTER INHALT"), c.alterInhalt);
+        }
     }
     qputenv("HV_BOVARO_HEUTE", vorher);
 }
