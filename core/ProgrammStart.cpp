@@ -143,7 +143,7 @@ bool ProgrammStart::InitProgramm1()
         m_exitCode = 0; // the running program was told to come to the front
         return false;
     }
-    try {
+    return imStartAbschnitt([this] {
         m_abschnitt = QStringLiteral("Parameter");
         m_parameter = std::make_unique<TParameter>(m_argumente);
 
@@ -178,19 +178,12 @@ bool ProgrammStart::InitProgramm1()
         if (!ergebnis)
             splashFreigeben();
         return ergebnis;
-    } catch (const SilentAbort &) {
-        splashFreigeben();
-        return false;
-    } catch (const std::exception &e) {
-        splashFreigeben();
-        ZeigeInitFehler(FormatText(kInitFehler, {m_abschnitt}), e);
-        return false;
-    }
+    });
 }
 
 bool ProgrammStart::InitProgramm2()
 {
-    try {
+    return imStartAbschnitt([this] {
         m_abschnitt = QStringLiteral("Datendateien");
         log(m_abschnitt);
         if (!InitDatendateien()) {
@@ -208,6 +201,15 @@ bool ProgrammStart::InitProgramm2()
         m_umgebung.terminlisteOeffnen(*m_hauptfenster);
         splashFreigeben();
         return true;
+    });
+}
+
+// A failed start section frees the splash and, unless the user was told already, names the
+// section in one message.
+bool ProgrammStart::imStartAbschnitt(const std::function<bool()> &abschnitte)
+{
+    try {
+        return abschnitte();
     } catch (const SilentAbort &) {
         splashFreigeben();
         return false;

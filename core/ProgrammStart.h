@@ -80,6 +80,7 @@ private:
     void CreateDatenmodul();
     bool InitDatendateien();
     void splashFreigeben();
+    bool imStartAbschnitt(const std::function<bool()> &abschnitte);
     void fensterSchliessen();
     void einstellungenBeenden();
     void datenbankTrennen();
