@@ -1,5 +1,7 @@
 #include <core/BovaroApplication.h>
+#include <core/ListenOeffner.h>
 #include <core/StartStandard.h>
+#include <herd/HerdOeffner.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
 #include <platform/SingleInstance.h>
@@ -16,6 +18,9 @@ int main(int argc, char **argv)
     // The end of the session closes the windows; the shutdown then runs as after a close.
     const BeendenSignal sitzungsende;
     QObject::connect(&sitzungsende, &BeendenSignal::beenden, &app, &QApplication::closeAllWindows);
+
+    RegistriereListenOeffner();
+    RegistriereHerdOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());
     ProgrammStart start(QApplication::arguments(), StandardStartUmgebung(instanz));

@@ -1,0 +1,5 @@
+#include "ListenOeffner.h"
+
+void RegistriereListenOeffner()
+{
+}

@@ -1,0 +1,8 @@
+#include "HerdOeffner.h"
+
+void RegistriereHerdOeffner()
+{
+    RegistriereStammdatenOeffner();
+    RegistriereTierWahlOeffner();
+    RegistriereBetriebsstaetteOeffner();
+}

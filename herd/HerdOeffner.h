@@ -1,0 +1,9 @@
+#pragma once
+
+// Fills the openers (core/Openers.h) of the herd records' windows; called once at start-up.
+void RegistriereHerdOeffner();
+
+// One per window family, each in the unit of its window.
+void RegistriereStammdatenOeffner();
+void RegistriereTierWahlOeffner();
+void RegistriereBetriebsstaetteOeffner();

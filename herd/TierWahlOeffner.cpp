@@ -1,0 +1,5 @@
+#include "HerdOeffner.h"
+
+void RegistriereTierWahlOeffner()
+{
+}
