@@ -1,5 +1,6 @@
 #include "FListeFixture.h"
 
+#include <core/FHaupt.h>
 #include <core/FListeNormal.h>
 #include <core/ListenGrid.h>
 #include <core/ListenOeffner.h>
@@ -8,9 +9,12 @@
 #include <support/ScriptedResponder.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -130,6 +134,13 @@ TEST_F(FListeNormalTest, ZeilenUndDatumImDeutschenFormat)
     EXPECT_EQ(spalte(grid, 2), QStringList({"02.01.2020", "01.05.2019", "31.12.2021"}));
     EXPECT_EQ(grid.TierID(), "TIERID");
     EXPECT_EQ(fenster->SymbolIndex(), -1);
+    EXPECT_TRUE(fenster->windowIcon().isNull());
+
+    exec({"UPDATE T_LISTEN SET SYMBOL = 2 WHERE ID = 5"});
+    TfrmListeNormal *mitSymbol = oeffne();
+    ASSERT_TRUE(mitSymbol);
+    EXPECT_EQ(mitSymbol->SymbolIndex(), 2);
+    EXPECT_FALSE(mitSymbol->windowIcon().isNull());
 }
 
 TEST_F(FListeNormalTest, AktualisierenBehaeltDasFokussierteTier)
@@ -187,6 +198,28 @@ TEST_F(FListeNormalTest, ZuTierGehenOeffnetDasTierfensterUndLaedtNeu)
     QTest::keyClick(&grid, Qt::Key_Return);
     ASSERT_EQ(aufrufe.size(), 2);
     EXPECT_EQ(aufrufe[1].tier, 1);
+}
+
+TEST_F(FListeNormalTest, ModalGezeigtOeffnetKeinTierUndWirdFreigegeben)
+{
+    bool gesehen = false;
+    QPointer<TfrmListeNormal> modal;
+    QTimer::singleShot(0, [&] {
+        modal = qobject_cast<TfrmListeNormal *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(modal);
+        gesehen = true;
+        EXPECT_FALSE(modal->IstMdiKind());
+        EXPECT_EQ(modal->GetAnzahlZeilen(), 3);
+        modal->Liste()->setCurrentSourceRow(0);
+        modal->Aktion("actZuTierGehen")->trigger();
+        modal->close();
+    });
+    EXPECT_EQ(ZeigeListeNormal(bereich.get(), kListe, 0, [this] { ++anzahl; }, true), nullptr);
+    EXPECT_TRUE(gesehen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(modal.isNull());
+    EXPECT_TRUE(aufrufe.isEmpty());
+    EXPECT_TRUE(bereich->subWindowList().isEmpty());
 }
 
 TEST_F(FListeNormalTest, ModalesFensterOeffnetKeinTier)
@@ -252,6 +285,27 @@ TEST_F(FListeNormalTest, OeffnerWirdBeimStartEingetragen)
     ASSERT_EQ(bereich->subWindowList().size(), 1);
     EXPECT_EQ(bereich->subWindowList().first()->widget()->windowTitle(), "Kühe im Stall - Nord");
     EXPECT_GE(anzahl, 1);
+}
+
+TEST_F(FListeNormalTest, ImHauptfensterMitZeilenzahlInDerStatuszeile)
+{
+    QTemporaryDir home;
+    qputenv("HV_BOVARO_HOME", home.path().toLocal8Bit());
+    RegistriereListenOeffner();
+    {
+        TfrmHaupt haupt;
+        haupt.OeffneListe(kListe);
+        ASSERT_EQ(haupt.mdiArea()->subWindowList().size(), 1);
+        auto *fenster =
+            qobject_cast<TfrmListeNormal *>(haupt.mdiArea()->subWindowList().first()->widget());
+        ASSERT_TRUE(fenster);
+        EXPECT_EQ(haupt.StatusText(0), " 3 Einträge in der Liste");
+
+        exec({"DELETE FROM T_STAMMDATEN WHERE ID = 2"});
+        fenster->UpdateListe();
+        EXPECT_EQ(haupt.StatusText(0), " 2 Einträge in der Liste");
+    }
+    qunsetenv("HV_BOVARO_HOME");
 }
 
 } // namespace
