@@ -10,6 +10,7 @@
 #include "ListenGridStatus.h"
 #include "ListenTools.h"
 
+#include <common/HVDebug.h>
 #include <controls/Meldungen.h>
 #include <controls/SilentAbort.h>
 #include <db/DataSet.h>
@@ -318,7 +319,13 @@ TfrmListeNormal *ZeigeListe(QWidget *owner, int listeId, int betriebsstaette,
         fenster->Init(listeId, betriebsstaette, titelExt, listenSql, tierSql, sqlGegeben);
     } catch (const SilentAbort &) {
         throw;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // The engine's text goes to the log; the user reads the German sentence.
+        DebugMsg(QStringLiteral("Liste %1 nicht angezeigt: %2")
+                     .arg(listeId)
+                     .arg(QString::fromUtf8(e.what()))
+                     .toLatin1()
+                     .toStdString());
         const QString text = GlobalExceptionHandler::text(std::current_exception());
         fenster.reset();
         ZeigeFehler(QStringLiteral("Es ist ein Fehler bei der Anzeige der Liste aufgetreten\n\n")
