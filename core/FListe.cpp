@@ -29,7 +29,7 @@ struct TfrmListe::Private
 {
     explicit Private(db::Database &datenbank)
         : ta(datenbank, {.isolation = db::Isolation::ReadCommitted, .readOnly = true},
-             QStringLiteral("TAListe"))
+            QStringLiteral("TAListe"))
         , daten(ta)
     {
     }
@@ -50,16 +50,17 @@ TfrmListe::TfrmListe(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Liste"));
     d->popup = new QMenu(this);
-    QAction *zuTier = NeueAktion(QStringLiteral("actZuTierGehen"), QStringLiteral("Zu Tier gehen"));
+    QAction *zuTier =
+        NeueAktion(QStringLiteral("actZuTierGehen"), QStringLiteral("Zu Tier gehen"));
     connect(zuTier, &QAction::triggered, this, [this] { ZuTierGehen(); });
-    QAction *aktualisieren = NeueAktion(QStringLiteral("actListeAktualisieren"),
-                                        QStringLiteral("Liste aktualisieren"));
+    QAction *aktualisieren = NeueAktion(
+        QStringLiteral("actListeAktualisieren"), QStringLiteral("Liste aktualisieren"));
     connect(aktualisieren, &QAction::triggered, this, [this] { UpdateListe(); });
-    QAction *exportieren =
-        NeueAktion(QStringLiteral("actExportieren"), QStringLiteral("Exportieren"));
+    QAction *exportieren
+        = NeueAktion(QStringLiteral("actExportieren"), QStringLiteral("Exportieren"));
     connect(exportieren, &QAction::triggered, this, [this] { Exportieren(); });
-    QAction *vorschau =
-        NeueAktion(QStringLiteral("actDruckVorschau"), QStringLiteral("Druck-Vorschau"));
+    QAction *vorschau
+        = NeueAktion(QStringLiteral("actDruckVorschau"), QStringLiteral("Druck-Vorschau"));
     connect(vorschau, &QAction::triggered, this, [this] { DruckVorschau(); });
     QAction *drucken = NeueAktion(QStringLiteral("actDrucken"), QStringLiteral("Drucken"));
     connect(drucken, &QAction::triggered, this, [this] { Drucken(); });

@@ -38,10 +38,10 @@ TerminErledigenOeffner &terminOeffner()
 
 QList<ListenDesignZeile> liesDesign(db::Transaction &ta, int listeId)
 {
-    db::Query q(ta, QStringLiteral(
-                        "SELECT FELD, BREITE, AUTOBREITE, TITEL, AUSRICHTUNG, SICHTBAR, TIER_ID, "
-                        "ZEILE, UEBERSCHRIFT, DISPLAY_FORMAT, WERT "
-                        "FROM P_GET_LISTE_BILDSCHIRM_FELDER(:LISTE)"));
+    db::Query q(ta,
+        QStringLiteral("SELECT FELD, BREITE, AUTOBREITE, TITEL, AUSRICHTUNG, SICHTBAR, TIER_ID, "
+                       "ZEILE, UEBERSCHRIFT, DISPLAY_FORMAT, WERT "
+                       "FROM P_GET_LISTE_BILDSCHIRM_FELDER(:LISTE)"));
     q.setParam(QStringLiteral("LISTE"), listeId);
     q.execute();
     QList<ListenDesignZeile> design;
@@ -50,16 +50,16 @@ QList<ListenDesignZeile> liesDesign(db::Transaction &ta, int listeId)
     };
     while (q.next()) {
         design.append({.feld = text("FELD"),
-                       .breite = q.field(QStringLiteral("BREITE")).toInt(),
-                       .autoBreite = text("AUTOBREITE"),
-                       .titel = q.field(QStringLiteral("TITEL")).asString(),
-                       .ausrichtung = text("AUSRICHTUNG"),
-                       .sichtbar = text("SICHTBAR"),
-                       .tierId = text("TIER_ID"),
-                       .zeile = q.field(QStringLiteral("ZEILE")).toInt(),
-                       .ueberschrift = text("UEBERSCHRIFT"),
-                       .displayFormat = text("DISPLAY_FORMAT"),
-                       .wert = q.field(QStringLiteral("WERT")).asString()});
+            .breite = q.field(QStringLiteral("BREITE")).toInt(),
+            .autoBreite = text("AUTOBREITE"),
+            .titel = q.field(QStringLiteral("TITEL")).asString(),
+            .ausrichtung = text("AUSRICHTUNG"),
+            .sichtbar = text("SICHTBAR"),
+            .tierId = text("TIER_ID"),
+            .zeile = q.field(QStringLiteral("ZEILE")).toInt(),
+            .ueberschrift = text("UEBERSCHRIFT"),
+            .displayFormat = text("DISPLAY_FORMAT"),
+            .wert = q.field(QStringLiteral("WERT")).asString()});
     }
     return design;
 }
@@ -86,7 +86,7 @@ struct TfrmListeNormal::Private
     QString titelExt;
     int symbol = -1;
     int zeile = -1; // the focused row while reloading
-    int tier = 0;   // and its animal
+    int tier = 0; // and its animal
 };
 
 TfrmListeNormal::TfrmListeNormal(QWidget *parent)
@@ -111,10 +111,10 @@ TfrmListeNormal::TfrmListeNormal(QWidget *parent)
         TerminErledigen(termin, terminId, tier);
     };
 
-    d->terminErledigen =
-        NeueAktion(QStringLiteral("actTerminErledigen"), QStringLiteral("Termin erledigen"));
-    connect(d->terminErledigen, &QAction::triggered, this,
-            [this] { d->liste->DoTerminErledigen(); });
+    d->terminErledigen
+        = NeueAktion(QStringLiteral("actTerminErledigen"), QStringLiteral("Termin erledigen"));
+    connect(
+        d->terminErledigen, &QAction::triggered, this, [this] { d->liste->DoTerminErledigen(); });
     QMenu *popup = ListePopup();
     const QList<QAction *> eintraege = popup->actions();
     popup->insertAction(eintraege.value(1), d->terminErledigen);
@@ -128,7 +128,7 @@ TfrmListeNormal::TfrmListeNormal(QWidget *parent)
 TfrmListeNormal::~TfrmListeNormal() = default;
 
 void TfrmListeNormal::Init(int listeId, int betriebsstaette, const QString &titelExt,
-                           const QString &listenSql, const QString &tierSql, bool sqlGegeben)
+    const QString &listenSql, const QString &tierSql, bool sqlGegeben)
 {
     const Sanduhr sanduhr;
     d->titelExt = titelExt;
@@ -138,9 +138,10 @@ void TfrmListeNormal::Init(int listeId, int betriebsstaette, const QString &tite
     if (!ta.isActive())
         ta.start();
 
-    db::Query liste(ta, QStringLiteral("SELECT TITEL, SQL, SYMBOL, SQL_SW, "
-                                       "MULTI_LINE_SHORT_BILDSCHIRM FROM T_LISTEN "
-                                       "WHERE ID = :LISTE"));
+    db::Query liste(ta,
+        QStringLiteral("SELECT TITEL, SQL, SYMBOL, SQL_SW, "
+                       "MULTI_LINE_SHORT_BILDSCHIRM FROM T_LISTEN "
+                       "WHERE ID = :LISTE"));
     liste.setParam(QStringLiteral("LISTE"), listeId);
     liste.execute();
     if (!liste.next())
@@ -150,8 +151,8 @@ void TfrmListeNormal::Init(int listeId, int betriebsstaette, const QString &tite
     const QString sql = liste.field(QStringLiteral("SQL")).asString();
     const QString sqlSw = liste.field(QStringLiteral("SQL_SW")).asString();
     d->symbol = liste.field(QStringLiteral("SYMBOL")).asInt(-1);
-    d->multiLineShort =
-        liste.field(QStringLiteral("MULTI_LINE_SHORT_BILDSCHIRM")).asString() == u"T";
+    d->multiLineShort
+        = liste.field(QStringLiteral("MULTI_LINE_SHORT_BILDSCHIRM")).asString() == u"T";
     liste.close();
     const QList<ListenDesignZeile> design = liesDesign(ta, listeId);
 
@@ -261,8 +262,8 @@ void TfrmListeNormal::ZuTierGehen()
 std::unique_ptr<TListenDruck> TfrmListeNormal::DruckJob() const
 {
     if (d->listeId < 0)
-        return std::make_unique<TListenDruck>(d->listeId, d->betriebsstaette, d->titelExt,
-                                              QDaten(), d->isTierListe);
+        return std::make_unique<TListenDruck>(
+            d->listeId, d->betriebsstaette, d->titelExt, QDaten(), d->isTierListe);
     return std::make_unique<TListenDruck>(d->listeId, d->betriebsstaette, d->titelExt);
 }
 
@@ -308,10 +309,9 @@ const TerminErledigenOeffner &TerminErledigenDialog()
 }
 
 TfrmListeNormal *ZeigeListe(QWidget *owner, int listeId, int betriebsstaette,
-                            const QString &titelExt, const QString &listenSql,
-                            const QString &tierSql, bool isTierListe, bool modal,
-                            const TfrmListeNormalClass &klasse, bool sqlGegeben,
-                            const AnzahlChanged &onAnzahlChanged)
+    const QString &titelExt, const QString &listenSql, const QString &tierSql, bool isTierListe,
+    bool modal, const TfrmListeNormalClass &klasse, bool sqlGegeben,
+    const AnzahlChanged &onAnzahlChanged)
 {
     std::unique_ptr<TfrmListeNormal> fenster(klasse ? klasse(owner) : new TfrmListeNormal(owner));
     fenster->SetIsTierListe(isTierListe);
@@ -328,8 +328,8 @@ TfrmListeNormal *ZeigeListe(QWidget *owner, int listeId, int betriebsstaette,
                      .toStdString());
         const QString text = GlobalExceptionHandler::text(std::current_exception());
         fenster.reset();
-        ZeigeFehler(QStringLiteral("Es ist ein Fehler bei der Anzeige der Liste aufgetreten\n\n")
-                    + text);
+        ZeigeFehler(
+            QStringLiteral("Es ist ein Fehler bei der Anzeige der Liste aufgetreten\n\n") + text);
         return nullptr;
     }
 
@@ -364,9 +364,8 @@ TfrmListeNormal *ZeigeListe(QWidget *owner, int listeId, int betriebsstaette,
 }
 
 TfrmListeNormal *ZeigeListeNormal(QWidget *owner, int listeId, int betriebsstaette,
-                                  const AnzahlChanged &onAnzahlChanged, bool modal,
-                                  const QString &titelExt)
+    const AnzahlChanged &onAnzahlChanged, bool modal, const QString &titelExt)
 {
-    return ZeigeListe(owner, listeId, betriebsstaette, titelExt, {}, {}, false, modal, {},
-                      false, onAnzahlChanged);
+    return ZeigeListe(owner, listeId, betriebsstaette, titelExt, {}, {}, false, modal, {}, false,
+        onAnzahlChanged);
 }

@@ -22,8 +22,7 @@ public:
     // Reads the list and its screen design, opens the rows and builds the grid. Without
     // sqlGegeben the list's own SQL (and SQL_SW for the animals) with the farm-site filter.
     void Init(int listeId, int betriebsstaette, const QString &titelExt,
-              const QString &listenSql = {}, const QString &tierSql = {},
-              bool sqlGegeben = false);
+        const QString &listenSql = {}, const QString &tierSql = {}, bool sqlGegeben = false);
 
     [[nodiscard]] THVDBcxGridBovaro *Liste() const;
     [[nodiscard]] int ListeID() const;
@@ -62,18 +61,16 @@ using TfrmListeNormalClass = std::function<TfrmListeNormal *(QWidget *owner)>;
 // an MDI child of the owner (the main window or an MDI area) that reports its row count
 // through onAnzahlChanged; returns it. A failure frees the window and shows one message.
 TfrmListeNormal *ZeigeListe(QWidget *owner, int listeId, int betriebsstaette,
-                            const QString &titelExt, const QString &listenSql,
-                            const QString &tierSql, bool isTierListe, bool modal,
-                            const TfrmListeNormalClass &klasse, bool sqlGegeben,
-                            const AnzahlChanged &onAnzahlChanged);
+    const QString &titelExt, const QString &listenSql, const QString &tierSql, bool isTierListe,
+    bool modal, const TfrmListeNormalClass &klasse, bool sqlGegeben,
+    const AnzahlChanged &onAnzahlChanged);
 // The list with its own SQL, as a plain (not animal) list.
 TfrmListeNormal *ZeigeListeNormal(QWidget *owner, int listeId, int betriebsstaette,
-                                  const AnzahlChanged &onAnzahlChanged, bool modal = false,
-                                  const QString &titelExt = {});
+    const AnzahlChanged &onAnzahlChanged, bool modal = false, const QString &titelExt = {});
 
 // The appointment-done dialog of the herd records: Init(terminId, tier, termin), modal; true
 // when the appointment was marked done. Registered at start-up like the openers.
-using TerminErledigenOeffner =
-    std::function<bool(QWidget *owner, int terminId, int tier, const QDate &termin)>;
+using TerminErledigenOeffner
+    = std::function<bool(QWidget *owner, int terminId, int tier, const QDate &termin)>;
 void SetTerminErledigenOeffner(TerminErledigenOeffner oeffner);
 [[nodiscard]] const TerminErledigenOeffner &TerminErledigenDialog();

@@ -53,7 +53,7 @@ THVDBcxGridBovaro::THVDBcxGridBovaro(QWidget *parent)
     , d(std::make_unique<Private>())
 {
     setCellPainter([this](QPainter *painter, const QStyleOptionViewItem &zelle, int sourceRow,
-                          int column) { return zeichne(painter, zelle, sourceRow, column); });
+                       int column) { return zeichne(painter, zelle, sourceRow, column); });
     connect(this, &THVDBcxGrid::rowOpened, this, &THVDBcxGridBovaro::zeileGeoeffnet);
 }
 
@@ -130,13 +130,13 @@ void THVDBcxGridBovaro::UpdateGrid()
     for (int i = 0; i < a.spalten.size(); ++i) {
         const ListenSpalte &s = a.spalten.at(i);
         GridColumn c{.name = s.name,
-                     .caption = s.titel,
-                     .width = s.breite,
-                     .alignment = s.ausrichtung,
-                     .visible = s.sichtbar,
-                     .sortable = s.sortierbar,
-                     .resizable = s.groesseAenderbar,
-                     .lines = int(std::max<qsizetype>(1, s.zeilen.size()))};
+            .caption = s.titel,
+            .width = s.breite,
+            .alignment = s.ausrichtung,
+            .visible = s.sichtbar,
+            .sortable = s.sortierbar,
+            .resizable = s.groesseAenderbar,
+            .lines = int(std::max<qsizetype>(1, s.zeilen.size()))};
         const ListenZellenZeile erste = s.zeilen.value(0);
         if (!s.gestapelt() && erste.art == ListenZellenZeile::Art::Feld) {
             c.field = d->feldName(ds, erste.feld);
@@ -148,9 +148,9 @@ void THVDBcxGridBovaro::UpdateGrid()
             // A stacked cell (or a fixed value): its lines joined by line breaks.
             QList<std::pair<ListenZellenZeile, int>> zeilen;
             for (const ListenZellenZeile &z : s.zeilen)
-                zeilen.append({z, z.art == ListenZellenZeile::Art::Feld
-                                      ? ds->fieldIndex(d->feldName(ds, z.feld))
-                                      : -1});
+                zeilen.append({z,
+                    z.art == ListenZellenZeile::Art::Feld ? ds->fieldIndex(d->feldName(ds, z.feld))
+                                                          : -1});
             c.name = QString();
             for (const ListenZellenZeile &z : s.zeilen)
                 c.name += (c.name.isEmpty() ? QString() : QStringLiteral(";")) + z.feld;
@@ -167,9 +167,9 @@ void THVDBcxGridBovaro::UpdateGrid()
                         break;
                     case ListenZellenZeile::Art::Feld:
                         teile << (index >= 0 && daten
-                                      ? anzeigeText(db::toVariant(daten->value(row, index)),
-                                                    d->formate.value(daten->fieldName(index)))
-                                      : QString());
+                                ? anzeigeText(db::toVariant(daten->value(row, index)),
+                                    d->formate.value(daten->fieldName(index)))
+                                : QString());
                         break;
                     case ListenZellenZeile::Art::Leer:
                         teile << QString();
@@ -240,7 +240,7 @@ void THVDBcxGridBovaro::DoTerminErledigen()
     if (const int t = ds->fieldIndex(d->aufbau.tierId); t >= 0)
         tier = db::toVariant(ds->value(row, t)).toInt();
     OnErledigen(db::toVariant(ds->value(row, termin)).toDate(),
-                db::toVariant(ds->value(row, id)).toInt(), tier);
+        db::toVariant(ds->value(row, id)).toInt(), tier);
 }
 
 void THVDBcxGridBovaro::zeileGeoeffnet(int sourceRow)
@@ -256,8 +256,8 @@ void THVDBcxGridBovaro::zeileGeoeffnet(int sourceRow)
     DoTierOpen();
 }
 
-bool THVDBcxGridBovaro::zeichne(QPainter *painter, const QStyleOptionViewItem &zelle,
-                                int sourceRow, int column)
+bool THVDBcxGridBovaro::zeichne(
+    QPainter *painter, const QStyleOptionViewItem &zelle, int sourceRow, int column)
 {
     if (d->aufbau.ueberschrift >= 0 && ZelleZeichnen(painter, zelle, sourceRow, column))
         return true;
@@ -275,25 +275,25 @@ bool THVDBcxGridBovaro::zeichne(QPainter *painter, const QStyleOptionViewItem &z
     return false;
 }
 
-bool THVDBcxGridBovaro::ZelleZeichnen(QPainter *painter, const QStyleOptionViewItem &zelle,
-                                      int sourceRow, int /*column*/)
+bool THVDBcxGridBovaro::ZelleZeichnen(
+    QPainter *painter, const QStyleOptionViewItem &zelle, int sourceRow, int /*column*/)
 {
     const QVariant kopf = value(sourceRow, d->aufbau.ueberschrift);
     if (kopf.typeId() != QMetaType::QString || kopf.toString().isEmpty())
         return false;
-    painter->fillRect(zelle.rect, zelle.backgroundBrush.style() != Qt::NoBrush
-                                      ? zelle.backgroundBrush
-                                      : zelle.palette.base());
+    painter->fillRect(zelle.rect,
+        zelle.backgroundBrush.style() != Qt::NoBrush ? zelle.backgroundBrush
+                                                     : zelle.palette.base());
     QStyleOptionViewItem fett = zelle;
     fett.font.setBold(true);
     paintAcross(painter, fett, 0, gridColumnCount() - 1,
-                fett.fontMetrics.elidedText(kopf.toString(), Qt::ElideRight, viewport()->width()),
-                Qt::AlignLeft | Qt::AlignVCenter);
+        fett.fontMetrics.elidedText(kopf.toString(), Qt::ElideRight, viewport()->width()),
+        Qt::AlignLeft | Qt::AlignVCenter);
     return true;
 }
 
-bool THVDBcxGridBovaro::StatusZeichnen(QPainter *painter, const QStyleOptionViewItem &zelle,
-                                       int sourceRow, int column)
+bool THVDBcxGridBovaro::StatusZeichnen(
+    QPainter *painter, const QStyleOptionViewItem &zelle, int sourceRow, int column)
 {
     bool ok = false;
     const int index = value(sourceRow, column).toString().trimmed().toInt(&ok);

@@ -52,16 +52,15 @@ public:
 
 protected:
     // Paints a row whose heading column holds a text as one bold band; false: normal cell.
-    virtual bool ZelleZeichnen(QPainter *painter, const QStyleOptionViewItem &zelle,
-                               int sourceRow, int column);
+    virtual bool ZelleZeichnen(
+        QPainter *painter, const QStyleOptionViewItem &zelle, int sourceRow, int column);
     // The status picture of an integer value; false (drawn as text) otherwise.
-    virtual bool StatusZeichnen(QPainter *painter, const QStyleOptionViewItem &zelle,
-                                int sourceRow, int column);
+    virtual bool StatusZeichnen(
+        QPainter *painter, const QStyleOptionViewItem &zelle, int sourceRow, int column);
 
 private:
     void zeileGeoeffnet(int sourceRow);
-    bool zeichne(QPainter *painter, const QStyleOptionViewItem &zelle, int sourceRow,
-                 int column);
+    bool zeichne(QPainter *painter, const QStyleOptionViewItem &zelle, int sourceRow, int column);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -13,12 +13,11 @@ namespace {
 constexpr int kAnzahl = 13;
 
 // One colour per status; the grey levels and marks keep them apart on black-and-white paper.
-const std::array<QColor, kAnzahl> kFarben = {
-    QColor(0x9e, 0x9e, 0x9e), QColor(0x43, 0xa0, 0x47), QColor(0x1e, 0x88, 0xe5),
-    QColor(0xfb, 0xc0, 0x2d), QColor(0xe5, 0x39, 0x35), QColor(0x8e, 0x24, 0xaa),
-    QColor(0x00, 0x89, 0x7b), QColor(0xf4, 0x51, 0x1e), QColor(0x6d, 0x4c, 0x41),
-    QColor(0x3f, 0x51, 0xb5), QColor(0xc0, 0xca, 0x33), QColor(0xd8, 0x1b, 0x60),
-    QColor(0x54, 0x6e, 0x7a)};
+const std::array<QColor, kAnzahl> kFarben = {QColor(0x9e, 0x9e, 0x9e), QColor(0x43, 0xa0, 0x47),
+    QColor(0x1e, 0x88, 0xe5), QColor(0xfb, 0xc0, 0x2d), QColor(0xe5, 0x39, 0x35),
+    QColor(0x8e, 0x24, 0xaa), QColor(0x00, 0x89, 0x7b), QColor(0xf4, 0x51, 0x1e),
+    QColor(0x6d, 0x4c, 0x41), QColor(0x3f, 0x51, 0xb5), QColor(0xc0, 0xca, 0x33),
+    QColor(0xd8, 0x1b, 0x60), QColor(0x54, 0x6e, 0x7a)};
 
 QPixmap zeichne(int index, int groesse, bool schwarzWeiss)
 {
@@ -32,8 +31,8 @@ QPixmap zeichne(int index, int groesse, bool schwarzWeiss)
         p.setBrush(Qt::white);
         p.drawEllipse(kreis);
         p.setBrush(QBrush(Qt::black, Qt::BrushStyle(Qt::Dense1Pattern + index % 7)));
-        p.drawEllipse(kreis.adjusted(groesse / 5.0, groesse / 5.0, -groesse / 5.0,
-                                     -groesse / 5.0));
+        const double rand = groesse / 5.0;
+        p.drawEllipse(kreis.adjusted(rand, rand, -rand, -rand));
     } else {
         p.setBrush(kFarben.at(size_t(index)));
         p.drawEllipse(kreis);

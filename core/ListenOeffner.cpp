@@ -6,7 +6,7 @@
 void RegistriereListenOeffner()
 {
     Oeffner().ZeigeListeNormal = [](QWidget *owner, int listeId, int betriebsstaette,
-                                    const AnzahlChanged &onAnzahlChanged) {
+                                     const AnzahlChanged &onAnzahlChanged) {
         ZeigeListeNormal(owner, listeId, betriebsstaette, onAnzahlChanged);
     };
 }

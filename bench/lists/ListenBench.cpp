@@ -29,38 +29,41 @@ namespace {
 
 constexpr int kListe = 1;
 
-const char *const kSql =
-    "SELECT S.ID AS TIERID, S.KNR AS Q1KNR, S.NAME AS Q1NAME, S.NUMMER AS Q1NUMMER, "
-    "S.GEBDAT AS Q1GEBDAT, S.GESCHLECHT AS Q1GESCHLECHT, S.STATUS AS Q1STATUS, "
-    "S.STATUSEXT AS Q1STATUSEXT, S.RASSE AS Q1RASSE, S.VATER AS Q1VATER, "
-    "S.MUTTER AS Q1MUTTER, S.GEKAUFT AS Q1GEKAUFT FROM T_STAMMDATEN S WHERE #S.ID# "
-    "ORDER BY S.KNR";
+const char *const kSql
+    = "SELECT S.ID AS TIERID, S.KNR AS Q1KNR, S.NAME AS Q1NAME, S.NUMMER AS Q1NUMMER, "
+      "S.GEBDAT AS Q1GEBDAT, S.GESCHLECHT AS Q1GESCHLECHT, S.STATUS AS Q1STATUS, "
+      "S.STATUSEXT AS Q1STATUSEXT, S.RASSE AS Q1RASSE, S.VATER AS Q1VATER, "
+      "S.MUTTER AS Q1MUTTER, S.GEKAUFT AS Q1GEKAUFT FROM T_STAMMDATEN S WHERE #S.ID# "
+      "ORDER BY S.KNR";
 
 void fuelle(db::Database &datenbank, int tiere)
 {
     db::Transaction ta(datenbank);
-    db::Query herde(ta, QStringLiteral(
-        "EXECUTE BLOCK (N INTEGER = :N) AS DECLARE I INTEGER = 1; BEGIN "
-        "WHILE (I <= N) DO BEGIN "
-        "INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, NAME, GEBDAT, GESCHLECHT, STATUS, "
-        "STATUSEXT, RASSE, VATER, MUTTER, GEKAUFT) VALUES (:I, 'DE 01 ' || LPAD(:I, 9, '0'), "
-        "MOD(:I, 5000), 'Kuh ' || :I, DATEADD(MOD(:I, 3000) DAY TO DATE '2010-01-01'), "
-        "IIF(MOD(:I, 5) = 0, 'M', 'W'), 'J', 'N', 1, 'Bulle ' || MOD(:I, 40), "
-        "'Mutter ' || MOD(:I, 700), IIF(MOD(:I, 3) = 0, DATE '2015-06-01', NULL)); "
-        "I = I + 1; END END"));
+    db::Query herde(ta,
+        QStringLiteral(
+            "EXECUTE BLOCK (N INTEGER = :N) AS DECLARE I INTEGER = 1; BEGIN "
+            "WHILE (I <= N) DO BEGIN "
+            "INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, NAME, GEBDAT, GESCHLECHT, STATUS, "
+            "STATUSEXT, RASSE, VATER, MUTTER, GEKAUFT) VALUES (:I, 'DE 01 ' || LPAD(:I, 9, '0'), "
+            "MOD(:I, 5000), 'Kuh ' || :I, DATEADD(MOD(:I, 3000) DAY TO DATE '2010-01-01'), "
+            "IIF(MOD(:I, 5) = 0, 'M', 'W'), 'J', 'N', 1, 'Bulle ' || MOD(:I, 40), "
+            "'Mutter ' || MOD(:I, 700), IIF(MOD(:I, 3) = 0, DATE '2015-06-01', NULL)); "
+            "I = I + 1; END END"));
     herde.setParam(QStringLiteral("N"), tiere);
     herde.execute();
-    db::Query liste(ta, QStringLiteral("INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, SQL, "
-                                       "SQL_SW) VALUES (:ID, 'Bench', 'Alle Tiere', :SQL, "
-                                       "'SELECT S.ID FROM T_STAMMDATEN S WHERE #S.ID#')"));
+    db::Query liste(ta,
+        QStringLiteral("INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, SQL, "
+                       "SQL_SW) VALUES (:ID, 'Bench', 'Alle Tiere', :SQL, "
+                       "'SELECT S.ID FROM T_STAMMDATEN S WHERE #S.ID#')"));
     liste.setParam(QStringLiteral("ID"), kListe);
     liste.setParam(QStringLiteral("SQL"), QString::fromLatin1(kSql));
     liste.execute();
-    const char *const felder[] = {"TIERID", "Q1.KNR", "Q1.NAME", "Q1.NUMMER", "Q1.GEBDAT",
-                                  "Q1.GESCHLECHT", "Q1.STATUS", "Q1.STATUSEXT", "Q1.RASSE",
-                                  "Q1.VATER", "Q1.MUTTER", "Q1.GEKAUFT"};
-    db::Query spalte(ta, QStringLiteral("INSERT INTO T_LISTEN_BILDSCHIRM (LISTE, FELD, BREITE, "
-                                        "TITEL, SICHTBAR, ZEILE) VALUES (:L, :F, 80, :T, 'T', 1)"));
+    const char *const felder[]
+        = {"TIERID", "Q1.KNR", "Q1.NAME", "Q1.NUMMER", "Q1.GEBDAT", "Q1.GESCHLECHT", "Q1.STATUS",
+            "Q1.STATUSEXT", "Q1.RASSE", "Q1.VATER", "Q1.MUTTER", "Q1.GEKAUFT"};
+    db::Query spalte(ta,
+        QStringLiteral("INSERT INTO T_LISTEN_BILDSCHIRM (LISTE, FELD, BREITE, "
+                       "TITEL, SICHTBAR, ZEILE) VALUES (:L, :F, 80, :T, 'T', 1)"));
     for (const char *feld : felder) {
         spalte.setParam(QStringLiteral("L"), kListe);
         spalte.setParam(QStringLiteral("F"), QString::fromLatin1(feld));
@@ -118,7 +121,7 @@ int main(int argc, char **argv)
     TDM dm;
     DM = &dm;
     if (!dm.InitDB({datenbank.path(), {TestDatabase::programUserName(), {}, {}},
-                    {QStringLiteral("SYSDBA"), {}, {}}})) {
+            {QStringLiteral("SYSDBA"), {}, {}}})) {
         std::fprintf(stderr, "database not reachable\n");
         return 1;
     }
@@ -140,10 +143,10 @@ int main(int argc, char **argv)
     }
     std::printf("list of %d animals, %d columns\n", zeilenFenster, spalten);
     std::printf("  bare query (execute, fetch all): %6lld ms  (%d rows)\n",
-                static_cast<long long>(besteAbfrage), zeilenAbfrage);
+        static_cast<long long>(besteAbfrage), zeilenAbfrage);
     std::printf("  list window (query, model, grid, first paint): %6lld ms  %s\n",
-                static_cast<long long>(bestesFenster), bestesFenster < 1000 ? "ok (< 1 s)"
-                                                                            : "TOO SLOW (>= 1 s)");
+        static_cast<long long>(bestesFenster),
+        bestesFenster < 1000 ? "ok (< 1 s)" : "TOO SLOW (>= 1 s)");
     dm.DeInitDB();
     DM = nullptr;
     return bestesFenster < 1000 ? 0 : 2;

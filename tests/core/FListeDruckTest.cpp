@@ -30,12 +30,12 @@ protected:
         exec({"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, SQL, SQL_SW, LINIE_ZWISCHEN) "
               "SELECT -5, BEZEICHNUNG, TITEL, SQL, SQL_SW, LINIE_ZWISCHEN FROM T_LISTEN "
               "WHERE ID = 5",
-              "INSERT INTO T_LISTEN_BILDSCHIRM (LISTE, FELD, BREITE, TITEL, SICHTBAR, ZEILE) "
-              "SELECT -5, FELD, BREITE, TITEL, SICHTBAR, ZEILE FROM T_LISTEN_BILDSCHIRM "
-              "WHERE LISTE = 5 ORDER BY ID",
-              "INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
-              "AUSRICHTUNG, SCHRIFT) SELECT -5, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
-              "AUSRICHTUNG, SCHRIFT FROM T_LISTEN_DRUCK WHERE LISTE = 5 ORDER BY ID"});
+            "INSERT INTO T_LISTEN_BILDSCHIRM (LISTE, FELD, BREITE, TITEL, SICHTBAR, ZEILE) "
+            "SELECT -5, FELD, BREITE, TITEL, SICHTBAR, ZEILE FROM T_LISTEN_BILDSCHIRM "
+            "WHERE LISTE = 5 ORDER BY ID",
+            "INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
+            "AUSRICHTUNG, SCHRIFT) SELECT -5, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
+            "AUSRICHTUNG, SCHRIFT FROM T_LISTEN_DRUCK WHERE LISTE = 5 ORDER BY ID"});
     }
     void TearDown() override
     {
@@ -81,8 +81,8 @@ TEST_F(FListeDruckTest, DruckUndExportAusDemFenster)
     QTemporaryDir ordner;
     for (const QuellFall &f : faelle) {
         SCOPED_TRACE(f.name);
-        TfrmListeNormal *fenster = ZeigeListe(bereich.get(), f.liste, 0, "Probe", nurOehrchen,
-                                              {}, true, false, {}, true, {});
+        TfrmListeNormal *fenster = ZeigeListe(
+            bereich.get(), f.liste, 0, "Probe", nurOehrchen, {}, true, false, {}, true, {});
         ASSERT_TRUE(fenster);
         EXPECT_EQ(fenster->GetAnzahlZeilen(), 1);
 
@@ -106,7 +106,8 @@ TEST_F(FListeDruckTest, DruckUndExportAusDemFenster)
         ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
         const QString inhalt = QString::fromUtf8(csv.readAll());
         EXPECT_TRUE(inhalt.contains("Öhrchen"));
-        EXPECT_EQ(inhalt.contains("\"Bärbel;\"\"Q\"\"\""), f.namen.size() == 3) << inhalt.toStdString();
+        EXPECT_EQ(inhalt.contains("\"Bärbel;\"\"Q\"\"\""), f.namen.size() == 3)
+            << inhalt.toStdString();
         bereich->closeAllSubWindows();
     }
 }
@@ -116,10 +117,10 @@ TEST_F(FListeDruckTest, StatusbilderImDruck)
     exec({"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, SQL) VALUES (6, 'Status', 'Tiere', "
           "'SELECT S.ID AS TIERID, IIF(S.KNR = 3, ''x'', IIF(S.KNR = 12, NULL, ''2'')) "
           "AS Q1STATUSIDX, S.KNR AS Q1KNR FROM T_STAMMDATEN S ORDER BY S.KNR')",
-          "INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
-          "AUSRICHTUNG, SCHRIFT) VALUES (6, 'Q1.STATUSIDX', 20, 1, 5, 'Status', 'L', 'Arial;10;')",
-          "INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
-          "AUSRICHTUNG, SCHRIFT) VALUES (6, 'Q1.KNR', 30, 1, 10, 'KNR', 'L', 'Arial;10;')"});
+        "INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
+        "AUSRICHTUNG, SCHRIFT) VALUES (6, 'Q1.STATUSIDX', 20, 1, 5, 'Status', 'L', 'Arial;10;')",
+        "INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
+        "AUSRICHTUNG, SCHRIFT) VALUES (6, 'Q1.KNR', 30, 1, 10, 'KNR', 'L', 'Arial;10;')"});
     TListenDruck job(6, 0, {});
     job.PreviewPrint();
     QList<RecordedCall> bilder;

@@ -151,10 +151,10 @@ TEST_F(FListeGridTest, UeberschriftsbandUndStatusbild)
 }
 
 // Appointment rows: KNR 3 (id 2) 'F', KNR 7 (id 1) 'T', KNR 12 (id 3) 'F'.
-const QString kTerminSql = QStringLiteral(
-    "SELECT S.ID AS TIERID, S.KNR AS Q1KNR, 10 + S.ID AS Q1TERMIN_ID, "
-    "DATE '2024-03-01' AS Q1TERMIN, IIF(S.KNR = 7, 'T', 'F') AS Q1ERLEDIGEN "
-    "FROM T_STAMMDATEN S ORDER BY S.KNR");
+const QString kTerminSql
+    = QStringLiteral("SELECT S.ID AS TIERID, S.KNR AS Q1KNR, 10 + S.ID AS Q1TERMIN_ID, "
+                     "DATE '2024-03-01' AS Q1TERMIN, IIF(S.KNR = 7, 'T', 'F') AS Q1ERLEDIGEN "
+                     "FROM T_STAMMDATEN S ORDER BY S.KNR");
 
 struct TerminFall
 {
@@ -174,10 +174,14 @@ TEST_F(FListeGridTest, DoppelklickOeffnetTierOderErledigtTermin)
         {.name = "Haken erledigt", .erledigtTermin = 11},
         {.name = "F oeffnet Tier", .zeile = 0, .geoeffnetesTier = 2},
         {.name = "andere Spalte", .aufErledigen = false, .geoeffnetesTier = 1},
-        {.name = "ohne TERMIN_ID", .mitTerminId = false, .terminliste = false,
-         .geoeffnetesTier = 1},
-        {.name = "Erledigen versteckt", .erledigenSichtbar = false, .aufErledigen = false,
-         .geoeffnetesTier = 1},
+        {.name = "ohne TERMIN_ID",
+            .mitTerminId = false,
+            .terminliste = false,
+            .geoeffnetesTier = 1},
+        {.name = "Erledigen versteckt",
+            .erledigenSichtbar = false,
+            .aufErledigen = false,
+            .geoeffnetesTier = 1},
     };
     for (const TerminFall &f : faelle) {
         SCOPED_TRACE(f.name);

@@ -10,12 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -35,10 +35,10 @@ protected:
     {
         FListeFixture::SetUp();
         m_alteOeffner = Oeffner();
-        Oeffner().ZeigeStammdaten = [this](QWidget *, int tier, TStammdatenArt art,
-                                           const QString &sql) {
-            aufrufe.append({tier, art, sql});
-        };
+        Oeffner().ZeigeStammdaten
+            = [this](QWidget *, int tier, TStammdatenArt art, const QString &sql) {
+                  aufrufe.append({tier, art, sql});
+              };
         bereich = std::make_unique<QMdiArea>();
     }
     void TearDown() override
@@ -51,8 +51,8 @@ protected:
 
     TfrmListeNormal *oeffne(int betriebsstaette = 0, const QString &titelExt = {})
     {
-        return ZeigeListeNormal(bereich.get(), kListe, betriebsstaette, [this] { ++anzahl; },
-                                false, titelExt);
+        return ZeigeListeNormal(
+            bereich.get(), kListe, betriebsstaette, [this] { ++anzahl; }, false, titelExt);
     }
 
     static QStringList spalten(const THVDBcxGridBovaro &grid)
@@ -214,7 +214,9 @@ TEST_F(FListeNormalTest, ModalGezeigtOeffnetKeinTierUndWirdFreigegeben)
         modal->Aktion("actZuTierGehen")->trigger();
         modal->close();
     });
-    EXPECT_EQ(ZeigeListeNormal(bereich.get(), kListe, 0, [this] { ++anzahl; }, true), nullptr);
+    EXPECT_EQ(ZeigeListeNormal(
+                  bereich.get(), kListe, 0, [this] { ++anzahl; }, true),
+        nullptr);
     EXPECT_TRUE(gesehen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(modal.isNull());
@@ -296,8 +298,8 @@ TEST_F(FListeNormalTest, ImHauptfensterMitZeilenzahlInDerStatuszeile)
         TfrmHaupt haupt;
         haupt.OeffneListe(kListe);
         ASSERT_EQ(haupt.mdiArea()->subWindowList().size(), 1);
-        auto *fenster =
-            qobject_cast<TfrmListeNormal *>(haupt.mdiArea()->subWindowList().first()->widget());
+        auto *fenster
+            = qobject_cast<TfrmListeNormal *>(haupt.mdiArea()->subWindowList().first()->widget());
         ASSERT_TRUE(fenster);
         EXPECT_EQ(haupt.StatusText(0), " 3 Einträge in der Liste");
 
