@@ -293,11 +293,6 @@ void TfrmListeNormal::TerminErledigen(const QDate &termin, int terminId, int tie
         UpdateListe();
 }
 
-void TfrmListeNormal::closeEvent(QCloseEvent *event)
-{
-    TfrmListe::closeEvent(event);
-}
-
 void SetTerminErledigenOeffner(TerminErledigenOeffner oeffner)
 {
     terminOeffner() = std::move(oeffner);

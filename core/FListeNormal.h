@@ -47,7 +47,6 @@ protected:
     void ZuTierGehen() override;
     // Opens the appointment-done dialog (MDI child only) and reloads on OK.
     virtual void TerminErledigen(const QDate &termin, int terminId, int tier);
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct Private;
