@@ -30,12 +30,6 @@
 
 namespace {
 
-TerminErledigenOeffner &terminOeffner()
-{
-    static TerminErledigenOeffner oeffner;
-    return oeffner;
-}
-
 QList<ListenDesignZeile> liesDesign(db::Transaction &ta, int listeId)
 {
     db::Query q(ta,
@@ -287,20 +281,11 @@ void TfrmListeNormal::Exportieren()
 
 void TfrmListeNormal::TerminErledigen(const QDate &termin, int terminId, int tier)
 {
-    if (!IstMdiKind() || !terminOeffner())
+    const auto &oeffner = Oeffner().TerminErledigen;
+    if (!IstMdiKind() || !oeffner)
         return;
-    if (terminOeffner()(this, terminId, tier, termin))
+    if (oeffner(this, terminId, tier, termin))
         UpdateListe();
-}
-
-void SetTerminErledigenOeffner(TerminErledigenOeffner oeffner)
-{
-    terminOeffner() = std::move(oeffner);
-}
-
-const TerminErledigenOeffner &TerminErledigenDialog()
-{
-    return terminOeffner();
 }
 
 TfrmListeNormal *ZeigeListe(QWidget *owner, int listeId, int betriebsstaette,

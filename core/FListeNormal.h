@@ -66,10 +66,3 @@ TfrmListeNormal *ZeigeListe(QWidget *owner, int listeId, int betriebsstaette,
 // The list with its own SQL, as a plain (not animal) list.
 TfrmListeNormal *ZeigeListeNormal(QWidget *owner, int listeId, int betriebsstaette,
     const AnzahlChanged &onAnzahlChanged, bool modal = false, const QString &titelExt = {});
-
-// The appointment-done dialog of the herd records: Init(terminId, tier, termin), modal; true
-// when the appointment was marked done. Registered at start-up like the openers.
-using TerminErledigenOeffner
-    = std::function<bool(QWidget *owner, int terminId, int tier, const QDate &termin)>;
-void SetTerminErledigenOeffner(TerminErledigenOeffner oeffner);
-[[nodiscard]] const TerminErledigenOeffner &TerminErledigenDialog();

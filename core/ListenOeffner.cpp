@@ -1,6 +1,7 @@
 #include "ListenOeffner.h"
 
 #include "FListeNormal.h"
+#include "FWahlBetriebListen.h"
 #include "Openers.h"
 
 void RegistriereListenOeffner()
@@ -9,4 +10,5 @@ void RegistriereListenOeffner()
                                      const AnzahlChanged &onAnzahlChanged) {
         ZeigeListeNormal(owner, listeId, betriebsstaette, onAnzahlChanged);
     };
+    RegistriereDialog<TfrmWahlBetriebListen>(Dialog::WahlBetriebListen);
 }
