@@ -151,6 +151,20 @@ TEST(DatabaseCreator, ProgramCreatesDatabaseThatIsqlReads)
                            "BESCHREIBUNG) VALUES ('I_KUH', :TEXT)"));
         insert.setParam(QStringLiteral("TEXT"), db::Value(text));
         insert.execute();
+        // A new farm can enter animals at once: the breeds ship with the database, the common
+        // dairy breeds offered, every short code unique.
+        db::Query breeds(transaction,
+            QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT RASSE_KURZ), "
+                           "SUM(IIF(VERWENDET = 'T', 1, 0)), "
+                           "SUM(IIF(BEZEICHNUNG = 'Vorderwälder', 1, 0)), "
+                           "MIN(SOLL_KALBEN - TROCKENSTELLEN) FROM T_RASSEN"));
+        breeds.execute();
+        ASSERT_TRUE(breeds.next());
+        EXPECT_GE(breeds.field(0).asInt(-1), 10);
+        EXPECT_EQ(breeds.field(1).asInt(-1), breeds.field(0).asInt(-1));
+        EXPECT_EQ(breeds.field(2).asInt(-1), 4);
+        EXPECT_EQ(breeds.field(3).asInt(-1), 1);
+        EXPECT_GT(breeds.field(4).asInt(-1), 0);
         transaction.commit();
     }
     QProcess isql;

@@ -1,6 +1,8 @@
 #include "TestDatabase.h"
 
 #include <db/Database.h>
+#include <db/Query.h>
+#include <db/Transaction.h>
 #include <schema/DatabaseCreator.h>
 
 #include <QCoreApplication>
@@ -48,6 +50,14 @@ QString makeTemplate(const QDir &cache, const QString &prefix, const QString &fi
     options.archivePath = TestDatabase::archivePath();
     options.programUser = TestDatabase::programUserName();
     DatabaseCreator::create(options);
+    {
+        // Test fixtures bring the breeds they need, under ids of their own.
+        db::Database database;
+        database.attach(work, {QStringLiteral("SYSDBA"), {}, {}});
+        db::Transaction transaction(database);
+        db::Query(transaction, QStringLiteral("DELETE FROM T_RASSEN")).execute();
+        transaction.commit();
+    }
     if (!QFile::rename(work, file))
         throw std::runtime_error("cannot put the template database in place");
     return file;
