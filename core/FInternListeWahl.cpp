@@ -27,11 +27,11 @@ constexpr QStringView kBDruck = u"B. Druck";
 } // namespace
 
 TframeInternListeWahl::TframeInternListeWahl(QWidget *parent)
-    : QWidget(parent), d(std::make_unique<Private>())
+    : QWidget(parent)
+    , d(std::make_unique<Private>())
 {
-    d->model.setHorizontalHeaderLabels(
-        {QStringLiteral("AUSWAHL"), QStringLiteral("BEZEICHNUNG"), QStringLiteral("TITEL"),
-         QStringLiteral("ID")});
+    d->model.setHorizontalHeaderLabels({QStringLiteral("AUSWAHL"), QStringLiteral("BEZEICHNUNG"),
+        QStringLiteral("TITEL"), QStringLiteral("ID")});
 
     auto *layout = new QHBoxLayout(this);
     auto *gruppe = new QGroupBox(QStringLiteral("Listen-Designs"), this);
@@ -40,17 +40,17 @@ TframeInternListeWahl::TframeInternListeWahl(QWidget *parent)
     d->grid->setObjectName(QStringLiteral("Liste"));
     d->grid->setSourceModel(&d->model);
     d->grid->addColumn({.name = QStringLiteral("ListeViewAuswahl"),
-                        .field = QStringLiteral("AUSWAHL"),
-                        .caption = {},
-                        .width = 24,
-                        .sortable = false,
-                        .kind = GridColumn::Kind::CheckBox,
-                        .readOnly = false});
+        .field = QStringLiteral("AUSWAHL"),
+        .caption = {},
+        .width = 24,
+        .sortable = false,
+        .kind = GridColumn::Kind::CheckBox,
+        .readOnly = false});
     d->grid->addColumn({.name = QStringLiteral("ListeViewBEZEICHNUNG"),
-                        .field = QStringLiteral("BEZEICHNUNG"),
-                        .caption = QStringLiteral("Bezeichnung"),
-                        .width = 200,
-                        .sortable = false});
+        .field = QStringLiteral("BEZEICHNUNG"),
+        .caption = QStringLiteral("Bezeichnung"),
+        .width = 200,
+        .sortable = false});
     d->grid->setColumnAutoWidth(true);
     d->grid->setEmptyText(QStringLiteral("< Keine Listen-Designs vorhanden >"));
     gruppenLayout->addWidget(d->grid);
@@ -58,8 +58,8 @@ TframeInternListeWahl::TframeInternListeWahl(QWidget *parent)
 
     auto *spalte = new QVBoxLayout;
     layout->addLayout(spalte);
-    const auto knopf = [&](const QString &text, void (TframeInternListeWahl::*aktion)(),
-                           bool mehr, const QString &hint = {}) {
+    const auto knopf = [&](const QString &text, void (TframeInternListeWahl::*aktion)(), bool mehr,
+                           const QString &hint = {}) {
         auto *b = new QPushButton(text, this);
         b->setToolTip(hint);
         b->setProperty("mehr", mehr);
@@ -76,9 +76,9 @@ TframeInternListeWahl::TframeInternListeWahl(QWidget *parent)
     knopf(QStringLiteral("Exportieren"), &TframeInternListeWahl::Exportieren, false);
     knopf(QStringLiteral("Neu"), &TframeInternListeWahl::Neu, true);
     knopf(kBBildschirm.toString(), &TframeInternListeWahl::BearbeitenBildschirm, true,
-          QStringLiteral("Bearbeiten der Bildschirmanzeige"));
+        QStringLiteral("Bearbeiten der Bildschirmanzeige"));
     knopf(kBDruck.toString(), &TframeInternListeWahl::BearbeitenDruck, true,
-          QStringLiteral("Bearbeiten der Druckausgabe"));
+        QStringLiteral("Bearbeiten der Druckausgabe"));
     knopf(QStringLiteral("Umbenennen"), &TframeInternListeWahl::Umbenennen, true);
     knopf(QStringLiteral("Löschen"), &TframeInternListeWahl::Loeschen, true);
     knopf(QStringLiteral("Laden"), &TframeInternListeWahl::Laden, true);
@@ -90,11 +90,11 @@ TframeInternListeWahl::TframeInternListeWahl(QWidget *parent)
         if (OnShowHelp)
             OnShowHelp();
     });
-    connect(knopf(QStringLiteral("Schließen"), nullptr, false), &QPushButton::clicked, this,
-            [this] {
-                if (OnClose)
-                    OnClose();
-            });
+    connect(
+        knopf(QStringLiteral("Schließen"), nullptr, false), &QPushButton::clicked, this, [this] {
+            if (OnClose)
+                OnClose();
+        });
     knopf(kMehr.toString(), &TframeInternListeWahl::Mehr, false);
 }
 
@@ -137,12 +137,13 @@ void TframeInternListeWahl::Finish()
 void TframeInternListeWahl::aktualisieren(int listeId)
 {
     db::Transaction ta(DM->Datenbank(),
-                       {.isolation = db::Isolation::ReadCommitted, .readOnly = true},
-                       QStringLiteral("TAInternListeWahl"));
-    db::Query q(ta, QStringLiteral("SELECT BEZEICHNUNG, TITEL, ID FROM T_LISTEN "
-                                   "WHERE ID < 0 AND BEDINGUNGEN <> '' "
-                                   "AND BEDINGUNGEN = :LISTENTYP "
-                                   "ORDER BY BEZEICHNUNG NULLS LAST"));
+        {.isolation = db::Isolation::ReadCommitted, .readOnly = true},
+        QStringLiteral("TAInternListeWahl"));
+    db::Query q(ta,
+        QStringLiteral("SELECT BEZEICHNUNG, TITEL, ID FROM T_LISTEN "
+                       "WHERE ID < 0 AND BEDINGUNGEN <> '' "
+                       "AND BEDINGUNGEN = :LISTENTYP "
+                       "ORDER BY BEZEICHNUNG NULLS LAST"));
     q.setParam(QStringLiteral("LISTENTYP"), InternArt);
     q.execute();
     d->model.removeRows(0, d->model.rowCount());
@@ -308,18 +309,19 @@ void TframeInternListeWahl::ausgabe(Modus modus)
                 .sql = SQL,
                 .sqlSw = SQL_SW,
                 .isTierListe = IsTierListe,
-                .onAnzahlChanged = [] {
-                    if (frmHaupt)
-                        frmHaupt->MenuHintAnzeigen();
-                },
+                .onAnzahlChanged =
+                    [] {
+                        if (frmHaupt)
+                            frmHaupt->MenuHintAnzeigen();
+                    },
             };
             InternListeDienste().ZeigeListe(aufruf);
             break;
         }
         case Modus::Vorschau:
         case Modus::Drucken:
-            TListenDruck::DruckeListeIntern(id, Betriebsstaette, TitelExt, IsTierListe,
-                                            modus == Modus::Vorschau, *Query);
+            TListenDruck::DruckeListeIntern(
+                id, Betriebsstaette, TitelExt, IsTierListe, modus == Modus::Vorschau, *Query);
             break;
         case Modus::Exportieren:
             ExportiereListe(id, Betriebsstaette, *Query, TitelExt);

@@ -37,12 +37,11 @@ struct TInternListeDienste
     // The list window over the host's SQL (not modal).
     std::function<void(const TInternListeAufruf &aufruf)> ZeigeListe;
     // The entry dialog: one edit per label, prefilled with werte; true and werte on OK.
-    std::function<bool(QWidget *owner, const QStringList &labels, QStringList &werte,
-                       const QString &caption)>
+    std::function<bool(
+        QWidget *owner, const QStringList &labels, QStringList &werte, const QString &caption)>
         NeuerWertEingeben;
     // Open (speichern false) or save dialog for list exchange files; empty when cancelled.
-    std::function<QString(QWidget *owner, bool speichern, const QString &vorschlag)>
-        DateiWaehlen;
+    std::function<QString(QWidget *owner, bool speichern, const QString &vorschlag)> DateiWaehlen;
     // The designer's screen and print layout dialogs of one design (modal).
     std::function<void(QWidget *owner, int listeId, const QString &sql)>
         ZeigeListenDesignBildschirm;
@@ -90,10 +89,10 @@ public:
     void Finish();
 
     // For the host's column events during "Neu": one default column of the new design.
-    void InsertListeAddFeldBildschirm(int listeId, const QString &feld, const QString &titel,
-                                      int breite);
-    void InsertListeAddFeldDruck(int listeId, const QString &feld, const QString &titel,
-                                 int lpos, int breite);
+    void InsertListeAddFeldBildschirm(
+        int listeId, const QString &feld, const QString &titel, int breite);
+    void InsertListeAddFeldDruck(
+        int listeId, const QString &feld, const QString &titel, int lpos, int breite);
 
     // The buttons' actions.
     void Anzeigen();

@@ -62,8 +62,8 @@ void TframeInternListeWahl::Neu()
 
 int TframeInternListeWahl::neuesDesign(const QString &bezeichnung, const QString &titel)
 {
-    d->neu = std::make_unique<db::Transaction>(DM->Datenbank(), db::TransactionOptions{},
-                                               QStringLiteral("TAInternListeWahl"));
+    d->neu = std::make_unique<db::Transaction>(
+        DM->Datenbank(), db::TransactionOptions{}, QStringLiteral("TAInternListeWahl"));
     struct Ende
     {
         std::unique_ptr<db::Transaction> &ta;
@@ -71,15 +71,16 @@ int TframeInternListeWahl::neuesDesign(const QString &bezeichnung, const QString
     } ende{d->neu};
     int id = 0;
     {
-        db::Query gen(*d->neu, QStringLiteral("SELECT FIRST 1 GEN_ID(G_LISTEN_ID_INTERN, -1) "
-                                              "FROM RDB$DATABASE"));
+        db::Query gen(*d->neu,
+            QStringLiteral("SELECT FIRST 1 GEN_ID(G_LISTEN_ID_INTERN, -1) "
+                           "FROM RDB$DATABASE"));
         id = int(db::Field(QString(), gen.scalar()).asInt64(0));
         db::Query insert(*d->neu,
-                         QStringLiteral("INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, FELDER, "
-                                        "BEDINGUNGEN, LINIE_UEBER_TITEL, LINIE_UNTER_TITEL, "
-                                        "LINIE_ZWISCHEN, LINIE_UNTEN) VALUES (:ID, "
-                                        ":BEZEICHNUNG, :TITEL, :FELDER, :BEDINGUNGEN, 'F', 'F', "
-                                        "'F', 'F')"));
+            QStringLiteral("INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, FELDER, "
+                           "BEDINGUNGEN, LINIE_UEBER_TITEL, LINIE_UNTER_TITEL, "
+                           "LINIE_ZWISCHEN, LINIE_UNTEN) VALUES (:ID, "
+                           ":BEZEICHNUNG, :TITEL, :FELDER, :BEDINGUNGEN, 'F', 'F', "
+                           "'F', 'F')"));
         insert.setParam(QStringLiteral("ID"), id);
         insert.setParam(QStringLiteral("BEZEICHNUNG"), bezeichnung);
         insert.setParam(QStringLiteral("TITEL"), titel);
@@ -95,15 +96,16 @@ int TframeInternListeWahl::neuesDesign(const QString &bezeichnung, const QString
     return id;
 }
 
-void TframeInternListeWahl::InsertListeAddFeldBildschirm(int listeId, const QString &feld,
-                                                         const QString &titel, int breite)
+void TframeInternListeWahl::InsertListeAddFeldBildschirm(
+    int listeId, const QString &feld, const QString &titel, int breite)
 {
     if (!d->neu)
         throw std::logic_error("InsertListeAddFeldBildschirm outside of Neu");
-    db::Query q(*d->neu, QStringLiteral("INSERT INTO T_LISTEN_BILDSCHIRM (LISTE, FELD, ZEILE, "
-                                        "BREITE, TITEL, SICHTBAR, AUTOBREITE, UEBERSCHRIFT) "
-                                        "VALUES (:LISTE, :FELD, 1, :BREITE, :TITEL, 'T', 'T', "
-                                        "'F')"));
+    db::Query q(*d->neu,
+        QStringLiteral("INSERT INTO T_LISTEN_BILDSCHIRM (LISTE, FELD, ZEILE, "
+                       "BREITE, TITEL, SICHTBAR, AUTOBREITE, UEBERSCHRIFT) "
+                       "VALUES (:LISTE, :FELD, 1, :BREITE, :TITEL, 'T', 'T', "
+                       "'F')"));
     q.setParam(QStringLiteral("LISTE"), listeId);
     q.setParam(QStringLiteral("FELD"), feld);
     q.setParam(QStringLiteral("BREITE"), breite);
@@ -111,15 +113,16 @@ void TframeInternListeWahl::InsertListeAddFeldBildschirm(int listeId, const QStr
     q.execute();
 }
 
-void TframeInternListeWahl::InsertListeAddFeldDruck(int listeId, const QString &feld,
-                                                    const QString &titel, int lpos, int breite)
+void TframeInternListeWahl::InsertListeAddFeldDruck(
+    int listeId, const QString &feld, const QString &titel, int lpos, int breite)
 {
     if (!d->neu)
         throw std::logic_error("InsertListeAddFeldDruck outside of Neu");
-    db::Query q(*d->neu, QStringLiteral("INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, "
-                                        "ZEILE, BREITE, TITEL, SICHTBAR, ZEILENUMBRUCH, "
-                                        "LEERZEILE, SCHRIFTSCHMAL) VALUES (:LISTE, :FELD, :LPOS, "
-                                        "1, :BREITE, :TITEL, 'T', 'F', 'F', 'F')"));
+    db::Query q(*d->neu,
+        QStringLiteral("INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, "
+                       "ZEILE, BREITE, TITEL, SICHTBAR, ZEILENUMBRUCH, "
+                       "LEERZEILE, SCHRIFTSCHMAL) VALUES (:LISTE, :FELD, :LPOS, "
+                       "1, :BREITE, :TITEL, 'T', 'F', 'F', 'F')"));
     q.setParam(QStringLiteral("LISTE"), listeId);
     q.setParam(QStringLiteral("FELD"), feld);
     q.setParam(QStringLiteral("LPOS"), lpos);
@@ -154,15 +157,14 @@ void TframeInternListeWahl::Umbenennen()
     if (id == 0)
         return;
     const int row = d->grid->currentSourceRow();
-    QStringList werte{d->model.item(row, spBezeichnung)->text(),
-                      d->model.item(row, spTitel)->text()};
+    QStringList werte{
+        d->model.item(row, spBezeichnung)->text(), d->model.item(row, spTitel)->text()};
     if (!frageNameTitel(this, werte, QStringLiteral("Umbenennen")))
         return;
     schreibe(QStringLiteral("UPDATE T_LISTEN SET BEZEICHNUNG = :BEZEICHNUNG, TITEL = :TITEL "
                             "WHERE ID = :ID"),
-             {{QStringLiteral("BEZEICHNUNG"), werte.at(0)},
-              {QStringLiteral("TITEL"), werte.at(1)},
-              {QStringLiteral("ID"), id}});
+        {{QStringLiteral("BEZEICHNUNG"), werte.at(0)}, {QStringLiteral("TITEL"), werte.at(1)},
+            {QStringLiteral("ID"), id}});
     aktualisieren(id);
 }
 
@@ -177,7 +179,7 @@ void TframeInternListeWahl::Loeschen()
     // Committed at once: a deletion left open until the host closed stayed visible to every
     // other window and held the row locked.
     schreibe(QStringLiteral("DELETE FROM T_LISTEN WHERE ID = :ID AND ID < 0"),
-             {{QStringLiteral("ID"), id}});
+        {{QStringLiteral("ID"), id}});
     aktualisieren();
 }
 

@@ -11,8 +11,8 @@
 namespace {
 
 // The entry dialog of the list designer: one labelled edit per value.
-bool neuerWertEingeben(QWidget *owner, const QStringList &labels, QStringList &werte,
-                       const QString &caption)
+bool neuerWertEingeben(
+    QWidget *owner, const QStringList &labels, QStringList &werte, const QString &caption)
 {
     QDialog dialog(owner);
     dialog.setWindowTitle(caption);
@@ -41,8 +41,9 @@ bool neuerWertEingeben(QWidget *owner, const QStringList &labels, QStringList &w
 QString dateiWaehlen(QWidget *owner, bool speichern, const QString &vorschlag)
 {
     const QString filter = QStringLiteral("Listen Austauschformat (*.xml)");
-    QFileDialog dialog(owner, speichern ? QStringLiteral("Liste in Datei speichern")
-                                        : QStringLiteral("Liste aus Datei laden"));
+    QFileDialog dialog(owner,
+        speichern ? QStringLiteral("Liste in Datei speichern")
+                  : QStringLiteral("Liste aus Datei laden"));
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(QStringLiteral("xml"));
     if (speichern) {

@@ -1,8 +1,8 @@
 #include "FListeFixture.h"
 
+#include <controls/HVcxGrid.h>
 #include <core/FInternListeWahl.h>
 #include <core/ListenExport.h>
-#include <controls/HVcxGrid.h>
 #include <db/DataSet.h>
 #include <support/ScriptedResponder.h>
 
@@ -29,42 +29,40 @@ protected:
         m_dienste = InternListeDienste();
         exec({"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, BEDINGUNGEN) "
               "VALUES (-10, 'Zuchtliste', 'Zucht', 'TESTLISTE')",
-              "INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, BEDINGUNGEN) "
-              "VALUES (-11, 'Alle Kühe', 'Kühe', 'TESTLISTE')",
-              "INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, BEDINGUNGEN) "
-              "VALUES (-12, NULL, 'Ohne Namen', 'TESTLISTE')",
-              "INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, BEDINGUNGEN) "
-              "VALUES (-13, 'Fremd', 'Fremd', 'ANDERELISTE')",
-              "INSERT INTO T_LISTEN_BILDSCHIRM (LISTE, FELD, ZEILE, TITEL, SICHTBAR) "
-              "VALUES (-11, 'NAME', 1, 'Tiername', 'T')",
-              "INSERT INTO T_LISTEN_BILDSCHIRM (LISTE, FELD, ZEILE, TITEL, SICHTBAR) "
-              "VALUES (-11, 'KNR', 1, 'Nr.', 'T')"});
+            "INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, BEDINGUNGEN) "
+            "VALUES (-11, 'Alle Kühe', 'Kühe', 'TESTLISTE')",
+            "INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, BEDINGUNGEN) "
+            "VALUES (-12, NULL, 'Ohne Namen', 'TESTLISTE')",
+            "INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, BEDINGUNGEN) "
+            "VALUES (-13, 'Fremd', 'Fremd', 'ANDERELISTE')",
+            "INSERT INTO T_LISTEN_BILDSCHIRM (LISTE, FELD, ZEILE, TITEL, SICHTBAR) "
+            "VALUES (-11, 'NAME', 1, 'Tiername', 'T')",
+            "INSERT INTO T_LISTEN_BILDSCHIRM (LISTE, FELD, ZEILE, TITEL, SICHTBAR) "
+            "VALUES (-11, 'KNR', 1, 'Nr.', 'T')"});
         m_ta = std::make_unique<db::Transaction>(DM->Datenbank());
         m_daten = std::make_unique<db::DataSet>(*m_ta);
-        m_daten->setSql({.select = QStringLiteral(
-                             "SELECT KNR, NAME FROM T_STAMMDATEN ORDER BY KNR")});
+        m_daten->setSql(
+            {.select = QStringLiteral("SELECT KNR, NAME FROM T_STAMMDATEN ORDER BY KNR")});
         m_daten->open();
 
-        InternListeDienste().ZeigeListe = [this](const TInternListeAufruf &a) {
-            gezeigt.append(a);
-        };
+        InternListeDienste().ZeigeListe
+            = [this](const TInternListeAufruf &a) { gezeigt.append(a); };
         InternListeDienste().NeuerWertEingeben = [this](QWidget *, const QStringList &labels,
-                                                        QStringList &werte,
-                                                        const QString &caption) {
+                                                     QStringList &werte, const QString &caption) {
             fragen.append(caption + u':' + labels.join(u',') + u'=' + werte.join(u','));
             if (eingaben.isEmpty())
                 return false;
             werte = eingaben.takeFirst();
             return true;
         };
-        InternListeDienste().ZeigeListenDesignBildschirm = [this](QWidget *, int id,
-                                                                  const QString &sql) {
-            bearbeitet.append(QStringLiteral("Bildschirm %1 %2").arg(id).arg(sql));
-        };
-        InternListeDienste().ZeigeListenDesignDruck = [this](QWidget *, int id,
-                                                             const db::DataSet *daten) {
-            bearbeitet.append(QStringLiteral("Druck %1 %2").arg(id).arg(daten != nullptr));
-        };
+        InternListeDienste().ZeigeListenDesignBildschirm
+            = [this](QWidget *, int id, const QString &sql) {
+                  bearbeitet.append(QStringLiteral("Bildschirm %1 %2").arg(id).arg(sql));
+              };
+        InternListeDienste().ZeigeListenDesignDruck
+            = [this](QWidget *, int id, const db::DataSet *daten) {
+                  bearbeitet.append(QStringLiteral("Druck %1 %2").arg(id).arg(daten != nullptr));
+              };
     }
 
     void TearDown() override
@@ -146,8 +144,8 @@ TEST_F(FInternListeWahlTest, KnoepfeNachAusgabeArtUndOhneDesigns)
     EXPECT_TRUE(bildschirm.Button("Löschen")->isHidden());
     bildschirm.Mehr();
     EXPECT_FALSE(bildschirm.Button("Löschen")->isHidden());
-    for (const char *k : {"Neu", "B. Bildschirm", "B. Druck", "Umbenennen", "Löschen",
-                          "Als Standard"})
+    for (const char *k :
+        {"Neu", "B. Bildschirm", "B. Druck", "Umbenennen", "Löschen", "Als Standard"})
         EXPECT_TRUE(an(bildschirm, k)) << k;
     EXPECT_FALSE(an(bildschirm, "Mehr >>"));
     // No exchange-file service in this build: loading and saving are not offered.
@@ -163,8 +161,8 @@ TEST_F(FInternListeWahlTest, KnoepfeNachAusgabeArtUndOhneDesigns)
     leer.Mehr();
     EXPECT_TRUE(leer.Designs().isEmpty());
     EXPECT_EQ(leer.Liste().emptyText(), "< Keine Listen-Designs vorhanden >");
-    for (const char *k : {"Anzeigen", "Vorschau", "Drucken", "Löschen", "Umbenennen",
-                          "Als Standard", "B. Druck"})
+    for (const char *k :
+        {"Anzeigen", "Vorschau", "Drucken", "Löschen", "Umbenennen", "Als Standard", "B. Druck"})
         EXPECT_FALSE(an(leer, k)) << k;
     EXPECT_TRUE(an(leer, "Neu"));
 }
@@ -256,13 +254,13 @@ TEST_F(FInternListeWahlTest, NeuLegtDasDesignMitDenSpaltenDesHostsAn)
     EXPECT_EQ(bearbeitet, QStringList{"Bildschirm -1 " + f.SQL});
     EXPECT_EQ(rows("SELECT BEZEICHNUNG, TITEL, FELDER, BEDINGUNGEN, LINIE_UEBER_TITEL, "
                    "LINIE_UNTER_TITEL, LINIE_ZWISCHEN, LINIE_UNTEN FROM T_LISTEN WHERE ID = -1"),
-              QStringList{"Neue Liste|Neuer Titel|KNR;NAME|TESTLISTE|F|F|F|F"});
+        QStringList{"Neue Liste|Neuer Titel|KNR;NAME|TESTLISTE|F|F|F|F"});
     EXPECT_EQ(rows("SELECT FELD, ZEILE, BREITE, TITEL, SICHTBAR, AUTOBREITE, UEBERSCHRIFT "
                    "FROM T_LISTEN_BILDSCHIRM WHERE LISTE = -1 ORDER BY ID"),
-              QStringList({"KNR|1|40|Nr.|T|T|F", "NAME|1|120|Name|T|T|F"}));
+        QStringList({"KNR|1|40|Nr.|T|T|F", "NAME|1|120|Name|T|T|F"}));
     EXPECT_EQ(rows("SELECT FELD, L_POSITION, ZEILE, BREITE, TITEL, SICHTBAR, ZEILENUMBRUCH, "
                    "LEERZEILE, SCHRIFTSCHMAL FROM T_LISTEN_DRUCK WHERE LISTE = -1"),
-              QStringList{"KNR|0|1|15|Nr.|T|F|F|F"});
+        QStringList{"KNR|0|1|15|Nr.|T|F|F|F"});
 
     f.Neu();
     EXPECT_EQ(f.AktuellesDesign(), -2);
@@ -283,8 +281,8 @@ TEST_F(FInternListeWahlTest, NeuOhneBildschirmOeffnetDasDruckDesignUndFehlerLass
     eingaben = {{"Kaputt", ""}};
     EXPECT_THROW(f.Neu(), std::runtime_error);
     EXPECT_TRUE(rows("SELECT ID FROM T_LISTEN WHERE BEZEICHNUNG = 'Kaputt'").isEmpty());
-    EXPECT_TRUE(rows("SELECT ID FROM T_LISTEN_BILDSCHIRM WHERE FELD = 'KNR' AND LISTE > -10")
-                    .isEmpty());
+    EXPECT_TRUE(
+        rows("SELECT ID FROM T_LISTEN_BILDSCHIRM WHERE FELD = 'KNR' AND LISTE > -10").isEmpty());
     // Outside "Neu" the column inserts have no design to belong to.
     EXPECT_THROW(f.InsertListeAddFeldDruck(-11, "KNR", "Nr.", 0, 10), std::logic_error);
 
@@ -332,12 +330,12 @@ TEST_F(FInternListeWahlTest, UmbenennenUndAlsStandard)
     eingaben = {{QString(51, u'x'), "T"}, {"Aaa Zucht", "Neuer Titel"}};
     ScriptedResponder boxen;
     f.Umbenennen();
-    EXPECT_EQ(boxen.texts(),
-              QStringList{"Bezeichnung und Titel dürfen höchstens 50 Zeichen lang sein."});
+    EXPECT_EQ(
+        boxen.texts(), QStringList{"Bezeichnung und Titel dürfen höchstens 50 Zeichen lang sein."});
     ASSERT_EQ(fragen.size(), 2);
     EXPECT_EQ(fragen.at(0), "Umbenennen:Bezeichnung,Titel=Zuchtliste,Zucht");
     EXPECT_EQ(rows("SELECT BEZEICHNUNG, TITEL FROM T_LISTEN WHERE ID = -10"),
-              QStringList{"Aaa Zucht|Neuer Titel"});
+        QStringList{"Aaa Zucht|Neuer Titel"});
     EXPECT_EQ(f.Designs(), QList<int>({-10, -11, -12}));
     EXPECT_EQ(f.AktuellesDesign(), -10);
 
@@ -368,13 +366,13 @@ TEST_F(FInternListeWahlTest, LadenUndSpeichernUeberDenAustausch)
     f.Laden();
     EXPECT_EQ(f.AktuellesDesign(), -20);
     f.Speichern();
-    EXPECT_EQ(austausch,
-              QStringList({"import /tmp/liste.xml TESTLISTE", "export -20 /tmp/Geladen.xml"}));
+    EXPECT_EQ(
+        austausch, QStringList({"import /tmp/liste.xml TESTLISTE", "export -20 /tmp/Geladen.xml"}));
     EXPECT_EQ(boxen.texts(),
-              QStringList({"Die Liste \"Geladen\" wurde aus der Datei\n\"/tmp/liste.xml\"\n"
-                           "eingelesen.",
-                           "Die Liste \"Geladen\" wurde in die Datei\n\"/tmp/Geladen.xml\"\n"
-                           "gespeichert."}));
+        QStringList({"Die Liste \"Geladen\" wurde aus der Datei\n\"/tmp/liste.xml\"\n"
+                     "eingelesen.",
+            "Die Liste \"Geladen\" wurde in die Datei\n\"/tmp/Geladen.xml\"\n"
+            "gespeichert."}));
 }
 
 } // namespace
