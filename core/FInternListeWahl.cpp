@@ -315,6 +315,8 @@ void TframeInternListeWahl::ausgabe(Modus modus)
                             frmHaupt->MenuHintAnzeigen();
                     },
             };
+            if (OnGetFormClass)
+                OnGetFormClass(aufruf.klasse);
             InternListeDienste().ZeigeListe(aufruf);
             break;
         }

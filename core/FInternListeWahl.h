@@ -12,9 +12,13 @@
 
 class QPushButton;
 class THVDBcxGrid;
+class TfrmListeNormal;
 namespace db {
 class DataSet;
 }
+
+// The class of a list window, as the list windows define it (TfrmListeNormalClass).
+using TInternListeKlasse = std::function<TfrmListeNormal *(QWidget *owner)>;
 
 // What the chooser hands to the list window when it shows a design over the host's SQL.
 struct TInternListeAufruf
@@ -26,15 +30,17 @@ struct TInternListeAufruf
     QString sql; // the host's list SQL, run as given
     QString sqlSw; // the host's animal SQL for the animal window
     bool isTierListe = false;
+    TInternListeKlasse klasse; // empty: TfrmListeNormal
     AnzahlChanged onAnzahlChanged;
 };
 
 // The services of the list windows and the list designer that the chooser uses. Each is
 // registered at start-up by the code that owns it; an empty entry disables its button.
-// NeuerWertEingeben and DateiWaehlen have built-in dialogs; tests install their own.
+// ZeigeListe, NeuerWertEingeben and DateiWaehlen are there from the start; tests install
+// their own.
 struct TInternListeDienste
 {
-    // The list window over the host's SQL (not modal).
+    // The list window over the host's SQL (not modal); ZeigeListe of the list windows.
     std::function<void(const TInternListeAufruf &aufruf)> ZeigeListe;
     // The entry dialog: one edit per label, prefilled with werte; true and werte on OK.
     std::function<bool(
@@ -81,6 +87,8 @@ public:
     std::function<void()> OnClose;
     std::function<void()> OnShowHelp;
     std::function<void()> OnUpdateData; // the host brings SQL, SQL_SW and Query up to date
+    // The host's own list-window class for "Anzeigen" (left empty: TfrmListeNormal).
+    std::function<void(TInternListeKlasse &klasse)> OnGetFormClass;
 
     // With screen output the list is exported from the shown window ("Exportieren" goes);
     // without, "Anzeigen" and "B. Bildschirm" go. Then reads the designs, the first current.

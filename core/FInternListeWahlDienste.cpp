@@ -1,5 +1,7 @@
 #include "FInternListeWahl.h"
 
+#include "FListeNormal.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -38,6 +40,12 @@ bool neuerWertEingeben(
     return true;
 }
 
+void zeigeListe(const TInternListeAufruf &a)
+{
+    ZeigeListe(a.owner, a.listeId, a.betriebsstaette, a.titelExt, a.sql, a.sqlSw, a.isTierListe,
+        false, a.klasse, true, a.onAnzahlChanged);
+}
+
 QString dateiWaehlen(QWidget *owner, bool speichern, const QString &vorschlag)
 {
     const QString filter = QStringLiteral("Listen Austauschformat (*.xml)");
@@ -62,7 +70,7 @@ QString dateiWaehlen(QWidget *owner, bool speichern, const QString &vorschlag)
 TInternListeDienste &InternListeDienste()
 {
     static TInternListeDienste dienste{
-        .ZeigeListe = {},
+        .ZeigeListe = zeigeListe,
         .NeuerWertEingeben = neuerWertEingeben,
         .DateiWaehlen = dateiWaehlen,
         .ZeigeListenDesignBildschirm = {},

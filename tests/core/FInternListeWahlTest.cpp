@@ -2,6 +2,7 @@
 
 #include <controls/HVcxGrid.h>
 #include <core/FInternListeWahl.h>
+#include <core/FListeNormal.h>
 #include <core/ListenExport.h>
 #include <db/DataSet.h>
 #include <support/ScriptedResponder.h>
@@ -170,8 +171,12 @@ TEST_F(FInternListeWahlTest, KnoepfeNachAusgabeArtUndOhneDesigns)
 TEST_F(FInternListeWahlTest, AnzeigenOeffnetJedesAngehakteDesignUndSchliesstDenHost)
 {
     TframeInternListeWahl &f = frame(true, "-10;-12");
+    f.OnGetFormClass = [](TInternListeKlasse &klasse) {
+        klasse = [](QWidget *owner) { return new TfrmListeNormal(owner); };
+    };
     f.Anzeigen();
     ASSERT_EQ(gezeigt.size(), 2);
+    EXPECT_TRUE(gezeigt.at(1).klasse); // the host's class reaches the list window
     EXPECT_EQ(gezeigt.at(0).listeId, -10);
     EXPECT_EQ(gezeigt.at(1).listeId, -12);
     const TInternListeAufruf &a = gezeigt.at(0);
@@ -190,6 +195,22 @@ TEST_F(FInternListeWahlTest, AnzeigenOeffnetJedesAngehakteDesignUndSchliesstDenH
     f.Anzeigen();
     EXPECT_EQ(boxen.texts(), QStringList{"Wählen Sie ein Design aus"});
     EXPECT_EQ(gezeigt.size(), 2);
+    EXPECT_EQ(geschlossen, 1);
+}
+
+TEST_F(FInternListeWahlTest, AnzeigenOeffnetDasListenfensterMitDemSqlDesHosts)
+{
+    InternListeDienste().ZeigeListe = m_dienste.ZeigeListe; // the real list window
+    TframeInternListeWahl &f = frame(true);
+    f.SQL = QStringLiteral("SELECT KNR, NAME FROM T_STAMMDATEN WHERE KNR > 5");
+    f.Anzeigen();
+    const auto fenster = f.findChildren<TfrmListeNormal *>();
+    ASSERT_EQ(fenster.size(), 1);
+    const TfrmListeNormal &liste = *fenster.at(0);
+    EXPECT_EQ(liste.ListeID(), -11);
+    EXPECT_EQ(liste.GetAnzahlZeilen(), 2); // the host's SQL as given
+    EXPECT_TRUE(liste.IsTierListe());
+    EXPECT_EQ(liste.windowTitle(), "Kühe - Nord (Extra)");
     EXPECT_EQ(geschlossen, 1);
 }
 
