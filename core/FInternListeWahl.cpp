@@ -39,6 +39,7 @@ TframeInternListeWahl::TframeInternListeWahl(QWidget *parent)
     d->grid = new THVDBcxGrid(gruppe);
     d->grid->setObjectName(QStringLiteral("Liste"));
     d->grid->setSourceModel(&d->model);
+    d->grid->clearColumns(); // only the two designed columns
     d->grid->addColumn({.name = QStringLiteral("ListeViewAuswahl"),
         .field = QStringLiteral("AUSWAHL"),
         .caption = {},

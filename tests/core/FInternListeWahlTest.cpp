@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
@@ -360,8 +361,16 @@ TEST_F(FInternListeWahlTest, UmbenennenUndAlsStandard)
     EXPECT_EQ(f.Designs(), QList<int>({-10, -11, -12}));
     EXPECT_EQ(f.AktuellesDesign(), -10);
 
-    f.SetAusgewaehlt(-12, true);
-    f.SetAusgewaehlt(-10, true);
+    // A click on the tick box of the third row ticks it.
+    f.resize(600, 400);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    THVDBcxGrid &grid = f.Liste();
+    ASSERT_EQ(grid.gridColumnCount(), 2);
+    EXPECT_EQ(grid.gridColumn(1).caption, "Bezeichnung");
+    const QRect zelle = grid.visualRect(grid.model()->index(2, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, zelle.center());
+    EXPECT_EQ(f.Ausgewaehlt(), QList<int>({-10, -12}));
     f.AlsStandard();
     EXPECT_EQ(f.StandardDesigns, "-10;-12");
 }
