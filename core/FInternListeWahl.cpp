@@ -54,6 +54,12 @@ TframeInternListeWahl::TframeInternListeWahl(QWidget *parent)
         .sortable = false});
     d->grid->setColumnAutoWidth(true);
     d->grid->setEmptyText(QStringLiteral("< Keine Listen-Designs vorhanden >"));
+    if (frmHaupt) { // the lists' row pattern
+        QPalette p = d->grid->palette();
+        p.setColor(QPalette::AlternateBase, frmHaupt->HintergrundMuster());
+        d->grid->setPalette(p);
+        d->grid->setAlternatingRowColors(true);
+    }
     gruppenLayout->addWidget(d->grid);
     layout->addWidget(gruppe, 1);
 
