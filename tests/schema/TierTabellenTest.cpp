@@ -137,11 +137,17 @@ TEST_F(TierTabellen, RefusedRowsNameAConstraintWithAGermanText)
         {"INSERT INTO T_MELKEN (TIER, DATUM, MENGE2) VALUES (:T, DATE '2024-03-02', -1)",
          "I_MELKEN_MENGE"},
         {"INSERT INTO T_MELKEN_INFO (TIER) VALUES (:T)", "I_MELKEN_INFO_TIER"},
+        {"INSERT INTO T_MASKEN (NAME, BASIS) VALUES ('X', 'T_STAMMDATEN WHERE 1=1 --')",
+         "I_MASKEN_BASIS"},
+        {"INSERT INTO T_MASKEN (NAME) VALUES (NULL)", "I_MASKEN_NAME"},
     };
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.sql);
+        db::Query query(ta(), QString::fromUtf8(fall.sql));
+        if (query.paramNames().contains(QStringLiteral("T")))
+            query.setParam(QStringLiteral("T"), kuh);
         try {
-            exec(fall.sql, {{"T", kuh}});
+            query.execute();
             ADD_FAILURE() << "stored";
         } catch (const db::Error &error) {
             EXPECT_EQ(error.status().constraintName, QString::fromLatin1(fall.constraint));
