@@ -42,6 +42,7 @@ TEST_F(TierDatensatzTest, NewAnimalGetsDefaultsAndIsStoredWithItsComputedColumns
     m_tier->setValue(u"NAME"_s, u"Bärbel"_s);
     m_tier->setValue(u"GEBDAT"_s, QDate(2022, 1, 10));
     QSignalSpy gespeichert(m_tier.get(), &QTier::gespeichert);
+    QSignalSpy aenderung(&m_dm, &TDM::StammdatenChange);
     ASSERT_TRUE(speichern());
 
     EXPECT_EQ(m_tier->state(), db::DataSetState::Browse);
@@ -57,6 +58,8 @@ TEST_F(TierDatensatzTest, NewAnimalGetsDefaultsAndIsStoredWithItsComputedColumns
     EXPECT_EQ(m_tier->field(u"T_ALTER"_s).asString().trimmed(), u"2 J 2 M"_s);
     EXPECT_EQ(m_tier->field(u"STATUSIDX"_s).asInt(-1), 0);
     EXPECT_EQ(QTier::statusText(m_tier->field(u"STATUSIDX"_s).asInt(-1)), u"Jungrind"_s);
+    // The commit tells the other windows.
+    EXPECT_TRUE(aenderung.count() > 0 || aenderung.wait(10000));
 }
 
 TEST_F(TierDatensatzTest, BreedOfThePageWinsOverTheFirstInUse)
