@@ -128,7 +128,8 @@ TframeStammMelken::TframeStammMelken(QWidget *parent)
     haupt->addWidget(d->liste, 1);
     baueListe();
 
-    connect(d->laktation, &QComboBox::activated, this, [this] { DatenLaden(false); });
+    // Another lactation shows its newest day.
+    connect(d->laktation, &QComboBox::activated, this, [this] { laden(false, false); });
 }
 
 TframeStammMelken::~TframeStammMelken()
@@ -239,6 +240,11 @@ void TframeStammMelken::DoGrossKlein(bool)
 
 void TframeStammMelken::DatenLaden(bool neuAufbauen)
 {
+    laden(neuAufbauen, !neuAufbauen);
+}
+
+void TframeStammMelken::laden(bool neuAufbauen, bool zeileHalten)
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto zurueck = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const int tier = AktTierInfo() ? AktTierInfo()->TierID : 0;
@@ -282,7 +288,7 @@ void TframeStammMelken::DatenLaden(bool neuAufbauen)
         d->QDaten.last();
     infoLaden();
 
-    if (!neuAufbauen && gemerkt >= 0 && gemerkt < d->QDaten.rowCount())
+    if (zeileHalten && gemerkt >= 0 && gemerkt < d->QDaten.rowCount())
         d->liste->setCurrentSourceRow(gemerkt);
     else if (!d->QDaten.isEmpty())
         d->liste->setCurrentSourceRow(d->QDaten.rowCount() - 1);

@@ -45,6 +45,7 @@ public:
 
 private:
     void baueListe();
+    void laden(bool neuAufbauen, bool zeileHalten);
     void infoLaden();
     [[nodiscard]] QVariant berechnet(int row, int spalte) const;
 
