@@ -50,8 +50,8 @@ protected:
         DM = &m_dm;
         m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
         Einstellungen = m_einstellungen.get();
-        ASSERT_TRUE(m_dm.InitDB({m_database.path(), {TestDatabase::programUserName(), {}, {}},
-            {u"SYSDBA"_s, {}, {}}}));
+        ASSERT_TRUE(m_dm.InitDB(
+            {m_database.path(), {TestDatabase::programUserName(), {}, {}}, {u"SYSDBA"_s, {}, {}}}));
         db::Transaction ta(m_database.admin());
         const auto exec = [&](const QString &sql) {
             db::Query q(ta, sql);
