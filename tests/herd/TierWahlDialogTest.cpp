@@ -257,6 +257,9 @@ TEST_F(TierWahlDialogTest, TicksSurviveTheSearchAndComeBackInListOrder)
     EXPECT_EQ(namen(f).size(), 4);
     EXPECT_TRUE(f.Angehakt(1));
     EXPECT_TRUE(f.Angehakt(4));
+    // Enter in the search does not confirm ticks; the button does.
+    QTest::keyClick(f.Suche(), Qt::Key_Return);
+    EXPECT_NE(f.result(), QDialog::Accepted);
 
     f.Bestaetigen();
     EXPECT_EQ(f.result(), QDialog::Accepted);
