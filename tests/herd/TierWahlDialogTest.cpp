@@ -166,6 +166,10 @@ TEST_F(TierWahlDialogTest, ReadsTheAnimalsOfMaskAndFarmSite)
         {"OR mask on every site", orMaske, u"Alle Betriebsstätten"_s,
             {"Carla", "Emma", "Berta", "Fritz"}},
         {"every animal of one site", u"Alle Tiere"_s, u"Stall Süd"_s, {"Emma"}},
+        {"shipped filter mask on a site", u"Weibliche Tiere"_s, u"O'Brien's Weide"_s,
+            {"Carla", "Berta", "Dora"}},
+        {"shipped filter mask on every site", u"Männliche Tiere"_s, u"Alle Betriebsstätten"_s,
+            {"Fritz"}},
         {"a site without animals", u"Alle Tiere"_s, u"Nord"_s, {}},
         {"no mask: an empty list, no message", {}, u"Alle Betriebsstätten"_s, {}},
     };
