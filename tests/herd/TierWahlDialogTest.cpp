@@ -317,3 +317,28 @@ TEST_F(TierWahlDialogTest, StoredChoicesAreClampedAndKept)
         EXPECT_EQ(Einstellungen->GetValueInt(sAktBetriebEinzeltier), fall.betriebErwartet);
     }
 }
+
+TEST_F(TierWahlDialogTest, AMaskTheDatabaseRefusesGivesTheMasksMessageAndAnEmptyList)
+{
+    {
+        db::Transaction ta(m_database.admin());
+        db::Query q(ta,
+            u"INSERT INTO T_MASKEN (NAME, QUERY, BASIS) VALUES ('Kaputt', "
+            "' FROM V_TIERWAHL_BASIS T WHERE (T.GIBTS_NICHT = 1)', "
+            "'V_TIERWAHL_BASIS')"_s);
+        q.execute();
+        ta.commit();
+    }
+    TfrmTierWahl f;
+    f.Init(twStammdaten, 2);
+    waehle(f, u"Alle Tiere"_s, u"Alle Betriebsstätten"_s);
+    ASSERT_EQ(namen(f).size(), 5);
+    ScriptedResponder boxen;
+    waehle(f, u"Kaputt"_s, u"Alle Betriebsstätten"_s);
+    EXPECT_EQ(boxen.texts(),
+        QStringList{u"Die Filtereinstellungen sind möglicherweise falsch.\n"
+                    "Die Suchmaske kann nicht angewendet werden."_s});
+    EXPECT_EQ(namen(f), QStringList{});
+    EXPECT_EQ(f.TierGruppe()->title(), u"0 Tier(e)");
+    EXPECT_EQ(f.SQL(), QString());
+}
