@@ -1,0 +1,73 @@
+#include "FrameStammBase.h"
+
+#include <QKeyEvent>
+
+TframeStammBase::TframeStammBase(QWidget *parent)
+    : QFrame(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+TframeStammBase::~TframeStammBase() = default;
+
+bool TframeStammBase::ShortCut(const QKeyEvent &)
+{
+    return false;
+}
+
+void TframeStammBase::TestDaten() {}
+
+void TframeStammBase::DisableDB() {}
+
+void TframeStammBase::EnableDB()
+{
+    m_needUpdate = true;
+}
+
+void TframeStammBase::OpenDB() {}
+
+void TframeStammBase::DoGrossKlein(bool) {}
+
+void TframeStammBase::DoUpdatePage(bool force)
+{
+    if (force || m_needUpdate)
+        UpdatePage();
+    m_needUpdate = false;
+}
+
+// The host sets all callbacks before a page is used; a missing one is a programming error.
+TSeite TframeStammBase::AktSeite() const
+{
+    Q_ASSERT(m_getAktSeite);
+    return m_getAktSeite();
+}
+
+void TframeStammBase::SetAktSeite(TSeite seite)
+{
+    Q_ASSERT(m_setAktSeite);
+    m_setAktSeite(seite);
+}
+
+void TframeStammBase::DoDatenSpeichern(bool komplett, bool allowForceClose)
+{
+    Q_ASSERT(m_datenSpeichern);
+    m_datenSpeichern(komplett, allowForceClose);
+}
+
+void TframeStammBase::DoGeheZuTier(int tierId)
+{
+    Q_ASSERT(m_geheZuTier);
+    m_geheZuTier(tierId);
+}
+
+void TframeStammBase::DoUpdateAnzeige()
+{
+    Q_ASSERT(m_updateAnzeige);
+    m_updateAnzeige();
+}
+
+void TframeStammBase::DoUpdateTier(bool force)
+{
+    Q_ASSERT(m_updateTier);
+    m_updateTier(force, -1);
+}
