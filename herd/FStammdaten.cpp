@@ -207,6 +207,8 @@ void TfrmStammdaten::neuesTierLaden()
 
 void TfrmStammdaten::DatenSpeichern(bool komplett, bool allowForceClose)
 {
+    if (!d->seiteGezeigt)
+        return; // nothing has been shown, so nothing can have been changed
     try {
         if (TframeStammBase *seite = d->aktuelle())
             seite->TestDaten();
