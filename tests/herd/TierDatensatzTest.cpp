@@ -1,0 +1,262 @@
+// The animal record on a real database: defaults and storing of a new animal, check 6 from
+// the database's counts, the undo questions after a failed check, a save re-entered while the
+// checks run, a failed write retried, the clamp as stored.
+#include "TierDatensatzFixture.h"
+
+#include <herd/TierSpeichern.h>
+
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kHinweis
+    = u"\n\nDrücken Sie auf Rückgängig, um die gesamte \nBearbeitung rückgängig zu machen."_s;
+const QString kFrageNeu = u"\n\nWollen Sie die Bearbeitung des neuen Tieres rückgängig machen?\n"
+                          "Die eingegebenen Daten werden dann nicht gespeichert!"_s;
+const QString kFrageWirklich = u"Wollen Sie wirklich die Bearbeitung des Tieres rückgängig "
+                               "machen?\nAlle durchgeführten Änderungen werden dabei verworfen!"_s;
+const QString kZukunft = u"Das Geburtsdatum darf nicht in der Zukunft sein."_s;
+const QString k6 = u"Das Tier kann nicht männlich sein,\nda Besamungen und/oder Kalbungen "
+                   "vorhanden sind."_s;
+
+using Zustand = TierSpeichern::Zustand;
+
+class TierDatensatzTest : public TierDatensatzFixture
+{
+};
+
+TEST_F(TierDatensatzTest, NewAnimalGetsDefaultsAndIsStoredWithItsComputedColumns)
+{
+    m_tier->neuesTier();
+    ASSERT_EQ(m_tier->state(), db::DataSetState::Insert);
+    EXPECT_EQ(m_tier->field(u"GESCHLECHT"_s).asString(), u"W"_s);
+    EXPECT_EQ(m_tier->field(u"RASSE"_s).asInt(0), 2); // the first breed in use
+    EXPECT_EQ(m_tier->field(u"STATUS"_s).asString(), u"J"_s);
+    EXPECT_EQ(m_tier->field(u"STATUSEXT"_s).asString(), u"N"_s);
+    EXPECT_FALSE(m_tier->isModified());
+    EXPECT_EQ(m_tier->tierId(), 0);
+
+    m_tier->setValue(u"NUMMER"_s, u"DE 01 234 56789"_s);
+    m_tier->setValue(u"NAME"_s, u"Bärbel"_s);
+    m_tier->setValue(u"GEBDAT"_s, QDate(2022, 1, 10));
+    QSignalSpy gespeichert(m_tier.get(), &QTier::gespeichert);
+    ASSERT_TRUE(speichern());
+
+    EXPECT_EQ(m_tier->state(), db::DataSetState::Browse);
+    EXPECT_EQ(m_tier->ablauf().zustand(), Zustand::Gespeichert);
+    const int id = m_tier->tierId();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(gespeichert.count(), 1);
+    // Committed: another connection sees it.
+    EXPECT_EQ(rows(u"SELECT ID, NAME, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, RASSE "
+                   "FROM T_STAMMDATEN"_s),
+        QStringList{u"%1|Bärbel|10.01.2022|W|J|N|2"_s.arg(id)});
+    // Reloaded with the computed columns, the age counted to the program date.
+    EXPECT_EQ(m_tier->field(u"T_ALTER"_s).asString().trimmed(), u"2 J 2 M"_s);
+    EXPECT_EQ(m_tier->field(u"STATUSIDX"_s).asInt(-1), 0);
+    EXPECT_EQ(QTier::statusText(m_tier->field(u"STATUSIDX"_s).asInt(-1)), u"Jungrind"_s);
+}
+
+TEST_F(TierDatensatzTest, BreedOfThePageWinsOverTheFirstInUse)
+{
+    QTier::Anbindung anbindung;
+    anbindung.rasseVorgabe = [] { return std::optional<int>(1); };
+    m_tier->setAnbindung(anbindung);
+    m_tier->neuesTier();
+    EXPECT_EQ(m_tier->field(u"RASSE"_s).asInt(0), 1);
+}
+
+// Check 6 counts calvings and current inseminations in the database: the page's flags are
+// cleared as soon as the sex is male, so they cannot tell.
+TEST_F(TierDatensatzTest, Check6FiresForACowSetToMale)
+{
+    struct Fall
+    {
+        const char *name;
+        bool kalbung;
+        bool besamung;
+        QString status; // before the change
+    };
+    const Fall faelle[] = {
+        {"cow with a calving", true, false, u"L"_s},
+        {"heifer with an insemination", false, true, u"B"_s},
+    };
+    int id = 10;
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ++id;
+        tier(id, u"W"_s, fall.status);
+        if (fall.kalbung)
+            kalbung(id);
+        if (fall.besamung)
+            besamung(id);
+        m_tier->laden(id, true);
+        m_tier->setValue(u"GESCHLECHT"_s, u"M"_s);
+        m_tier->setValue(u"STATUS"_s, u"M"_s);
+        ScriptedResponder boxes;
+        boxes.press(MsgDlgBtn::OK);
+        EXPECT_FALSE(speichern());
+        EXPECT_EQ(boxes.texts(), QStringList{k6 + kHinweis});
+        EXPECT_EQ(m_tier->state(), db::DataSetState::Edit); // the user's values stay
+        EXPECT_EQ(m_tier->field(u"GESCHLECHT"_s).asString(), u"M"_s);
+        EXPECT_EQ(m_tier->ablauf().zustand(), Zustand::Abgelehnt);
+        EXPECT_EQ(rows(u"SELECT GESCHLECHT FROM T_STAMMDATEN WHERE ID = %1"_s.arg(id)),
+            QStringList{u"W"_s});
+        m_tier->cancel();
+    }
+}
+
+// A failed check switches to the animal page, and the window saves before a page switch. That
+// save comes while the checks still run: it must neither skip them nor store the row.
+TEST_F(TierDatensatzTest, SaveReenteredWhileCheckingNeverStoresTheInvalidRow)
+{
+    tier(5, u"W"_s, u"J"_s);
+    for (const bool neu : {false, true}) {
+        SCOPED_TRACE(neu ? "new animal" : "stored animal");
+        int versuche = 0;
+        int abgelehnt = 0;
+        QTier::Anbindung anbindung;
+        anbindung.stammdatenSeiteZeigen = [&] {
+            ++versuche;
+            try {
+                SafePost(*m_tier);
+            } catch (const SilentAbort &) {
+                ++abgelehnt;
+                throw; // the window keeps its page, as a failed save does
+            }
+        };
+        m_tier->setAnbindung(anbindung);
+        if (neu) {
+            m_tier->neuesTier();
+            m_tier->setValue(u"NUMMER"_s, u"DE 01 000 00077"_s);
+        } else {
+            m_tier->laden(5, true);
+        }
+        m_tier->setValue(u"GEBDAT"_s, QDate(2024, 3, 16)); // tomorrow
+
+        ScriptedResponder boxes;
+        boxes.press(neu ? MsgDlgBtn::No : MsgDlgBtn::OK);
+        EXPECT_FALSE(speichern());
+        EXPECT_EQ(versuche, 1);
+        EXPECT_EQ(abgelehnt, 1);
+        EXPECT_EQ(boxes.texts(), QStringList{kZukunft + (neu ? kFrageNeu : kHinweis)});
+        EXPECT_EQ(m_tier->state(), neu ? db::DataSetState::Insert : db::DataSetState::Edit);
+        EXPECT_EQ(m_tier->field(u"GEBDAT"_s).asDate(), QDate(2024, 3, 16));
+
+        // Nothing was written, not even uncommitted in the record's own transaction.
+        db::Query q(m_dm.TAStammdaten(),
+            u"SELECT COUNT(*) FROM T_STAMMDATEN WHERE GEBDAT > '2024-03-15'"_s);
+        EXPECT_EQ(q.scalar(), db::Value(0));
+        EXPECT_EQ(rows(u"SELECT ID, GEBDAT FROM T_STAMMDATEN"_s),
+            QStringList{u"5|01.04.2020"_s});
+
+        // The save path is free again: the corrected row is stored.
+        m_tier->setAnbindung({});
+        m_tier->setValue(u"GEBDAT"_s, QDate(2024, 3, 15));
+        EXPECT_TRUE(speichern());
+        EXPECT_EQ(m_tier->ablauf().zustand(), Zustand::Gespeichert);
+        EXPECT_EQ(
+            rows(u"SELECT COUNT(*) FROM T_STAMMDATEN WHERE GEBDAT = '2024-03-15'"_s).value(0),
+            neu ? u"2"_s : u"1"_s);
+    }
+}
+
+// What the undo questions after a failed check do with the row and the transaction.
+TEST_F(TierDatensatzTest, UndoQuestionsAfterAFailedCheck)
+{
+    struct Fall
+    {
+        const char *name;
+        bool neu;
+        QList<MsgDlgBtn> antworten;
+        QStringList texte;
+        db::DataSetState danach;
+        bool verworfen; // the edit was undone and the transaction rolled back
+    };
+    const Fall faelle[] = {
+        {"new animal kept", true, {MsgDlgBtn::No}, {kZukunft + kFrageNeu},
+            db::DataSetState::Insert, false},
+        {"new animal discarded", true, {MsgDlgBtn::Yes}, {kZukunft + kFrageNeu},
+            db::DataSetState::Browse, true},
+        {"edit kept with OK", false, {MsgDlgBtn::OK}, {kZukunft + kHinweis},
+            db::DataSetState::Edit, false},
+        {"undo not confirmed", false, {MsgDlgBtn::Abort, MsgDlgBtn::No},
+            {kZukunft + kHinweis, kFrageWirklich}, db::DataSetState::Edit, false},
+        {"undo confirmed", false, {MsgDlgBtn::Abort, MsgDlgBtn::Yes},
+            {kZukunft + kHinweis, kFrageWirklich}, db::DataSetState::Browse, true},
+    };
+    tier(1, u"W"_s, u"J"_s);
+    tier(2, u"W"_s, u"J"_s);
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        m_tier->setForceClose(false);
+        m_tier->laden(1, true);
+        // Another page's change, uncommitted in the shared transaction.
+        db::Query anderes(
+            m_dm.TAStammdaten(), u"UPDATE T_STAMMDATEN SET NAME = 'Anders' WHERE ID = 2"_s);
+        anderes.execute();
+        if (fall.neu) {
+            m_tier->neuesTier();
+            m_tier->setValue(u"NUMMER"_s, u"DE 01 000 00088"_s);
+        }
+        m_tier->setValue(u"GEBDAT"_s, QDate(2024, 4, 1));
+        QSignalSpy verworfen(m_tier.get(), &QTier::bearbeitungVerworfen);
+
+        ScriptedResponder boxes;
+        for (const MsgDlgBtn b : fall.antworten)
+            boxes.press(b);
+        EXPECT_FALSE(speichern());
+        EXPECT_EQ(boxes.texts(), fall.texte);
+        EXPECT_EQ(m_tier->state(), fall.danach);
+        EXPECT_EQ(verworfen.count(), fall.verworfen ? 1 : 0);
+        EXPECT_EQ(m_tier->forceClose(), fall.neu && fall.verworfen);
+        db::Query name(m_dm.TAStammdaten(), u"SELECT NAME FROM T_STAMMDATEN WHERE ID = 2"_s);
+        EXPECT_EQ(name.scalar(), db::Value(fall.verworfen ? u"Tier2"_s : u"Anders"_s));
+        if (!fall.neu && fall.verworfen) {
+            EXPECT_EQ(m_tier->field(u"GEBDAT"_s).asDate(), QDate(2020, 4, 1));
+        }
+        m_tier->cancel();
+        m_dm.TAStammdaten().rollback();
+        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_STAMMDATEN"_s), QStringList{u"2"_s});
+    }
+}
+
+// A write refused by the database (a duplicate ear tag) shows its German text; the row stays
+// and the next save checks it again and stores it.
+TEST_F(TierDatensatzTest, FailedWriteIsCheckedAgainOnTheNextSave)
+{
+    tier(1, u"W"_s, u"J"_s);
+    m_tier->laden(0, true);
+    m_tier->neuesTier();
+    m_tier->setValue(u"NUMMER"_s, u"DE 09 000 00001"_s);
+    m_tier->setValue(u"GEBDAT"_s, QDate(2023, 2, 1));
+    {
+        ScriptedResponder boxes;
+        EXPECT_FALSE(speichern());
+        EXPECT_EQ(boxes.texts(),
+            QStringList{u"Ein Tier mit dieser Ohrmarkennummer ist bereits vorhanden."_s});
+    }
+    EXPECT_EQ(m_tier->state(), db::DataSetState::Insert);
+    m_tier->setValue(u"NUMMER"_s, u"DE 09 000 00002"_s);
+    EXPECT_TRUE(speichern());
+    EXPECT_EQ(rows(u"SELECT NUMMER FROM T_STAMMDATEN ORDER BY NUMMER"_s),
+        (QStringList{u"DE 09 000 00001"_s, u"DE 09 000 00002"_s}));
+}
+
+TEST_F(TierDatensatzTest, DryCowDriedOffInTheFutureIsStoredWithToday)
+{
+    tier(3, u"W"_s, u"T"_s);
+    kalbung(3);
+    besamung(3);
+    m_tier->laden(3, true);
+    m_tier->setValue(u"STATUS"_s, u"R"_s);
+    m_tier->setValue(u"TROCKEN"_s, QDate(2024, 5, 1));
+    EXPECT_TRUE(speichern());
+    EXPECT_EQ(rows(u"SELECT STATUS, TROCKEN FROM T_STAMMDATEN WHERE ID = 3"_s),
+        QStringList{u"R|15.03.2024"_s});
+    EXPECT_EQ(m_tier->field(u"TROCKEN"_s).asDate(), QDate(2024, 3, 15));
+}
+
+} // namespace
