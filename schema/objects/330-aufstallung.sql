@@ -1,0 +1,14 @@
+-- The stall order of the concentrate-feed list: one row per place, NR from 0; TIER is NULL for
+-- an empty place; BETRIEBSSTAETTE 0 is the list of all farm sites. The rows of one site are
+-- always deleted and written anew together.
+TEST: TABLE(T_AUFSTALLUNG)
+CREATE TABLE T_AUFSTALLUNG (
+    NR INTEGER NOT NULL,
+    TIER INTEGER,
+    BETRIEBSSTAETTE INTEGER DEFAULT 0 NOT NULL,
+    CONSTRAINT FK_AUFSTALLUNG_TIER FOREIGN KEY (TIER)
+        REFERENCES T_STAMMDATEN (ID) ON DELETE CASCADE
+);
+-=#=-
+TEST: INDEX(IX_AUFSTALLUNG_STAETTE_NR)
+CREATE INDEX IX_AUFSTALLUNG_STAETTE_NR ON T_AUFSTALLUNG (BETRIEBSSTAETTE, NR);

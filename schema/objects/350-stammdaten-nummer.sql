@@ -1,0 +1,18 @@
+-- NUMMER_NUM follows NUMMER: the official ear tag as one number, NULL for a tag the ear-tag
+-- codecs cannot read. A writer that sets NUMMER_NUM itself (the milk-recording import) keeps
+-- its value; otherwise a new or changed NUMMER sets it.
+TEST: TRIGGER(TR_STAMMDATEN_NUMMER_NUM)
+SET TERM ^ ;
+CREATE TRIGGER TR_STAMMDATEN_NUMMER_NUM FOR T_STAMMDATEN
+ACTIVE BEFORE INSERT OR UPDATE POSITION 5 AS
+BEGIN
+    IF (INSERTING) THEN
+    BEGIN
+        IF (NEW.NUMMER_NUM IS NULL) THEN
+            NEW.NUMMER_NUM = NULLIF(HVBO_ENCODELOM(NEW.NUMMER), 0);
+    END
+    ELSE IF (NEW.NUMMER IS DISTINCT FROM OLD.NUMMER
+             AND NEW.NUMMER_NUM IS NOT DISTINCT FROM OLD.NUMMER_NUM) THEN
+        NEW.NUMMER_NUM = NULLIF(HVBO_ENCODELOM(NEW.NUMMER), 0);
+END^
+SET TERM ; ^
