@@ -1,5 +1,8 @@
 #include "HerdOeffner.h"
 
+#include "FTierWahl.h"
+
 void RegistriereTierWahlOeffner()
 {
+    Oeffner().TierAuswahl = &TierAuswahl;
 }
