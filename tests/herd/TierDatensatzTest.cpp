@@ -62,6 +62,22 @@ TEST_F(TierDatensatzTest, NewAnimalGetsDefaultsAndIsStoredWithItsComputedColumns
     EXPECT_TRUE(aenderung.count() > 0 || aenderung.wait(10000));
 }
 
+TEST_F(TierDatensatzTest, StoredCowShowsItsComputedColumns)
+{
+    tier(4, u"W"_s, u"T"_s);
+    kalbung(4);
+    besamung(4);
+    exec({u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (1, 'Stall Nord')"_s,
+        u"INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (4, 1, '2020-04-01')"_s});
+    m_tier->laden(4, true);
+    ASSERT_EQ(m_tier->tierId(), 4);
+    EXPECT_EQ(QTier::statusText(m_tier->field(u"STATUSIDX"_s).asInt(-1)), u"trächtig"_s);
+    EXPECT_EQ(m_tier->field(u"AKT_BETRIEB"_s).asString().trimmed(), u"Stall Nord"_s);
+    EXPECT_EQ(m_tier->field(u"SOLL_KALBEN"_s).asDate(), QDate(2023, 9, 1).addDays(290));
+    EXPECT_FALSE(m_tier->field(u"TAGEINFO"_s).asString().trimmed().isEmpty());
+    EXPECT_EQ(m_tier->field(u"T_ALTER"_s).asString().trimmed(), u"3 J 11 M"_s);
+}
+
 TEST_F(TierDatensatzTest, BreedOfThePageWinsOverTheFirstInUse)
 {
     QTier::Anbindung anbindung;
