@@ -1,0 +1,306 @@
+-- What the animal window and its lists read of an animal's reproduction. A lactation runs from
+-- its calving up to the day before the next one: an insemination or pregnancy check belongs to
+-- the lactation whose calving is the last one on or before its date. Days count from the
+-- server's date.
+--
+-- P_IST_KUH: ISTKUH 'T' for a female with at least one calving, else 'F'.
+TEST: PROCEDURE(P_IST_KUH)
+SET TERM ^ ;
+CREATE PROCEDURE P_IST_KUH (TIER_ID INTEGER)
+RETURNS (ISTKUH CHAR(1))
+AS
+BEGIN
+    ISTKUH = 'F';
+    IF (EXISTS (SELECT 1 FROM T_STAMMDATEN S WHERE S.ID = :TIER_ID AND S.GESCHLECHT = 'W')
+        AND EXISTS (SELECT 1 FROM T_KALBUNGEN K WHERE K.TIER = :TIER_ID)) THEN
+        ISTKUH = 'T';
+    SUSPEND;
+END^
+SET TERM ; ^
+-=#=-
+-- P_GET_LETZTE_KALBUNG: the newest calving (one row, empty when there is none).
+TEST: PROCEDURE(P_GET_LETZTE_KALBUNG)
+SET TERM ^ ;
+CREATE PROCEDURE P_GET_LETZTE_KALBUNG (TIER_ID INTEGER)
+RETURNS (ID INTEGER, DATUM DATE, NR SMALLINT)
+AS
+BEGIN
+    ID = NULL;
+    DATUM = NULL;
+    NR = NULL;
+    SELECT FIRST 1 K.ID, K.DATUM, K.NR FROM T_KALBUNGEN K
+    WHERE K.TIER = :TIER_ID
+    ORDER BY K.DATUM DESC, K.NR DESC
+    INTO :ID, :DATUM, :NR;
+    SUSPEND;
+END^
+SET TERM ; ^
+-=#=-
+-- P_STATUS_INDEX: STATUSIDX of the animal's status (T_STATUS_IDX), or 12 "untersuchen" for an
+-- inseminated animal ('B') whose last insemination of the lactation lies the breed's
+-- TRAECHTIG_UNTERSUCHUNG days or more back without a pregnancy check since. NULL for an
+-- unknown animal.
+TEST: PROCEDURE(P_STATUS_INDEX)
+SET TERM ^ ;
+CREATE PROCEDURE P_STATUS_INDEX (TIER_ID INTEGER)
+RETURNS (STATUSIDX SMALLINT)
+AS
+DECLARE VARIABLE STATUS CHAR(1);
+DECLARE VARIABLE TAGE_TU INTEGER;
+DECLARE VARIABLE L_KALBUNG DATE;
+DECLARE VARIABLE L_BESAMUNG DATE;
+BEGIN
+    STATUSIDX = NULL;
+    SELECT S.STATUS, R.TRAECHTIG_UNTERSUCHUNG FROM T_STAMMDATEN S
+    LEFT JOIN T_RASSEN R ON R.ID = S.RASSE
+    WHERE S.ID = :TIER_ID
+    INTO :STATUS, :TAGE_TU;
+    SELECT I.STATUSIDX FROM T_STATUS_IDX I WHERE I.STATUS = :STATUS INTO :STATUSIDX;
+    IF (STATUS = 'B' AND TAGE_TU > 0) THEN
+    BEGIN
+        SELECT MAX(K.DATUM) FROM T_KALBUNGEN K WHERE K.TIER = :TIER_ID INTO :L_KALBUNG;
+        SELECT MAX(B.DATUM) FROM T_BESAMUNGEN B
+        WHERE B.TIER = :TIER_ID AND (:L_KALBUNG IS NULL OR B.DATUM >= :L_KALBUNG)
+        INTO :L_BESAMUNG;
+        IF (L_BESAMUNG + TAGE_TU <= CURRENT_DATE
+            AND NOT EXISTS (SELECT 1 FROM T_TU T
+                            WHERE T.TIER = :TIER_ID AND T.DATUM >= :L_BESAMUNG)) THEN
+            STATUSIDX = 12;
+    END
+    SUSPEND;
+END^
+SET TERM ; ^
+-=#=-
+-- P_GET_SOLL_KALBEN: the expected calving of a pregnant ('T') or dry ('R') animal: its last
+-- insemination of the lactation plus the breed's gestation length (SOLL_KALBEN days); empty
+-- otherwise.
+TEST: PROCEDURE(P_GET_SOLL_KALBEN)
+SET TERM ^ ;
+CREATE PROCEDURE P_GET_SOLL_KALBEN (TIER_ID INTEGER)
+RETURNS (SOLL_KALBEN DATE)
+AS
+DECLARE VARIABLE STATUS CHAR(1);
+DECLARE VARIABLE TRAGZEIT INTEGER;
+DECLARE VARIABLE L_KALBUNG DATE;
+DECLARE VARIABLE L_BESAMUNG DATE;
+BEGIN
+    SOLL_KALBEN = NULL;
+    SELECT S.STATUS, R.SOLL_KALBEN FROM T_STAMMDATEN S
+    LEFT JOIN T_RASSEN R ON R.ID = S.RASSE
+    WHERE S.ID = :TIER_ID
+    INTO :STATUS, :TRAGZEIT;
+    IF (STATUS IN ('T', 'R') AND TRAGZEIT > 0) THEN
+    BEGIN
+        SELECT MAX(K.DATUM) FROM T_KALBUNGEN K WHERE K.TIER = :TIER_ID INTO :L_KALBUNG;
+        SELECT MAX(B.DATUM) FROM T_BESAMUNGEN B
+        WHERE B.TIER = :TIER_ID AND (:L_KALBUNG IS NULL OR B.DATUM >= :L_KALBUNG)
+        INTO :L_BESAMUNG;
+        SOLL_KALBEN = L_BESAMUNG + TRAGZEIT;
+    END
+    SUSPEND;
+END^
+SET TERM ; ^
+-=#=-
+-- P_KUH_TAG_INFO: "days since the last calving / days pregnant / days until the expected
+-- calving", counted up to today (up to the departure for an animal that has left); '-' for a
+-- part that does not apply, empty when none does.
+TEST: PROCEDURE(P_KUH_TAG_INFO)
+SET TERM ^ ;
+CREATE PROCEDURE P_KUH_TAG_INFO (TIER_ID INTEGER)
+RETURNS (TAGE VARCHAR(30))
+AS
+DECLARE VARIABLE BIS DATE;
+DECLARE VARIABLE L_KALBUNG DATE;
+DECLARE VARIABLE L_BESAMUNG DATE;
+DECLARE VARIABLE SOLL DATE;
+BEGIN
+    TAGE = '';
+    SELECT COALESCE(S.VERKAUFT, CURRENT_DATE) FROM T_STAMMDATEN S WHERE S.ID = :TIER_ID
+    INTO :BIS;
+    IF (BIS IS NULL) THEN
+    BEGIN
+        SUSPEND;
+        EXIT;
+    END
+    SELECT MAX(K.DATUM) FROM T_KALBUNGEN K WHERE K.TIER = :TIER_ID INTO :L_KALBUNG;
+    SELECT P.SOLL_KALBEN FROM P_GET_SOLL_KALBEN(:TIER_ID) P INTO :SOLL;
+    IF (SOLL IS NOT NULL) THEN
+        SELECT MAX(B.DATUM) FROM T_BESAMUNGEN B
+        WHERE B.TIER = :TIER_ID AND (:L_KALBUNG IS NULL OR B.DATUM >= :L_KALBUNG)
+        INTO :L_BESAMUNG;
+    IF (L_KALBUNG IS NOT NULL OR SOLL IS NOT NULL) THEN
+        TAGE = COALESCE(CAST(BIS - L_KALBUNG AS VARCHAR(8)), '-') || ' / '
+            || COALESCE(CAST(BIS - L_BESAMUNG AS VARCHAR(8)), '-') || ' / '
+            || COALESCE(CAST(SOLL - BIS AS VARCHAR(8)), '-');
+    SUSPEND;
+END^
+SET TERM ; ^
+-=#=-
+-- P_GET_KALBUNGEN_TIER: the calvings in order of their number, one row per lactation: a
+-- lactation without a record (numbers that start later or leave a gap) gives a row with ID 0
+-- and no date. ANZAHL_BES counts the inseminations (by number) of the lactation before the
+-- calving, empty when none is recorded; STIER and HBNR name the bull of the last of them.
+TEST: PROCEDURE(P_GET_KALBUNGEN_TIER)
+SET TERM ^ ;
+CREATE PROCEDURE P_GET_KALBUNGEN_TIER (TIER_ID INTEGER)
+RETURNS (
+    ID INTEGER,
+    DATUM DATE,
+    NUMMER VARCHAR(20),
+    GESCHLECHT VARCHAR(10),
+    VERLAUF VARCHAR(50),
+    NR SMALLINT,
+    BEMERKUNG BLOB SUB_TYPE TEXT,
+    TROCKEN DATE,
+    ANZAHL_BES INTEGER,
+    STIER VARCHAR(15),
+    HBNR VARCHAR(15))
+AS
+DECLARE VARIABLE K_ID INTEGER;
+DECLARE VARIABLE K_DATUM DATE;
+DECLARE VARIABLE K_NUMMER VARCHAR(20);
+DECLARE VARIABLE K_GESCHLECHT VARCHAR(10);
+DECLARE VARIABLE K_VERLAUF VARCHAR(50);
+DECLARE VARIABLE K_NR SMALLINT;
+DECLARE VARIABLE K_BEMERKUNG BLOB SUB_TYPE TEXT;
+DECLARE VARIABLE K_TROCKEN DATE;
+DECLARE VARIABLE VORHER DATE;
+DECLARE VARIABLE N INTEGER;
+BEGIN
+    N = 0;
+    FOR SELECT K.ID, K.DATUM, K.NUMMER, TRIM(K.GESCHLECHT), K.VERLAUF, K.NR, K.BEMERKUNG,
+               K.TROCKEN
+        FROM T_KALBUNGEN K
+        WHERE K.TIER = :TIER_ID
+        ORDER BY K.NR, K.DATUM
+        INTO :K_ID, :K_DATUM, :K_NUMMER, :K_GESCHLECHT, :K_VERLAUF, :K_NR, :K_BEMERKUNG,
+             :K_TROCKEN
+    DO
+    BEGIN
+        WHILE (N + 1 < K_NR) DO
+        BEGIN
+            N = N + 1;
+            ID = 0;
+            DATUM = NULL;
+            NUMMER = NULL;
+            GESCHLECHT = NULL;
+            VERLAUF = NULL;
+            NR = N;
+            BEMERKUNG = NULL;
+            TROCKEN = NULL;
+            ANZAHL_BES = NULL;
+            STIER = NULL;
+            HBNR = NULL;
+            SUSPEND;
+        END
+        IF (K_NR > N) THEN
+            N = K_NR;
+        ID = K_ID;
+        DATUM = K_DATUM;
+        NUMMER = K_NUMMER;
+        GESCHLECHT = K_GESCHLECHT;
+        VERLAUF = K_VERLAUF;
+        NR = K_NR;
+        BEMERKUNG = K_BEMERKUNG;
+        TROCKEN = K_TROCKEN;
+        VORHER = NULL;
+        SELECT MAX(K.DATUM) FROM T_KALBUNGEN K
+        WHERE K.TIER = :TIER_ID AND K.DATUM < :K_DATUM
+        INTO :VORHER;
+        SELECT NULLIF(COUNT(DISTINCT B.NR), 0) FROM T_BESAMUNGEN B
+        WHERE B.TIER = :TIER_ID AND B.DATUM < :K_DATUM
+          AND (:VORHER IS NULL OR B.DATUM >= :VORHER)
+        INTO :ANZAHL_BES;
+        STIER = NULL;
+        HBNR = NULL;
+        SELECT FIRST 1 B.STIER, B.NUMMER FROM T_BESAMUNGEN B
+        WHERE B.TIER = :TIER_ID AND B.DATUM < :K_DATUM
+          AND (:VORHER IS NULL OR B.DATUM >= :VORHER)
+        ORDER BY B.DATUM DESC, B.NR DESC
+        INTO :STIER, :HBNR;
+        SUSPEND;
+    END
+END^
+SET TERM ; ^
+-=#=-
+-- P_GET_AKT_BES_TU: the inseminations (BT 'B') and pregnancy checks (BT 'T') of the current
+-- lactation. DATUM is the date as shown ("TU " in front for a check); a check shows its
+-- result in STIER and has no NR. B_DATUM is the date itself.
+TEST: PROCEDURE(P_GET_AKT_BES_TU)
+SET TERM ^ ;
+CREATE PROCEDURE P_GET_AKT_BES_TU (TIER_ID INTEGER)
+RETURNS (
+    ID INTEGER,
+    DATUM VARCHAR(15),
+    STIER VARCHAR(15),
+    NUMMER VARCHAR(15),
+    BEMERKUNG BLOB SUB_TYPE TEXT,
+    NR SMALLINT,
+    BT CHAR(1),
+    B_DATUM DATE)
+AS
+DECLARE VARIABLE L_KALBUNG DATE;
+DECLARE VARIABLE ERGEBNIS CHAR(1);
+BEGIN
+    SELECT MAX(K.DATUM) FROM T_KALBUNGEN K WHERE K.TIER = :TIER_ID INTO :L_KALBUNG;
+    BT = 'B';
+    FOR SELECT B.ID, B.DATUM, B.STIER, B.NUMMER, B.BEMERKUNG, B.NR FROM T_BESAMUNGEN B
+        WHERE B.TIER = :TIER_ID AND (:L_KALBUNG IS NULL OR B.DATUM >= :L_KALBUNG)
+        ORDER BY B.DATUM, B.NR
+        INTO :ID, :B_DATUM, :STIER, :NUMMER, :BEMERKUNG, :NR
+    DO
+    BEGIN
+        DATUM = LPAD(EXTRACT(DAY FROM B_DATUM), 2, '0') || '.'
+            || LPAD(EXTRACT(MONTH FROM B_DATUM), 2, '0') || '.' || EXTRACT(YEAR FROM B_DATUM);
+        SUSPEND;
+    END
+    BT = 'T';
+    NR = NULL;
+    NUMMER = NULL;
+    FOR SELECT T.ID, T.DATUM, T.ERGEBNIS, T.BEMERKUNG FROM T_TU T
+        WHERE T.TIER = :TIER_ID AND (:L_KALBUNG IS NULL OR T.DATUM >= :L_KALBUNG)
+        ORDER BY T.DATUM, T.ID
+        INTO :ID, :B_DATUM, :ERGEBNIS, :BEMERKUNG
+    DO
+    BEGIN
+        DATUM = 'TU ' || LPAD(EXTRACT(DAY FROM B_DATUM), 2, '0') || '.'
+            || LPAD(EXTRACT(MONTH FROM B_DATUM), 2, '0') || '.' || EXTRACT(YEAR FROM B_DATUM);
+        STIER = CASE ERGEBNIS
+                    WHEN 'T' THEN 'Trächtig'
+                    WHEN 'N' THEN 'Nicht trächtig'
+                    WHEN 'C' THEN 'Cyste'
+                    WHEN 'A' THEN 'Kalb abgegangen'
+                    ELSE ERGEBNIS
+                END;
+        SUSPEND;
+    END
+END^
+SET TERM ; ^
+-=#=-
+-- P_GET_BETRIEBSSTAETTEN: the farm-site periods in date order with the site's name and its
+-- farm group's name (GRUPPE), farm number (BNR) and GV flag.
+TEST: PROCEDURE(P_GET_BETRIEBSSTAETTEN)
+SET TERM ^ ;
+CREATE PROCEDURE P_GET_BETRIEBSSTAETTEN (TIER_ID INTEGER)
+RETURNS (
+    ID INTEGER,
+    VON DATE,
+    BIS DATE,
+    STALL INTEGER,
+    BEZEICHNUNG VARCHAR(50),
+    GRUPPE VARCHAR(50),
+    BNR VARCHAR(15),
+    GV CHAR(1))
+AS
+BEGIN
+    FOR SELECT P.ID, P.VON, P.BIS, P.STALL, B.BEZEICHNUNG, G.BEZEICHNUNG, TRIM(G.NUMMER), G.GV
+        FROM T_STAELLE P
+        LEFT JOIN T_BETRIEBSSTAETTEN B ON B.ID = P.STALL
+        LEFT JOIN T_BETRIEBSGRUPPEN G ON G.ID = B.GRUPPE
+        WHERE P.TIER = :TIER_ID
+        ORDER BY P.VON, P.ID
+        INTO :ID, :VON, :BIS, :STALL, :BEZEICHNUNG, :GRUPPE, :BNR, :GV
+    DO
+        SUSPEND;
+END^
+SET TERM ; ^
