@@ -77,15 +77,15 @@ void TframeStammBetrieb::baueOberflaeche()
     m_grid = new THVDBcxGrid(gruppe);
     m_grid->setDataSet(d->qTierBetrieb);
     m_grid->addColumn({.name = QStringLiteral("BEZEICHNUNG"),
-        .caption = QStringLiteral("Betriebsstätte"), .width = 150});
+        .caption = QStringLiteral("Betriebsstätte"), .width = 130});
     m_grid->addColumn({.name = QStringLiteral("VON"), .caption = QStringLiteral("von"),
         .width = 75});
     m_grid->addColumn({.name = QStringLiteral("BIS"), .caption = QStringLiteral("bis"),
         .width = 75});
     m_grid->addColumn({.name = QStringLiteral("GRUPPE"), .caption = QStringLiteral("Gruppe"),
-        .width = 120});
+        .width = 100});
     m_grid->addColumn({.name = QStringLiteral("BNR"),
-        .caption = QStringLiteral("Betriebsnummer"), .width = 110});
+        .caption = QStringLiteral("Betriebsnummer"), .width = 130});
     m_grid->addColumn({.name = QStringLiteral("GV"), .caption = QStringLiteral("GV"),
         .width = 30, .alignment = Qt::AlignCenter, .kind = GridColumn::Kind::CheckBox,
         .checkedValue = QStringLiteral("T"), .uncheckedValue = QStringLiteral("F")});
