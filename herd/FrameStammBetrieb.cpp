@@ -66,6 +66,8 @@ TframeStammBetrieb::TframeStammBetrieb(QWidget *parent)
         .remove = QStringLiteral("DELETE FROM T_STAELLE WHERE ID = :OLD_ID")});
     q.setKeyFields({QStringLiteral("ID")});
     q.beforePost = [this](db::DataSet &) { pruefeZeitraum(); };
+    // Also a post the grid makes when it leaves an edited row: the chain changed.
+    q.afterPost = [this](db::DataSet &) { m_betriebsstaettenValid = false; };
     baueOberflaeche();
 }
 

@@ -20,6 +20,7 @@
 #include <db/Query.h>
 #include <db/Transaction.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
@@ -83,7 +85,7 @@ void TframeStammTier::verbinde()
     for (QWidget *w : std::initializer_list<QWidget *>{u.nummer, u.name, u.knr, u.transponder,
              u.gebDat, u.maennlich, u.weiblich, u.vater, u.vaterNr, u.mutter, u.mutterNr,
              u.gekauft, u.gekauftBem, u.verkauft, u.verkauftBem, u.rindern, u.trocken,
-             u.status}) {
+             u.status, u.status->view()}) {
         w->installEventFilter(this);
     }
 }
@@ -91,20 +93,27 @@ void TframeStammTier::verbinde()
 bool TframeStammTier::eventFilter(QObject *watched, QEvent *event)
 {
     Ui &u = *ui;
-    if (watched == u.status) {
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving means another control of the window: not a popup of the control itself,
+        // nor a message box or another window coming to the front.
+        const Qt::FocusReason grund = static_cast<QFocusEvent *>(event)->reason();
+        if (grund == Qt::PopupFocusReason || grund == Qt::ActiveWindowFocusReason)
+            return false;
+        if (watched == u.status) {
+            StatusVerlassen();
+        } else if (watched == u.rindern) {
+            // After the edit has settled the typed date into the record.
+            QTimer::singleShot(0, this, [this] { RindernVerlassen(); });
+        } else if (watched == u.maennlich || watched == u.weiblich) {
+            DoUpdateAnzeige();
+        }
+        return false;
+    }
+    if (watched == u.status || watched == u.status->view()) {
         if (event->type() == QEvent::KeyPress)
             d->statusTaste = true;
         else if (event->type() == QEvent::KeyRelease)
             d->statusTaste = false;
-        else if (event->type() == QEvent::FocusOut)
-            StatusVerlassen();
-        return false;
-    }
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == u.rindern)
-            RindernVerlassen();
-        else if (watched == u.maennlich || watched == u.weiblich)
-            DoUpdateAnzeige();
         return false;
     }
     if (event->type() != QEvent::KeyPress)

@@ -4,13 +4,16 @@
 #include "FrameStammSeitenFixture.h"
 
 #include <core/Openers.h>
+#include <herd/FStierWahl.h>
 #include <herd/FrameStammTier.h>
 #include <herd/FrameStammTierAuswahlBox.h>
 #include <herd/FrameStammTierRegeln.h>
 
 #include <controls/HVcxGrid.h>
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QTimer>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -269,6 +272,27 @@ TEST_F(FrameStammTierTest, StatusClickedIsSavedAtOnceTypedWhenLeaving)
     m_tier->setValue(u"STATUS"_s, u"N"_s);
     m_seite->StatusGewaehlt(false);
     EXPECT_EQ(rows(u"SELECT STATUS FROM T_STAMMDATEN WHERE ID = 1"_s), QStringList{u"N"_s});
+}
+
+TEST_F(FrameStammTierTest, SireIsChosenFromTheBullsOfTheInseminations)
+{
+    laden(5);
+    for (const bool bestaetigt : {false, true}) {
+        SCOPED_TRACE(bestaetigt ? "Ok" : "Abbrechen");
+        QTimer::singleShot(0, [bestaetigt] {
+            auto *wahl = qobject_cast<TfrmStierWahl *>(QApplication::activeModalWidget());
+            ASSERT_NE(wahl, nullptr);
+            ASSERT_TRUE(wahl->GeheZuStier(u"zweiter"_s, QString()));
+            if (bestaetigt)
+                wahl->accept();
+            else
+                wahl->reject();
+        });
+        m_seite->VaterClick();
+        EXPECT_EQ(m_tier->field(u"VATER"_s).asString(), bestaetigt ? u"Zweiter"_s : QString());
+    }
+    EXPECT_EQ(m_tier->field(u"VATERNR"_s).asString(), QString());
+    EXPECT_EQ(m_tier->state(), db::DataSetState::Edit);
 }
 
 TEST_F(FrameStammTierTest, PageOffersWhatTheAnimalAllows)
