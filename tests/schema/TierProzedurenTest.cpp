@@ -3,6 +3,7 @@
 #include "TierSqlFixture.h"
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -287,4 +288,18 @@ TEST_F(TierProzeduren, FarmSitePeriodsComeInDateOrderWithSiteAndGroup)
         EXPECT_EQ(query.field("GV").asString(), zeile.gv);
     }
     EXPECT_FALSE(query.next());
+
+    // The current site as the animal window and the feed list read it.
+    db::Query letzte(ta(), QStringLiteral("SELECT STALL, BEZEICHNUNG, GV "
+                                          "FROM P_GET_LETZTE_BETRIEBSSTAETTE(:T)"));
+    const std::tuple<int, int, const char *, const char *> aktuell[] = {
+        {kuh, 11, "Stall Süd", "T"}, {andere, 12, "Hochalm", "F"}, {-1, -1, "", ""}};
+    for (const auto &[tierId, stall, name, gv] : aktuell) {
+        letzte.setParam(QStringLiteral("T"), tierId);
+        letzte.execute();
+        ASSERT_TRUE(letzte.next());
+        EXPECT_EQ(letzte.field("STALL").asInt(-1), stall);
+        EXPECT_EQ(letzte.field("BEZEICHNUNG").asString(), QString::fromUtf8(name));
+        EXPECT_EQ(letzte.field("GV").asString(), QString::fromLatin1(gv));
+    }
 }

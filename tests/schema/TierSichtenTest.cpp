@@ -245,6 +245,10 @@ TEST_F(TierSichten, ProgramUserMayUseEveryObjectOfTheAnimalWindow)
         "SELECT * FROM P_GET_KALBUNGEN_TIER(:T)",
         "SELECT * FROM P_GET_AKT_BES_TU(:T)",
         "SELECT * FROM P_GET_BETRIEBSSTAETTEN(:T)",
+        "SELECT * FROM P_GET_TROCKENSTELLEN(:T)",
+        "SELECT * FROM P_GET_KAELBER_V_KALBUNG(:T)",
+        "EXECUTE PROCEDURE P_DO_BESAMUNG_LOESCHEN(NULL, NULL, :T, 9)",
+        "EXECUTE PROCEDURE P_DO_KALBUNG_LOESCHEN(NULL, :T, 9)",
     };
     for (const char *sql : statements) {
         SCOPED_TRACE(sql);
