@@ -56,6 +56,7 @@ void TierMeldungAngebot::bestimmen(db::Transaction &ta, bool neu, int tierId,
 void TierMeldungAngebot::anbieten(
     db::Transaction &ta, int tierId, const QDate &gekauft, const QDate &verkauft)
 {
+    Q_ASSERT(DM);
     const bool zugang = m_zugang;
     const bool abgang = m_abgang;
     zuruecksetzen();

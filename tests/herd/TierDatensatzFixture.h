@@ -29,6 +29,8 @@ protected:
                            "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
                            "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
                            "(2, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 225, 290)")});
+        // The helpers below store animals with ids of their own, below the generator's.
+        exec({QStringLiteral("ALTER SEQUENCE G_STAMMDATEN RESTART WITH 1000")});
         m_tier = std::make_unique<QTier>(m_dm.TAStammdaten());
     }
 
