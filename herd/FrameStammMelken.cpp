@@ -1,0 +1,319 @@
+#include "FrameStammMelken.h"
+
+#include "FrameStammMelkenDaten.h"
+
+#include <controls/HVcxGrid.h>
+#include <controls/IniFile.h>
+#include <controls/ProgrammDatum.h>
+#include <core/Datenmodul.h>
+#include <core/Grundeinstellungen.h>
+#include <db/DataSet.h>
+#include <db/Query.h>
+#include <db/Transaction.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+// The seven days ending with the row's day; a day missing one milking has an empty sum and
+// does not count.
+const QString datenSql = QStringLiteral(
+    "SELECT M.ID, M.TIER, M.DATUM, M.MENGE1, M.MENGE2, M.MENGE1_MOD, M.MENGE2_MOD,\n"
+    "M.PLATZ1, M.PLATZ2, M.FLUSS1, M.FLUSS2, M.DAUER1, M.DAUER2, M.START1, M.START2,\n"
+    "M.ART1, M.ART2,\n"
+    "(SELECT AVG(CAST(N.MENGE1 + N.MENGE2 AS DOUBLE PRECISION)) FROM T_MELKEN N\n"
+    " WHERE N.TIER = M.TIER AND N.DATUM > M.DATUM - 7 AND N.DATUM <= M.DATUM) AS SCHNITT\n"
+    "FROM T_MELKEN M\n"
+    "WHERE M.TIER = :TIER AND M.DATUM >= :VON AND M.DATUM <= :BIS\n"
+    "ORDER BY M.DATUM NULLS LAST");
+
+enum Berechnet { GESAMTMENGE, PROZENT, L_TAGE, PLATZ1TEXT, PLATZ2TEXT };
+
+const QColor eimerFarbe(255, 160, 160);
+
+std::optional<double> zahl(const db::Value &wert)
+{
+    if (std::holds_alternative<std::monostate>(wert))
+        return std::nullopt;
+    if (const auto *dec = std::get_if<db::Decimal>(&wert))
+        return dec->toDouble();
+    bool ok = false;
+    const double z = db::toVariant(wert).toDouble(&ok);
+    return ok ? std::optional<double>(z) : std::nullopt;
+}
+
+QString melkplatzText(const db::Value &platz)
+{
+    if (std::holds_alternative<std::monostate>(platz))
+        return {};
+    const int nr = db::toVariant(platz).toInt();
+    if (Einstellungen && nr >= 0 && nr <= 255)
+        return Einstellungen->GetMelkplatzText(nr);
+    return QString::number(nr);
+}
+
+} // namespace
+
+struct TframeStammMelken::Private
+{
+    explicit Private(db::Database &datenbank)
+        : Transaktion(datenbank, {.isolation = db::Isolation::ReadCommitted, .readOnly = true},
+            QStringLiteral("TframeStammMelken"))
+        , QDaten(Transaktion)
+    {
+    }
+
+    db::Transaction Transaktion;
+    db::DataSet QDaten;
+    IniFile ini;
+    QStringList erinnerungen; // Erinnerung1..4
+    std::optional<QDate> kalbungDatum;
+    QDate bis;
+    QComboBox *laktation = nullptr;
+    QPushButton *bearbeiten = nullptr;
+    QPushButton *melkstatus = nullptr;
+    QPushButton *lueckenfueller = nullptr;
+    QLabel *infoLabel = nullptr;
+    QWidget *panel = nullptr;
+    THVDBcxGrid *liste = nullptr;
+};
+
+TframeStammMelken::TframeStammMelken(QWidget *parent)
+    : TframeStammBase(parent)
+    , d(std::make_unique<Private>(DM->Datenbank()))
+{
+    m_grossKlein = true;
+    for (int i = 1; i <= 4; ++i) {
+        d->erinnerungen.append(Einstellungen
+                ? Einstellungen->GetValueIndexedString(sMelkenErinnerung, i)
+                : QStringLiteral("Erinnerung %1").arg(i));
+    }
+    if (Einstellungen)
+        d->ini.load(Einstellungen->IniDatei());
+
+    auto *haupt = new QVBoxLayout(this);
+    d->panel = new QWidget(this);
+    auto *oben = new QHBoxLayout(d->panel);
+    oben->setContentsMargins(0, 0, 0, 0);
+    d->laktation = new QComboBox(d->panel);
+    d->laktation->setObjectName(QStringLiteral("Laktation"));
+    d->laktation->setMinimumWidth(120);
+    d->bearbeiten = new QPushButton(QStringLiteral("Bearbeiten"), d->panel);
+    d->bearbeiten->setToolTip(QStringLiteral("Einzelwerte für das Tier bearbeiten"));
+    d->melkstatus = new QPushButton(QStringLiteral("Melkstatus"), d->panel);
+    d->lueckenfueller = new QPushButton(QStringLiteral("Lückenfüller"), d->panel);
+    // Their dialogs are not part of this build yet.
+    for (QPushButton *b : {d->bearbeiten, d->melkstatus, d->lueckenfueller})
+        b->setEnabled(false);
+    d->infoLabel = new QLabel(d->panel);
+    d->infoLabel->setObjectName(QStringLiteral("InfoLabel"));
+    d->infoLabel->setWordWrap(true);
+    d->infoLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    oben->addWidget(d->laktation);
+    oben->addWidget(d->bearbeiten);
+    oben->addWidget(d->melkstatus);
+    oben->addWidget(d->lueckenfueller);
+    oben->addWidget(d->infoLabel, 1);
+    haupt->addWidget(d->panel);
+    d->liste = new THVDBcxGrid(this);
+    d->liste->setObjectName(QStringLiteral("Liste"));
+    haupt->addWidget(d->liste, 1);
+    baueListe();
+
+    // Another lactation shows its newest day.
+    connect(d->laktation, &QComboBox::activated, this, [this] { laden(false, false); });
+}
+
+TframeStammMelken::~TframeStammMelken()
+{
+    d->QDaten.close();
+}
+
+void TframeStammMelken::baueListe()
+{
+    THVDBcxGrid &g = *d->liste;
+    g.setBands({{.caption = QStringLiteral("Tier")}, {.caption = QStringLiteral("Morgen")},
+        {.caption = QStringLiteral("Abend")}});
+    const auto rechne = [this](int spalte) {
+        return [this, spalte](int row) { return berechnet(row, spalte); };
+    };
+    const Qt::Alignment rechts = Qt::AlignRight | Qt::AlignVCenter;
+    g.addColumn({.name = "DATUM", .caption = "Datum", .width = 80, .band = 0});
+    g.addColumn({.name = "GESAMTMENGE", .caption = "Tagesmenge", .width = 75,
+        .alignment = rechts, .band = 0, .displayFormat = "0.00", .value = rechne(GESAMTMENGE)});
+    g.addColumn({.name = "PROZENT", .caption = "Tag/7-Tage", .width = 70, .alignment = rechts,
+        .band = 0, .displayFormat = "0 %", .value = rechne(PROZENT)});
+    g.addColumn({.name = "SCHNITT", .caption = "7-Tage Schnitt", .width = 85,
+        .alignment = rechts, .band = 0, .displayFormat = "0.00"});
+    g.addColumn({.name = "L_TAGE", .caption = "Laktationstage", .width = 85, .alignment = rechts,
+        .band = 0, .value = rechne(L_TAGE)});
+    for (int m = 1; m <= 2; ++m) {
+        const QString n = QString::number(m);
+        g.addColumn({.name = "MENGE" + n, .caption = "Menge", .width = 60, .alignment = rechts,
+            .band = m, .displayFormat = "0.00"});
+        g.addColumn({.name = "PLATZ" + n + "TEXT", .caption = "MP", .width = 40,
+            .alignment = rechts, .band = m, .value = rechne(m == 1 ? PLATZ1TEXT : PLATZ2TEXT)});
+        g.addColumn({.name = "FLUSS" + n, .caption = "HMF", .width = 45, .alignment = rechts,
+            .band = m, .displayFormat = "0.0"});
+        g.addColumn({.name = "START" + n, .caption = "Start", .width = 50, .alignment = rechts,
+            .band = m, .displayFormat = "hh:nn"});
+        g.addColumn({.name = "DAUER" + n, .caption = "Dauer", .width = 50, .alignment = rechts,
+            .band = m, .displayFormat = "n:ss"});
+    }
+    g.addColumn({.name = "ART1", .visible = false, .band = 1});
+    g.addColumn({.name = "ART2", .visible = false, .band = 2});
+    g.setCellStyler([this](int row, int spalte, GridCellStyle &stil) {
+        const QString name = d->liste->gridColumn(spalte).name;
+        const QChar melkung = name.isEmpty() ? QChar() : name.back();
+        const bool morgen = name == u"PLATZ1TEXT" || (melkung == u'1' && name != u"ART1");
+        const bool abend = name == u"PLATZ2TEXT" || (melkung == u'2' && name != u"ART2");
+        if (!morgen && !abend)
+            return;
+        const int art = d->QDaten.fieldIndex(morgen ? QStringLiteral("ART1")
+                                                   : QStringLiteral("ART2"));
+        if (art >= 0 && db::toVariant(d->QDaten.value(row, art)).toString() == u"E") {
+            stil.italic = true;
+            stil.background = eimerFarbe;
+        }
+    });
+    g.setDataSet(d->QDaten);
+    g.setLayoutStore(d->ini, QStringLiteral("TframeStammMelken"), QStringLiteral("ListeView"));
+    g.restoreLayout();
+}
+
+QVariant TframeStammMelken::berechnet(int row, int spalte) const
+{
+    const db::DataSet &ds = d->QDaten;
+    if (!ds.isOpen() || row < 0 || row >= ds.rowCount())
+        return {};
+    const auto wert = [&](const char *feld) {
+        return ds.value(row, ds.fieldIndex(QString::fromLatin1(feld)));
+    };
+    if (spalte == PLATZ1TEXT || spalte == PLATZ2TEXT) {
+        const QString text = melkplatzText(wert(spalte == PLATZ1TEXT ? "PLATZ1" : "PLATZ2"));
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    const MelkTagWerte w = MelkenTagWerte(zahl(wert("MENGE1")), zahl(wert("MENGE2")),
+        zahl(wert("SCHNITT")), db::toVariant(wert("DATUM")).toDate(), d->kalbungDatum);
+    switch (spalte) {
+    case GESAMTMENGE:
+        return w.gesamt ? QVariant(*w.gesamt) : QVariant();
+    case PROZENT:
+        return w.prozent ? QVariant(*w.prozent) : QVariant();
+    case L_TAGE:
+        return w.laktationsTage ? QVariant(*w.laktationsTage) : QVariant();
+    default:
+        return {};
+    }
+}
+
+void TframeStammMelken::UpdatePage()
+{
+    DatenLaden(true);
+}
+
+QString TframeStammMelken::GetPageTitle() const
+{
+    return QStringLiteral("Melken");
+}
+
+void TframeStammMelken::SetzeFokus()
+{
+    if (d->laktation->isEnabled() && d->laktation->isVisible())
+        d->laktation->setFocus();
+}
+
+void TframeStammMelken::DoGrossKlein(bool)
+{
+    // The layouts give panel, grid and label their widths; the page follows its parent.
+    if (parentWidget())
+        resize(parentWidget()->width(), height());
+}
+
+void TframeStammMelken::DatenLaden(bool neuAufbauen)
+{
+    laden(neuAufbauen, !neuAufbauen);
+}
+
+void TframeStammMelken::laden(bool neuAufbauen, bool zeileHalten)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto zurueck = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const int tier = AktTierInfo() ? AktTierInfo()->TierID : 0;
+    if (neuAufbauen) {
+        d->laktation->clear();
+        const int anzahl = AktTierInfo() ? AktTierInfo()->AnzahlKalbungen : 0;
+        for (int n = 1; n <= anzahl; ++n)
+            d->laktation->addItem(QStringLiteral("%1. Laktation").arg(n));
+        d->laktation->setCurrentIndex(d->laktation->count() - 1);
+    }
+    const int gemerkt = d->liste->currentSourceRow();
+    d->liste->setUpdatesEnabled(false);
+    const auto freigeben = qScopeGuard([this] { d->liste->setUpdatesEnabled(true); });
+
+    d->QDaten.close();
+    if (d->Transaktion.isActive())
+        d->Transaktion.commit();
+    d->Transaktion.start();
+
+    QList<MelkKalbung> kalbungen;
+    db::Query q(d->Transaktion,
+        QStringLiteral("SELECT K.DATUM, K.NR FROM P_GET_KALBUNGEN_TIER(:TIER) K"));
+    q.setParam(QStringLiteral("TIER"), tier);
+    q.execute();
+    while (q.next())
+        kalbungen.append({q.field(0).asDate(), q.field(1).asInt(0)});
+    q.close();
+    const MelkLaktation fenster = MelkenLaktationsFenster(
+        kalbungen, d->laktation->currentIndex() + 1, ProgrammDatum());
+    d->kalbungDatum = fenster.von;
+    d->bis = fenster.bis;
+
+    d->QDaten.setSql({.select = datenSql});
+    d->QDaten.setKeyFields({QStringLiteral("ID")});
+    d->QDaten.setParam(QStringLiteral("TIER"), tier);
+    // Without a known calving the days from the earliest date a day can have are shown.
+    d->QDaten.setParam(QStringLiteral("VON"), fenster.von.value_or(QDate(1, 1, 1)));
+    d->QDaten.setParam(QStringLiteral("BIS"), fenster.bis);
+    d->QDaten.open();
+    if (!d->QDaten.isEmpty())
+        d->QDaten.last();
+    infoLaden();
+
+    if (zeileHalten && gemerkt >= 0 && gemerkt < d->QDaten.rowCount())
+        d->liste->setCurrentSourceRow(gemerkt);
+    else if (!d->QDaten.isEmpty())
+        d->liste->setCurrentSourceRow(d->QDaten.rowCount() - 1);
+}
+
+void TframeStammMelken::infoLaden()
+{
+    db::Query q(d->Transaktion, QStringLiteral("SELECT * FROM T_MELKEN_INFO I WHERE TIER = :TIER"));
+    q.setParam(QStringLiteral("TIER"), AktTierInfo() ? AktTierInfo()->TierID : 0);
+    q.execute();
+    std::array<bool, 10> gesetzt{};
+    if (q.next()) {
+        for (size_t i = 0; i < MelkInfoFelder.size(); ++i)
+            gesetzt[i] = q.field(QString::fromLatin1(MelkInfoFelder[i])).asString() == u"T";
+    }
+    q.close();
+    d->infoLabel->setText(MelkenInfoText(gesetzt, d->erinnerungen));
+}
+
+QComboBox *TframeStammMelken::Laktation() const { return d->laktation; }
+THVDBcxGrid *TframeStammMelken::Liste() const { return d->liste; }
+QLabel *TframeStammMelken::InfoLabel() const { return d->infoLabel; }
+db::DataSet &TframeStammMelken::QDaten() const { return d->QDaten; }
+QDate TframeStammMelken::KalbungDatum() const { return d->kalbungDatum.value_or(QDate()); }
+QDate TframeStammMelken::LaktationBis() const { return d->bis; }
+QPushButton *TframeStammMelken::BearbeitenButton() const { return d->bearbeiten; }
+QPushButton *TframeStammMelken::MelkstatusButton() const { return d->melkstatus; }
+QPushButton *TframeStammMelken::LueckenfuellerButton() const { return d->lueckenfueller; }

@@ -1,0 +1,60 @@
+#include "FrameStammMelkenDaten.h"
+
+#include <algorithm>
+#include <cmath>
+
+MelkLaktation MelkenLaktationsFenster(
+    const QList<MelkKalbung> &kalbungen, int laktation, const QDate &heute)
+{
+    QList<MelkKalbung> k = kalbungen;
+    std::stable_sort(
+        k.begin(), k.end(), [](const MelkKalbung &a, const MelkKalbung &b) { return a.nr < b.nr; });
+    MelkLaktation fenster;
+    // The nearest calving at or before this lactation that has a date ...
+    for (const MelkKalbung &kalbung : std::as_const(k)) {
+        if (kalbung.nr <= laktation && kalbung.datum)
+            fenster.von = kalbung.datum;
+    }
+    // ... and the nearest one after it.
+    for (const MelkKalbung &kalbung : std::as_const(k)) {
+        if (kalbung.nr >= laktation + 1 && kalbung.datum) {
+            fenster.bis = *kalbung.datum;
+            break;
+        }
+    }
+    if (!fenster.bis.isValid())
+        fenster.bis = heute.addDays(1000);
+    return fenster;
+}
+
+MelkTagWerte MelkenTagWerte(std::optional<double> menge1, std::optional<double> menge2,
+    std::optional<double> schnitt, const QDate &datum, const std::optional<QDate> &kalbung)
+{
+    MelkTagWerte werte;
+    if (menge1 || menge2)
+        werte.gesamt = menge1.value_or(0) + menge2.value_or(0);
+    if (werte.gesamt && schnitt && *werte.gesamt > 0 && *schnitt > 0) {
+        // Rounded half up; the small allowance keeps 24.5 % from becoming 24 by binary
+        // fractions.
+        werte.prozent = int(std::floor(*werte.gesamt / *schnitt * 100.0 + 0.5 + 1e-9));
+    }
+    if (kalbung && kalbung->isValid() && datum.isValid())
+        werte.laktationsTage = int(kalbung->daysTo(datum));
+    return werte;
+}
+
+QString MelkenInfoText(const std::array<bool, 10> &gesetzt, const QStringList &erinnerungen)
+{
+    static const char *const feste[] = {"Nicht melken", "Nicht in Tank", "Behandeln Morgen",
+        "Behandeln Abend", "Separieren Morgen", "Separieren Abend"};
+    QStringList texte;
+    for (size_t i = 0; i < gesetzt.size(); ++i) {
+        if (!gesetzt[i])
+            continue;
+        if (i < 4)
+            texte.append(erinnerungen.value(int(i), QStringLiteral("Erinnerung %1").arg(i + 1)));
+        else
+            texte.append(QString::fromUtf8(feste[i - 4]));
+    }
+    return texte.join(QStringLiteral(", "));
+}
