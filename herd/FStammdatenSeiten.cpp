@@ -1,0 +1,6 @@
+#include "FStammdatenSeiten.h"
+
+TStammdatenSeiten StammdatenSeitenErzeugen(QWidget *, QTier &)
+{
+    return {};
+}
