@@ -66,15 +66,17 @@ TframeStammTier::Private::Private()
     , qKalbungen(DM->TAStammdaten())
     , qSchnellWeiter(DM->TAStammdaten())
 {
-    qBesamungen.setSql(
-        {.select = QStringLiteral("SELECT * FROM P_GET_AKT_BES_TU(:ID) ORDER BY B_DATUM NULLS FIRST")});
+    qBesamungen.setSql({.select
+        = QStringLiteral("SELECT * FROM P_GET_AKT_BES_TU(:ID) ORDER BY B_DATUM NULLS FIRST")});
     qKalbungen.setSql({.select = QStringLiteral("select * from P_get_kalbungen_tier(:ID);")});
     qSchnellWeiter.setSql({.select = kSchnellWeiterVorgabe});
     qSchnellWeiter.setKeyFields({QStringLiteral("ID")});
 }
 
 TframeStammTier::TframeStammTier(QWidget *parent)
-    : TframeStammBase(parent), ui(std::make_unique<Ui>()), d(std::make_unique<Private>())
+    : TframeStammBase(parent)
+    , ui(std::make_unique<Ui>())
+    , d(std::make_unique<Private>())
 {
     baueOberflaeche();
     ui->besamungen->setDataSet(d->qBesamungen);

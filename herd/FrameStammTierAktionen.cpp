@@ -76,16 +76,14 @@ void TframeStammTier::verbinde()
         if (id != 0 && id != tierId())
             DoGeheZuTier(id);
     });
-    connect(u.status, &TDBAuswahlBox::gewaehlt, this,
-        [this] { StatusGewaehlt(d->statusTaste); });
-    connect(u.rasse, &TDBAuswahlBox::gewaehlt, this, [this] {
-        d->gewaehlteRasse = db::Field(QString(), ui->rasse->aktuellerWert()).toInt();
-    });
+    connect(u.status, &TDBAuswahlBox::gewaehlt, this, [this] { StatusGewaehlt(d->statusTaste); });
+    connect(u.rasse, &TDBAuswahlBox::gewaehlt, this,
+        [this] { d->gewaehlteRasse = db::Field(QString(), ui->rasse->aktuellerWert()).toInt(); });
 
     for (QWidget *w : std::initializer_list<QWidget *>{u.nummer, u.name, u.knr, u.transponder,
-             u.gebDat, u.maennlich, u.weiblich, u.vater, u.vaterNr, u.mutter, u.mutterNr,
-             u.gekauft, u.gekauftBem, u.verkauft, u.verkauftBem, u.rindern, u.trocken,
-             u.status, u.status->view()}) {
+             u.gebDat, u.maennlich, u.weiblich, u.vater, u.vaterNr, u.mutter, u.mutterNr, u.gekauft,
+             u.gekauftBem, u.verkauft, u.verkauftBem, u.rindern, u.trocken, u.status,
+             u.status->view()}) {
         w->installEventFilter(this);
     }
 }
@@ -205,9 +203,10 @@ void TframeStammTier::MutterClick()
 {
     DoDatenSpeichern(true, false);
     const db::DataSet &t = *d->qTier;
-    const std::optional<int> mutter = SucheMutter(DM->TAStammdaten(),
-        t.field(QStringLiteral("MUTTER")).asString(), t.field(QStringLiteral("MUTTERNR")).asString(),
-        t.field(QStringLiteral("GEBDAT")).asDate().value_or(QDate()));
+    const std::optional<int> mutter
+        = SucheMutter(DM->TAStammdaten(), t.field(QStringLiteral("MUTTER")).asString(),
+            t.field(QStringLiteral("MUTTERNR")).asString(),
+            t.field(QStringLiteral("GEBDAT")).asDate().value_or(QDate()));
     if (!mutter) {
         ZeigeFehler(QStringLiteral("Mutter nicht gefunden!"));
         return;
@@ -297,10 +296,12 @@ void TframeStammTier::ZumKalbWechseln()
     const db::DataSet &q = d->qKalbungen;
     if (!q.isOpen() || q.isEmpty())
         return;
-    const SQLParameter kalbung{{QStringLiteral("KALBUNG_ID"), intOderNull(q, QStringLiteral("ID"))}};
+    const SQLParameter kalbung{
+        {QStringLiteral("KALBUNG_ID"), intOderNull(q, QStringLiteral("ID"))}};
     db::Transaction &ta = DM->TAStammdaten();
     const int anzahl = DM->GetSQLValueInteger(ta,
-        QStringLiteral("SELECT COUNT(*) FROM P_GET_KAELBER_V_KALBUNG(:KALBUNG_ID)"), false, kalbung);
+        QStringLiteral("SELECT COUNT(*) FROM P_GET_KAELBER_V_KALBUNG(:KALBUNG_ID)"), false,
+        kalbung);
     if (anzahl == 0) {
         ZeigeFehler(QStringLiteral("Kein Kalb gefunden!"));
         return;

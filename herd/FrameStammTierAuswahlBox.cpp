@@ -18,7 +18,8 @@ QString schluessel(const db::Value &wert)
 
 } // namespace
 
-TDBAuswahlBox::TDBAuswahlBox(QWidget *parent) : QComboBox(parent)
+TDBAuswahlBox::TDBAuswahlBox(QWidget *parent)
+    : QComboBox(parent)
 {
     setEditable(false);
     // Long entries must not widen the page; the open list still shows them whole.

@@ -203,11 +203,11 @@ void TframeStammTier::baueOberflaeche()
     oben->addSpacing(6);
     oben->addLayout(rechts, 0);
     // Dates and numbers must show whole; the remarks and names may be narrower.
-    for (QWidget *w : std::initializer_list<QWidget *>{u.gebDat, u.gekauft, u.verkauft,
-             u.rindern, u.trocken, u.sollKalben, u.nummer, u.mutterNr})
+    for (QWidget *w : std::initializer_list<QWidget *>{u.gebDat, u.gekauft, u.verkauft, u.rindern,
+             u.trocken, u.sollKalben, u.nummer, u.mutterNr})
         w->setMinimumWidth(108);
-    for (QWidget *w : std::initializer_list<QWidget *>{u.status, u.tageInfo, u.aktBetrieb,
-             u.rindern, u.trocken, u.sollKalben})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             u.status, u.tageInfo, u.aktBetrieb, u.rindern, u.trocken, u.sollKalben})
         w->setFixedWidth(110);
     for (QWidget *w : std::initializer_list<QWidget *>{u.knr, u.transponder})
         w->setMaximumWidth(70);
@@ -215,24 +215,25 @@ void TframeStammTier::baueOberflaeche()
     // The three lists.
     u.besamungenGruppe = new QGroupBox(QStringLiteral("Besamungen"), this);
     u.besamungen = new THVDBcxGrid(u.besamungenGruppe);
-    u.besamungen->addColumn({.name = QStringLiteral("DATUM"), .caption = QStringLiteral("Datum"),
-        .width = 95});
-    u.besamungen->addColumn({.name = QStringLiteral("STIER"), .caption = QStringLiteral("Stier"),
-        .width = 90});
-    u.besamungen->addColumn({.name = QStringLiteral("NUMMER"),
-        .caption = QStringLiteral("HB Nr."), .width = 70});
+    u.besamungen->addColumn(
+        {.name = QStringLiteral("DATUM"), .caption = QStringLiteral("Datum"), .width = 95});
+    u.besamungen->addColumn(
+        {.name = QStringLiteral("STIER"), .caption = QStringLiteral("Stier"), .width = 90});
+    u.besamungen->addColumn(
+        {.name = QStringLiteral("NUMMER"), .caption = QStringLiteral("HB Nr."), .width = 70});
     u.besamungen->addColumn({.name = QStringLiteral("BEMERKUNG"),
-        .caption = QStringLiteral("Bemerkung"), .width = 120});
+        .caption = QStringLiteral("Bemerkung"),
+        .width = 120});
     auto *bl = new QVBoxLayout(u.besamungenGruppe);
     bl->setContentsMargins(4, 4, 4, 4);
     bl->addWidget(u.besamungen);
 
     u.schnellGruppe = new QGroupBox(QStringLiteral("Schnelle Weiterschaltung"), this);
     u.schnellWeiter = new THVDBcxGrid(u.schnellGruppe);
-    u.schnellWeiter->addColumn({.name = QStringLiteral("NAME"), .caption = QStringLiteral("Name"),
-        .width = 80});
-    u.schnellWeiter->addColumn({.name = QStringLiteral("NUMMER"),
-        .caption = QStringLiteral("Nummer"), .width = 90});
+    u.schnellWeiter->addColumn(
+        {.name = QStringLiteral("NAME"), .caption = QStringLiteral("Name"), .width = 80});
+    u.schnellWeiter->addColumn(
+        {.name = QStringLiteral("NUMMER"), .caption = QStringLiteral("Nummer"), .width = 90});
     auto *sl = new QVBoxLayout(u.schnellGruppe);
     sl->setContentsMargins(4, 4, 4, 4);
     sl->addWidget(u.schnellWeiter);
@@ -247,11 +248,11 @@ void TframeStammTier::baueOberflaeche()
     };
     const Spalte kalbSpalten[] = {{"DATUM", "Datum", 78}, {"GESCHLECHT", "Geschlecht", 62},
         {"NUMMER", "Nummer", 90}, {"VERLAUF", "Verlauf", 70}, {"STIER", "Stier", 70},
-        {"HBNR", "HB Nr.", 60}, {"ANZAHL_BES", "Besamungen", 70},
-        {"BEMERKUNG", "Bemerkung", 80}};
+        {"HBNR", "HB Nr.", 60}, {"ANZAHL_BES", "Besamungen", 70}, {"BEMERKUNG", "Bemerkung", 80}};
     for (const Spalte &sp : kalbSpalten) {
         u.kalbungen->addColumn({.name = QString::fromLatin1(sp.feld),
-            .caption = QString::fromUtf8(sp.titel), .width = sp.breite,
+            .caption = QString::fromUtf8(sp.titel),
+            .width = sp.breite,
             .alignment = qstrcmp(sp.feld, "ANZAHL_BES") == 0 ? Qt::AlignRight : Qt::AlignLeft});
     }
     auto *kl = new QVBoxLayout(u.kalbungenGruppe);

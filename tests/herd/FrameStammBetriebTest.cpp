@@ -37,10 +37,11 @@ protected:
         for (const QString &teil : kette.split(u' ', Qt::SkipEmptyParts)) {
             const QStringList stallRest = teil.split(u':');
             const QStringList grenzen = stallRest.at(1).split(u".."_s);
-            const QString bis = grenzen.value(1).isEmpty() ? u"NULL"_s
-                                                           : u"'%1'"_s.arg(grenzen.value(1));
-            sql.append(u"INSERT INTO T_STAELLE (TIER, STALL, VON, BIS) VALUES (1, %1, '%2', %3)"_s
-                    .arg(stallRest.at(0), grenzen.at(0), bis));
+            const QString bis
+                = grenzen.value(1).isEmpty() ? u"NULL"_s : u"'%1'"_s.arg(grenzen.value(1));
+            sql.append(
+                u"INSERT INTO T_STAELLE (TIER, STALL, VON, BIS) VALUES (1, %1, '%2', %3)"_s.arg(
+                    stallRest.at(0), grenzen.at(0), bis));
         }
         exec(sql);
     }
@@ -67,10 +68,11 @@ TEST_F(FrameStammBetriebTest, ListsThePeriodsWithSiteAndFarmGroup)
             z.field(u"VON"_s).asString(), z.field(u"BIS"_s).asString(),
             z.field(u"GRUPPE"_s).asString().trimmed(), z.field(u"BNR"_s).asString().trimmed(),
             z.field(u"GV"_s).asString().trimmed()}
-                .join(u'|'));
+                          .join(u'|'));
     }
-    EXPECT_EQ(zeilen, (QStringList{u"Stall|01.01.2020|01.03.2022|Hof|276091111111111|T"_s,
-                          u"Pachtstall|01.03.2022||Pacht|276092222222222|F"_s}));
+    EXPECT_EQ(zeilen,
+        (QStringList{u"Stall|01.01.2020|01.03.2022|Hof|276091111111111|T"_s,
+            u"Pachtstall|01.03.2022||Pacht|276092222222222|F"_s}));
 }
 
 // Each chain is checked on a save after it changed. A faulty chain is reported on every save
@@ -90,8 +92,8 @@ TEST_F(FrameStammBetriebTest, ChainCheckOnEverySaveUntilMended)
         {"two periods that meet", u"1:2020-01-01..2022-03-01 2:2022-03-01.."_s, {}, {}},
         {"a gap of one day", u"1:2020-01-01..2022-03-01 2:2022-03-02.."_s, {}, kLuecke,
             u"02.03.2022"_s},
-        {"sold, last period open", u"1:2020-01-01..2022-03-01 2:2022-03-01.."_s,
-            u"2023-06-30"_s, kLetzter, u"01.03.2022"_s},
+        {"sold, last period open", u"1:2020-01-01..2022-03-01 2:2022-03-01.."_s, u"2023-06-30"_s,
+            kLetzter, u"01.03.2022"_s},
         {"sold on the last day", u"1:2020-01-01..2023-06-30"_s, u"2023-06-30"_s, {}},
         {"end before birth", u"1:2019-06-01..2019-12-31 2:2019-12-31.."_s, {},
             u"Die Zeiträume stimmen nicht mit dem Geburtsdatum überein.\n\n"
@@ -154,7 +156,8 @@ TEST_F(FrameStammBetriebTest, APeriodIsCheckedBeforeItIsStored)
         QString meldung; // empty: stored
     };
     const Case cases[] = {
-        {"start tomorrow", QDate(2024, 3, 16), {}, u"Das Von-Datum darf nicht in der Zukunft sein."_s},
+        {"start tomorrow", QDate(2024, 3, 16), {},
+            u"Das Von-Datum darf nicht in der Zukunft sein."_s},
         {"end before start", QDate(2021, 1, 1), QDate(2020, 12, 31),
             u"Das Bis-Datum darf nicht vor dem Von-Datum sein."_s},
         {"end tomorrow", QDate(2021, 1, 1), QDate(2024, 3, 16),

@@ -23,10 +23,10 @@ protected:
     void SetUp() override
     {
         DatenmodulFixture::SetUp();
-        const QString rasse = QStringLiteral(
-            "INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-            "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-            "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES ");
+        const QString rasse
+            = QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
+                             "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
+                             "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES ");
         exec({rasse + QStringLiteral("(2, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 225, 290)"),
             rasse + QStringLiteral("(3, 'Ohne', 'T', 'OH', 450, 0, 60, 42, 225, 290)"),
             QStringLiteral("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER, GV) "
@@ -60,8 +60,8 @@ protected:
 
     // An animal stored by someone else; dates as 'YYYY-MM-DD' or "" for NULL.
     void tier(int id, const QString &name, const QString &nummer, const QString &gebDat,
-        const QString &geschlecht = QStringLiteral("W"), const QString &status = QStringLiteral("J"),
-        int rasse = 2)
+        const QString &geschlecht = QStringLiteral("W"),
+        const QString &status = QStringLiteral("J"), int rasse = 2)
     {
         db::Transaction ta(m_database.admin());
         db::Query q(ta,

@@ -13,8 +13,8 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -61,8 +61,8 @@ protected:
         QStringList zeilen;
         for (int row = 0; row < b.rowCount(); ++row) {
             b.setCurrentRow(row);
-            zeilen.append(b.field(u"B_DATUM"_s).asString() + u'|'
-                + b.field(u"BT"_s).asString().trimmed());
+            zeilen.append(
+                b.field(u"B_DATUM"_s).asString() + u'|' + b.field(u"BT"_s).asString().trimmed());
         }
         return zeilen;
     }
@@ -83,15 +83,15 @@ TEST_F(FrameStammTierTest, ListsShowTheInseminationsSinceTheLastCalvingAndAllCal
     EXPECT_EQ(m_seite->Kalbungen().rowCount(), 2);
     EXPECT_EQ(m_info.AnzahlKalbungen, 2);
     EXPECT_EQ(m_info.AnzahlBesamungen, 2);
-    EXPECT_EQ(m_seite->BesamungenGrid()->parentWidget()->property("title").toString(),
-        u"2 Besamungen"_s);
+    EXPECT_EQ(
+        m_seite->BesamungenGrid()->parentWidget()->property("title").toString(), u"2 Besamungen"_s);
 
     laden(2);
     EXPECT_TRUE(besamungen().isEmpty());
     EXPECT_EQ(m_info.AnzahlKalbungen, 2);
     EXPECT_EQ(m_info.AnzahlBesamungen, 0);
-    EXPECT_EQ(m_seite->BesamungenGrid()->parentWidget()->property("title").toString(),
-        u"Besamungen"_s);
+    EXPECT_EQ(
+        m_seite->BesamungenGrid()->parentWidget()->property("title").toString(), u"Besamungen"_s);
 }
 
 TEST_F(FrameStammTierTest, DamIsMatchedAsTheServerUpperCasesAndCountedOnce)
