@@ -76,7 +76,12 @@ void TframeStammTier::verbinde()
         if (id != 0 && id != tierId())
             DoGeheZuTier(id);
     });
-    connect(u.status, &TDBAuswahlBox::gewaehlt, this, [this] { StatusGewaehlt(d->statusTaste); });
+    // The save reloads the animal, which may rebuild the status list: not while the list is
+    // still reporting the choice.
+    connect(u.status, &TDBAuswahlBox::gewaehlt, this, [this] {
+        const bool perTaste = d->statusTaste;
+        QTimer::singleShot(0, this, [this, perTaste] { StatusGewaehlt(perTaste); });
+    });
     connect(u.rasse, &TDBAuswahlBox::gewaehlt, this,
         [this] { d->gewaehlteRasse = db::Field(QString(), ui->rasse->aktuellerWert()).toInt(); });
 

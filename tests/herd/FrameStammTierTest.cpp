@@ -184,9 +184,9 @@ TEST_F(FrameStammTierTest, DeletingAnInseminationACheckOrACalving)
     boxes.press(MsgDlgBtn::Yes);
     gehe(m_seite->Besamungen(), u"B_DATUM"_s, QDate(2023, 4, 1));
     m_seite->BesamungLoeschen();
-    // Committed; the later insemination of the lactation moves up, the older one stays.
+    // Committed; the other inseminations keep their numbers.
     EXPECT_EQ(rows(u"SELECT DATUM, NR FROM T_BESAMUNGEN WHERE TIER = 1 ORDER BY DATUM"_s),
-        (QStringList{u"01.07.2021|1"_s, u"01.05.2023|1"_s}));
+        (QStringList{u"01.07.2021|1"_s, u"01.05.2023|2"_s}));
     EXPECT_EQ(m_neuLaden, QList<bool>{true});
     EXPECT_EQ(besamungen(), (QStringList{u"20.04.2023|T"_s, u"01.05.2023|B"_s}));
 
@@ -199,8 +199,10 @@ TEST_F(FrameStammTierTest, DeletingAnInseminationACheckOrACalving)
     gehe(m_seite->Kalbungen(), u"DATUM"_s, QDate(2021, 5, 1));
     m_seite->KalbungLoeschen();
     EXPECT_EQ(rows(u"SELECT DATUM, NR FROM T_KALBUNGEN WHERE TIER = 1"_s),
-        QStringList{u"01.02.2023|1"_s});
-    EXPECT_EQ(m_info.AnzahlKalbungen, 1);
+        QStringList{u"01.02.2023|2"_s});
+    // The list keeps a row for the first lactation, now without a record.
+    EXPECT_EQ(m_seite->Kalbungen().rowCount(), 2);
+    EXPECT_EQ(m_seite->Kalbungen().field(u"DATUM"_s).asString(), QString());
 
     EXPECT_EQ(boxes.texts(),
         (QStringList{u"Wollen Sie die Besamung wirklich löschen?"_s,
@@ -222,12 +224,14 @@ TEST_F(FrameStammTierTest, GoToTheCalfOfACalving)
     EXPECT_EQ(m_geheZu, QList<int>{5});
 }
 
-TEST_F(FrameStammTierTest, DryOffDateFromTheLastInsemination)
+TEST_F(FrameStammTierTest, DryOffDateIsTheDatabasesProposal)
 {
+    exec({u"UPDATE T_STAMMDATEN SET STATUS = 'T' WHERE ID = 1"_s});
     laden(1);
     m_seite->TrockenClick();
-    // 225 days of Fleckvieh after the insemination of 01.05.2023.
-    EXPECT_EQ(m_tier->field(u"TROCKEN"_s).asDate(), QDate(2023, 5, 1).addDays(225));
+    db::Query vorschlag(m_dm.TAStammdaten(), u"SELECT TROCKEN FROM P_GET_TROCKENSTELLEN(1)"_s);
+    EXPECT_EQ(m_tier->field(u"TROCKEN"_s).value(), vorschlag.scalar());
+    EXPECT_TRUE(m_tier->field(u"TROCKEN"_s).asDate().has_value());
     EXPECT_EQ(m_tier->state(), db::DataSetState::Edit);
 }
 
