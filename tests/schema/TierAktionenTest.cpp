@@ -24,20 +24,20 @@ protected:
     {
         const int id = tier(nummer, gebdat);
         exec("UPDATE T_STAMMDATEN SET MUTTERNR = :NR, MUTTER = :NAME WHERE ID = :ID",
-             {{"NR", mutterNr.isEmpty() ? db::Value() : db::Value(mutterNr)},
-              {"NAME", mutter.isEmpty() ? db::Value() : db::Value(mutter)},
-              {"ID", id}});
+            {{"NR", mutterNr.isEmpty() ? db::Value() : db::Value(mutterNr)},
+                {"NAME", mutter.isEmpty() ? db::Value() : db::Value(mutter)}, {"ID", id}});
         return id;
     }
     int kalbungId(int tierId, int nr)
     {
-        return zahl("SELECT ID FROM T_KALBUNGEN WHERE TIER = :T AND NR = :NR",
-                    {{"T", tierId}, {"NR", nr}});
+        return zahl(
+            "SELECT ID FROM T_KALBUNGEN WHERE TIER = :T AND NR = :NR", {{"T", tierId}, {"NR", nr}});
     }
     std::vector<QString> besamungen(int tierId)
     {
-        db::Query query(ta(), QStringLiteral("SELECT STIER FROM T_BESAMUNGEN WHERE TIER = :T "
-                                             "ORDER BY DATUM"));
+        db::Query query(ta(),
+            QStringLiteral("SELECT STIER FROM T_BESAMUNGEN WHERE TIER = :T "
+                           "ORDER BY DATUM"));
         query.setParam(QStringLiteral("T"), tierId);
         query.execute();
         std::vector<QString> stiere;
@@ -58,8 +58,9 @@ TEST_F(TierAktionen, DryOffIsTheExpectedCalvingLessTheBreedsDryPeriod)
     kalbung(kuh, h.addDays(-200), 1);
     besamung(kuh, h.addDays(-100), 1);
     const auto trocken = [&] {
-        return db::Field(QString(), scalar("SELECT TROCKEN FROM P_GET_TROCKENSTELLEN(:T)",
-                                           {{"T", kuh}})).asDate();
+        return db::Field(
+            QString(), scalar("SELECT TROCKEN FROM P_GET_TROCKENSTELLEN(:T)", {{"T", kuh}}))
+            .asDate();
     };
     EXPECT_EQ(trocken(), h.addDays(-100 + 290 - 60));
     exec("UPDATE T_STAMMDATEN SET STATUS = 'N' WHERE ID = :T", {{"T", kuh}});
@@ -95,7 +96,7 @@ TEST_F(TierAktionen, DeletingAnInseminationTakesTheRowOrItsNumberInTheLactation)
 
     const auto loeschen = [&](db::Value kalbung, db::Value besamung, db::Value tierId, int nr) {
         exec("EXECUTE PROCEDURE P_DO_BESAMUNG_LOESCHEN(:K, :B, :T, :NR)",
-             {{"K", kalbung}, {"B", besamung}, {"T", tierId}, {"NR", nr}});
+            {{"K", kalbung}, {"B", besamung}, {"T", tierId}, {"NR", nr}});
     };
     // by id, from the main page
     const int c2 = zahl("SELECT ID FROM T_BESAMUNGEN WHERE STIER = 'C2'");
@@ -118,7 +119,7 @@ TEST_F(TierAktionen, DeletingACalvingKeepsTheCalvesAndTheOtherCalvings)
     const int kalbId = kalb(QStringLiteral("DE 01"), tag, QStringLiteral("DE 09 123 45678"), {});
 
     exec("EXECUTE PROCEDURE P_DO_KALBUNG_LOESCHEN(:K, :T, :NR)",
-         {{"K", kalbungId(kuh, 2)}, {"T", kuh}, {"NR", 2}});
+        {{"K", kalbungId(kuh, 2)}, {"T", kuh}, {"NR", 2}});
     EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_KALBUNGEN WHERE TIER = :T", {{"T", kuh}}), 1);
     EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_STAMMDATEN WHERE ID = :T", {{"T", kalbId}}), 1);
 

@@ -64,7 +64,8 @@ TEST_F(TierEreignisse, EveryCommittedChangeOfAnAnimalsRecordsIsAnnounced)
     };
     const Fall faelle[] = {
         {"INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) "
-         "VALUES (:T, DATE '2021-05-03', 1, 'W')", 1},
+         "VALUES (:T, DATE '2021-05-03', 1, 'W')",
+            1},
         {"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR) VALUES (:T, DATE '2021-08-01', 1)", 1},
         {"UPDATE T_BESAMUNGEN SET STIER = 'ROMEO' WHERE TIER = :T", 1},
         {"INSERT INTO T_TU (TIER, DATUM, ERGEBNIS) VALUES (:T, DATE '2021-09-15', 'T')", 1},

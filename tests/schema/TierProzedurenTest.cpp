@@ -24,7 +24,7 @@ protected:
     void setzeStatus(int tierId, const char *status)
     {
         exec("UPDATE T_STAMMDATEN SET STATUS = :S WHERE ID = :T",
-             {{"S", QString::fromLatin1(status)}, {"T", tierId}});
+            {{"S", QString::fromLatin1(status)}, {"T", tierId}});
     }
 };
 
@@ -56,8 +56,8 @@ TEST_F(TierProzeduren, ACowIsAFemaleWithACalvingAndHerLastCalvingIsTheNewest)
     };
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.tier);
-        EXPECT_EQ(text("SELECT ISTKUH FROM P_IST_KUH(:T)", fall.tier),
-                  QString::fromLatin1(fall.istKuh));
+        EXPECT_EQ(
+            text("SELECT ISTKUH FROM P_IST_KUH(:T)", fall.tier), QString::fromLatin1(fall.istKuh));
         EXPECT_EQ(datum("SELECT DATUM FROM P_GET_LETZTE_KALBUNG(:T)", fall.tier), fall.letzte);
         EXPECT_EQ(zahl("SELECT NR FROM P_GET_LETZTE_KALBUNG(:T)", {{"T", fall.tier}}), fall.nr);
         EXPECT_EQ(zahl("SELECT COUNT(*) FROM P_GET_LETZTE_KALBUNG(:T)", {{"T", fall.tier}}), 1);
@@ -68,8 +68,18 @@ TEST_F(TierProzeduren, StatusIndexFollowsTheStatusTableAndMarksADuePregnancyChec
 {
     const int tierId = tier(QStringLiteral("DE 01"), geburt);
     const std::pair<const char *, int> statusse[] = {
-        {"J", 0}, {"L", 1}, {"D", 2}, {"B", 3}, {"T", 4}, {"N", 5},
-        {"U", 6}, {"M", 7}, {"Z", 8}, {"A", 9}, {"O", 10}, {"R", 11},
+        {"J", 0},
+        {"L", 1},
+        {"D", 2},
+        {"B", 3},
+        {"T", 4},
+        {"N", 5},
+        {"U", 6},
+        {"M", 7},
+        {"Z", 8},
+        {"A", 9},
+        {"O", 10},
+        {"R", 11},
     };
     for (const auto &[status, index] : statusse) {
         SCOPED_TRACE(status);
@@ -90,7 +100,7 @@ TEST_F(TierProzeduren, StatusIndexFollowsTheStatusTableAndMarksADuePregnancyChec
     besamung(kuh, h.addDays(-41), 1);
     EXPECT_EQ(index(), 3);
     exec("UPDATE T_BESAMUNGEN SET DATUM = :D WHERE TIER = :T AND DATUM = :ALT",
-         {{"D", h.addDays(-42)}, {"T", kuh}, {"ALT", h.addDays(-41)}});
+        {{"D", h.addDays(-42)}, {"T", kuh}, {"ALT", h.addDays(-41)}});
     EXPECT_EQ(index(), 12);
     tu(kuh, h.addDays(-42), "N"); // a check on the day of the insemination counts
     EXPECT_EQ(index(), 3);
@@ -113,7 +123,7 @@ TEST_F(TierProzeduren, ExpectedCalvingAndDayInfoCountFromTheLastInseminationOfTh
     kalbung(verkauft, h.addDays(-120), 1);
     besamung(verkauft, h.addDays(-60), 1);
     exec("UPDATE T_STAMMDATEN SET VERKAUFT = :D WHERE ID = :T",
-         {{"D", h.addDays(-20)}, {"T", verkauft}});
+        {{"D", h.addDays(-20)}, {"T", verkauft}});
 
     struct Fall
     {
@@ -130,10 +140,10 @@ TEST_F(TierProzeduren, ExpectedCalvingAndDayInfoCountFromTheLastInseminationOfTh
     };
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.tier);
-        EXPECT_EQ(datum("SELECT SOLL_KALBEN FROM P_GET_SOLL_KALBEN(:T)", fall.tier),
-                  fall.sollKalben);
-        EXPECT_EQ(text("SELECT TAGE FROM P_KUH_TAG_INFO(:T)", fall.tier),
-                  QString::fromUtf8(fall.tage));
+        EXPECT_EQ(
+            datum("SELECT SOLL_KALBEN FROM P_GET_SOLL_KALBEN(:T)", fall.tier), fall.sollKalben);
+        EXPECT_EQ(
+            text("SELECT TAGE FROM P_KUH_TAG_INFO(:T)", fall.tier), QString::fromUtf8(fall.tage));
     }
 
     // A dry cow keeps her expected calving; the insemination is no longer current after a
@@ -190,7 +200,8 @@ TEST_F(TierProzeduren, CalvingListHasOneRowPerLactationWithItsInseminations)
     }
     EXPECT_FALSE(query.next());
     EXPECT_EQ(zahl("SELECT COUNT(*) FROM P_GET_KALBUNGEN_TIER(:T)",
-                   {{"T", tier(QStringLiteral("DE 02"), geburt)}}), 0);
+                  {{"T", tier(QStringLiteral("DE 02"), geburt)}}),
+        0);
 }
 
 TEST_F(TierProzeduren, CurrentInseminationsAndChecksAreThoseSinceTheLastCalving)
@@ -203,8 +214,9 @@ TEST_F(TierProzeduren, CurrentInseminationsAndChecksAreThoseSinceTheLastCalving)
     besamung(kuh, QDate(2023, 9, 1), 1, QStringLiteral("EINS"), QStringLiteral("E1"));
     tu(kuh, QDate(2023, 10, 30), "T");
 
-    db::Query query(ta(), QStringLiteral("SELECT * FROM P_GET_AKT_BES_TU(:ID) "
-                                         "ORDER BY B_DATUM NULLS FIRST"));
+    db::Query query(ta(),
+        QStringLiteral("SELECT * FROM P_GET_AKT_BES_TU(:ID) "
+                       "ORDER BY B_DATUM NULLS FIRST"));
     query.setParam(QStringLiteral("ID"), kuh);
     query.execute();
     struct Zeile
@@ -238,8 +250,7 @@ TEST_F(TierProzeduren, CurrentInseminationsAndChecksAreThoseSinceTheLastCalving)
     const int kalbin = tier(QStringLiteral("DE 02"), geburt, "W", "B");
     besamung(kalbin, QDate(2019, 6, 1), 1);
     besamung(kalbin, QDate(2019, 6, 22), 2);
-    EXPECT_EQ(zahl("SELECT COUNT(*) FROM P_GET_AKT_BES_TU(:T) WHERE BT = 'B'", {{"T", kalbin}}),
-              2);
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM P_GET_AKT_BES_TU(:T) WHERE BT = 'B'", {{"T", kalbin}}), 2);
 }
 
 TEST_F(TierProzeduren, FarmSitePeriodsComeInDateOrderWithSiteAndGroup)
@@ -253,13 +264,13 @@ TEST_F(TierProzeduren, FarmSitePeriodsComeInDateOrderWithSiteAndGroup)
     const int kuh = tier(QStringLiteral("DE 01"), geburt);
     const int andere = tier(QStringLiteral("DE 02"), geburt);
     exec("INSERT INTO T_STAELLE (TIER, STALL, VON, BIS) VALUES (:T, 11, :V, NULL)",
-         {{"T", kuh}, {"V", QDate(2023, 9, 1)}});
+        {{"T", kuh}, {"V", QDate(2023, 9, 1)}});
     exec("INSERT INTO T_STAELLE (TIER, STALL, VON, BIS) VALUES (:T, 12, :V, :B)",
-         {{"T", kuh}, {"V", QDate(2023, 5, 1)}, {"B", QDate(2023, 9, 1)}});
+        {{"T", kuh}, {"V", QDate(2023, 5, 1)}, {"B", QDate(2023, 9, 1)}});
     exec("INSERT INTO T_STAELLE (TIER, STALL, VON, BIS) VALUES (:T, 11, :V, :B)",
-         {{"T", kuh}, {"V", geburt}, {"B", QDate(2023, 5, 1)}});
+        {{"T", kuh}, {"V", geburt}, {"B", QDate(2023, 5, 1)}});
     exec("INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (:T, 12, :V)",
-         {{"T", andere}, {"V", geburt}});
+        {{"T", andere}, {"V", geburt}});
 
     db::Query query(ta(), QStringLiteral("SELECT * FROM P_GET_BETRIEBSSTAETTEN(:T)"));
     query.setParam(QStringLiteral("T"), kuh);
@@ -290,10 +301,11 @@ TEST_F(TierProzeduren, FarmSitePeriodsComeInDateOrderWithSiteAndGroup)
     EXPECT_FALSE(query.next());
 
     // The current site as the animal window and the feed list read it.
-    db::Query letzte(ta(), QStringLiteral("SELECT STALL, BEZEICHNUNG, GV "
-                                          "FROM P_GET_LETZTE_BETRIEBSSTAETTE(:T)"));
-    const std::tuple<int, int, const char *, const char *> aktuell[] = {
-        {kuh, 11, "Stall Süd", "T"}, {andere, 12, "Hochalm", "F"}, {-1, -1, "", ""}};
+    db::Query letzte(ta(),
+        QStringLiteral("SELECT STALL, BEZEICHNUNG, GV "
+                       "FROM P_GET_LETZTE_BETRIEBSSTAETTE(:T)"));
+    const std::tuple<int, int, const char *, const char *> aktuell[]
+        = {{kuh, 11, "Stall Süd", "T"}, {andere, 12, "Hochalm", "F"}, {-1, -1, "", ""}};
     for (const auto &[tierId, stall, name, gv] : aktuell) {
         letzte.setParam(QStringLiteral("T"), tierId);
         letzte.execute();

@@ -16,12 +16,13 @@ protected:
     void setzeKnr(int tierId, std::optional<int> knr)
     {
         exec("UPDATE T_STAMMDATEN SET KNR = :K WHERE ID = :T",
-             {{"K", knr ? db::Value(*knr) : db::Value()}, {"T", tierId}});
+            {{"K", knr ? db::Value(*knr) : db::Value()}, {"T", tierId}});
     }
     QString knrDisplay(int tierId)
     {
-        return db::Field(QString(), scalar("SELECT KNRDISPLAY FROM V_STAMMDATEN_EX WHERE ID = :T",
-                                           {{"T", tierId}})).asString();
+        return db::Field(QString(),
+            scalar("SELECT KNRDISPLAY FROM V_STAMMDATEN_EX WHERE ID = :T", {{"T", tierId}}))
+            .asString();
     }
     std::vector<QString> nummern(const QString &sql, std::initializer_list<Param> params = {})
     {
@@ -36,7 +37,7 @@ protected:
     void stall(int tierId, int staette, QDate von)
     {
         exec("INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (:T, :S, :V)",
-             {{"T", tierId}, {"S", staette}, {"V", von}});
+            {{"T", tierId}, {"S", staette}, {"V", von}});
     }
 };
 
@@ -58,8 +59,13 @@ TEST_F(TierSichten, CowNumberIsShownAsTheSettingsSay)
         const char *sechs;
     };
     const Fall faelle[] = {
-        {std::nullopt, "", ""}, {0, "", ""}, {-3, "", ""}, {7, "007", "000007"},
-        {999, "999", "000999"}, {1000, "001000", "001000"}, {123456, "123456", "123456"},
+        {std::nullopt, "", ""},
+        {0, "", ""},
+        {-3, "", ""},
+        {7, "007", "000007"},
+        {999, "999", "000999"},
+        {1000, "001000", "001000"},
+        {123456, "123456", "123456"},
     };
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.knr.value_or(-99));
@@ -78,12 +84,13 @@ TEST_F(TierSichten, ExtendedMasterDataAgreesWithTheProcedures)
     kalbung(kuh, QDate(2023, 7, 9), 2);
     const int stier = tier(QStringLiteral("DE 02"), geburt, "M", "Z");
 
-    db::Query query(ta(), QStringLiteral(
-        "SELECT V.ID, V.STATUSIDX, V.ISTKUH, V.L_KALBUNG, V.ERSTE_KALBUNG, V.NUMMER_NUM, "
-        "(SELECT STATUSIDX FROM P_STATUS_INDEX(V.ID)) P_STATUS, "
-        "(SELECT ISTKUH FROM P_IST_KUH(V.ID)) P_KUH, "
-        "(SELECT DATUM FROM P_GET_LETZTE_KALBUNG(V.ID)) P_LETZTE "
-        "FROM V_STAMMDATEN_EX V ORDER BY V.ID"));
+    db::Query query(ta(),
+        QStringLiteral(
+            "SELECT V.ID, V.STATUSIDX, V.ISTKUH, V.L_KALBUNG, V.ERSTE_KALBUNG, V.NUMMER_NUM, "
+            "(SELECT STATUSIDX FROM P_STATUS_INDEX(V.ID)) P_STATUS, "
+            "(SELECT ISTKUH FROM P_IST_KUH(V.ID)) P_KUH, "
+            "(SELECT DATUM FROM P_GET_LETZTE_KALBUNG(V.ID)) P_LETZTE "
+            "FROM V_STAMMDATEN_EX V ORDER BY V.ID"));
     query.execute();
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.field("ID").asInt(0), kuh);
@@ -98,9 +105,10 @@ TEST_F(TierSichten, ExtendedMasterDataAgreesWithTheProcedures)
         EXPECT_EQ(query.field("ISTKUH").asString(), query.field("P_KUH").asString());
         EXPECT_EQ(query.field("L_KALBUNG").asDate(), query.field("P_LETZTE").asDate());
     }
-    EXPECT_EQ(db::Field(QString(), scalar("SELECT ISTKUH FROM V_STAMMDATEN_EX WHERE ID = :T",
-                                          {{"T", stier}})).asString(),
-              QStringLiteral("F"));
+    EXPECT_EQ(db::Field(QString(),
+                  scalar("SELECT ISTKUH FROM V_STAMMDATEN_EX WHERE ID = :T", {{"T", stier}}))
+                  .asString(),
+        QStringLiteral("F"));
 }
 
 TEST_F(TierSichten, SelectionViewsListTheHerdOrEveryAnimalWithItsCurrentFarmSite)
@@ -114,15 +122,16 @@ TEST_F(TierSichten, SelectionViewsListTheHerdOrEveryAnimalWithItsCurrentFarmSite
     const int weg = tier(QStringLiteral("DE 02"), geburt);
     stall(weg, 12, geburt);
     exec("UPDATE T_STAMMDATEN SET VERKAUFT = :D WHERE ID = :T",
-         {{"D", QDate(2023, 1, 1)}, {"T", weg}});
+        {{"D", QDate(2023, 1, 1)}, {"T", weg}});
     tier(QStringLiteral("DE 03"), geburt); // no period yet
 
-    db::Query query(ta(), QStringLiteral(
-        "SELECT T.NUMMER, T.BETRIEB, T.STALL, T.STATUSIDX, T.GESCHLECHT, T.STATUS, T.STATUSEXT "
-        "FROM V_TIERWAHL_BASIS T ORDER BY T.NUMMER"));
+    db::Query query(ta(),
+        QStringLiteral(
+            "SELECT T.NUMMER, T.BETRIEB, T.STALL, T.STATUSIDX, T.GESCHLECHT, T.STATUS, T.STATUSEXT "
+            "FROM V_TIERWAHL_BASIS T ORDER BY T.NUMMER"));
     query.execute();
-    const std::pair<const char *, const char *> basis[] = {
-        {"DE 01", "Stall"}, {"DE 02", "Jungvieh"}, {"DE 03", ""}};
+    const std::pair<const char *, const char *> basis[]
+        = {{"DE 01", "Stall"}, {"DE 02", "Jungvieh"}, {"DE 03", ""}};
     for (const auto &[nummer, betrieb] : basis) {
         ASSERT_TRUE(query.next());
         EXPECT_EQ(query.field("NUMMER").asString(), QString::fromLatin1(nummer));
@@ -132,19 +141,20 @@ TEST_F(TierSichten, SelectionViewsListTheHerdOrEveryAnimalWithItsCurrentFarmSite
     }
     EXPECT_FALSE(query.next());
     EXPECT_EQ(nummern(QStringLiteral("SELECT NUMMER FROM V_TIERWAHL_AKTUELL ORDER BY NUMMER")),
-              (std::vector<QString>{"DE 01", "DE 03"}));
+        (std::vector<QString>{"DE 01", "DE 03"}));
 }
 
 TEST_F(TierSichten, ShippedMasksRunInTheSelectionAlsoWithAFarmSiteCondition)
 {
     exec("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, GV) VALUES (1, 'Hof', 'T')");
-    exec("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (11, 'Müller''s Stall', 1)");
+    exec("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (11, 'Müller''s Stall', "
+         "1)");
     const int kuh = tier(QStringLiteral("DE 01"), geburt);
     stall(kuh, 11, geburt);
     tier(QStringLiteral("DE 02"), geburt, "M", "O");
     const int weg = tier(QStringLiteral("DE 03"), geburt);
     exec("UPDATE T_STAMMDATEN SET VERKAUFT = :D WHERE ID = :T",
-         {{"D", QDate(2023, 1, 1)}, {"T", weg}});
+        {{"D", QDate(2023, 1, 1)}, {"T", weg}});
 
     struct Fall
     {
@@ -163,9 +173,11 @@ TEST_F(TierSichten, ShippedMasksRunInTheSelectionAlsoWithAFarmSiteCondition)
     const QString ordnung = QStringLiteral(" ORDER BY T.KNR NULLS LAST, T.GEBDAT, T.NUMMER");
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.name);
-        db::Query maske(ta(), QStringLiteral("SELECT M.QUERY, M.BASIS, "
-            "(SELECT COUNT(*) FROM T_TIERWAHL_VIEWS V WHERE V.SICHT = M.BASIS) ANZAHL "
-            "FROM T_MASKEN M WHERE M.NAME = :NAME"));
+        db::Query maske(ta(),
+            QStringLiteral(
+                "SELECT M.QUERY, M.BASIS, "
+                "(SELECT COUNT(*) FROM T_TIERWAHL_VIEWS V WHERE V.SICHT = M.BASIS) ANZAHL "
+                "FROM T_MASKEN M WHERE M.NAME = :NAME"));
         maske.setParam(QStringLiteral("NAME"), QString::fromUtf8(fall.name));
         maske.execute();
         ASSERT_TRUE(maske.next());
@@ -176,21 +188,25 @@ TEST_F(TierSichten, ShippedMasksRunInTheSelectionAlsoWithAFarmSiteCondition)
         EXPECT_EQ(maske.field("ANZAHL").asInt(0), 1);
 
         EXPECT_EQ(nummern(auswahl + text + ordnung), fall.alle);
-        const QString verbindung = text.contains(QStringLiteral("WHERE")) ? QStringLiteral(" AND ")
-                                                                         : QStringLiteral(" WHERE ");
-        EXPECT_EQ(nummern(auswahl + text + verbindung + QStringLiteral("(T.BETRIEB = :B)") + ordnung,
-                          {{"B", QStringLiteral("Müller's Stall")}}),
-                  fall.imStall);
+        const QString verbindung = text.contains(QStringLiteral("WHERE"))
+            ? QStringLiteral(" AND ")
+            : QStringLiteral(" WHERE ");
+        EXPECT_EQ(
+            nummern(auswahl + text + verbindung + QStringLiteral("(T.BETRIEB = :B)") + ordnung,
+                {{"B", QStringLiteral("Müller's Stall")}}),
+            fall.imStall);
     }
     EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_MASKEN"), 4);
     // The masks come in their order; a new one goes to the end.
     exec("INSERT INTO T_MASKEN (NAME) VALUES ('Neu')");
-    EXPECT_EQ(db::Field(QString(), scalar("SELECT FIRST 1 NAME FROM T_MASKEN "
-                                          "ORDER BY REIHUNG DESC")).asString(),
-              QStringLiteral("Neu"));
-    EXPECT_EQ(db::Field(QString(), scalar("SELECT BASIS FROM T_MASKEN WHERE NAME = 'Neu'"))
+    EXPECT_EQ(db::Field(QString(),
+                  scalar("SELECT FIRST 1 NAME FROM T_MASKEN "
+                         "ORDER BY REIHUNG DESC"))
                   .asString(),
-              QStringLiteral("V_TIERWAHL_BASIS"));
+        QStringLiteral("Neu"));
+    EXPECT_EQ(
+        db::Field(QString(), scalar("SELECT BASIS FROM T_MASKEN WHERE NAME = 'Neu'")).asString(),
+        QStringLiteral("V_TIERWAHL_BASIS"));
 }
 
 TEST_F(TierSichten, BullChoiceListsEveryBullUsedWithItsLastUse)
@@ -202,9 +218,10 @@ TEST_F(TierSichten, BullChoiceListsEveryBullUsedWithItsLastUse)
     besamung(b, QDate(2022, 4, 2), 1, QStringLiteral("ZORRO"), QString());
     besamung(a, QDate(2022, 8, 1), 1, QString(), QString());
 
-    db::Query query(ta(), QStringLiteral("SELECT STIER, NUMMER, LETZTE_VERWENDUNG\n"
-                                         "FROM V_STIER_WAHL\n"
-                                         "ORDER BY STIER NULLS LAST, NUMMER NULLS LAST"));
+    db::Query query(ta(),
+        QStringLiteral("SELECT STIER, NUMMER, LETZTE_VERWENDUNG\n"
+                       "FROM V_STIER_WAHL\n"
+                       "ORDER BY STIER NULLS LAST, NUMMER NULLS LAST"));
     query.execute();
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.field("STIER").asString(), QStringLiteral("ROMEO"));

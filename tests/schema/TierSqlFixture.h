@@ -70,8 +70,8 @@ protected:
     }
 
     // A new animal; returns its id.
-    int tier(const QString &nummer, QDate gebdat, const char *geschlecht = "W",
-             const char *status = "J")
+    int tier(
+        const QString &nummer, QDate gebdat, const char *geschlecht = "W", const char *status = "J")
     {
         db::Query query(ta(),
             QStringLiteral("INSERT INTO T_STAMMDATEN (NUMMER, NAME, GEBDAT, GESCHLECHT, STATUS, "
@@ -91,22 +91,22 @@ protected:
     {
         exec("INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) "
              "VALUES (:TIER, :DATUM, :NR, :G)",
-             {{"TIER", tierId}, {"DATUM", datum}, {"NR", nr},
-              {"G", QString::fromLatin1(geschlecht)}});
+            {{"TIER", tierId}, {"DATUM", datum}, {"NR", nr},
+                {"G", QString::fromLatin1(geschlecht)}});
     }
 
     void besamung(int tierId, QDate datum, int nr, const QString &stier = QStringLiteral("ROMEO"),
-                  const QString &hbnr = QStringLiteral("HB1"))
+        const QString &hbnr = QStringLiteral("HB1"))
     {
         exec("INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER, NUMMER) "
              "VALUES (:TIER, :DATUM, :NR, :STIER, :HBNR)",
-             {{"TIER", tierId}, {"DATUM", datum}, {"NR", nr}, {"STIER", stier}, {"HBNR", hbnr}});
+            {{"TIER", tierId}, {"DATUM", datum}, {"NR", nr}, {"STIER", stier}, {"HBNR", hbnr}});
     }
 
     void tu(int tierId, QDate datum, const char *ergebnis)
     {
         exec("INSERT INTO T_TU (TIER, DATUM, ERGEBNIS) VALUES (:TIER, :DATUM, :E)",
-             {{"TIER", tierId}, {"DATUM", datum}, {"E", QString::fromLatin1(ergebnis)}});
+            {{"TIER", tierId}, {"DATUM", datum}, {"E", QString::fromLatin1(ergebnis)}});
     }
 
     // The server's day, which the procedures count from.

@@ -28,15 +28,15 @@ TEST_F(TierTabellen, DeletingAnAnimalRemovesEveryRowThatBelongsToIt)
         besamung(id, QDate(2021, 7, 20), 1);
         tu(id, QDate(2021, 9, 1), "T");
         exec("INSERT INTO T_MELKEN (TIER, DATUM, MENGE1) VALUES (:T, :D, 12.5)",
-             {{"T", id}, {"D", QDate(2021, 6, 1)}});
+            {{"T", id}, {"D", QDate(2021, 6, 1)}});
         exec("INSERT INTO T_MELKEN_INFO (TIER) VALUES (:T)", {{"T", id}});
-        exec("INSERT INTO T_AUFSTALLUNG (NR, TIER, BETRIEBSSTAETTE) VALUES (0, :T, 0)",
-             {{"T", id}});
+        exec(
+            "INSERT INTO T_AUFSTALLUNG (NR, TIER, BETRIEBSSTAETTE) VALUES (0, :T, 0)", {{"T", id}});
     }
     exec("EXECUTE PROCEDURE P_DO_TIER_LOESCHEN(:ID)", {{"ID", kuh}});
 
     for (const char *tabelle :
-         {"T_KALBUNGEN", "T_BESAMUNGEN", "T_TU", "T_MELKEN", "T_MELKEN_INFO", "T_AUFSTALLUNG"}) {
+        {"T_KALBUNGEN", "T_BESAMUNGEN", "T_TU", "T_MELKEN", "T_MELKEN_INFO", "T_AUFSTALLUNG"}) {
         SCOPED_TRACE(tabelle);
         const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TIER = :T")
                                 .arg(QString::fromLatin1(tabelle));
@@ -50,13 +50,14 @@ TEST_F(TierTabellen, KeysComeFromTheGeneratorsAndANewCalvingFollowsTheLastOne)
 {
     const int kuh = tier(QStringLiteral("DE 09 123 45678"), geburt);
     exec("INSERT INTO T_KALBUNGEN (TIER, DATUM, GESCHLECHT) VALUES (:T, :D, 'W')",
-         {{"T", kuh}, {"D", QDate(2021, 5, 3)}});
+        {{"T", kuh}, {"D", QDate(2021, 5, 3)}});
     kalbung(kuh, QDate(2022, 6, 1), 4); // lactations before the program keep their number
     exec("INSERT INTO T_KALBUNGEN (TIER, DATUM, GESCHLECHT) VALUES (:T, :D, 'MW')",
-         {{"T", kuh}, {"D", QDate(2023, 7, 9)}});
+        {{"T", kuh}, {"D", QDate(2023, 7, 9)}});
 
-    db::Query query(ta(), QStringLiteral("SELECT ID, NR FROM T_KALBUNGEN WHERE TIER = :T "
-                                         "ORDER BY DATUM"));
+    db::Query query(ta(),
+        QStringLiteral("SELECT ID, NR FROM T_KALBUNGEN WHERE TIER = :T "
+                       "ORDER BY DATUM"));
     query.setParam(QStringLiteral("T"), kuh);
     query.execute();
     std::vector<int> nummern;
@@ -80,11 +81,12 @@ TEST_F(TierTabellen, MilkingRowsGetTheirDefaultsEvenWhenTheWriterNamesTheFlagsEm
     const int kuh = tier(QStringLiteral("DE 09 123 45678"), geburt);
     exec("INSERT INTO T_MELKEN (TIER, DATUM, MENGE1, MENGE1_MOD, ART1) "
          "VALUES (:T, :D, 10.25, NULL, NULL)",
-         {{"T", kuh}, {"D", QDate(2024, 3, 1)}});
+        {{"T", kuh}, {"D", QDate(2024, 3, 1)}});
     exec("INSERT INTO T_MELKEN_INFO (TIER, NICHT_MELKEN) VALUES (:T, 'T')", {{"T", kuh}});
 
-    db::Query melken(ta(), QStringLiteral("SELECT ID, MENGE1, MENGE1_MOD, MENGE2_MOD, ART1, ART2 "
-                                          "FROM T_MELKEN"));
+    db::Query melken(ta(),
+        QStringLiteral("SELECT ID, MENGE1, MENGE1_MOD, MENGE2_MOD, ART1, ART2 "
+                       "FROM T_MELKEN"));
     melken.execute();
     ASSERT_TRUE(melken.next());
     EXPECT_GT(melken.field(0).asInt(0), 0);
@@ -94,8 +96,9 @@ TEST_F(TierTabellen, MilkingRowsGetTheirDefaultsEvenWhenTheWriterNamesTheFlagsEm
     EXPECT_EQ(melken.field(4).asString(), QStringLiteral("N"));
     EXPECT_EQ(melken.field(5).asString(), QStringLiteral("N"));
 
-    db::Query info(ta(), QStringLiteral("SELECT ID, ERINNERUNG1, NICHT_MELKEN, SEPARIEREN_ABEND "
-                                        "FROM T_MELKEN_INFO"));
+    db::Query info(ta(),
+        QStringLiteral("SELECT ID, ERINNERUNG1, NICHT_MELKEN, SEPARIEREN_ABEND "
+                       "FROM T_MELKEN_INFO"));
     info.execute();
     ASSERT_TRUE(info.next());
     EXPECT_GT(info.field(0).asInt(0), 0);
@@ -109,7 +112,7 @@ TEST_F(TierTabellen, RefusedRowsNameAConstraintWithAGermanText)
     const int kuh = tier(QStringLiteral("DE 09 123 45678"), geburt);
     kalbung(kuh, QDate(2021, 5, 3), 1);
     exec("INSERT INTO T_MELKEN (TIER, DATUM, MENGE1) VALUES (:T, DATE '2024-03-01', 3)",
-         {{"T", kuh}});
+        {{"T", kuh}});
     exec("INSERT INTO T_MELKEN_INFO (TIER) VALUES (:T)", {{"T", kuh}});
 
     struct Fall
@@ -119,34 +122,43 @@ TEST_F(TierTabellen, RefusedRowsNameAConstraintWithAGermanText)
     };
     const Fall faelle[] = {
         {"INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) "
-         "VALUES (:T, DATE '2022-01-01', 100, 'W')", "I_KALBUNGEN_NR"},
+         "VALUES (:T, DATE '2022-01-01', 100, 'W')",
+            "I_KALBUNGEN_NR"},
         {"INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) "
-         "VALUES (:T, DATE '2022-01-01', 2, 'X')", "I_KALBUNGEN_GESCHLECHT"},
+         "VALUES (:T, DATE '2022-01-01', 2, 'X')",
+            "I_KALBUNGEN_GESCHLECHT"},
         {"INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) VALUES (:T, NULL, 2, 'W')",
-         "I_KALBUNGEN_DATUM"},
+            "I_KALBUNGEN_DATUM"},
         {"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR) VALUES (:T, DATE '2022-01-01', 0)",
-         "I_BESAMUNGEN_NR"},
+            "I_BESAMUNGEN_NR"},
         {"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR) VALUES (:T, DATE '2022-01-01', NULL)",
-         "I_BESAMUNGEN_NR_LEER"},
+            "I_BESAMUNGEN_NR_LEER"},
         {"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, BES_NR_BY) "
-         "VALUES (:T, DATE '2022-01-01', 1, 10)", "I_BESAMUNGEN_BES_NR_BY"},
+         "VALUES (:T, DATE '2022-01-01', 1, 10)",
+            "I_BESAMUNGEN_BES_NR_BY"},
         {"INSERT INTO T_TU (TIER, DATUM, ERGEBNIS) VALUES (:T, DATE '2022-01-01', 'X')",
-         "I_TU_ERGEBNIS"},
+            "I_TU_ERGEBNIS"},
         {"INSERT INTO T_MELKEN (TIER, DATUM, MENGE2) VALUES (:T, DATE '2024-03-01', 4)",
-         "I_MELKEN_TAG"},
+            "I_MELKEN_TAG"},
         {"INSERT INTO T_MELKEN (TIER, DATUM, MENGE2) VALUES (:T, DATE '2024-03-02', -1)",
-         "I_MELKEN_MENGE"},
+            "I_MELKEN_MENGE"},
         {"INSERT INTO T_MELKEN_INFO (TIER) VALUES (:T)", "I_MELKEN_INFO_TIER"},
+        {"INSERT INTO T_MASKEN (NAME, BASIS) VALUES ('X', 'T_STAMMDATEN WHERE 1=1 --')",
+            "I_MASKEN_BASIS"},
+        {"INSERT INTO T_MASKEN (NAME) VALUES (NULL)", "I_MASKEN_NAME"},
     };
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.sql);
+        db::Query query(ta(), QString::fromUtf8(fall.sql));
+        if (query.paramNames().contains(QStringLiteral("T")))
+            query.setParam(QStringLiteral("T"), kuh);
         try {
-            exec(fall.sql, {{"T", kuh}});
+            query.execute();
             ADD_FAILURE() << "stored";
         } catch (const db::Error &error) {
             EXPECT_EQ(error.status().constraintName, QString::fromLatin1(fall.constraint));
             const db::Value text = scalar("SELECT BESCHREIBUNG FROM T_DB_FEHLER WHERE CONSTR = :C",
-                                          {{"C", QString::fromLatin1(fall.constraint)}});
+                {{"C", QString::fromLatin1(fall.constraint)}});
             EXPECT_TRUE(std::holds_alternative<QString>(text));
         }
     }
@@ -154,11 +166,12 @@ TEST_F(TierTabellen, RefusedRowsNameAConstraintWithAGermanText)
 
 TEST_F(TierTabellen, EveryUserConstraintOfTheAnimalRecordsHasAGermanText)
 {
-    db::Query query(ta(), QStringLiteral(
-        "SELECT TRIM(C.RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS C "
-        "WHERE C.RDB$CONSTRAINT_NAME STARTING WITH 'I_' AND C.RDB$RELATION_NAME IN "
-        "('T_KALBUNGEN', 'T_BESAMUNGEN', 'T_TU', 'T_MELKEN', 'T_MELKEN_INFO', 'T_MASKEN') "
-        "AND NOT EXISTS (SELECT 1 FROM T_DB_FEHLER F WHERE F.CONSTR = C.RDB$CONSTRAINT_NAME)"));
+    db::Query query(ta(),
+        QStringLiteral(
+            "SELECT TRIM(C.RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+            "WHERE C.RDB$CONSTRAINT_NAME STARTING WITH 'I_' AND C.RDB$RELATION_NAME IN "
+            "('T_KALBUNGEN', 'T_BESAMUNGEN', 'T_TU', 'T_MELKEN', 'T_MELKEN_INFO', 'T_MASKEN') "
+            "AND NOT EXISTS (SELECT 1 FROM T_DB_FEHLER F WHERE F.CONSTR = C.RDB$CONSTRAINT_NAME)"));
     query.execute();
     QStringList ohneText;
     while (query.next())
@@ -169,17 +182,25 @@ TEST_F(TierTabellen, EveryUserConstraintOfTheAnimalRecordsHasAGermanText)
 TEST_F(TierTabellen, EveryStatusTheAnimalMayHaveHasItsDesignedIndexAndText)
 {
     const std::map<QString, std::pair<int, QString>> entwurf = {
-        {"J", {0, "Jungrind"}}, {"L", {1, "Leer"}}, {"D", {2, "deckfähig"}},
-        {"B", {3, "besamt"}}, {"T", {4, "trächtig"}}, {"N", {5, "nicht trächtig"}},
-        {"U", {6, "unfruchtbar"}}, {"M", {7, "Masttier"}}, {"Z", {8, "Zuchtstier"}},
-        {"A", {9, "auslaufend"}}, {"O", {10, "Ochse"}}, {"R", {11, "trocken"}},
+        {"J", {0, "Jungrind"}},
+        {"L", {1, "Leer"}},
+        {"D", {2, "deckfähig"}},
+        {"B", {3, "besamt"}},
+        {"T", {4, "trächtig"}},
+        {"N", {5, "nicht trächtig"}},
+        {"U", {6, "unfruchtbar"}},
+        {"M", {7, "Masttier"}},
+        {"Z", {8, "Zuchtstier"}},
+        {"A", {9, "auslaufend"}},
+        {"O", {10, "Ochse"}},
+        {"R", {11, "trocken"}},
     };
 
     // The letters T_STAMMDATEN accepts, read from its check constraint.
-    const db::Value quelle = scalar(
-        "SELECT T.RDB$TRIGGER_SOURCE FROM RDB$CHECK_CONSTRAINTS C "
-        "JOIN RDB$TRIGGERS T ON T.RDB$TRIGGER_NAME = C.RDB$TRIGGER_NAME "
-        "WHERE C.RDB$CONSTRAINT_NAME = 'I_STAMMDATEN_STATUS' ROWS 1");
+    const db::Value quelle
+        = scalar("SELECT T.RDB$TRIGGER_SOURCE FROM RDB$CHECK_CONSTRAINTS C "
+                 "JOIN RDB$TRIGGERS T ON T.RDB$TRIGGER_NAME = C.RDB$TRIGGER_NAME "
+                 "WHERE C.RDB$CONSTRAINT_NAME = 'I_STAMMDATEN_STATUS' ROWS 1");
     ASSERT_TRUE(std::holds_alternative<QString>(quelle));
     QSet<QString> erlaubt;
     const QRegularExpression buchstabe(QStringLiteral("'([A-Z])'"));
@@ -190,7 +211,8 @@ TEST_F(TierTabellen, EveryStatusTheAnimalMayHaveHasItsDesignedIndexAndText)
         entworfen.insert(status);
     EXPECT_EQ(erlaubt, entworfen);
 
-    db::Query query(ta(), QStringLiteral("SELECT STATUS, STATUSIDX, BESCHREIBUNG FROM T_STATUS_IDX"));
+    db::Query query(
+        ta(), QStringLiteral("SELECT STATUS, STATUSIDX, BESCHREIBUNG FROM T_STATUS_IDX"));
     query.execute();
     int zeilen = 0;
     while (query.next()) {
@@ -227,7 +249,8 @@ TEST_F(TierTabellen, EarTagNumberFollowsTheEarTagAndIsEmptyForAnUnofficialTag)
     exec("UPDATE T_STAMMDATEN SET NAME = 'Berta', NUMMER_NUM = 5 WHERE ID = :ID", {{"ID", a}});
     EXPECT_EQ(nummerNum(a), db::Value(qint64(5)));
     exec("INSERT INTO T_STAMMDATEN (NUMMER, NUMMER_NUM, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, "
-         "RASSE) VALUES ('X1', 42, :G, 'W', 'J', 'N', 1)", {{"G", geburt}});
-    EXPECT_EQ(scalar("SELECT NUMMER_NUM FROM T_STAMMDATEN WHERE NUMMER = 'X1'"),
-              db::Value(qint64(42)));
+         "RASSE) VALUES ('X1', 42, :G, 'W', 'J', 'N', 1)",
+        {{"G", geburt}});
+    EXPECT_EQ(
+        scalar("SELECT NUMMER_NUM FROM T_STAMMDATEN WHERE NUMMER = 'X1'"), db::Value(qint64(42)));
 }
