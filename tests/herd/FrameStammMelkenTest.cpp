@@ -20,6 +20,15 @@
 
 using namespace Qt::StringLiterals;
 
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '{' << l.join(u'|').toStdString() << '}';
+}
+
 namespace {
 
 constexpr int kKuh = 1;

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +26,15 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '{' << l.join(u'|').toStdString() << '}';
+}
 
 namespace {
 
@@ -185,8 +195,17 @@ TEST_F(TierWahlDialogTest, SingleChoiceHandsBackTheFocusedAnimalAndTheListSql)
 
     Oeffner().TierAuswahl = &TierAuswahl;
     QTimer::singleShot(0, [] {
-        auto *f = qobject_cast<TfrmTierWahl *>(QApplication::activeModalWidget());
+        TfrmTierWahl *f = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *t = qobject_cast<TfrmTierWahl *>(w); t && t->isVisible())
+                f = t;
+        }
         ASSERT_NE(f, nullptr);
+        // Whatever fails below, the modal loop must end.
+        const auto zu = qScopeGuard([f] {
+            if (f->isVisible())
+                f->reject();
+        });
         EXPECT_EQ(f->windowTitle(), u"Einzeltier-Auswahl");
         EXPECT_EQ(f->OkButton()->text(), u"Auswählen");
         EXPECT_FALSE(f->UmschaltenButton()->isVisible());
