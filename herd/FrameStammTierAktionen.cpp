@@ -245,17 +245,18 @@ void TframeStammTier::BetriebwechselnClick()
 
 void TframeStammTier::BesamungLoeschen()
 {
+    // The row is taken before the save, which may reload the lists.
+    const TListenZeile zeile = ListenZeile(d->qBesamungen);
     DoDatenSpeichern(false, false);
-    const db::DataSet &q = d->qBesamungen;
-    if (!q.isOpen() || q.isEmpty())
+    if (!zeile.vorhanden)
         return;
     db::Transaction &ta = DM->TAStammdaten();
-    if (q.field(QStringLiteral("BT")).asString().trimmed() != u"B") {
+    if (zeile.bt != u"B") {
         if (ZeigeFrage(QStringLiteral("Wollen Sie die TU wirklich löschen?"), 1)
             != ModalResult::Yes)
             return;
         db::Query loeschen(ta, QStringLiteral("DELETE FROM T_TU T WHERE T.ID = :ID"));
-        loeschen.setParam(QStringLiteral("ID"), intOderNull(q, QStringLiteral("ID")));
+        loeschen.setParam(QStringLiteral("ID"), zeile.id);
         loeschen.execute();
     } else {
         if (ZeigeFrage(QStringLiteral("Wollen Sie die Besamung wirklich löschen?"), 1)
@@ -265,9 +266,9 @@ void TframeStammTier::BesamungLoeschen()
             QStringLiteral("EXECUTE PROCEDURE P_DO_BESAMUNG_LOESCHEN"
                            "(:KALBUNG_ID, :BESAMUNG_ID, :TIER_ID, :BESAMUNG_NR)"));
         loeschen.setNull(QStringLiteral("KALBUNG_ID"));
-        loeschen.setParam(QStringLiteral("BESAMUNG_ID"), intOderNull(q, QStringLiteral("ID")));
+        loeschen.setParam(QStringLiteral("BESAMUNG_ID"), zeile.id);
         loeschen.setParam(QStringLiteral("TIER_ID"), tierId());
-        loeschen.setParam(QStringLiteral("BESAMUNG_NR"), intOderNull(q, QStringLiteral("NR")));
+        loeschen.setParam(QStringLiteral("BESAMUNG_NR"), zeile.nr);
         loeschen.execute();
     }
     ta.commitRetaining();
@@ -276,9 +277,9 @@ void TframeStammTier::BesamungLoeschen()
 
 void TframeStammTier::KalbungLoeschen()
 {
+    const TListenZeile zeile = ListenZeile(d->qKalbungen);
     DoDatenSpeichern(false, false);
-    const db::DataSet &q = d->qKalbungen;
-    if (!q.isOpen() || q.isEmpty())
+    if (!zeile.vorhanden)
         return;
     if (ZeigeFrage(QStringLiteral("Wollen Sie die Kalbung wirklich löschen?"), 1)
         != ModalResult::Yes)
@@ -287,9 +288,9 @@ void TframeStammTier::KalbungLoeschen()
     db::Query loeschen(ta,
         QStringLiteral(
             "EXECUTE PROCEDURE P_DO_KALBUNG_LOESCHEN(:KALBUNG_ID, :TIER_ID, :KALBUNG_NR)"));
-    loeschen.setParam(QStringLiteral("KALBUNG_ID"), intOderNull(q, QStringLiteral("ID")));
+    loeschen.setParam(QStringLiteral("KALBUNG_ID"), zeile.id);
     loeschen.setParam(QStringLiteral("TIER_ID"), tierId());
-    loeschen.setParam(QStringLiteral("KALBUNG_NR"), intOderNull(q, QStringLiteral("NR")));
+    loeschen.setParam(QStringLiteral("KALBUNG_NR"), zeile.nr);
     loeschen.execute();
     ta.commitRetaining();
     DoUpdateTier(true);
@@ -297,12 +298,11 @@ void TframeStammTier::KalbungLoeschen()
 
 void TframeStammTier::ZumKalbWechseln()
 {
+    const TListenZeile zeile = ListenZeile(d->qKalbungen);
     DoDatenSpeichern(true, false);
-    const db::DataSet &q = d->qKalbungen;
-    if (!q.isOpen() || q.isEmpty())
+    if (!zeile.vorhanden)
         return;
-    const SQLParameter kalbung{
-        {QStringLiteral("KALBUNG_ID"), intOderNull(q, QStringLiteral("ID"))}};
+    const SQLParameter kalbung{{QStringLiteral("KALBUNG_ID"), zeile.id}};
     db::Transaction &ta = DM->TAStammdaten();
     const int anzahl = DM->GetSQLValueInteger(ta,
         QStringLiteral("SELECT COUNT(*) FROM P_GET_KAELBER_V_KALBUNG(:KALBUNG_ID)"), false,
@@ -316,7 +316,7 @@ void TframeStammTier::ZumKalbWechseln()
         kalb = DM->GetSQLValueInteger(ta,
             QStringLiteral("SELECT ID FROM P_GET_KAELBER_V_KALBUNG(:KALBUNG_ID)"), false, kalbung);
     } else {
-        kalb = WaehleKalb(q.field(QStringLiteral("ID")).asInt(0));
+        kalb = WaehleKalb(db::Field(QString(), zeile.id).asInt(0));
     }
     if (kalb != 0)
         DoGeheZuTier(kalb);

@@ -47,8 +47,11 @@ protected:
                 "RINDERN = :RINDERN, TROCKEN = :TROCKEN, VATER = :VATER, VATERNR = :VATERNR, "
                 "MUTTER = :MUTTER, MUTTERNR = :MUTTERNR WHERE ID = :OLD_ID")});
         m_tier->setKeyFields({QStringLiteral("ID")});
-        // As the window's record: what is posted is committed.
-        m_tier->afterPost = [this](db::DataSet &) { m_dm.TAStammdaten().commitRetaining(); };
+        // As the window's record: what is posted is committed and the animal reloaded.
+        m_tier->afterPost = [this](db::DataSet &) {
+            m_dm.TAStammdaten().commitRetaining();
+            laden(m_info.TierID);
+        };
     }
 
     void TearDown() override

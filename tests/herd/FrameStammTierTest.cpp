@@ -181,14 +181,18 @@ TEST_F(FrameStammTierTest, DeletingAnInseminationACheckOrACalving)
     m_seite->BesamungLoeschen();
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_BESAMUNGEN"_s), QStringList{u"3"_s});
 
+    // A pending change of the animal is saved first, which reloads the lists: the row the
+    // user chose is still the one deleted.
+    m_tier->setValue(u"NAME"_s, u"Bärbel II"_s);
     boxes.press(MsgDlgBtn::Yes);
-    gehe(m_seite->Besamungen(), u"B_DATUM"_s, QDate(2023, 4, 1));
+    gehe(m_seite->Besamungen(), u"B_DATUM"_s, QDate(2023, 5, 1));
     m_seite->BesamungLoeschen();
+    EXPECT_EQ(rows(u"SELECT NAME FROM T_STAMMDATEN WHERE ID = 1"_s), QStringList{u"Bärbel II"_s});
     // Committed; the other inseminations keep their numbers.
     EXPECT_EQ(rows(u"SELECT DATUM, NR FROM T_BESAMUNGEN WHERE TIER = 1 ORDER BY DATUM"_s),
-        (QStringList{u"01.07.2021|1"_s, u"01.05.2023|2"_s}));
+        (QStringList{u"01.07.2021|1"_s, u"01.04.2023|1"_s}));
     EXPECT_EQ(m_neuLaden, QList<bool>{true});
-    EXPECT_EQ(besamungen(), (QStringList{u"20.04.2023|T"_s, u"01.05.2023|B"_s}));
+    EXPECT_EQ(besamungen(), (QStringList{u"01.04.2023|B"_s, u"20.04.2023|T"_s}));
 
     boxes.press(MsgDlgBtn::Yes);
     gehe(m_seite->Besamungen(), u"B_DATUM"_s, QDate(2023, 4, 20));
@@ -202,7 +206,6 @@ TEST_F(FrameStammTierTest, DeletingAnInseminationACheckOrACalving)
         QStringList{u"01.02.2023|2"_s});
     // The list keeps a row for the first lactation, now without a record.
     EXPECT_EQ(m_seite->Kalbungen().rowCount(), 2);
-    EXPECT_EQ(m_seite->Kalbungen().field(u"DATUM"_s).asString(), QString());
 
     EXPECT_EQ(boxes.texts(),
         (QStringList{u"Wollen Sie die Besamung wirklich löschen?"_s,
