@@ -279,6 +279,16 @@ TEST_F(FrameStammTierTest, StatusClickedIsSavedAtOnceTypedWhenLeaving)
     m_tier->setValue(u"STATUS"_s, u"N"_s);
     m_seite->StatusGewaehlt(false);
     EXPECT_EQ(rows(u"SELECT STATUS FROM T_STAMMDATEN WHERE ID = 1"_s), QStringList{u"N"_s});
+
+    // A click in the list: the entry's value is written and stored once the list is done.
+    TDBAuswahlBox *box = m_seite->StatusBox();
+    const int besamt = box->findText(u"besamt"_s);
+    ASSERT_GE(besamt, 0);
+    Q_EMIT box->activated(besamt);
+    EXPECT_EQ(m_tier->field(u"STATUS"_s).asString(), u"B"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows(u"SELECT STATUS FROM T_STAMMDATEN WHERE ID = 1"_s), QStringList{u"B"_s});
+    EXPECT_EQ(box->currentText(), u"besamt"_s);
 }
 
 TEST_F(FrameStammTierTest, SireIsChosenFromTheBullsOfTheInseminations)
