@@ -54,6 +54,7 @@ struct TframeStammBetrieb::Private
     db::DataSet *qTier = nullptr;
     IniFile layouts;
     QMetaObject::Connection tierFelder;
+    int geoeffnetFuer = -1; // the animal whose periods are shown
 };
 
 TframeStammBetrieb::TframeStammBetrieb(QWidget *parent)
@@ -208,6 +209,11 @@ void TframeStammBetrieb::ladeBetriebsstaetten()
 
 void TframeStammBetrieb::OpenDB()
 {
+    // Another animal's periods have not been changed here: nothing is due for them yet.
+    const int tier = AktTierInfo() ? AktTierInfo()->TierID : 0;
+    if (tier != d->geoeffnetFuer)
+        m_betriebsstaettenValid = true;
+    d->geoeffnetFuer = tier;
     oeffneZeitraeume(false);
     ladeBetriebsstaetten();
 }

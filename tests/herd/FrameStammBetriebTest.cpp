@@ -146,6 +146,26 @@ TEST_F(FrameStammBetriebTest, ChangingTheSoldDateMakesTheCheckDue)
     EXPECT_EQ(boxes.texts().size(), 1);
 }
 
+TEST_F(FrameStammBetriebTest, AnotherAnimalStartsWithNothingDue)
+{
+    tier(2, u"Alma"_s, u"DE 02"_s, u"2020-01-01"_s);
+    zeitraeume(u"1:2020-01-01.."_s);
+    exec({u"INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (2, 1, '2020-01-01')"_s,
+        u"INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (2, 2, '2021-01-01')"_s});
+    laden(1);
+    m_tier->setValue(u"VERKAUFT"_s, QDate(2023, 6, 30));
+    m_tier->cancel(); // the user undid the edit; the check stays due for this animal
+    EXPECT_FALSE(m_seite->BetriebsstaettenValid());
+    laden(1);
+    EXPECT_FALSE(m_seite->BetriebsstaettenValid());
+    // Alma's old chain is faulty, but nothing of it was changed: her saves are not held up.
+    laden(2);
+    EXPECT_TRUE(m_seite->BetriebsstaettenValid());
+    ScriptedResponder boxes;
+    EXPECT_TRUE(gelingt([&] { m_seite->TestDaten(); }));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
 TEST_F(FrameStammBetriebTest, APeriodIsCheckedBeforeItIsStored)
 {
     struct Case
