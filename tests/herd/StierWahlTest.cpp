@@ -24,8 +24,8 @@ protected:
     void SetUp() override
     {
         DM = &m_dm;
-        ASSERT_TRUE(m_dm.InitDB({m_database.path(), {TestDatabase::programUserName(), {}, {}},
-            {u"SYSDBA"_s, {}, {}}}));
+        ASSERT_TRUE(m_dm.InitDB(
+            {m_database.path(), {TestDatabase::programUserName(), {}, {}}, {u"SYSDBA"_s, {}, {}}}));
         db::Transaction ta(m_database.admin());
         const auto exec = [&](const QString &sql) {
             db::Query q(ta, sql);
@@ -71,8 +71,8 @@ TEST_F(StierWahlTest, ListsTheBullsAndClosesWithTheOneFoundByTyping)
 {
     TfrmStierWahl f;
     EXPECT_EQ(f.windowTitle(), u"Stier Wahl");
-    EXPECT_EQ(zeilen(*f.Grid()), (QStringList{"Anton|DE 9|01.05.2023",
-                                      "Goldkind|DE 123|01.02.2024", "|AT 77|01.06.2023"}));
+    EXPECT_EQ(zeilen(*f.Grid()),
+        (QStringList{"Anton|DE 9|01.05.2023", "Goldkind|DE 123|01.02.2024", "|AT 77|01.06.2023"}));
     EXPECT_TRUE(f.GeheZuStier(u"anton"_s, {}));
     EXPECT_EQ(f.Stier(), u"Anton");
     EXPECT_TRUE(f.GeheZuStier({}, u"AT 77"_s));

@@ -50,8 +50,8 @@ protected:
         DM = &m_dm;
         m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
         Einstellungen = m_einstellungen.get();
-        ASSERT_TRUE(m_dm.InitDB({m_database.path(), {TestDatabase::programUserName(), {}, {}},
-            {u"SYSDBA"_s, {}, {}}}));
+        ASSERT_TRUE(m_dm.InitDB(
+            {m_database.path(), {TestDatabase::programUserName(), {}, {}}, {u"SYSDBA"_s, {}, {}}}));
         db::Transaction ta(m_database.admin());
         const auto exec = [&](const QString &sql) {
             db::Query q(ta, sql);
@@ -257,6 +257,9 @@ TEST_F(TierWahlDialogTest, TicksSurviveTheSearchAndComeBackInListOrder)
     EXPECT_EQ(namen(f).size(), 4);
     EXPECT_TRUE(f.Angehakt(1));
     EXPECT_TRUE(f.Angehakt(4));
+    // Enter in the search does not confirm ticks; the button does.
+    QTest::keyClick(f.Suche(), Qt::Key_Return);
+    EXPECT_NE(f.result(), QDialog::Accepted);
 
     f.Bestaetigen();
     EXPECT_EQ(f.result(), QDialog::Accepted);
