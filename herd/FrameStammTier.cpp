@@ -419,12 +419,3 @@ THVDBcxGrid *TframeStammTier::BesamungenGrid() const
     return ui->besamungen;
 }
 
-THVDBcxGrid *TframeStammTier::KalbungenGrid() const
-{
-    return ui->kalbungen;
-}
-
-QMenu *TframeStammTier::KalbungMenue() const
-{
-    return ui->kalbungMenue;
-}

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -310,6 +311,44 @@ TEST_F(FrameStammTierTest, SireIsChosenFromTheBullsOfTheInseminations)
     }
     EXPECT_EQ(m_tier->field(u"VATERNR"_s).asString(), QString());
     EXPECT_EQ(m_tier->state(), db::DataSetState::Edit);
+}
+
+TEST_F(FrameStammTierTest, DryOffAndExpectedCalvingFollowStatusAndCalvings)
+{
+    struct Case
+    {
+        const char *name;
+        int tier;
+        const char *status;
+        bool sollKalben;
+        bool trocken;
+        bool rindern;
+    };
+    const Case cases[] = {
+        {"pregnant cow", 1, "T", true, true, false},
+        {"dry heifer without a calving", 3, "R", true, false, false},
+        {"inseminated cow", 1, "B", false, false, true},
+    };
+    exec({u"DELETE FROM T_KALBUNGEN WHERE TIER = 3"_s});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec({u"UPDATE T_STAMMDATEN SET STATUS = '%1' WHERE ID = %2"_s.arg(QLatin1String(c.status))
+                  .arg(c.tier)});
+        laden(c.tier);
+        EXPECT_EQ(m_seite->SollKalbenLabel()->isEnabled(), c.sollKalben);
+        EXPECT_EQ(m_seite->TrockenEdit()->isEnabled(), c.trocken);
+        EXPECT_EQ(m_seite->RindernEdit()->isEnabled(), c.rindern);
+    }
+}
+
+TEST_F(FrameStammTierTest, RemarkListsOfferEachRemarkOnce)
+{
+    exec({u"UPDATE T_STAMMDATEN SET GEKAUFTBEM = 'Hof Maier ' WHERE ID IN (1, 2)"_s,
+        u"UPDATE T_STAMMDATEN SET GEKAUFTBEM = 'Auktion' WHERE ID = 3"_s,
+        u"UPDATE T_STAMMDATEN SET VERKAUFTBEM = 'Schlachthof' WHERE ID = 5"_s});
+    m_seite->UpdatePopup();
+    EXPECT_EQ(m_seite->GekauftBemerkungen(), (QStringList{u"Auktion"_s, u"Hof Maier"_s}));
+    EXPECT_EQ(m_seite->VerkauftBemerkungen(), QStringList{u"Schlachthof"_s});
 }
 
 TEST_F(FrameStammTierTest, PageOffersWhatTheAnimalAllows)
