@@ -106,7 +106,10 @@ bool TframeStammTier::eventFilter(QObject *watched, QEvent *event)
             StatusVerlassen();
         } else if (watched == u.rindern) {
             // After the edit has settled the typed date into the record.
-            QTimer::singleShot(0, this, [this] { RindernVerlassen(); });
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible()) // not when the window closed meanwhile
+                    RindernVerlassen();
+            });
         } else if (watched == u.maennlich || watched == u.weiblich) {
             DoUpdateAnzeige();
         }
