@@ -9,12 +9,14 @@
 #include <herd/FrameStammTierAuswahlBox.h>
 #include <herd/FrameStammTierRegeln.h>
 
+#include <controls/DBHVBaseEdit.h>
 #include <controls/HVcxGrid.h>
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -349,6 +351,24 @@ TEST_F(FrameStammTierTest, RemarkListsOfferEachRemarkOnce)
     m_seite->UpdatePopup();
     EXPECT_EQ(m_seite->GekauftBemerkungen(), (QStringList{u"Auktion"_s, u"Hof Maier"_s}));
     EXPECT_EQ(m_seite->VerkauftBemerkungen(), QStringList{u"Schlachthof"_s});
+}
+
+TEST_F(FrameStammTierTest, NumbersAreKeptInCapitalsAsTyped)
+{
+    laden(5);
+    for (const QString feld : {u"NUMMER"_s, u"MUTTERNR"_s, u"VATERNR"_s}) {
+        SCOPED_TRACE(feld.toStdString());
+        TDBHVBaseEdit *edit = nullptr;
+        for (auto *e : m_seite->findChildren<TDBHVBaseEdit *>()) {
+            if (e->link().fieldName() == feld)
+                edit = e;
+        }
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, u"de 0a1"_s);
+        EXPECT_EQ(m_tier->field(feld).asString(), u"DE 0A1"_s);
+        EXPECT_EQ(edit->text(), u"DE 0A1"_s);
+    }
 }
 
 TEST_F(FrameStammTierTest, PageOffersWhatTheAnimalAllows)
