@@ -1,9 +1,12 @@
 #include "ListenDruck.h"
 
 #include "Datenmodul.h"
+#include "Grundeinstellungen.h"
+#include "ListenGridStatus.h"
 #include "ListenTools.h"
 
 #include <controls/DisplayFormat.h>
+#include <controls/ImageList.h>
 #include <controls/ProgrammDatum.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
@@ -444,6 +447,21 @@ bool faellig(const QVariant &wert)
 
 } // namespace
 
+void TListenDruck::statusBild(int x, const QString &wert)
+{
+    bool ok = false;
+    const int index = wert.trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    const bool schwarzWeiss = !Einstellungen || Einstellungen->GetValueBool(sStatusIconSW);
+    const QPixmap bild =
+        StatusBilder(schwarzWeiss ? StatusBildArt::GrossSW : StatusBildArt::Gross).image(index);
+    if (bild.isNull())
+        return;
+    const int h = Zeilenhoehe();
+    Paper().StretchDraw(QRect(SeitenrandLinks() + x, Position(), h, h), bild.toImage());
+}
+
 void TListenDruck::PreviewPrint()
 {
     try {
@@ -521,12 +539,16 @@ void TListenDruck::PreviewPrint()
                 const int zeileOben = Position();
                 for (const SpaltenInfo &s : d->spalten) {
                     const QString text = zellenText(s, zeile, nummer);
-                    if (s.zeile != z || auslassen(s, text) || s.status)
+                    if (s.zeile != z || auslassen(s, text))
                         continue;
                     schrift(s);
                     const int x = s.ausrichtung == Qt::AlignRight ? s.position - s.breite
                         : s.ausrichtung == Qt::AlignHCenter      ? s.position - s.breite / 2
                                                                  : s.position;
+                    if (s.status) {
+                        statusBild(x, text);
+                        continue;
+                    }
                     if (s.zeilenumbruch && !s.spezial)
                         PrintBlock(x, x + s.breite, text, false);
                     else

@@ -14,8 +14,8 @@ class DataSet;
 
 // Prints a designed list (T_LISTEN with its print columns T_LISTEN_DRUCK and vertical lines
 // T_LISTEN_LINIEN): title, column titles, record blocks of one or more lines, groups, bold
-// due rows, running numbers and fixed values. The list's SQL runs in a read-only transaction
-// of its own; the rows are read once per print run.
+// due rows, running numbers, fixed values and status pictures. The list's SQL runs in a
+// read-only transaction of its own; the rows are read once per print run.
 class TListenDruck : public TDrucken
 {
 public:
@@ -50,6 +50,7 @@ private:
     void liesSpalten();
     void linieWaagerecht(const QString &flag, const QString &art, int breite);
     void senkrechteLinien();
+    void statusBild(int x, const QString &wert);
 
     std::unique_ptr<Impl> d;
     bool m_isTierListe = false;

@@ -20,7 +20,8 @@ namespace {
 constexpr int kHilfeKontext = 2310;
 }
 
-TfrmNeueBetriebsstaette::TfrmNeueBetriebsstaette(QWidget *owner) : QDialog(owner)
+TfrmNeueBetriebsstaette::TfrmNeueBetriebsstaette(QWidget *owner)
+    : QDialog(owner)
 {
     setWindowTitle(QStringLiteral("Neue Betriebsstätte"));
     SetzeHilfeKontext(this, kHilfeKontext);

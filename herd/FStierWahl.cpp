@@ -105,8 +105,8 @@ db::DataSet &TfrmStierWahl::QTiere() const
 bool TfrmStierWahl::GeheZuStier(const QString &stier, const QString &nummer)
 {
     if (!stier.trimmed().isEmpty()
-        && d->QTiere.locate(QStringLiteral("STIER"), stier.trimmed(),
-            db::LocateOption::CaseInsensitive)) {
+        && d->QTiere.locate(
+            QStringLiteral("STIER"), stier.trimmed(), db::LocateOption::CaseInsensitive)) {
         return true;
     }
     return !nummer.trimmed().isEmpty()

@@ -67,8 +67,7 @@ QString text(const db::Value &wert)
 struct TfrmTierWahl::Private
 {
     explicit Private(db::Database &datenbank)
-        : TATierwahl(datenbank,
-            {.isolation = db::Isolation::ReadCommitted, .readOnly = true},
+        : TATierwahl(datenbank, {.isolation = db::Isolation::ReadCommitted, .readOnly = true},
             QStringLiteral("TATierwahl"))
         , QAuswahl(TATierwahl)
     {
@@ -171,9 +170,15 @@ void TfrmTierWahl::baueFenster()
 
     // The list.
     THVDBcxGrid &g = *d->liste;
-    g.addColumn({.name = "STATUSIDX", .caption = "Status", .width = 40,
-        .resizable = false, .kind = GridColumn::Kind::Image});
-    g.addColumn({.name = "KNRDISPLAY", .caption = "KNR", .width = 50, .alignment = Qt::AlignRight,
+    g.addColumn({.name = "STATUSIDX",
+        .caption = "Status",
+        .width = 40,
+        .resizable = false,
+        .kind = GridColumn::Kind::Image});
+    g.addColumn({.name = "KNRDISPLAY",
+        .caption = "KNR",
+        .width = 50,
+        .alignment = Qt::AlignRight,
         .sortKey = [this](int row) {
             return QVariant::fromValue(TierWahlKnrSchluessel(
                 text(d->QAuswahl.value(row, d->QAuswahl.fieldIndex(QStringLiteral("KNR"))))));
@@ -182,8 +187,11 @@ void TfrmTierWahl::baueFenster()
     g.addColumn({.name = "NUMMER", .caption = "Nummer", .width = 130});
     g.addColumn({.name = "GEBDAT", .caption = "Geb. Dat.", .width = 80});
     g.addColumn({.name = "BETRIEB", .caption = "Betriebsstätte", .width = 120});
-    d->auswahlSpalteIndex = g.addColumn({.name = auswahlSpalte, .caption = "Auswahl",
-        .width = 50, .resizable = false, .kind = GridColumn::Kind::CheckBox,
+    d->auswahlSpalteIndex = g.addColumn({.name = auswahlSpalte,
+        .caption = "Auswahl",
+        .width = 64,
+        .resizable = false,
+        .kind = GridColumn::Kind::CheckBox,
         .value = [this](int row) { return QVariant(Angehakt(tierIdInZeile(row))); }});
     g.setEmptyText(QStringLiteral("< Keine Tiere in der Auswahl >"));
     g.setEnterToDblClick(true);
@@ -194,10 +202,9 @@ void TfrmTierWahl::baueFenster()
     d->suche->setDataSet(&d->QAuswahl);
     d->suche->setRecordFilter(suchFilter());
 
+    // Enter and a double click confirm only the choice of one animal; ticks need the button.
     connect(d->suche, &THVFilterEdit::select, this, [this] {
-        if (artVon(d->art).mehrere)
-            Bestaetigen();
-        else
+        if (!artVon(d->art).mehrere)
             einzelBestaetigen();
     });
     connect(d->suche, &THVFilterEdit::afterFilter, this, [this] {
@@ -243,8 +250,8 @@ void TfrmTierWahl::maskenLaden()
 {
     d->maskenliste->clear();
     d->maskenIds.Clear();
-    db::Query q(d->TATierwahl,
-        QStringLiteral("SELECT ID, NAME FROM T_MASKEN ORDER BY REIHUNG NULLS LAST"));
+    db::Query q(
+        d->TATierwahl, QStringLiteral("SELECT ID, NAME FROM T_MASKEN ORDER BY REIHUNG NULLS LAST"));
     q.execute();
     while (q.next()) {
         d->maskenIds.Add(quint32(q.field(0).asInt(0)));
@@ -441,16 +448,36 @@ void TfrmTierWahl::showEvent(QShowEvent *event)
     d->suche->setFocus();
 }
 
-QListWidget *TfrmTierWahl::Maskenliste() const { return d->maskenliste; }
-QComboBox *TfrmTierWahl::Betriebsmaske() const { return d->betriebsmaske; }
-THVFilterEdit *TfrmTierWahl::Suche() const { return d->suche; }
-THVDBcxGrid *TfrmTierWahl::Grid() const { return d->liste; }
-QGroupBox *TfrmTierWahl::TierGruppe() const { return d->tierGruppe; }
-QPushButton *TfrmTierWahl::OkButton() const { return d->ok; }
-QPushButton *TfrmTierWahl::UmschaltenButton() const { return d->umschalten; }
+QListWidget *TfrmTierWahl::Maskenliste() const
+{
+    return d->maskenliste;
+}
+QComboBox *TfrmTierWahl::Betriebsmaske() const
+{
+    return d->betriebsmaske;
+}
+THVFilterEdit *TfrmTierWahl::Suche() const
+{
+    return d->suche;
+}
+THVDBcxGrid *TfrmTierWahl::Grid() const
+{
+    return d->liste;
+}
+QGroupBox *TfrmTierWahl::TierGruppe() const
+{
+    return d->tierGruppe;
+}
+QPushButton *TfrmTierWahl::OkButton() const
+{
+    return d->ok;
+}
+QPushButton *TfrmTierWahl::UmschaltenButton() const
+{
+    return d->umschalten;
+}
 
-std::optional<TTierAuswahlErgebnis> TierAuswahl(
-    QWidget *owner, TTierWahlArt art, int minTiere)
+std::optional<TTierAuswahlErgebnis> TierAuswahl(QWidget *owner, TTierWahlArt art, int minTiere)
 {
     TfrmTierWahl fenster(owner);
     fenster.Init(art, minTiere);

@@ -73,5 +73,4 @@ private:
 };
 
 // Shows the selection modally; nullopt unless the user confirmed.
-std::optional<TTierAuswahlErgebnis> TierAuswahl(
-    QWidget *owner, TTierWahlArt art, int minTiere);
+std::optional<TTierAuswahlErgebnis> TierAuswahl(QWidget *owner, TTierWahlArt art, int minTiere);

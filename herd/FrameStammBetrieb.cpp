@@ -43,8 +43,8 @@ struct TframeStammBetrieb::Private
 {
     Private()
         : lookup(DM->Datenbank(),
-              {.isolation = db::Isolation::ReadCommitted, .wait = false, .readOnly = true},
-              QStringLiteral("TAStammdatenLookup"))
+            {.isolation = db::Isolation::ReadCommitted, .wait = false, .readOnly = true},
+            QStringLiteral("TAStammdatenLookup"))
         , qTierBetrieb(DM->TAStammdaten())
     {
     }
@@ -54,10 +54,12 @@ struct TframeStammBetrieb::Private
     db::DataSet *qTier = nullptr;
     IniFile layouts;
     QMetaObject::Connection tierFelder;
+    int geoeffnetFuer = -1; // the animal whose periods are shown
 };
 
 TframeStammBetrieb::TframeStammBetrieb(QWidget *parent)
-    : TframeStammBase(parent), d(std::make_unique<Private>())
+    : TframeStammBase(parent)
+    , d(std::make_unique<Private>())
 {
     db::DataSet &q = d->qTierBetrieb;
     q.setSql({.select = QStringLiteral("select * from P_GET_BETRIEBSSTAETTEN(:ID)"),
@@ -66,6 +68,8 @@ TframeStammBetrieb::TframeStammBetrieb(QWidget *parent)
         .remove = QStringLiteral("DELETE FROM T_STAELLE WHERE ID = :OLD_ID")});
     q.setKeyFields({QStringLiteral("ID")});
     q.beforePost = [this](db::DataSet &) { pruefeZeitraum(); };
+    // Also a post the grid makes when it leaves an edited row: the chain changed.
+    q.afterPost = [this](db::DataSet &) { m_betriebsstaettenValid = false; };
     baueOberflaeche();
 }
 
@@ -77,18 +81,23 @@ void TframeStammBetrieb::baueOberflaeche()
     m_grid = new THVDBcxGrid(gruppe);
     m_grid->setDataSet(d->qTierBetrieb);
     m_grid->addColumn({.name = QStringLiteral("BEZEICHNUNG"),
-        .caption = QStringLiteral("Betriebsstätte"), .width = 150});
-    m_grid->addColumn({.name = QStringLiteral("VON"), .caption = QStringLiteral("von"),
-        .width = 75});
-    m_grid->addColumn({.name = QStringLiteral("BIS"), .caption = QStringLiteral("bis"),
-        .width = 75});
-    m_grid->addColumn({.name = QStringLiteral("GRUPPE"), .caption = QStringLiteral("Gruppe"),
-        .width = 120});
-    m_grid->addColumn({.name = QStringLiteral("BNR"),
-        .caption = QStringLiteral("Betriebsnummer"), .width = 110});
-    m_grid->addColumn({.name = QStringLiteral("GV"), .caption = QStringLiteral("GV"),
-        .width = 30, .alignment = Qt::AlignCenter, .kind = GridColumn::Kind::CheckBox,
-        .checkedValue = QStringLiteral("T"), .uncheckedValue = QStringLiteral("F")});
+        .caption = QStringLiteral("Betriebsstätte"),
+        .width = 130});
+    m_grid->addColumn(
+        {.name = QStringLiteral("VON"), .caption = QStringLiteral("von"), .width = 75});
+    m_grid->addColumn(
+        {.name = QStringLiteral("BIS"), .caption = QStringLiteral("bis"), .width = 75});
+    m_grid->addColumn(
+        {.name = QStringLiteral("GRUPPE"), .caption = QStringLiteral("Gruppe"), .width = 100});
+    m_grid->addColumn(
+        {.name = QStringLiteral("BNR"), .caption = QStringLiteral("Betriebsnummer"), .width = 130});
+    m_grid->addColumn({.name = QStringLiteral("GV"),
+        .caption = QStringLiteral("GV"),
+        .width = 30,
+        .alignment = Qt::AlignCenter,
+        .kind = GridColumn::Kind::CheckBox,
+        .checkedValue = QStringLiteral("T"),
+        .uncheckedValue = QStringLiteral("F")});
     m_grid->setColumnAutoWidth(true);
     m_grid->setEmptyText(QStringLiteral("Keine Zeiträume vorhanden"));
     if (Einstellungen) {
@@ -142,8 +151,8 @@ void TframeStammBetrieb::baueOberflaeche()
             m_stall->setFocus();
     });
     connect(m_speichern, &QPushButton::clicked, this, [this] { Speichern(); });
-    connect(m_einfuegen, &QPushButton::clicked, this,
-        &TframeStammBetrieb::betriebsstaetteEinfuegen);
+    connect(
+        m_einfuegen, &QPushButton::clicked, this, &TframeStammBetrieb::betriebsstaetteEinfuegen);
     connect(m_loeschen, &QPushButton::clicked, this, [this] { Loeschen(); });
 }
 
@@ -200,6 +209,11 @@ void TframeStammBetrieb::ladeBetriebsstaetten()
 
 void TframeStammBetrieb::OpenDB()
 {
+    // Another animal's periods have not been changed here: nothing is due for them yet.
+    const int tier = AktTierInfo() ? AktTierInfo()->TierID : 0;
+    if (tier != d->geoeffnetFuer)
+        m_betriebsstaettenValid = true;
+    d->geoeffnetFuer = tier;
     oeffneZeitraeume(false);
     ladeBetriebsstaetten();
 }
@@ -288,8 +302,8 @@ void TframeStammBetrieb::Loeschen()
     if (!q.isOpen() || q.isEmpty())
         return;
     const int tier = AktTierInfo() ? AktTierInfo()->TierID : 0;
-    db::Query anzahl(DM->TAStammdaten(),
-        QStringLiteral("SELECT COUNT(*) FROM P_GET_BETRIEBSSTAETTEN(:TIER)"));
+    db::Query anzahl(
+        DM->TAStammdaten(), QStringLiteral("SELECT COUNT(*) FROM P_GET_BETRIEBSSTAETTEN(:TIER)"));
     anzahl.setParam(QStringLiteral("TIER"), tier);
     if (db::Field(QString(), anzahl.scalar()).asInt(0) < 2) {
         ZeigeInfo(QStringLiteral("Es muß mindestens ein Zeitraum vorhanden sein!"));

@@ -142,31 +142,68 @@ void TframeStammMelken::baueListe()
     THVDBcxGrid &g = *d->liste;
     g.setBands({{.caption = QStringLiteral("Tier")}, {.caption = QStringLiteral("Morgen")},
         {.caption = QStringLiteral("Abend")}});
-    const auto rechne = [this](int spalte) {
-        return [this, spalte](int row) { return berechnet(row, spalte); };
-    };
+    const auto rechne
+        = [this](int spalte) { return [this, spalte](int row) { return berechnet(row, spalte); }; };
     const Qt::Alignment rechts = Qt::AlignRight | Qt::AlignVCenter;
     g.addColumn({.name = "DATUM", .caption = "Datum", .width = 80, .band = 0});
-    g.addColumn({.name = "GESAMTMENGE", .caption = "Tagesmenge", .width = 75,
-        .alignment = rechts, .band = 0, .displayFormat = "0.00", .value = rechne(GESAMTMENGE)});
-    g.addColumn({.name = "PROZENT", .caption = "Tag/7-Tage", .width = 70, .alignment = rechts,
-        .band = 0, .displayFormat = "0 %", .value = rechne(PROZENT)});
-    g.addColumn({.name = "SCHNITT", .caption = "7-Tage Schnitt", .width = 85,
-        .alignment = rechts, .band = 0, .displayFormat = "0.00"});
-    g.addColumn({.name = "L_TAGE", .caption = "Laktationstage", .width = 85, .alignment = rechts,
-        .band = 0, .value = rechne(L_TAGE)});
+    g.addColumn({.name = "GESAMTMENGE",
+        .caption = "Tagesmenge",
+        .width = 85,
+        .alignment = rechts,
+        .band = 0,
+        .displayFormat = "0.00",
+        .value = rechne(GESAMTMENGE)});
+    g.addColumn({.name = "PROZENT",
+        .caption = "Tag/7-Tage",
+        .width = 80,
+        .alignment = rechts,
+        .band = 0,
+        .displayFormat = "0 %",
+        .value = rechne(PROZENT)});
+    g.addColumn({.name = "SCHNITT",
+        .caption = "7-Tage Schnitt",
+        .width = 100,
+        .alignment = rechts,
+        .band = 0,
+        .displayFormat = "0.00"});
+    g.addColumn({.name = "L_TAGE",
+        .caption = "Laktationstage",
+        .width = 100,
+        .alignment = rechts,
+        .band = 0,
+        .value = rechne(L_TAGE)});
     for (int m = 1; m <= 2; ++m) {
         const QString n = QString::number(m);
-        g.addColumn({.name = "MENGE" + n, .caption = "Menge", .width = 60, .alignment = rechts,
-            .band = m, .displayFormat = "0.00"});
-        g.addColumn({.name = "PLATZ" + n + "TEXT", .caption = "MP", .width = 40,
-            .alignment = rechts, .band = m, .value = rechne(m == 1 ? PLATZ1TEXT : PLATZ2TEXT)});
-        g.addColumn({.name = "FLUSS" + n, .caption = "HMF", .width = 45, .alignment = rechts,
-            .band = m, .displayFormat = "0.0"});
-        g.addColumn({.name = "START" + n, .caption = "Start", .width = 50, .alignment = rechts,
-            .band = m, .displayFormat = "hh:nn"});
-        g.addColumn({.name = "DAUER" + n, .caption = "Dauer", .width = 50, .alignment = rechts,
-            .band = m, .displayFormat = "n:ss"});
+        g.addColumn({.name = "MENGE" + n,
+            .caption = "Menge",
+            .width = 60,
+            .alignment = rechts,
+            .band = m,
+            .displayFormat = "0.00"});
+        g.addColumn({.name = "PLATZ" + n + "TEXT",
+            .caption = "MP",
+            .width = 40,
+            .alignment = rechts,
+            .band = m,
+            .value = rechne(m == 1 ? PLATZ1TEXT : PLATZ2TEXT)});
+        g.addColumn({.name = "FLUSS" + n,
+            .caption = "HMF",
+            .width = 45,
+            .alignment = rechts,
+            .band = m,
+            .displayFormat = "0.0"});
+        g.addColumn({.name = "START" + n,
+            .caption = "Start",
+            .width = 50,
+            .alignment = rechts,
+            .band = m,
+            .displayFormat = "hh:nn"});
+        g.addColumn({.name = "DAUER" + n,
+            .caption = "Dauer",
+            .width = 50,
+            .alignment = rechts,
+            .band = m,
+            .displayFormat = "n:ss"});
     }
     g.addColumn({.name = "ART1", .visible = false, .band = 1});
     g.addColumn({.name = "ART2", .visible = false, .band = 2});
@@ -177,8 +214,8 @@ void TframeStammMelken::baueListe()
         const bool abend = name == u"PLATZ2TEXT" || (melkung == u'2' && name != u"ART2");
         if (!morgen && !abend)
             return;
-        const int art = d->QDaten.fieldIndex(morgen ? QStringLiteral("ART1")
-                                                   : QStringLiteral("ART2"));
+        const int art
+            = d->QDaten.fieldIndex(morgen ? QStringLiteral("ART1") : QStringLiteral("ART2"));
         if (art >= 0 && db::toVariant(d->QDaten.value(row, art)).toString() == u"E") {
             stil.italic = true;
             stil.background = eimerFarbe;
@@ -194,9 +231,8 @@ QVariant TframeStammMelken::berechnet(int row, int spalte) const
     const db::DataSet &ds = d->QDaten;
     if (!ds.isOpen() || row < 0 || row >= ds.rowCount())
         return {};
-    const auto wert = [&](const char *feld) {
-        return ds.value(row, ds.fieldIndex(QString::fromLatin1(feld)));
-    };
+    const auto wert
+        = [&](const char *feld) { return ds.value(row, ds.fieldIndex(QString::fromLatin1(feld))); };
     if (spalte == PLATZ1TEXT || spalte == PLATZ2TEXT) {
         const QString text = melkplatzText(wert(spalte == PLATZ1TEXT ? "PLATZ1" : "PLATZ2"));
         return text.isEmpty() ? QVariant() : QVariant(text);
@@ -265,15 +301,15 @@ void TframeStammMelken::laden(bool neuAufbauen, bool zeileHalten)
     d->Transaktion.start();
 
     QList<MelkKalbung> kalbungen;
-    db::Query q(d->Transaktion,
-        QStringLiteral("SELECT K.DATUM, K.NR FROM P_GET_KALBUNGEN_TIER(:TIER) K"));
+    db::Query q(
+        d->Transaktion, QStringLiteral("SELECT K.DATUM, K.NR FROM P_GET_KALBUNGEN_TIER(:TIER) K"));
     q.setParam(QStringLiteral("TIER"), tier);
     q.execute();
     while (q.next())
         kalbungen.append({q.field(0).asDate(), q.field(1).asInt(0)});
     q.close();
-    const MelkLaktation fenster = MelkenLaktationsFenster(
-        kalbungen, d->laktation->currentIndex() + 1, ProgrammDatum());
+    const MelkLaktation fenster
+        = MelkenLaktationsFenster(kalbungen, d->laktation->currentIndex() + 1, ProgrammDatum());
     d->kalbungDatum = fenster.von;
     d->bis = fenster.bis;
 
@@ -308,12 +344,39 @@ void TframeStammMelken::infoLaden()
     d->infoLabel->setText(MelkenInfoText(gesetzt, d->erinnerungen));
 }
 
-QComboBox *TframeStammMelken::Laktation() const { return d->laktation; }
-THVDBcxGrid *TframeStammMelken::Liste() const { return d->liste; }
-QLabel *TframeStammMelken::InfoLabel() const { return d->infoLabel; }
-db::DataSet &TframeStammMelken::QDaten() const { return d->QDaten; }
-QDate TframeStammMelken::KalbungDatum() const { return d->kalbungDatum.value_or(QDate()); }
-QDate TframeStammMelken::LaktationBis() const { return d->bis; }
-QPushButton *TframeStammMelken::BearbeitenButton() const { return d->bearbeiten; }
-QPushButton *TframeStammMelken::MelkstatusButton() const { return d->melkstatus; }
-QPushButton *TframeStammMelken::LueckenfuellerButton() const { return d->lueckenfueller; }
+QComboBox *TframeStammMelken::Laktation() const
+{
+    return d->laktation;
+}
+THVDBcxGrid *TframeStammMelken::Liste() const
+{
+    return d->liste;
+}
+QLabel *TframeStammMelken::InfoLabel() const
+{
+    return d->infoLabel;
+}
+db::DataSet &TframeStammMelken::QDaten() const
+{
+    return d->QDaten;
+}
+QDate TframeStammMelken::KalbungDatum() const
+{
+    return d->kalbungDatum.value_or(QDate());
+}
+QDate TframeStammMelken::LaktationBis() const
+{
+    return d->bis;
+}
+QPushButton *TframeStammMelken::BearbeitenButton() const
+{
+    return d->bearbeiten;
+}
+QPushButton *TframeStammMelken::MelkstatusButton() const
+{
+    return d->melkstatus;
+}
+QPushButton *TframeStammMelken::LueckenfuellerButton() const
+{
+    return d->lueckenfueller;
+}

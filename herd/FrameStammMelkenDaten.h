@@ -46,9 +46,9 @@ struct MelkTagWerte
 
 // The flags of T_MELKEN_INFO in the order shown (ERINNERUNG1..4, NICHT_MELKEN, NICHT_IN_TANK,
 // BEHANDELN_FRUEH, BEHANDELN_ABEND, SEPARIEREN_FRUEH, SEPARIEREN_ABEND).
-inline constexpr std::array<const char *, 10> MelkInfoFelder = {"ERINNERUNG1", "ERINNERUNG2",
-    "ERINNERUNG3", "ERINNERUNG4", "NICHT_MELKEN", "NICHT_IN_TANK", "BEHANDELN_FRUEH",
-    "BEHANDELN_ABEND", "SEPARIEREN_FRUEH", "SEPARIEREN_ABEND"};
+inline constexpr std::array<const char *, 10> MelkInfoFelder
+    = {"ERINNERUNG1", "ERINNERUNG2", "ERINNERUNG3", "ERINNERUNG4", "NICHT_MELKEN", "NICHT_IN_TANK",
+        "BEHANDELN_FRUEH", "BEHANDELN_ABEND", "SEPARIEREN_FRUEH", "SEPARIEREN_ABEND"};
 
 // The captions of the set flags joined by ", "; erinnerungen holds the four reminder captions.
 [[nodiscard]] QString MelkenInfoText(

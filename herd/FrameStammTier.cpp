@@ -61,20 +61,49 @@ QList<TDBAuswahlBox::Eintrag> eintraege(const QList<TAuswahlEintrag> &liste)
 
 } // namespace
 
+TListenZeile ListenZeile(const db::DataSet &q)
+{
+    if (!q.isOpen() || q.isEmpty())
+        return {};
+    const auto wert = [&q](const QString &feld) {
+        return q.fieldIndex(feld) < 0 ? db::Value{} : q.field(feld).value();
+    };
+    return {true, wert(QStringLiteral("ID")), wert(QStringLiteral("NR")),
+        q.fieldIndex(QStringLiteral("BT")) < 0
+            ? QString()
+            : q.field(QStringLiteral("BT")).asString().trimmed()};
+}
+
+void GeheZuZeile(db::DataSet &q, const TListenZeile &zeile)
+{
+    const int id = q.fieldIndex(QStringLiteral("ID"));
+    const int bt = q.fieldIndex(QStringLiteral("BT"));
+    for (int row = 0; row < q.rowCount(); ++row) {
+        const bool gleicheArt
+            = bt < 0 || db::Field(QString(), q.value(row, bt)).asString().trimmed() == zeile.bt;
+        if (gleicheArt && q.value(row, id) == zeile.id) {
+            q.setCurrentRow(row);
+            return;
+        }
+    }
+}
+
 TframeStammTier::Private::Private()
     : qBesamungen(DM->TAStammdaten())
     , qKalbungen(DM->TAStammdaten())
     , qSchnellWeiter(DM->TAStammdaten())
 {
-    qBesamungen.setSql(
-        {.select = QStringLiteral("SELECT * FROM P_GET_AKT_BES_TU(:ID) ORDER BY B_DATUM NULLS FIRST")});
+    qBesamungen.setSql({.select
+        = QStringLiteral("SELECT * FROM P_GET_AKT_BES_TU(:ID) ORDER BY B_DATUM NULLS FIRST")});
     qKalbungen.setSql({.select = QStringLiteral("select * from P_get_kalbungen_tier(:ID);")});
     qSchnellWeiter.setSql({.select = kSchnellWeiterVorgabe});
     qSchnellWeiter.setKeyFields({QStringLiteral("ID")});
 }
 
 TframeStammTier::TframeStammTier(QWidget *parent)
-    : TframeStammBase(parent), ui(std::make_unique<Ui>()), d(std::make_unique<Private>())
+    : TframeStammBase(parent)
+    , ui(std::make_unique<Ui>())
+    , d(std::make_unique<Private>())
 {
     baueOberflaeche();
     ui->besamungen->setDataSet(d->qBesamungen);
@@ -213,11 +242,18 @@ void TframeStammTier::EnableDB()
 
 void TframeStammTier::OpenDB()
 {
+    // Reloading the same animal (after a save) keeps the focused rows: an action that saved
+    // first must still find the row the user chose.
+    const bool gleichesTier = d->geoeffnetFuer == tierId();
     for (db::DataSet *q : {&d->qBesamungen, &d->qKalbungen}) {
+        const TListenZeile zeile = gleichesTier ? ListenZeile(*q) : TListenZeile{};
         q->close();
         q->setParam(QStringLiteral("ID"), tierId());
         q->open();
+        if (zeile.vorhanden)
+            GeheZuZeile(*q, zeile);
     }
+    d->geoeffnetFuer = tierId();
     if (!d->qSchnellWeiter.isOpen())
         d->qSchnellWeiter.open();
     int besamungen = 0;
@@ -383,12 +419,3 @@ THVDBcxGrid *TframeStammTier::BesamungenGrid() const
     return ui->besamungen;
 }
 
-THVDBcxGrid *TframeStammTier::KalbungenGrid() const
-{
-    return ui->kalbungen;
-}
-
-QMenu *TframeStammTier::KalbungMenue() const
-{
-    return ui->kalbungMenue;
-}

@@ -83,8 +83,6 @@ public:
     [[nodiscard]] QWidget *RindernEdit() const;
     [[nodiscard]] QLabel *SollKalbenLabel() const;
     [[nodiscard]] THVDBcxGrid *BesamungenGrid() const;
-    [[nodiscard]] THVDBcxGrid *KalbungenGrid() const;
-    [[nodiscard]] QMenu *KalbungMenue() const;
     [[nodiscard]] QStringList GekauftBemerkungen() const;
     [[nodiscard]] QStringList VerkauftBemerkungen() const;
 

@@ -20,6 +20,7 @@
 #include <db/Query.h>
 #include <db/Transaction.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
@@ -74,16 +76,19 @@ void TframeStammTier::verbinde()
         if (id != 0 && id != tierId())
             DoGeheZuTier(id);
     });
-    connect(u.status, &TDBAuswahlBox::gewaehlt, this,
-        [this] { StatusGewaehlt(d->statusTaste); });
-    connect(u.rasse, &TDBAuswahlBox::gewaehlt, this, [this] {
-        d->gewaehlteRasse = db::Field(QString(), ui->rasse->aktuellerWert()).toInt();
+    // The save reloads the animal, which may rebuild the status list: not while the list is
+    // still reporting the choice.
+    connect(u.status, &TDBAuswahlBox::gewaehlt, this, [this] {
+        const bool perTaste = d->statusTaste;
+        QTimer::singleShot(0, this, [this, perTaste] { StatusGewaehlt(perTaste); });
     });
+    connect(u.rasse, &TDBAuswahlBox::gewaehlt, this,
+        [this] { d->gewaehlteRasse = db::Field(QString(), ui->rasse->aktuellerWert()).toInt(); });
 
     for (QWidget *w : std::initializer_list<QWidget *>{u.nummer, u.name, u.knr, u.transponder,
-             u.gebDat, u.maennlich, u.weiblich, u.vater, u.vaterNr, u.mutter, u.mutterNr,
-             u.gekauft, u.gekauftBem, u.verkauft, u.verkauftBem, u.rindern, u.trocken,
-             u.status}) {
+             u.gebDat, u.maennlich, u.weiblich, u.vater, u.vaterNr, u.mutter, u.mutterNr, u.gekauft,
+             u.gekauftBem, u.verkauft, u.verkauftBem, u.rindern, u.trocken, u.status,
+             u.status->view()}) {
         w->installEventFilter(this);
     }
 }
@@ -91,20 +96,30 @@ void TframeStammTier::verbinde()
 bool TframeStammTier::eventFilter(QObject *watched, QEvent *event)
 {
     Ui &u = *ui;
-    if (watched == u.status) {
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving means another control of the window: not a popup of the control itself,
+        // nor a message box or another window coming to the front.
+        const Qt::FocusReason grund = static_cast<QFocusEvent *>(event)->reason();
+        if (grund == Qt::PopupFocusReason || grund == Qt::ActiveWindowFocusReason)
+            return false;
+        if (watched == u.status) {
+            StatusVerlassen();
+        } else if (watched == u.rindern) {
+            // After the edit has settled the typed date into the record.
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible()) // not when the window closed meanwhile
+                    RindernVerlassen();
+            });
+        } else if (watched == u.maennlich || watched == u.weiblich) {
+            DoUpdateAnzeige();
+        }
+        return false;
+    }
+    if (watched == u.status || watched == u.status->view()) {
         if (event->type() == QEvent::KeyPress)
             d->statusTaste = true;
         else if (event->type() == QEvent::KeyRelease)
             d->statusTaste = false;
-        else if (event->type() == QEvent::FocusOut)
-            StatusVerlassen();
-        return false;
-    }
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == u.rindern)
-            RindernVerlassen();
-        else if (watched == u.maennlich || watched == u.weiblich)
-            DoUpdateAnzeige();
         return false;
     }
     if (event->type() != QEvent::KeyPress)
@@ -196,9 +211,10 @@ void TframeStammTier::MutterClick()
 {
     DoDatenSpeichern(true, false);
     const db::DataSet &t = *d->qTier;
-    const std::optional<int> mutter = SucheMutter(DM->TAStammdaten(),
-        t.field(QStringLiteral("MUTTER")).asString(), t.field(QStringLiteral("MUTTERNR")).asString(),
-        t.field(QStringLiteral("GEBDAT")).asDate().value_or(QDate()));
+    const std::optional<int> mutter
+        = SucheMutter(DM->TAStammdaten(), t.field(QStringLiteral("MUTTER")).asString(),
+            t.field(QStringLiteral("MUTTERNR")).asString(),
+            t.field(QStringLiteral("GEBDAT")).asDate().value_or(QDate()));
     if (!mutter) {
         ZeigeFehler(QStringLiteral("Mutter nicht gefunden!"));
         return;
@@ -232,17 +248,18 @@ void TframeStammTier::BetriebwechselnClick()
 
 void TframeStammTier::BesamungLoeschen()
 {
+    // The row is taken before the save, which may reload the lists.
+    const TListenZeile zeile = ListenZeile(d->qBesamungen);
     DoDatenSpeichern(false, false);
-    const db::DataSet &q = d->qBesamungen;
-    if (!q.isOpen() || q.isEmpty())
+    if (!zeile.vorhanden)
         return;
     db::Transaction &ta = DM->TAStammdaten();
-    if (q.field(QStringLiteral("BT")).asString().trimmed() != u"B") {
+    if (zeile.bt != u"B") {
         if (ZeigeFrage(QStringLiteral("Wollen Sie die TU wirklich löschen?"), 1)
             != ModalResult::Yes)
             return;
         db::Query loeschen(ta, QStringLiteral("DELETE FROM T_TU T WHERE T.ID = :ID"));
-        loeschen.setParam(QStringLiteral("ID"), intOderNull(q, QStringLiteral("ID")));
+        loeschen.setParam(QStringLiteral("ID"), zeile.id);
         loeschen.execute();
     } else {
         if (ZeigeFrage(QStringLiteral("Wollen Sie die Besamung wirklich löschen?"), 1)
@@ -252,9 +269,9 @@ void TframeStammTier::BesamungLoeschen()
             QStringLiteral("EXECUTE PROCEDURE P_DO_BESAMUNG_LOESCHEN"
                            "(:KALBUNG_ID, :BESAMUNG_ID, :TIER_ID, :BESAMUNG_NR)"));
         loeschen.setNull(QStringLiteral("KALBUNG_ID"));
-        loeschen.setParam(QStringLiteral("BESAMUNG_ID"), intOderNull(q, QStringLiteral("ID")));
+        loeschen.setParam(QStringLiteral("BESAMUNG_ID"), zeile.id);
         loeschen.setParam(QStringLiteral("TIER_ID"), tierId());
-        loeschen.setParam(QStringLiteral("BESAMUNG_NR"), intOderNull(q, QStringLiteral("NR")));
+        loeschen.setParam(QStringLiteral("BESAMUNG_NR"), zeile.nr);
         loeschen.execute();
     }
     ta.commitRetaining();
@@ -263,9 +280,9 @@ void TframeStammTier::BesamungLoeschen()
 
 void TframeStammTier::KalbungLoeschen()
 {
+    const TListenZeile zeile = ListenZeile(d->qKalbungen);
     DoDatenSpeichern(false, false);
-    const db::DataSet &q = d->qKalbungen;
-    if (!q.isOpen() || q.isEmpty())
+    if (!zeile.vorhanden)
         return;
     if (ZeigeFrage(QStringLiteral("Wollen Sie die Kalbung wirklich löschen?"), 1)
         != ModalResult::Yes)
@@ -274,9 +291,9 @@ void TframeStammTier::KalbungLoeschen()
     db::Query loeschen(ta,
         QStringLiteral(
             "EXECUTE PROCEDURE P_DO_KALBUNG_LOESCHEN(:KALBUNG_ID, :TIER_ID, :KALBUNG_NR)"));
-    loeschen.setParam(QStringLiteral("KALBUNG_ID"), intOderNull(q, QStringLiteral("ID")));
+    loeschen.setParam(QStringLiteral("KALBUNG_ID"), zeile.id);
     loeschen.setParam(QStringLiteral("TIER_ID"), tierId());
-    loeschen.setParam(QStringLiteral("KALBUNG_NR"), intOderNull(q, QStringLiteral("NR")));
+    loeschen.setParam(QStringLiteral("KALBUNG_NR"), zeile.nr);
     loeschen.execute();
     ta.commitRetaining();
     DoUpdateTier(true);
@@ -284,14 +301,15 @@ void TframeStammTier::KalbungLoeschen()
 
 void TframeStammTier::ZumKalbWechseln()
 {
+    const TListenZeile zeile = ListenZeile(d->qKalbungen);
     DoDatenSpeichern(true, false);
-    const db::DataSet &q = d->qKalbungen;
-    if (!q.isOpen() || q.isEmpty())
+    if (!zeile.vorhanden)
         return;
-    const SQLParameter kalbung{{QStringLiteral("KALBUNG_ID"), intOderNull(q, QStringLiteral("ID"))}};
+    const SQLParameter kalbung{{QStringLiteral("KALBUNG_ID"), zeile.id}};
     db::Transaction &ta = DM->TAStammdaten();
     const int anzahl = DM->GetSQLValueInteger(ta,
-        QStringLiteral("SELECT COUNT(*) FROM P_GET_KAELBER_V_KALBUNG(:KALBUNG_ID)"), false, kalbung);
+        QStringLiteral("SELECT COUNT(*) FROM P_GET_KAELBER_V_KALBUNG(:KALBUNG_ID)"), false,
+        kalbung);
     if (anzahl == 0) {
         ZeigeFehler(QStringLiteral("Kein Kalb gefunden!"));
         return;
@@ -301,7 +319,7 @@ void TframeStammTier::ZumKalbWechseln()
         kalb = DM->GetSQLValueInteger(ta,
             QStringLiteral("SELECT ID FROM P_GET_KAELBER_V_KALBUNG(:KALBUNG_ID)"), false, kalbung);
     } else {
-        kalb = WaehleKalb(q.field(QStringLiteral("ID")).asInt(0));
+        kalb = WaehleKalb(db::Field(QString(), zeile.id).asInt(0));
     }
     if (kalb != 0)
         DoGeheZuTier(kalb);

@@ -4,6 +4,7 @@
 #include <db/Field.h>
 #include <db/Query.h>
 
+#include <QAbstractItemView>
 #include <QSignalBlocker>
 
 namespace {
@@ -17,9 +18,13 @@ QString schluessel(const db::Value &wert)
 
 } // namespace
 
-TDBAuswahlBox::TDBAuswahlBox(QWidget *parent) : QComboBox(parent)
+TDBAuswahlBox::TDBAuswahlBox(QWidget *parent)
+    : QComboBox(parent)
 {
     setEditable(false);
+    // Long entries must not widen the page; the open list still shows them whole.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
     connect(&m_link, &FieldLink::dataChange, this, &TDBAuswahlBox::showField);
     connect(&m_link, &FieldLink::activeChange, this, &TDBAuswahlBox::showField);
     connect(this, &QComboBox::activated, this, &TDBAuswahlBox::userChose);
@@ -44,6 +49,8 @@ void TDBAuswahlBox::setEintraege(const QList<Eintrag> &eintraege)
     clear();
     for (const Eintrag &e : std::as_const(m_eintraege))
         addItem(e.text);
+    if (view())
+        view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
     showField();
 }
 

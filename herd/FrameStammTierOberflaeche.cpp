@@ -174,8 +174,9 @@ void TframeStammTier::baueOberflaeche()
     links->addWidget(u.alter, z, 1);
     links->addWidget(label(this, QStringLiteral("Grund:"), u.abgangsgrund), z, 2);
     links->addWidget(u.abgangsgrund, z++, 3);
-    links->setColumnStretch(1, 1);
-    links->setColumnStretch(3, 1);
+    links->setColumnStretch(1, 3);
+    links->setColumnStretch(3, 2);
+    links->setHorizontalSpacing(4);
 
     auto *rechts = new QGridLayout;
     z = 0;
@@ -195,46 +196,64 @@ void TframeStammTier::baueOberflaeche()
     rechts->addWidget(u.aktBetrieb, z++, 1);
     rechts->addWidget(u.wechseln, z++, 1, Qt::AlignRight);
     rechts->setRowStretch(z, 1);
+    rechts->setHorizontalSpacing(4);
 
     auto *oben = new QHBoxLayout;
-    oben->addLayout(links, 3);
-    oben->addSpacing(8);
-    oben->addLayout(rechts, 2);
+    oben->addLayout(links, 1);
+    oben->addSpacing(6);
+    oben->addLayout(rechts, 0);
+    // Dates and numbers must show whole; the remarks and names may be narrower.
+    for (QWidget *w : std::initializer_list<QWidget *>{u.gebDat, u.gekauft, u.verkauft, u.rindern,
+             u.trocken, u.sollKalben, u.nummer, u.mutterNr})
+        w->setMinimumWidth(108);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             u.status, u.tageInfo, u.aktBetrieb, u.rindern, u.trocken, u.sollKalben})
+        w->setFixedWidth(110);
+    for (QWidget *w : std::initializer_list<QWidget *>{u.knr, u.transponder})
+        w->setMaximumWidth(70);
 
     // The three lists.
     u.besamungenGruppe = new QGroupBox(QStringLiteral("Besamungen"), this);
     u.besamungen = new THVDBcxGrid(u.besamungenGruppe);
-    u.besamungen->addColumn({.name = QStringLiteral("DATUM"), .caption = QStringLiteral("Datum"),
-        .width = 75});
-    u.besamungen->addColumn({.name = QStringLiteral("STIER"), .caption = QStringLiteral("Stier"),
-        .width = 90});
-    u.besamungen->addColumn({.name = QStringLiteral("NUMMER"),
-        .caption = QStringLiteral("HB Nr."), .width = 70});
+    u.besamungen->addColumn(
+        {.name = QStringLiteral("DATUM"), .caption = QStringLiteral("Datum"), .width = 95});
+    u.besamungen->addColumn(
+        {.name = QStringLiteral("STIER"), .caption = QStringLiteral("Stier"), .width = 90});
+    u.besamungen->addColumn(
+        {.name = QStringLiteral("NUMMER"), .caption = QStringLiteral("HB Nr."), .width = 70});
     u.besamungen->addColumn({.name = QStringLiteral("BEMERKUNG"),
-        .caption = QStringLiteral("Bemerkung"), .width = 120});
+        .caption = QStringLiteral("Bemerkung"),
+        .width = 120});
     auto *bl = new QVBoxLayout(u.besamungenGruppe);
     bl->setContentsMargins(4, 4, 4, 4);
     bl->addWidget(u.besamungen);
 
     u.schnellGruppe = new QGroupBox(QStringLiteral("Schnelle Weiterschaltung"), this);
     u.schnellWeiter = new THVDBcxGrid(u.schnellGruppe);
-    u.schnellWeiter->addColumn({.name = QStringLiteral("NAME"), .caption = QStringLiteral("Name"),
-        .width = 80});
-    u.schnellWeiter->addColumn({.name = QStringLiteral("NUMMER"),
-        .caption = QStringLiteral("Nummer"), .width = 90});
+    u.schnellWeiter->addColumn(
+        {.name = QStringLiteral("NAME"), .caption = QStringLiteral("Name"), .width = 80});
+    u.schnellWeiter->addColumn(
+        {.name = QStringLiteral("NUMMER"), .caption = QStringLiteral("Nummer"), .width = 90});
     auto *sl = new QVBoxLayout(u.schnellGruppe);
     sl->setContentsMargins(4, 4, 4, 4);
     sl->addWidget(u.schnellWeiter);
 
     u.kalbungenGruppe = new QGroupBox(QStringLiteral("Kalbungen"), this);
     u.kalbungen = new THVDBcxGrid(u.kalbungenGruppe);
-    const QList<std::pair<const char *, const char *>> kalbSpalten = {{"DATUM", "Datum"},
-        {"GESCHLECHT", "Geschlecht"}, {"NUMMER", "Nummer"}, {"VERLAUF", "Verlauf"},
-        {"STIER", "Stier"}, {"HBNR", "HB Nr."}, {"ANZAHL_BES", "Besamungen"},
-        {"BEMERKUNG", "Bemerkung"}};
-    for (const auto &[feld, titel] : kalbSpalten) {
-        u.kalbungen->addColumn({.name = QString::fromLatin1(feld),
-            .caption = QString::fromUtf8(titel), .width = 70});
+    struct Spalte
+    {
+        const char *feld;
+        const char *titel;
+        int breite;
+    };
+    const Spalte kalbSpalten[] = {{"DATUM", "Datum", 78}, {"GESCHLECHT", "Geschlecht", 62},
+        {"NUMMER", "Nummer", 90}, {"VERLAUF", "Verlauf", 70}, {"STIER", "Stier", 70},
+        {"HBNR", "HB Nr.", 60}, {"ANZAHL_BES", "Besamungen", 70}, {"BEMERKUNG", "Bemerkung", 80}};
+    for (const Spalte &sp : kalbSpalten) {
+        u.kalbungen->addColumn({.name = QString::fromLatin1(sp.feld),
+            .caption = QString::fromUtf8(sp.titel),
+            .width = sp.breite,
+            .alignment = qstrcmp(sp.feld, "ANZAHL_BES") == 0 ? Qt::AlignRight : Qt::AlignLeft});
     }
     auto *kl = new QVBoxLayout(u.kalbungenGruppe);
     kl->setContentsMargins(4, 4, 4, 4);

@@ -7,6 +7,17 @@
 
 #include <optional>
 
+// The focused row of a list (insemination, check or calving), kept across a reload.
+struct TListenZeile
+{
+    bool vorhanden = false;
+    db::Value id;
+    db::Value nr;
+    QString bt; // B insemination, else pregnancy check; empty for calvings
+};
+[[nodiscard]] TListenZeile ListenZeile(const db::DataSet &q);
+void GeheZuZeile(db::DataSet &q, const TListenZeile &zeile);
+
 struct TframeStammTier::Private
 {
     Private();
@@ -19,6 +30,7 @@ struct TframeStammTier::Private
     QMetaObject::Connection tierFelder;
     std::optional<int> gewaehlteRasse; // the breed the user picked last
     int schnellPos = 0; // quick-next row (its ID) kept across a reload
+    int geoeffnetFuer = -1; // the animal the two lists were opened for
     bool statusTaste = false; // a key is down in the status list
     bool statusModified = false; // the status changed and is not yet saved
     bool kalbungMenue = false;

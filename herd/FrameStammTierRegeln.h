@@ -59,5 +59,5 @@ struct TStammTierAnzeige
 // The dam of an animal: the one animal whose name or number matches (upper-cased as the
 // database does, umlauts included) and that calved on the birth date. nullopt when none or
 // several animals match.
-[[nodiscard]] std::optional<int> SucheMutter(db::Transaction &ta, const QString &name,
-    const QString &nummer, const QDate &gebDat);
+[[nodiscard]] std::optional<int> SucheMutter(
+    db::Transaction &ta, const QString &name, const QString &nummer, const QDate &gebDat);

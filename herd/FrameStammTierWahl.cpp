@@ -41,19 +41,21 @@ int TframeStammTier::WaehleKalb(int kalbungId)
     QDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Kalb wählen"));
     db::DataSet kaelber(DM->TAStammdaten());
-    kaelber.setSql({.select = QStringLiteral("SELECT * FROM P_GET_KAELBER_V_KALBUNG(:KALBUNG_ID)")});
+    kaelber.setSql(
+        {.select = QStringLiteral("SELECT * FROM P_GET_KAELBER_V_KALBUNG(:KALBUNG_ID)")});
     kaelber.setParam(QStringLiteral("KALBUNG_ID"), kalbungId);
     kaelber.open();
 
     auto *gruppe = new QGroupBox(QStringLiteral("Kälber"), &dialog);
     auto *grid = new THVDBcxGrid(gruppe);
     grid->setDataSet(kaelber);
-    grid->addColumn({.name = QStringLiteral("NUMMER"), .caption = QStringLiteral("Nummer"),
-        .width = 120});
-    grid->addColumn({.name = QStringLiteral("NAME"), .caption = QStringLiteral("Name"),
-        .width = 100});
+    grid->addColumn(
+        {.name = QStringLiteral("NUMMER"), .caption = QStringLiteral("Nummer"), .width = 120});
+    grid->addColumn(
+        {.name = QStringLiteral("NAME"), .caption = QStringLiteral("Name"), .width = 100});
     grid->addColumn({.name = QStringLiteral("GESCHLECHT"),
-        .caption = QStringLiteral("Geschlecht"), .width = 70});
+        .caption = QStringLiteral("Geschlecht"),
+        .width = 70});
     grid->setColumnAutoWidth(true);
     auto *gruppenLayout = new QVBoxLayout(gruppe);
     gruppenLayout->addWidget(grid);

@@ -49,8 +49,8 @@ std::optional<TierWahlSql> TierWahlSql::Baue(const QString &maskenQuery, int bet
     TierWahlSql sql;
     sql.betriebsstaette = std::max(betriebsstaette, 0);
     const bool mitBetrieb = sql.betriebsstaette > 0;
-    sql.auswahl = selectListe
-        + rumpf(maske, mitBetrieb ? QStringLiteral(":BETRIEBSSTAETTE") : QString());
+    sql.auswahl
+        = selectListe + rumpf(maske, mitBetrieb ? QStringLiteral(":BETRIEBSSTAETTE") : QString());
     sql.stammdaten = selectStammdaten
         + rumpf(maske, mitBetrieb ? QString::number(sql.betriebsstaette) : QString());
     return sql;

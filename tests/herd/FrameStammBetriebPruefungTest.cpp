@@ -45,20 +45,18 @@ TEST(ZeitraeumeTest, ChainAgainstTheAnimalsDates)
         {"one open period", u"2020-01-01.."_s},
         {"empty chain", u""_s},
         {"two periods that meet", u"2020-01-01..2022-03-01 2022-03-01.."_s},
-        {"a gap of one day focuses the later period",
-            u"2020-01-01..2022-03-01 2022-03-02.."_s, {}, 2, kLuecke},
+        {"a gap of one day focuses the later period", u"2020-01-01..2022-03-01 2022-03-02.."_s, {},
+            2, kLuecke},
         {"an overlap", u"2020-01-01..2022-03-01 2022-02-01.."_s, {}, 2, kLuecke},
         {"an open period before the last", u"2020-01-01.. 2022-03-01.."_s, {}, 2, kEndeLeer},
         {"end before birth", u"2019-01-01..2019-12-31 2019-12-31.."_s, {}, 1,
             u"Die Zeiträume stimmen nicht mit dem Geburtsdatum überein.\n\n"
             "Das Geburtsdatum lautet: 01.01.2020"_s},
         {"end on the birth date passes", u"2019-06-01..2020-01-01 2020-01-01.."_s},
-        {"bought after the end of a period", u"2020-01-01..2021-04-30 2021-04-30.."_s, gekauft,
-            1,
+        {"bought after the end of a period", u"2020-01-01..2021-04-30 2021-04-30.."_s, gekauft, 1,
             u"Die Zeiträume stimmen nicht mit dem \"Gekauft\"-Datum überein.\n\n"
             "Das \"Gekauft\"-Datum lautet: 01.05.2021"_s},
-        {"bought on the end of a period passes", u"2020-01-01..2021-05-01 2021-05-01.."_s,
-            gekauft},
+        {"bought on the end of a period passes", u"2020-01-01..2021-05-01 2021-05-01.."_s, gekauft},
         {"sold before a period begins", u"2020-01-01..2023-07-01 2023-07-01..2023-07-02"_s,
             verkauft, 2,
             u"Die Zeiträume stimmen nicht mit dem \"Verkauft\"-Datum überein.\n\n"
@@ -66,8 +64,7 @@ TEST(ZeitraeumeTest, ChainAgainstTheAnimalsDates)
         {"sold and the last period still open", u"2020-01-01.."_s, verkauft, 1,
             u"Das Zeitraum-Ende beim letzten Eintrag muss\nmit dem \"Verkauft\"-Datum "
             "übereinstimmen.\n\nDas \"Verkauft\"-Datum lautet: 30.06.2023"_s},
-        {"sold and the last period ends on another day", u"2020-01-01..2023-06-29"_s, verkauft,
-            1,
+        {"sold and the last period ends on another day", u"2020-01-01..2023-06-29"_s, verkauft, 1,
             u"Das Zeitraum-Ende beim letzten Eintrag muss\nmit dem \"Verkauft\"-Datum "
             "übereinstimmen.\n\nDas \"Verkauft\"-Datum lautet: 30.06.2023"_s},
         {"sold on the end of the last period", u"2020-01-01..2023-06-30"_s, verkauft},
@@ -79,7 +76,8 @@ TEST(ZeitraeumeTest, ChainAgainstTheAnimalsDates)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const TZeitraumTier tier = c.tier.gebDat.isValid() ? c.tier : TZeitraumTier{d("2020-01-01")};
+        const TZeitraumTier tier
+            = c.tier.gebDat.isValid() ? c.tier : TZeitraumTier{d("2020-01-01")};
         const std::optional<TZeitraumFehler> fehler = PruefeZeitraeume(kette(c.kette), tier);
         if (c.fehlerId == 0) {
             EXPECT_FALSE(fehler.has_value()) << fehler->text.toStdString();

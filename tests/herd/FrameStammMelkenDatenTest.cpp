@@ -18,8 +18,8 @@ TEST(MelkenLaktationsFenster, StartsAndEndsAtTheNearestKnownCalvings)
         std::optional<QDate> von;
         QDate bis;
     };
-    const QList<MelkKalbung> mitLuecke = {
-        {QDate(2022, 1, 10), 1}, {std::nullopt, 2}, {QDate(2024, 1, 5), 3}};
+    const QList<MelkKalbung> mitLuecke
+        = {{QDate(2022, 1, 10), 1}, {std::nullopt, 2}, {QDate(2024, 1, 5), 3}};
     const Fall faelle[] = {
         {"first lactation ends at the next known calving", mitLuecke, 1, QDate(2022, 1, 10),
             QDate(2024, 1, 5)},
@@ -66,16 +66,15 @@ TEST(MelkenTagWerte, DayTotalShareOfTheWeekAndLactationDay)
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
-        const MelkTagWerte w = MelkenTagWerte(
-            f.menge1, f.menge2, f.schnitt, QDate(2024, 3, 12), QDate(2024, 3, 1));
+        const MelkTagWerte w
+            = MelkenTagWerte(f.menge1, f.menge2, f.schnitt, QDate(2024, 3, 12), QDate(2024, 3, 1));
         ASSERT_EQ(w.gesamt.has_value(), f.gesamt.has_value());
         if (f.gesamt)
             EXPECT_DOUBLE_EQ(*w.gesamt, *f.gesamt);
         EXPECT_EQ(w.prozent, f.prozent);
         EXPECT_EQ(w.laktationsTage, 11);
     }
-    EXPECT_FALSE(
-        MelkenTagWerte(1.0, 1.0, 2.0, QDate(2024, 3, 12), std::nullopt).laktationsTage);
+    EXPECT_FALSE(MelkenTagWerte(1.0, 1.0, 2.0, QDate(2024, 3, 12), std::nullopt).laktationsTage);
 }
 
 TEST(MelkenInfoText, JoinsTheSetFlagsInTheirOrder)

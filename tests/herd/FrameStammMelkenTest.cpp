@@ -20,6 +20,15 @@
 
 using namespace Qt::StringLiterals;
 
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '{' << l.join(u'|').toStdString() << '}';
+}
+
 namespace {
 
 constexpr int kKuh = 1;
@@ -34,10 +43,10 @@ protected:
         DM = &m_dm;
         m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
         Einstellungen = m_einstellungen.get();
-        QObject::connect(&m_dm, &TDM::EinstellungenChange, Einstellungen,
-            &TEinstellungen::EinstellungenChange);
-        ASSERT_TRUE(m_dm.InitDB({m_database.path(), {TestDatabase::programUserName(), {}, {}},
-            {u"SYSDBA"_s, {}, {}}}));
+        QObject::connect(
+            &m_dm, &TDM::EinstellungenChange, Einstellungen, &TEinstellungen::EinstellungenChange);
+        ASSERT_TRUE(m_dm.InitDB(
+            {m_database.path(), {TestDatabase::programUserName(), {}, {}}, {u"SYSDBA"_s, {}, {}}}));
         exec("INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, NAME, GEBDAT, GESCHLECHT, STATUS, "
              "STATUSEXT, RASSE) VALUES (1, 'DE 0100000001', 7, 'Berta', '2020-01-01', 'W', "
              "'L', 'N', 1)");

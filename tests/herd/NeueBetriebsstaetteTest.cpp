@@ -25,11 +25,10 @@ protected:
         exec({u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, STANDARD) "
               "VALUES (19, 'Stall', 'T')"_s,
             u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, STANDARD) "
-              "VALUES (20, 'Weide O''Hara', 'F')"_s,
+            "VALUES (20, 'Weide O''Hara', 'F')"_s,
             u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, STANDARD) "
             "VALUES (21, 'Außenstall', 'F')"_s});
     }
-
 };
 
 TEST_F(NeueBetriebsstaetteTest, StartsWithTodayAndTheStandardSite)
@@ -91,7 +90,8 @@ TEST_F(NeueBetriebsstaetteTest, OpenerReturnsTheChoiceOnlyWhenConfirmed)
     for (const bool bestaetigt : {true, false}) {
         SCOPED_TRACE(bestaetigt ? "Ok" : "Abbrechen");
         QTimer::singleShot(0, [bestaetigt] {
-            auto *dialog = qobject_cast<TfrmNeueBetriebsstaette *>(QApplication::activeModalWidget());
+            auto *dialog
+                = qobject_cast<TfrmNeueBetriebsstaette *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             dialog->datumEdit()->setText(u"01.02.2024"_s);
             dialog->betriebsstaettenBox()->setCurrentIndex(0);

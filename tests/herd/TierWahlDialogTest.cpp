@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +26,15 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '{' << l.join(u'|').toStdString() << '}';
+}
 
 namespace {
 
@@ -40,8 +50,8 @@ protected:
         DM = &m_dm;
         m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
         Einstellungen = m_einstellungen.get();
-        ASSERT_TRUE(m_dm.InitDB({m_database.path(), {TestDatabase::programUserName(), {}, {}},
-            {u"SYSDBA"_s, {}, {}}}));
+        ASSERT_TRUE(m_dm.InitDB(
+            {m_database.path(), {TestDatabase::programUserName(), {}, {}}, {u"SYSDBA"_s, {}, {}}}));
         db::Transaction ta(m_database.admin());
         const auto exec = [&](const QString &sql) {
             db::Query q(ta, sql);
@@ -185,8 +195,17 @@ TEST_F(TierWahlDialogTest, SingleChoiceHandsBackTheFocusedAnimalAndTheListSql)
 
     Oeffner().TierAuswahl = &TierAuswahl;
     QTimer::singleShot(0, [] {
-        auto *f = qobject_cast<TfrmTierWahl *>(QApplication::activeModalWidget());
+        TfrmTierWahl *f = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *t = qobject_cast<TfrmTierWahl *>(w); t && t->isVisible())
+                f = t;
+        }
         ASSERT_NE(f, nullptr);
+        // Whatever fails below, the modal loop must end.
+        const auto zu = qScopeGuard([f] {
+            if (f->isVisible())
+                f->reject();
+        });
         EXPECT_EQ(f->windowTitle(), u"Einzeltier-Auswahl");
         EXPECT_EQ(f->OkButton()->text(), u"Auswählen");
         EXPECT_FALSE(f->UmschaltenButton()->isVisible());
@@ -238,6 +257,9 @@ TEST_F(TierWahlDialogTest, TicksSurviveTheSearchAndComeBackInListOrder)
     EXPECT_EQ(namen(f).size(), 4);
     EXPECT_TRUE(f.Angehakt(1));
     EXPECT_TRUE(f.Angehakt(4));
+    // Enter in the search does not confirm ticks; the button does.
+    QTest::keyClick(f.Suche(), Qt::Key_Return);
+    EXPECT_NE(f.result(), QDialog::Accepted);
 
     f.Bestaetigen();
     EXPECT_EQ(f.result(), QDialog::Accepted);

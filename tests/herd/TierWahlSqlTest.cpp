@@ -74,8 +74,7 @@ TEST(TierWahlSql, RefusesAMaskThatIsNoFromClause)
 {
     for (const char *maske : {"WHERE 1 = 1", "FROMAGE T", "SELECT * FROM T_STAMMDATEN"}) {
         SCOPED_TRACE(maske);
-        EXPECT_THROW((void)TierWahlSql::Baue(QString::fromLatin1(maske), 0),
-            std::invalid_argument);
+        EXPECT_THROW((void)TierWahlSql::Baue(QString::fromLatin1(maske), 0), std::invalid_argument);
     }
 }
 

@@ -1,0 +1,187 @@
+#include "FListe.h"
+
+#include <db/DataSet.h>
+#include <db/Transaction.h>
+
+#include "Datenmodul.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+// Hourglass for the time of a reload, also when a step throws.
+class Sanduhr
+{
+public:
+    Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Sanduhr() { QApplication::restoreOverrideCursor(); }
+    Sanduhr(const Sanduhr &) = delete;
+    Sanduhr &operator=(const Sanduhr &) = delete;
+};
+
+} // namespace
+
+struct TfrmListe::Private
+{
+    explicit Private(db::Database &datenbank)
+        : ta(datenbank, {.isolation = db::Isolation::ReadCommitted, .readOnly = true},
+            QStringLiteral("TAListe"))
+        , daten(ta)
+    {
+    }
+    // The rows are only read: whatever SQL a design holds, it cannot change data here.
+    db::Transaction ta;
+    db::DataSet daten;
+    QMenu *popup = nullptr;
+    QHash<QString, QAction *> aktionen;
+    AnzahlChanged onAnzahlChanged;
+    QPointer<QObject> ctx;
+    bool mdi = false;
+    QString tierQuery;
+};
+
+TfrmListe::TfrmListe(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>(DM->Datenbank()))
+{
+    setWindowTitle(QStringLiteral("Liste"));
+    d->popup = new QMenu(this);
+    QAction *zuTier =
+        NeueAktion(QStringLiteral("actZuTierGehen"), QStringLiteral("Zu Tier gehen"));
+    connect(zuTier, &QAction::triggered, this, [this] { ZuTierGehen(); });
+    QAction *aktualisieren = NeueAktion(
+        QStringLiteral("actListeAktualisieren"), QStringLiteral("Liste aktualisieren"));
+    connect(aktualisieren, &QAction::triggered, this, [this] { UpdateListe(); });
+    QAction *exportieren
+        = NeueAktion(QStringLiteral("actExportieren"), QStringLiteral("Exportieren"));
+    connect(exportieren, &QAction::triggered, this, [this] { Exportieren(); });
+    QAction *vorschau
+        = NeueAktion(QStringLiteral("actDruckVorschau"), QStringLiteral("Druck-Vorschau"));
+    connect(vorschau, &QAction::triggered, this, [this] { DruckVorschau(); });
+    QAction *drucken = NeueAktion(QStringLiteral("actDrucken"), QStringLiteral("Drucken"));
+    connect(drucken, &QAction::triggered, this, [this] { Drucken(); });
+
+    d->popup->addAction(zuTier);
+    d->popup->setDefaultAction(zuTier);
+    d->popup->addSeparator();
+    d->popup->addAction(aktualisieren);
+    d->popup->addAction(exportieren);
+    d->popup->addSeparator();
+    d->popup->addAction(vorschau);
+    d->popup->addAction(drucken);
+    connect(d->popup, &QMenu::aboutToShow, this, [this] { UpdateAktionen(); });
+}
+
+TfrmListe::~TfrmListe()
+{
+    // The main window's status shows the figures of the list that is active now. Queued: this
+    // window may go while its owner is being torn down.
+    if (d->onAnzahlChanged && d->ctx)
+        QTimer::singleShot(0, d->ctx.data(), d->onAnzahlChanged);
+}
+
+QAction *TfrmListe::NeueAktion(const QString &name, const QString &text)
+{
+    auto *aktion = new QAction(text, this);
+    aktion->setObjectName(name);
+    d->aktionen.insert(name, aktion);
+    return aktion;
+}
+
+QAction *TfrmListe::Aktion(const QString &name) const
+{
+    return d->aktionen.value(name);
+}
+
+QMenu *TfrmListe::ListePopup() const
+{
+    return d->popup;
+}
+
+db::Transaction &TfrmListe::TAListe() const
+{
+    return d->ta;
+}
+
+db::DataSet &TfrmListe::QDaten() const
+{
+    return d->daten;
+}
+
+void TfrmListe::SetOnAnzahlChanged(const AnzahlChanged &handler, QObject *ctx)
+{
+    d->onAnzahlChanged = handler;
+    d->ctx = ctx;
+}
+
+void TfrmListe::SetMdiKind(bool mdi)
+{
+    d->mdi = mdi;
+}
+
+bool TfrmListe::IstMdiKind() const
+{
+    return d->mdi;
+}
+
+void TfrmListe::SetTierQuery(const QString &sql)
+{
+    d->tierQuery = sql;
+}
+
+const QString &TfrmListe::TierQuery() const
+{
+    return d->tierQuery;
+}
+
+void TfrmListe::DoAnzahlChanged()
+{
+    if (d->onAnzahlChanged)
+        d->onAnzahlChanged();
+}
+
+void TfrmListe::DatenOeffnen()
+{
+    if (d->daten.isOpen())
+        d->daten.close();
+    d->daten.open();
+}
+
+void TfrmListe::UpdateListe()
+{
+    const Sanduhr sanduhr;
+    PositionMerken();
+    if (d->ta.isActive())
+        d->ta.commit();
+    d->ta.start();
+    DatenOeffnen();
+    PositionWiederherstellen();
+    d->ta.commitRetaining();
+    DoAnzahlChanged();
+}
+
+void TfrmListe::ZeigeTier(int tierId)
+{
+    if (!IstMdiKind() || !Oeffner().ZeigeStammdaten)
+        return;
+    Oeffner().ZeigeStammdaten(this, tierId, saEdit, d->tierQuery);
+    UpdateListe();
+}
+
+void TfrmListe::closeEvent(QCloseEvent *event)
+{
+    if (d->ta.isActive())
+        d->ta.commit();
+    QWidget::closeEvent(event);
+}
+
+void TfrmListe::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        DoAnzahlChanged();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "FHauptKind.h"
+#include "Openers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace db {
+class DataSet;
+class Transaction;
+} // namespace db
+
+// The base of every list window: the list's rows (QDaten) in the window's own read-only
+// transaction (TAListe), the standard actions (go to the animal, refresh, export, preview,
+// print) with their context menu, the reload that keeps the focused row, and the notification
+// that tells the main window the number of rows changed. Subclasses fill in the rows, the
+// position and the actions.
+class TfrmListe : public QWidget, public THauptKind
+{
+    Q_OBJECT
+    Q_INTERFACES(THauptKind)
+public:
+    explicit TfrmListe(QWidget *parent = nullptr);
+    ~TfrmListe() override;
+
+    // Reloads the rows and refocuses the row that was focused; errors reach the caller.
+    void UpdateListe();
+    // Opens the animal window for the animal (only from an MDI list window), then reloads.
+    void ZeigeTier(int tierId);
+    void DoAnzahlChanged();
+
+    // The main window's status handler; ctx (the owner) must be alive when it is called.
+    void SetOnAnzahlChanged(const AnzahlChanged &handler, QObject *ctx);
+    // An MDI child opens animals; a modally shown list does not.
+    void SetMdiKind(bool mdi);
+    [[nodiscard]] bool IstMdiKind() const;
+    // The SQL of the list's animals, handed to the animal window to step through them.
+    void SetTierQuery(const QString &sql);
+    [[nodiscard]] const QString &TierQuery() const;
+
+    [[nodiscard]] db::Transaction &TAListe() const;
+    [[nodiscard]] db::DataSet &QDaten() const;
+    [[nodiscard]] QMenu *ListePopup() const;
+    // "actZuTierGehen", "actListeAktualisieren", "actDrucken", "actDruckVorschau",
+    // "actExportieren" and those the subclasses add.
+    [[nodiscard]] QAction *Aktion(const QString &name) const;
+
+    // THauptKind: printable, a list.
+    [[nodiscard]] bool IstDruckbar() const override { return true; }
+    [[nodiscard]] bool IstListe() const override { return true; }
+    void DruckVorschau() override { }
+    void Exportieren() override { }
+    virtual void Drucken() { }
+    // Enables the actions by the focused row (before the menu opens).
+    virtual void UpdateAktionen() = 0;
+
+protected:
+    virtual void PositionMerken() = 0;
+    virtual void PositionWiederherstellen() = 0;
+    virtual void DatenOeffnen(); // (re)opens QDaten, fetching all rows
+    virtual void ZuTierGehen() = 0;
+
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    QAction *NeueAktion(const QString &name, const QString &text);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
