@@ -49,7 +49,16 @@ protected:
         ASSERT_GE(i, 0) << text.toStdString();
         box->setCurrentIndex(i);
         Q_EMIT box->activated(i);
+        // The page stores the choice once the list has finished reporting it; what that
+        // save throws is what the program's handler would get.
+        try {
+            QApplication::processEvents();
+        } catch (const SilentAbort &) {
+            abgebrochen = true;
+        }
     }
+
+    bool abgebrochen = false;
 
     // What the main page shows: ear tag, birth date, sex, breed, status.
     QString bildschirm()
@@ -98,40 +107,47 @@ TEST_F(FStammdatenAblaufTest, NewAnimalStoredReopenedAndAForbiddenStatusRefused)
     EXPECT_EQ(datenbank(id), bildschirm());
     EXPECT_EQ(f.windowTitle(), u"DE 09 123 45678 - Stammdaten"_s);
 
-    // She calves (entered elsewhere); the window is opened again by her id.
-    exec({QStringLiteral("INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) VALUES "
-                         "(%1, '2024-02-20', 1, 'W')")
-            .arg(id),
-        QStringLiteral("UPDATE T_STAMMDATEN SET STATUS = 'L', KNR = 12 WHERE ID = %1")
-            .arg(id)});
+    // Opened again by her id: a heifer, so the milking page cannot be chosen yet.
+    f.close();
+    EXPECT_FALSE(f.isVisible());
     m_fenster.reset();
     m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
     TfrmStammdaten &g = *m_fenster;
     g.Init(id, saEdit, QString());
     g.show();
-    EXPECT_EQ(g.windowTitle(), u"012 - DE 09 123 45678 - Stammdaten"_s);
-    EXPECT_TRUE(g.IstKuh());
+    EXPECT_EQ(g.windowTitle(), u"DE 09 123 45678 - Stammdaten"_s);
+    EXPECT_FALSE(g.IstKuh());
     EXPECT_TRUE(g.SeiteWaehlbar(TSeite::ssBetriebsstaetten));
-    EXPECT_TRUE(g.SeiteWaehlbar(TSeite::ssMelken));
+    EXPECT_FALSE(g.SeiteWaehlbar(TSeite::ssMelken));
     EXPECT_EQ(g.findChild<QListWidget *>(u"Seiten"_s)->count(), 3);
-    EXPECT_EQ(g.StatusText(), u"Leer"_s);
+    EXPECT_EQ(g.StatusText(), u"Jungrind"_s);
+
+    // A click on a status stores it at once.
+    waehle(feld<TDBAuswahlBox>(u"STATUS"_s), u"deckfähig"_s);
+    EXPECT_EQ(datenbank(id), u"DE 09 123 45678|02.05.2023|W|Holstein|deckfähig"_s);
     EXPECT_EQ(datenbank(id), bildschirm());
 
-    // "Jungrind" for a cow: check 15; the user undoes the edit.
-    boxes.press(MsgDlgBtn::Cancel); // "Rückgängig"
+    // Meanwhile her calving is entered at another seat; "Jungrind" makes no sense any more
+    // (check 15). The user undoes the edit.
+    exec({QStringLiteral("INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) VALUES "
+                         "(%1, '2024-02-20', 1, 'W')")
+            .arg(id)});
+    boxes.press(MsgDlgBtn::Abort); // "Rückgängig"
     boxes.press(MsgDlgBtn::Yes);
-    try {
-        waehle(feld<TDBAuswahlBox>(u"STATUS"_s), u"Jungrind"_s);
-    } catch (const SilentAbort &) {
-    }
-    ASSERT_GE(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts().value(0).startsWith(u"Der Status \"Jungrind\" macht wegen "
-                                                  "vorhandener\nBesamungen bzw. Kalbungen "
-                                                  "keinen Sinn."_s));
-    QApplication::processEvents();
+    waehle(feld<TDBAuswahlBox>(u"STATUS"_s), u"Jungrind"_s);
+    EXPECT_TRUE(abgebrochen);
+    QApplication::processEvents(); // the reload after the undo
+    EXPECT_EQ(boxes.texts().value(0),
+        u"Der Status \"Jungrind\" macht wegen vorhandener\nBesamungen bzw. Kalbungen keinen "
+        "Sinn.\n\nDrücken Sie auf Rückgängig, um die gesamte \nBearbeitung rückgängig zu "
+        "machen."_s);
     EXPECT_EQ(g.GetAktSeite(), TSeite::ssStammdaten);
-    EXPECT_EQ(datenbank(id), u"DE 09 123 45678|02.05.2023|W|Holstein|Leer"_s);
+    EXPECT_EQ(g.Tier().state(), db::DataSetState::Browse);
+    EXPECT_EQ(datenbank(id), u"DE 09 123 45678|02.05.2023|W|Holstein|deckfähig"_s);
     EXPECT_EQ(datenbank(id), bildschirm());
+    // The reload after the undo sees the calving: she is a cow now.
+    EXPECT_TRUE(g.IstKuh());
+    EXPECT_TRUE(g.SeiteWaehlbar(TSeite::ssMelken));
 
     if (const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
         !ordner.isEmpty()) {
