@@ -160,4 +160,97 @@ TEST_F(FStammdatenAblaufTest, NewAnimalStoredReopenedAndAForbiddenStatusRefused)
     g.hide();
 }
 
+struct SchnellFall
+{
+    const char *name;
+    int key;
+    int tier; // the animal shown afterwards
+};
+
+TEST_F(FStammdatenAblaufTest, QuickNextStepsThroughTheSelection)
+{
+    for (int id = 1; id <= 3; ++id)
+        tier(id, u"W"_s, u"J"_s);
+    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
+    TfrmStammdaten &f = *m_fenster;
+    f.Init(2, saEdit, u"SELECT ID, NAME, NUMMER FROM T_STAMMDATEN ORDER BY ID DESC"_s);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    const SchnellFall schritte[] = {
+        {"ForwardInTheListsOrder", Qt::Key_PageDown, 1},
+        {"StopsAtTheEnd", Qt::Key_PageDown, 1},
+        {"Back", Qt::Key_PageUp, 2},
+        {"BackAgain", Qt::Key_PageUp, 3},
+        {"StopsAtTheStart", Qt::Key_PageUp, 3},
+    };
+    for (const SchnellFall &s : schritte) {
+        SCOPED_TRACE(s.name);
+        QWidget *ziel = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
+        QTest::keyClick(ziel, Qt::Key(s.key));
+        EXPECT_EQ(f.Tier().tierId(), s.tier);
+        EXPECT_EQ(f.windowTitle(),
+            QStringLiteral("Tier%1 - DE 09 000 0000%1 - Stammdaten").arg(s.tier));
+    }
+
+    // The button: its top left corner goes back, the rest forward.
+    QWidget *knopf = f.Knopf(u"SchnellW"_s);
+    QTest::mouseClick(
+        knopf, Qt::LeftButton, {}, QPoint(knopf->width() - 4, knopf->height() - 4));
+    EXPECT_EQ(f.Tier().tierId(), 2);
+    QTest::mouseClick(knopf, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(f.Tier().tierId(), 3);
+
+    // A save that a check refuses keeps the animal.
+    feld<TDBHVBaseEdit>(u"NUMMER"_s)->setFocus();
+    f.Tier().setValue(u"NUMMER"_s, QString());
+    boxes.press(MsgDlgBtn::OK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(f.Tier().tierId(), 3);
+    EXPECT_EQ(f.Tier().state(), db::DataSetState::Edit);
+    f.Tier().cancel();
+
+    // One animal only (no selection): nothing to step to.
+    f.Init(1, saEdit, QString());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f,
+        Qt::Key_PageDown);
+    EXPECT_EQ(f.Tier().tierId(), 1);
+    f.hide();
+}
+
+TEST_F(FStammdatenAblaufTest, SelectionTurnsTheWindowToTheChosenAnimalOrClosesIt)
+{
+    for (int id = 1; id <= 3; ++id)
+        tier(id, u"W"_s, u"J"_s);
+    std::optional<TTierAuswahlErgebnis> auswahl;
+    int gefragt = 0;
+    Oeffner().TierAuswahl = [&](QWidget *, TTierWahlArt art, int) {
+        ++gefragt;
+        EXPECT_EQ(art, twStammdaten);
+        return auswahl;
+    };
+    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
+    TfrmStammdaten &f = *m_fenster;
+    f.Init(1, saEdit, QString());
+    f.show();
+    EXPECT_TRUE(f.Knopf(u"Ok"_s)->isEnabled());
+
+    TLongWordList tiere;
+    tiere.Add(3);
+    auswahl = TTierAuswahlErgebnis{tiere, u"SELECT ID, NAME, NUMMER FROM T_STAMMDATEN "
+                                          "WHERE ID IN (3, 2) ORDER BY ID DESC"_s};
+    f.OkClick();
+    EXPECT_EQ(f.Tier().tierId(), 3);
+    EXPECT_TRUE(f.isVisible());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f,
+        Qt::Key_PageDown);
+    EXPECT_EQ(f.Tier().tierId(), 2) << "the selection is the new quick-next list";
+
+    auswahl.reset();
+    f.OkClick();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(gefragt, 2);
+    Oeffner() = TOeffner{};
+}
+
 } // namespace
