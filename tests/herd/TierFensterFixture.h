@@ -130,7 +130,9 @@ protected:
                 s.SetSchnellWeiterQuery = [this](const QString &sql) {
                     log.append(QStringLiteral("Haupt.SetSchnellWeiterQuery(") + sql + u')');
                 };
-                s.RestoreSchnellWeiter = [this] { log.append(QStringLiteral("Haupt.RestoreSchnellWeiter")); };
+                s.RestoreSchnellWeiter = [this] {
+                    log.append(QStringLiteral("Haupt.RestoreSchnellWeiter"));
+                };
                 s.UpdatePopup = [this] { log.append(QStringLiteral("Haupt.UpdatePopup")); };
                 s.SchnellWeiterSchalten = [this](bool b, bool z) {
                     log.append(QStringLiteral("Haupt.SchnellWeiterSchalten(%1,%2)")
