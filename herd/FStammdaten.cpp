@@ -4,6 +4,7 @@
 #include "FrameStammBase.h"
 #include "TierSpeichern.h"
 
+#include <controls/DBIndexImage.h>
 #include <controls/SilentAbort.h>
 #include <core/Datenmodul.h>
 #include <core/Hilfe.h>
@@ -408,7 +409,6 @@ void TfrmStammdaten::statusAnzeigen()
     const bool da = t.isOpen() && t.currentRow() >= 0 && t.state() != db::DataSetState::Insert;
     const int idx = da ? t.field(u"STATUSIDX"_s).asInt(-1) : -1;
     d->statusLabel->setText(QTier::statusText(idx));
-    d->statusImg->setPixmap(StammdatenStatusBild(idx, 40));
 }
 
 TStammdatenArt TfrmStammdaten::Art() const

@@ -4,9 +4,11 @@
 #include "FStammdatenPrivate.h"
 #include "FrameStammBase.h"
 
+#include <controls/DBIndexImage.h>
 #include <core/Datenmodul.h>
 #include <core/FHauptSymbole.h>
 #include <core/Hilfe.h>
+#include <core/ListenGridStatus.h>
 #include <db/Transaction.h>
 
 #include <QApplication>
@@ -73,11 +75,14 @@ void TfrmStammdaten::baueOberflaeche()
     d->pages->setObjectName(u"Pages"_s);
     d->pages->setGeometry(184, 4, 617, 525);
 
-    d->statusImg = new QLabel(this);
+    d->statusImg = new TDBIndexImage(this);
     d->statusImg->setObjectName(u"StatusImg"_s);
     d->statusImg->setGeometry(8, 472, 48, 48);
-    d->statusImg->setAlignment(Qt::AlignCenter);
+    d->statusImg->setScaledContents(true);
     d->statusImg->setToolTip(u"aktueller Status"_s);
+    d->statusImg->setImages(&StatusBilder(StatusBildArt::Gross));
+    d->statusImg->setDataSet(d->qTier.get());
+    d->statusImg->setDataField(u"STATUSIDX"_s);
     d->statusLabel = new QLabel(this);
     d->statusLabel->setObjectName(u"StatusLabel"_s);
     d->statusLabel->setGeometry(60, 472, 119, 48);

@@ -214,6 +214,39 @@ TEST_F(FStammdatenTest, PagesEnabledBySexAndCalvings)
     EXPECT_EQ(waehlbar(), u"0"_s);
 }
 
+TEST_F(FStammdatenTest, OnlyAPageThatCanBeEnlargedIsEnlarged)
+{
+    tier(1, u"W"_s, u"L"_s);
+    zaehler = {{1, {1, 0}}};
+    TfrmStammdaten &f = protokollFenster();
+    seite(TSeite::ssMLP).setGrossKlein(true);
+    f.Init(1, saEdit, QString());
+    f.show();
+    auto *knopf = qobject_cast<QPushButton *>(f.Knopf(u"GrossKlein"_s));
+    auto *liste = f.findChild<QListWidget *>(u"Seiten"_s);
+    EXPECT_FALSE(knopf->isEnabled());
+
+    f.SetAktSeite(TSeite::ssMLP);
+    ASSERT_TRUE(knopf->isEnabled());
+    log.clear();
+    knopf->click();
+    EXPECT_TRUE(log.contains(u"S5.DoGrossKlein(1)"_s));
+    EXPECT_EQ(knopf->text(), u"Verkleinern"_s);
+    EXPECT_FALSE(liste->isVisible());
+    EXPECT_EQ(seite(TSeite::ssMLP).width(), 801);
+
+    // Another page cannot be enlarged: back to normal size, and it is never told "enlarged".
+    log.clear();
+    f.SetAktSeite(TSeite::ssTierarzt);
+    EXPECT_FALSE(log.contains(u"S4.DoGrossKlein(1)"_s));
+    EXPECT_TRUE(log.contains(u"S5.DoGrossKlein(0)"_s));
+    EXPECT_EQ(knopf->text(), u"Vergrößern"_s);
+    EXPECT_FALSE(knopf->isEnabled());
+    EXPECT_TRUE(liste->isVisible());
+    EXPECT_EQ(seite(TSeite::ssTierarzt).width(), 617);
+    f.hide();
+}
+
 TEST_F(FStammdatenTest, PagesOfLaterWorkHaveNoRow)
 {
     tier(1, u"W"_s, u"L"_s);
