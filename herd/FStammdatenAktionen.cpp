@@ -63,7 +63,7 @@ std::optional<TSeite> seiteDerTaste(int key)
 void TfrmStammdaten::baueOberflaeche()
 {
     d->liste = new TStammdatenListe(this);
-    d->liste->setGeometry(4, 4, 175, 458);
+    d->liste->setGeometry(4, 4, 175, 456);
     connect(d->liste, &TStammdatenListe::seiteGewaehlt, this, [this](TSeite seite) {
         // A choice in the list leaves the focus in the list (the arrow keys keep working).
         d->noFokusSet = true;
@@ -77,15 +77,14 @@ void TfrmStammdaten::baueOberflaeche()
 
     d->statusImg = new TDBIndexImage(this);
     d->statusImg->setObjectName(u"StatusImg"_s);
-    d->statusImg->setGeometry(8, 472, 48, 48);
-    d->statusImg->setScaledContents(true);
     d->statusImg->setToolTip(u"aktueller Status"_s);
-    d->statusImg->setImages(&StatusBilder(StatusBildArt::Gross));
+    d->statusImg->setImages(&StatusBilder(StatusBildArt::Gross)); // sizes the picture
+    d->statusImg->move(8, 466);
     d->statusImg->setDataSet(d->qTier.get());
     d->statusImg->setDataField(u"STATUSIDX"_s);
     d->statusLabel = new QLabel(this);
     d->statusLabel->setObjectName(u"StatusLabel"_s);
-    d->statusLabel->setGeometry(60, 472, 119, 48);
+    d->statusLabel->setGeometry(80, 466, 99, 64);
     QFont fett = d->statusLabel->font();
     fett.setBold(true);
     d->statusLabel->setFont(fett);
