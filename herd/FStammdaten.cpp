@@ -49,7 +49,11 @@ bool nurFuerKuehe(TSeite seite)
 struct Merker
 {
     bool &flag;
-    explicit Merker(bool &f) : flag(f) { flag = true; }
+    explicit Merker(bool &f)
+        : flag(f)
+    {
+        flag = true;
+    }
     ~Merker() { flag = false; }
 };
 
@@ -93,8 +97,7 @@ TfrmStammdaten::TfrmStammdaten(QWidget *owner, const TSeitenErzeuger &erzeuger)
     connect(&tier, &QTier::bearbeitungVerworfen, this, [this](bool neuesTier) {
         if (!neuesTier)
             QMetaObject::invokeMethod(
-                this, [this] { Sicher([this] { UpdateTier(true, -1); }); },
-                Qt::QueuedConnection);
+                this, [this] { Sicher([this] { UpdateTier(true, -1); }); }, Qt::QueuedConnection);
     });
     connect(&tier, &db::DataSet::reset, this, [this] { statusAnzeigen(); });
     connect(&tier, &db::DataSet::rowChanged, this, [this] { statusAnzeigen(); });

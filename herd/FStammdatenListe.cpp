@@ -62,8 +62,8 @@ public:
         return {175, kZeilenHoehe};
     }
 
-    void paint(QPainter *p, const QStyleOptionViewItem &option,
-        const QModelIndex &index) const override
+    void paint(
+        QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const auto seite = TSeite(index.data(kSeiteRolle).toInt());
         const bool waehlbar = index.flags().testFlag(Qt::ItemIsEnabled);
@@ -92,16 +92,15 @@ public:
                 QString::fromUtf16(info(seite).label));
             if (!taste.isEmpty()) {
                 p->setFont(klein);
-                p->drawText(QRect(x + dx, y2 + dx, r.width() - x, r.height() / 2),
-                    Qt::AlignLeft, u"("_s + taste + u")"_s);
+                p->drawText(QRect(x + dx, y2 + dx, r.width() - x, r.height() / 2), Qt::AlignLeft,
+                    u"("_s + taste + u")"_s);
             }
         };
         if (!waehlbar) {
             zeichne(pal.color(QPalette::Light), 1);
             zeichne(pal.color(QPalette::Mid), 0);
         } else {
-            zeichne(gewaehlt ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text),
-                0);
+            zeichne(gewaehlt ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text), 0);
         }
         if (option.state.testFlag(QStyle::State_HasFocus) && gewaehlt) {
             p->setPen(QPen(pal.color(QPalette::HighlightedText), 1, Qt::DotLine));

@@ -77,7 +77,7 @@ protected:
                                    "S.BESCHREIBUNG FROM T_STAMMDATEN T JOIN T_RASSEN R ON "
                                    "R.ID = T.RASSE JOIN T_STATUS_IDX S ON S.STATUS = T.STATUS "
                                    "WHERE T.ID = %1")
-                       .arg(id))
+                        .arg(id))
             .value(0);
     }
 };
@@ -131,7 +131,7 @@ TEST_F(FStammdatenAblaufTest, NewAnimalStoredReopenedAndAForbiddenStatusRefused)
     // (check 15). The user undoes the edit.
     exec({QStringLiteral("INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) VALUES "
                          "(%1, '2024-02-20', 1, 'W')")
-            .arg(id)});
+              .arg(id)});
     boxes.press(MsgDlgBtn::Abort); // "Rückgängig"
     boxes.press(MsgDlgBtn::Yes);
     waehle(feld<TDBAuswahlBox>(u"STATUS"_s), u"Jungrind"_s);
@@ -188,14 +188,13 @@ TEST_F(FStammdatenAblaufTest, QuickNextStepsThroughTheSelection)
         QWidget *ziel = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
         QTest::keyClick(ziel, Qt::Key(s.key));
         EXPECT_EQ(f.Tier().tierId(), s.tier);
-        EXPECT_EQ(f.windowTitle(),
-            QStringLiteral("Tier%1 - DE 09 000 0000%1 - Stammdaten").arg(s.tier));
+        EXPECT_EQ(
+            f.windowTitle(), QStringLiteral("Tier%1 - DE 09 000 0000%1 - Stammdaten").arg(s.tier));
     }
 
     // The button: its top left corner goes back, the rest forward.
     QWidget *knopf = f.Knopf(u"SchnellW"_s);
-    QTest::mouseClick(
-        knopf, Qt::LeftButton, {}, QPoint(knopf->width() - 4, knopf->height() - 4));
+    QTest::mouseClick(knopf, Qt::LeftButton, {}, QPoint(knopf->width() - 4, knopf->height() - 4));
     EXPECT_EQ(f.Tier().tierId(), 2);
     QTest::mouseClick(knopf, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(f.Tier().tierId(), 3);
@@ -212,8 +211,8 @@ TEST_F(FStammdatenAblaufTest, QuickNextStepsThroughTheSelection)
 
     // One animal only (no selection): nothing to step to.
     f.Init(1, saEdit, QString());
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f,
-        Qt::Key_PageDown);
+    QTest::keyClick(
+        QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_PageDown);
     EXPECT_EQ(f.Tier().tierId(), 1);
     f.hide();
 }
@@ -237,13 +236,14 @@ TEST_F(FStammdatenAblaufTest, SelectionTurnsTheWindowToTheChosenAnimalOrClosesIt
 
     TLongWordList tiere;
     tiere.Add(3);
-    auswahl = TTierAuswahlErgebnis{tiere, u"SELECT ID, NAME, NUMMER FROM T_STAMMDATEN "
-                                          "WHERE ID IN (3, 2) ORDER BY ID DESC"_s};
+    auswahl = TTierAuswahlErgebnis{tiere,
+        u"SELECT ID, NAME, NUMMER FROM T_STAMMDATEN "
+        "WHERE ID IN (3, 2) ORDER BY ID DESC"_s};
     f.OkClick();
     EXPECT_EQ(f.Tier().tierId(), 3);
     EXPECT_TRUE(f.isVisible());
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f,
-        Qt::Key_PageDown);
+    QTest::keyClick(
+        QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_PageDown);
     EXPECT_EQ(f.Tier().tierId(), 2) << "the selection is the new quick-next list";
 
     auswahl.reset();

@@ -25,7 +25,9 @@ class ProtokollSeite final : public TframeStammBase
     Q_OBJECT
 public:
     ProtokollSeite(QString name, QStringList &log, QWidget *parent)
-        : TframeStammBase(parent), m_name(std::move(name)), m_log(log)
+        : TframeStammBase(parent)
+        , m_name(std::move(name))
+        , m_log(log)
     {
     }
 
@@ -106,15 +108,15 @@ protected:
                              "GESCHLECHT, STATUS, STATUSEXT, RASSE) VALUES (%1, "
                              "'DE 09 000 0000%1', 'Tier%1', %2, '2020-04-01', '%3', '%4', "
                              "'N', 2)")
-                .arg(id)
-                .arg(knr ? QString::number(knr) : QStringLiteral("NULL"), geschlecht, status)});
+                  .arg(id)
+                  .arg(knr ? QString::number(knr) : QStringLiteral("NULL"), geschlecht, status)});
     }
 
     // The window with recording pages (all twelve, or those named).
     TfrmStammdaten &protokollFenster(std::set<TSeite> seiten = {})
     {
-        m_fenster = std::make_unique<TfrmStammdaten>(nullptr,
-            [this, seiten](QWidget *parent, QTier &qTier) {
+        m_fenster = std::make_unique<TfrmStammdaten>(
+            nullptr, [this, seiten](QWidget *parent, QTier &qTier) {
                 TStammdatenSeiten s;
                 for (int i = 0; i < SeitenAnzahl; ++i) {
                     if (!seiten.empty() && !seiten.count(TSeite(i)))
@@ -130,9 +132,8 @@ protected:
                 s.SetSchnellWeiterQuery = [this](const QString &sql) {
                     log.append(QStringLiteral("Haupt.SetSchnellWeiterQuery(") + sql + u')');
                 };
-                s.RestoreSchnellWeiter = [this] {
-                    log.append(QStringLiteral("Haupt.RestoreSchnellWeiter"));
-                };
+                s.RestoreSchnellWeiter
+                    = [this] { log.append(QStringLiteral("Haupt.RestoreSchnellWeiter")); };
                 s.UpdatePopup = [this] { log.append(QStringLiteral("Haupt.UpdatePopup")); };
                 s.SchnellWeiterSchalten = [this](bool b, bool z) {
                     log.append(QStringLiteral("Haupt.SchnellWeiterSchalten(%1,%2)")
