@@ -79,7 +79,7 @@ TEST_F(FStammdatenTest, LoadingAnAnimalRunsThePageProtocolInItsOrder)
         (QStringList{u"S0.TestDaten"_s, u"S4.UpdatePage"_s, u"S4.TestDaten"_s, u"S0.TestDaten"_s}));
 
     // A change reported by the database: the next load commits and reloads the remark lists.
-    f.StammdatenChange();
+    Q_EMIT m_dm.StammdatenChange(); // as the data module reports CHANGE_STAMMDATEN
     f.UpdateTier(false, -1);
     EXPECT_TRUE(protokoll().contains(u"Haupt.UpdatePopup"_s));
     f.UpdateTier(false, -1);
