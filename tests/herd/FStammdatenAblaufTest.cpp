@@ -99,6 +99,10 @@ TEST_F(FStammdatenAblaufTest, NewAnimalStoredReopenedAndAForbiddenStatusRefused)
     tippe(feld<TDBHVDateEdit>(u"GEBDAT"_s), u"2.5.23"_s);
     feld<TDBVoRadioButton>(u"GESCHLECHT"_s, u"W"_s)->click();
     waehle(feld<TDBAuswahlBox>(u"RASSE"_s), u"Holstein"_s);
+    if (const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
+        !ordner.isEmpty()) {
+        f.grab().save(QDir(ordner).filePath(u"Tieransicht-Neu.png"_s));
+    }
     f.OkClick();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
     const int id = f.Tier().tierId();
