@@ -1,5 +1,9 @@
+#include "FNeueBetriebsstaette.h"
 #include "HerdOeffner.h"
+
+#include <core/Openers.h>
 
 void RegistriereBetriebsstaetteOeffner()
 {
+    Oeffner().WaehleNeueBetriebsstaette = &WaehleNeueBetriebsstaette;
 }
