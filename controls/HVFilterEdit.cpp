@@ -1,11 +1,11 @@
 #include "HVFilterEdit.h"
 
+#include "Sanduhr.h"
 #include <db/DataSet.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
-#include <QScopeGuard>
 
 THVFilterEdit::THVFilterEdit(QWidget *parent)
     : QLineEdit(parent)
@@ -81,8 +81,7 @@ void THVFilterEdit::filterNow()
 {
     if (!m_dataSet || !m_dataSet->isOpen())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const Sanduhr sanduhr;
     Q_EMIT beforeFilter();
     m_dataSet->setFilter({});
     if (!text().trimmed().isEmpty() && m_filter)

@@ -1,29 +1,16 @@
 #include "FListe.h"
 
+#include "Datenmodul.h"
+
+#include <controls/Sanduhr.h>
 #include <db/DataSet.h>
 #include <db/Transaction.h>
-
-#include "Datenmodul.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QTimer>
-
-namespace {
-
-// Hourglass for the time of a reload, also when a step throws.
-class Sanduhr
-{
-public:
-    Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sanduhr() { QApplication::restoreOverrideCursor(); }
-    Sanduhr(const Sanduhr &) = delete;
-    Sanduhr &operator=(const Sanduhr &) = delete;
-};
-
-} // namespace
 
 struct TfrmListe::Private
 {
@@ -50,8 +37,7 @@ TfrmListe::TfrmListe(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Liste"));
     d->popup = new QMenu(this);
-    QAction *zuTier =
-        NeueAktion(QStringLiteral("actZuTierGehen"), QStringLiteral("Zu Tier gehen"));
+    QAction *zuTier = NeueAktion(QStringLiteral("actZuTierGehen"), QStringLiteral("Zu Tier gehen"));
     connect(zuTier, &QAction::triggered, this, [this] { ZuTierGehen(); });
     QAction *aktualisieren = NeueAktion(
         QStringLiteral("actListeAktualisieren"), QStringLiteral("Liste aktualisieren"));

@@ -12,6 +12,7 @@
 
 #include <common/HVDebug.h>
 #include <controls/Meldungen.h>
+#include <controls/Sanduhr.h>
 #include <controls/SilentAbort.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
@@ -57,15 +58,6 @@ QList<ListenDesignZeile> liesDesign(db::Transaction &ta, int listeId)
     }
     return design;
 }
-
-class Sanduhr
-{
-public:
-    Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sanduhr() { QApplication::restoreOverrideCursor(); }
-    Sanduhr(const Sanduhr &) = delete;
-    Sanduhr &operator=(const Sanduhr &) = delete;
-};
 
 } // namespace
 

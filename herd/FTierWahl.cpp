@@ -7,6 +7,7 @@
 #include <controls/HVcxGrid.h>
 #include <controls/IniFile.h>
 #include <controls/Meldungen.h>
+#include <controls/Sanduhr.h>
 #include <core/Datenmodul.h>
 #include <core/Grundeinstellungen.h>
 #include <core/Hilfe.h>
@@ -278,8 +279,7 @@ void TfrmTierWahl::betriebeLaden()
 
 void TfrmTierWahl::TiereEinlesen()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto zurueck = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const Sanduhr sanduhr;
     d->QAuswahl.close();
     d->haken.clear();
     d->reihenfolge.clear();

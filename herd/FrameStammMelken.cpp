@@ -5,6 +5,7 @@
 #include <controls/HVcxGrid.h>
 #include <controls/IniFile.h>
 #include <controls/ProgrammDatum.h>
+#include <controls/Sanduhr.h>
 #include <core/Datenmodul.h>
 #include <core/Grundeinstellungen.h>
 #include <db/DataSet.h>
@@ -281,8 +282,7 @@ void TframeStammMelken::DatenLaden(bool neuAufbauen)
 
 void TframeStammMelken::laden(bool neuAufbauen, bool zeileHalten)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto zurueck = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const Sanduhr sanduhr;
     const int tier = AktTierInfo() ? AktTierInfo()->TierID : 0;
     if (neuAufbauen) {
         d->laktation->clear();

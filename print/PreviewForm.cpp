@@ -6,6 +6,7 @@
 #include "PrintError.h"
 
 #include <controls/Meldungen.h>
+#include <controls/Sanduhr.h>
 
 #include <QAction>
 #include <QApplication>
@@ -27,14 +28,6 @@ constexpr int fitPageWidthIndex = 6;
 constexpr int fitPageHeightIndex = 7;
 constexpr int fitWholePageIndex = 8;
 
-// The one place this window shows a message; it moves to the program's message interface
-// once that exists.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 TfmPreview::TfmPreview(TPreview &preview, QWidget *parent)
@@ -52,8 +45,7 @@ TfmPreview::TfmPreview(TPreview &preview, QWidget *parent)
     m_zoom = new QComboBox(toolBar);
     m_zoom->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"),
         QStringLiteral("75%"), QStringLiteral("50%"), QStringLiteral("25%"),
-        QStringLiteral("Seitenbreite"), QStringLiteral("Seitenhöhe"),
-        QStringLiteral("Einpassen")});
+        QStringLiteral("Seitenbreite"), QStringLiteral("Seitenhöhe"), QStringLiteral("Einpassen")});
     m_zoom->setCurrentIndex(2);
     toolBar->addWidget(m_zoom);
     toolBar->addSeparator();
@@ -211,7 +203,7 @@ void TfmPreview::resizeEvent(QResizeEvent *event)
 
 void TfmPreview::drawCurrentPage()
 {
-    const WaitCursor wait;
+    const Sanduhr wait;
     m_seiten->setText(
         QStringLiteral("Seite %1 / %2").arg(m_preview.CurrentPage()).arg(m_preview.MaxPage()));
     const int scale = m_preview.Scale();
