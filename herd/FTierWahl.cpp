@@ -10,6 +10,7 @@
 #include <core/Datenmodul.h>
 #include <core/Grundeinstellungen.h>
 #include <core/Hilfe.h>
+#include <core/ListenGridStatus.h>
 #include <db/DataSet.h>
 #include <db/Error.h>
 #include <db/Query.h>
@@ -174,7 +175,8 @@ void TfrmTierWahl::baueFenster()
         .caption = "Status",
         .width = 40,
         .resizable = false,
-        .kind = GridColumn::Kind::Image});
+        .kind = GridColumn::Kind::Image,
+        .images = &StatusBilder(StatusBildArt::Klein)});
     g.addColumn({.name = "KNRDISPLAY",
         .caption = "KNR",
         .width = 50,

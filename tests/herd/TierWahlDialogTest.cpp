@@ -166,6 +166,10 @@ TEST_F(TierWahlDialogTest, ReadsTheAnimalsOfMaskAndFarmSite)
         {"OR mask on every site", orMaske, u"Alle Betriebsstätten"_s,
             {"Carla", "Emma", "Berta", "Fritz"}},
         {"every animal of one site", u"Alle Tiere"_s, u"Stall Süd"_s, {"Emma"}},
+        {"shipped filter mask on a site", u"Weibliche Tiere"_s, u"O'Brien's Weide"_s,
+            {"Carla", "Berta", "Dora"}},
+        {"shipped filter mask on every site", u"Männliche Tiere"_s, u"Alle Betriebsstätten"_s,
+            {"Fritz"}},
         {"a site without animals", u"Alle Tiere"_s, u"Nord"_s, {}},
         {"no mask: an empty list, no message", {}, u"Alle Betriebsstätten"_s, {}},
     };
@@ -312,4 +316,29 @@ TEST_F(TierWahlDialogTest, StoredChoicesAreClampedAndKept)
         EXPECT_EQ(Einstellungen->GetValueInt(sLetzteMaske), erwartet);
         EXPECT_EQ(Einstellungen->GetValueInt(sAktBetriebEinzeltier), fall.betriebErwartet);
     }
+}
+
+TEST_F(TierWahlDialogTest, AMaskTheDatabaseRefusesGivesTheMasksMessageAndAnEmptyList)
+{
+    {
+        db::Transaction ta(m_database.admin());
+        db::Query q(ta,
+            u"INSERT INTO T_MASKEN (NAME, QUERY, BASIS) VALUES ('Kaputt', "
+            "' FROM V_TIERWAHL_BASIS T WHERE (T.GIBTS_NICHT = 1)', "
+            "'V_TIERWAHL_BASIS')"_s);
+        q.execute();
+        ta.commit();
+    }
+    TfrmTierWahl f;
+    f.Init(twStammdaten, 2);
+    waehle(f, u"Alle Tiere"_s, u"Alle Betriebsstätten"_s);
+    ASSERT_EQ(namen(f).size(), 5);
+    ScriptedResponder boxen;
+    waehle(f, u"Kaputt"_s, u"Alle Betriebsstätten"_s);
+    EXPECT_EQ(boxen.texts(),
+        QStringList{u"Die Filtereinstellungen sind möglicherweise falsch.\n"
+                    "Die Suchmaske kann nicht angewendet werden."_s});
+    EXPECT_EQ(namen(f), QStringList{});
+    EXPECT_EQ(f.TierGruppe()->title(), u"0 Tier(e)");
+    EXPECT_EQ(f.SQL(), QString());
 }

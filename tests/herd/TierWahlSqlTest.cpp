@@ -50,6 +50,19 @@ TEST(TierWahlSql, ComposesTheListFromMaskAndFarmSite)
                 + "\n) T\nWHERE T.BETRIEB = (SELECT B.BEZEICHNUNG FROM T_BETRIEBSSTAETTEN B "
                   "WHERE B.ID = 3)"
                 + ordnung},
+        {.name = "filter mask in parentheses with a farm site",
+            .maske = " FROM V_TIERWAHL_AKTUELL T WHERE (T.GESCHLECHT IN ('W'))",
+            .betrieb = 12,
+            .auswahl = liste
+                + "\nFROM (SELECT T.* FROM V_TIERWAHL_AKTUELL T WHERE (T.GESCHLECHT IN ('W'))"
+                  "\n) T\nWHERE T.BETRIEB = (SELECT B.BEZEICHNUNG FROM T_BETRIEBSSTAETTEN B "
+                  "WHERE B.ID = :BETRIEBSSTAETTE)"
+                + ordnung,
+            .stammdaten = "SELECT T.ID, T.NAME, T.NUMMER\nFROM (SELECT T.* FROM "
+                          "V_TIERWAHL_AKTUELL T WHERE (T.GESCHLECHT IN ('W'))\n) T\nWHERE "
+                          "T.BETRIEB = (SELECT B.BEZEICHNUNG FROM T_BETRIEBSSTAETTEN B WHERE "
+                          "B.ID = 12)"
+                + ordnung},
         {.name = "negative site counts as all",
             .maske = " from V_TIERWAHL_BASIS T ",
             .betrieb = -1,
