@@ -4,6 +4,7 @@
 #include "FrameStammBase.h"
 #include "TierSpeichern.h"
 
+#include <controls/DBIndexImage.h>
 #include <controls/SilentAbort.h>
 #include <core/Datenmodul.h>
 #include <core/Hilfe.h>
@@ -48,7 +49,11 @@ bool nurFuerKuehe(TSeite seite)
 struct Merker
 {
     bool &flag;
-    explicit Merker(bool &f) : flag(f) { flag = true; }
+    explicit Merker(bool &f)
+        : flag(f)
+    {
+        flag = true;
+    }
     ~Merker() { flag = false; }
 };
 
@@ -92,8 +97,7 @@ TfrmStammdaten::TfrmStammdaten(QWidget *owner, const TSeitenErzeuger &erzeuger)
     connect(&tier, &QTier::bearbeitungVerworfen, this, [this](bool neuesTier) {
         if (!neuesTier)
             QMetaObject::invokeMethod(
-                this, [this] { Sicher([this] { UpdateTier(true, -1); }); },
-                Qt::QueuedConnection);
+                this, [this] { Sicher([this] { UpdateTier(true, -1); }); }, Qt::QueuedConnection);
     });
     connect(&tier, &db::DataSet::reset, this, [this] { statusAnzeigen(); });
     connect(&tier, &db::DataSet::rowChanged, this, [this] { statusAnzeigen(); });
@@ -408,7 +412,6 @@ void TfrmStammdaten::statusAnzeigen()
     const bool da = t.isOpen() && t.currentRow() >= 0 && t.state() != db::DataSetState::Insert;
     const int idx = da ? t.field(u"STATUSIDX"_s).asInt(-1) : -1;
     d->statusLabel->setText(QTier::statusText(idx));
-    d->statusImg->setPixmap(StammdatenStatusBild(idx, 40));
 }
 
 TStammdatenArt TfrmStammdaten::Art() const

@@ -4,9 +4,11 @@
 #include "FStammdatenPrivate.h"
 #include "FrameStammBase.h"
 
+#include <controls/DBIndexImage.h>
 #include <core/Datenmodul.h>
 #include <core/FHauptSymbole.h>
 #include <core/Hilfe.h>
+#include <core/ListenGridStatus.h>
 #include <db/Transaction.h>
 
 #include <QApplication>
@@ -61,7 +63,7 @@ std::optional<TSeite> seiteDerTaste(int key)
 void TfrmStammdaten::baueOberflaeche()
 {
     d->liste = new TStammdatenListe(this);
-    d->liste->setGeometry(4, 4, 175, 458);
+    d->liste->setGeometry(4, 4, 175, 456);
     connect(d->liste, &TStammdatenListe::seiteGewaehlt, this, [this](TSeite seite) {
         // A choice in the list leaves the focus in the list (the arrow keys keep working).
         d->noFokusSet = true;
@@ -73,14 +75,16 @@ void TfrmStammdaten::baueOberflaeche()
     d->pages->setObjectName(u"Pages"_s);
     d->pages->setGeometry(184, 4, 617, 525);
 
-    d->statusImg = new QLabel(this);
+    d->statusImg = new TDBIndexImage(this);
     d->statusImg->setObjectName(u"StatusImg"_s);
-    d->statusImg->setGeometry(8, 472, 48, 48);
-    d->statusImg->setAlignment(Qt::AlignCenter);
     d->statusImg->setToolTip(u"aktueller Status"_s);
+    d->statusImg->setImages(&StatusBilder(StatusBildArt::Gross)); // sizes the picture
+    d->statusImg->move(8, 466);
+    d->statusImg->setDataSet(d->qTier.get());
+    d->statusImg->setDataField(u"STATUSIDX"_s);
     d->statusLabel = new QLabel(this);
     d->statusLabel->setObjectName(u"StatusLabel"_s);
-    d->statusLabel->setGeometry(60, 472, 119, 48);
+    d->statusLabel->setGeometry(80, 466, 99, 64);
     QFont fett = d->statusLabel->font();
     fett.setBold(true);
     d->statusLabel->setFont(fett);

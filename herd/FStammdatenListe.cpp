@@ -2,7 +2,6 @@
 
 #include <core/FHauptSymbole.h>
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -63,8 +62,8 @@ public:
         return {175, kZeilenHoehe};
     }
 
-    void paint(QPainter *p, const QStyleOptionViewItem &option,
-        const QModelIndex &index) const override
+    void paint(
+        QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const auto seite = TSeite(index.data(kSeiteRolle).toInt());
         const bool waehlbar = index.flags().testFlag(Qt::ItemIsEnabled);
@@ -93,16 +92,15 @@ public:
                 QString::fromUtf16(info(seite).label));
             if (!taste.isEmpty()) {
                 p->setFont(klein);
-                p->drawText(QRect(x + dx, y2 + dx, r.width() - x, r.height() / 2),
-                    Qt::AlignLeft, u"("_s + taste + u")"_s);
+                p->drawText(QRect(x + dx, y2 + dx, r.width() - x, r.height() / 2), Qt::AlignLeft,
+                    u"("_s + taste + u")"_s);
             }
         };
         if (!waehlbar) {
             zeichne(pal.color(QPalette::Light), 1);
             zeichne(pal.color(QPalette::Mid), 0);
         } else {
-            zeichne(gewaehlt ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text),
-                0);
+            zeichne(gewaehlt ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text), 0);
         }
         if (option.state.testFlag(QStyle::State_HasFocus) && gewaehlt) {
             p->setPen(QPen(pal.color(QPalette::HighlightedText), 1, Qt::DotLine));
@@ -183,33 +181,6 @@ QString TStammdatenListe::taste(TSeite seite)
 int TStammdatenListe::hilfeKontext(TSeite seite)
 {
     return info(seite).hilfe;
-}
-
-QPixmap StammdatenStatusBild(int statusIdx, int groesse)
-{
-    // One colour per status, from the young animal's green to the red of "untersuchen".
-    static const std::array<QColor, 13> farben = {QColor(0x7c, 0xb3, 0x42),
-        QColor(0xb0, 0xbe, 0xc5), QColor(0xff, 0xb3, 0x00), QColor(0x42, 0xa5, 0xf5),
-        QColor(0x1e, 0x88, 0xe5), QColor(0x8d, 0x6e, 0x63), QColor(0x61, 0x61, 0x61),
-        QColor(0xa1, 0x88, 0x7f), QColor(0x5e, 0x35, 0xb1), QColor(0x90, 0xa4, 0xae),
-        QColor(0x6d, 0x4c, 0x41), QColor(0x26, 0xa6, 0x9a), QColor(0xe5, 0x39, 0x35)};
-    static const QString kuerzel = u"JLDBTNUMZAORX"_s;
-    if (statusIdx < 0 || statusIdx >= int(farben.size()))
-        return {};
-    QPixmap bild(groesse, groesse);
-    bild.fill(Qt::transparent);
-    QPainter p(&bild);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(farben[size_t(statusIdx)].darker(140), 1.5));
-    p.setBrush(farben[size_t(statusIdx)]);
-    p.drawEllipse(QRectF(1.5, 1.5, groesse - 3, groesse - 3));
-    QFont f = QApplication::font();
-    f.setBold(true);
-    f.setPixelSize(groesse / 2);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, groesse, groesse), Qt::AlignCenter, kuerzel.mid(statusIdx, 1));
-    return bild;
 }
 
 QPixmap SchnellWeiterBild(int groesse)

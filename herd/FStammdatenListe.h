@@ -31,7 +31,5 @@ Q_SIGNALS:
     void seiteGewaehlt(TSeite seite);
 };
 
-// The status picture of STATUSIDX 0 to 12 (a null pixmap outside).
-[[nodiscard]] QPixmap StammdatenStatusBild(int statusIdx, int groesse);
 // The quick-next glyph: back arrow top left, forward arrow bottom right.
 [[nodiscard]] QPixmap SchnellWeiterBild(int groesse);

@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class QWidget;
+class TDBIndexImage;
 class TStammdatenListe;
 
 struct TfrmStammdaten::Private
@@ -37,7 +38,7 @@ struct TfrmStammdaten::Private
 
     TStammdatenListe *liste = nullptr;
     QWidget *pages = nullptr;
-    QLabel *statusImg = nullptr;
+    TDBIndexImage *statusImg = nullptr;
     QLabel *statusLabel = nullptr;
     QPushButton *grossKlein = nullptr;
     QPushButton *uebernehmen = nullptr;

@@ -15,18 +15,18 @@ bool TframeStammBase::ShortCut(const QKeyEvent &)
     return false;
 }
 
-void TframeStammBase::TestDaten() {}
+void TframeStammBase::TestDaten() { }
 
-void TframeStammBase::DisableDB() {}
+void TframeStammBase::DisableDB() { }
 
 void TframeStammBase::EnableDB()
 {
     m_needUpdate = true;
 }
 
-void TframeStammBase::OpenDB() {}
+void TframeStammBase::OpenDB() { }
 
-void TframeStammBase::DoGrossKlein(bool) {}
+void TframeStammBase::DoGrossKlein(bool) { }
 
 void TframeStammBase::DoUpdatePage(bool force)
 {

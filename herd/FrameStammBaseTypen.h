@@ -24,7 +24,7 @@ inline constexpr int SeitenAnzahl = 12;
 struct TAktTierInfo
 {
     int TierID = 0;
-    int AnzahlKalbungen = 0;  // calvings of the animal; filled by the main page in OpenDB
+    int AnzahlKalbungen = 0; // calvings of the animal; filled by the main page in OpenDB
     int AnzahlBesamungen = 0; // inseminations since the last calving; likewise
     bool Validierung = false; // the record's checks are running: a save must not start again
 };

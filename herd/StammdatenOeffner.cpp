@@ -7,10 +7,10 @@
 
 void RegistriereStammdatenOeffner()
 {
-    Oeffner().ZeigeStammdaten = [](QWidget *owner, int tierId, TStammdatenArt art,
-                                    const QString &sql) {
-        const auto fenster = std::make_unique<TfrmStammdaten>(owner);
-        fenster->Init(tierId, art, sql);
-        fenster->exec();
-    };
+    Oeffner().ZeigeStammdaten
+        = [](QWidget *owner, int tierId, TStammdatenArt art, const QString &sql) {
+              const auto fenster = std::make_unique<TfrmStammdaten>(owner);
+              fenster->Init(tierId, art, sql);
+              fenster->exec();
+          };
 }

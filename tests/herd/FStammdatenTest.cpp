@@ -48,7 +48,7 @@ TEST_F(FStammdatenTest, LoadingAnAnimalRunsThePageProtocolInItsOrder)
     f.Init(1, saEdit, QString());
     QStringList erwartet{u"Haupt.StammbaumAktivieren(1)"_s,
         u"Haupt.SetSchnellWeiterQuery(SELECT ID, NAME, NUMMER FROM T_STAMMDATEN "
-                         "WHERE ID = 1)"_s};
+        "WHERE ID = 1)"_s};
     erwartet << alle(u"DisableDB"_s) << alle(u"OpenDB"_s) << u"Haupt.RestoreSchnellWeiter"_s
              << u"Haupt.UpdatePopup"_s << alle(u"EnableDB"_s) << u"S0.UpdatePage"_s;
     EXPECT_EQ(protokoll(), erwartet) << "the first page shown saves nothing";
@@ -75,11 +75,11 @@ TEST_F(FStammdatenTest, LoadingAnAnimalRunsThePageProtocolInItsOrder)
     f.SetAktSeite(TSeite::ssTierarzt);
     f.SetAktSeite(TSeite::ssStammdaten);
     f.SetAktSeite(TSeite::ssTierarzt);
-    EXPECT_EQ(protokoll(), (QStringList{u"S0.TestDaten"_s, u"S4.UpdatePage"_s,
-                               u"S4.TestDaten"_s, u"S0.TestDaten"_s}));
+    EXPECT_EQ(protokoll(),
+        (QStringList{u"S0.TestDaten"_s, u"S4.UpdatePage"_s, u"S4.TestDaten"_s, u"S0.TestDaten"_s}));
 
     // A change reported by the database: the next load commits and reloads the remark lists.
-    f.StammdatenChange();
+    Q_EMIT m_dm.StammdatenChange(); // as the data module reports CHANGE_STAMMDATEN
     f.UpdateTier(false, -1);
     EXPECT_TRUE(protokoll().contains(u"Haupt.UpdatePopup"_s));
     f.UpdateTier(false, -1);
@@ -117,9 +117,9 @@ struct TastenFall
     int key;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
     TSeite seite = TSeite::ssStammdaten; // the page shown afterwards
-    const char *haupt = nullptr;         // the main page's operation, when one is called
-    bool anSeite = false;                // the key went to the page shown
-    bool knoepfeAus = false;             // the new-insemination and new-calving buttons
+    const char *haupt = nullptr; // the main page's operation, when one is called
+    bool anSeite = false; // the key went to the page shown
+    bool knoepfeAus = false; // the new-insemination and new-calving buttons
 };
 
 TEST_F(FStammdatenTest, KeyMap)
@@ -140,10 +140,9 @@ TEST_F(FStammdatenTest, KeyMap)
         {"F9", Qt::Key_F9, {}, TSeite::ssBesamungsindex},
         {"F11", Qt::Key_F11, {}, TSeite::ssZwischenkalbezeit},
         {"CtrlF5", Qt::Key_F5, Qt::ControlModifier, TSeite::ssStammdaten, nullptr, true},
-        {"ShiftPageDown", Qt::Key_PageDown, Qt::ShiftModifier, TSeite::ssStammdaten, nullptr,
-            true},
-        {"CtrlShiftF2", Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier,
-            TSeite::ssStammdaten, nullptr, true},
+        {"ShiftPageDown", Qt::Key_PageDown, Qt::ShiftModifier, TSeite::ssStammdaten, nullptr, true},
+        {"CtrlShiftF2", Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier, TSeite::ssStammdaten,
+            nullptr, true},
         {"F10", Qt::Key_F10, {}, TSeite::ssStammdaten, nullptr, true},
     };
     tier(1, u"W"_s, u"T"_s);
@@ -160,8 +159,8 @@ TEST_F(FStammdatenTest, KeyMap)
         EXPECT_EQ(f.GetAktSeite(), fall.seite);
         const QStringList l = protokoll();
         const QStringList haupt = l.filter(u"Haupt."_s);
-        EXPECT_EQ(haupt, fall.haupt ? QStringList{u"Haupt."_s + QLatin1String(fall.haupt)}
-                                    : QStringList());
+        EXPECT_EQ(haupt,
+            fall.haupt ? QStringList{u"Haupt."_s + QLatin1String(fall.haupt)} : QStringList());
         // (a click with modifiers also presses the modifier keys, which go to the page)
         const QString anSeite = QStringLiteral("S0.ShortCut(%1)").arg(fall.key, 0, 16);
         EXPECT_EQ(l.count(anSeite), fall.anSeite ? 1 : 0);
@@ -214,12 +213,45 @@ TEST_F(FStammdatenTest, PagesEnabledBySexAndCalvings)
     EXPECT_EQ(waehlbar(), u"0"_s);
 }
 
+TEST_F(FStammdatenTest, OnlyAPageThatCanBeEnlargedIsEnlarged)
+{
+    tier(1, u"W"_s, u"L"_s);
+    zaehler = {{1, {1, 0}}};
+    TfrmStammdaten &f = protokollFenster();
+    seite(TSeite::ssMLP).setGrossKlein(true);
+    f.Init(1, saEdit, QString());
+    f.show();
+    auto *knopf = qobject_cast<QPushButton *>(f.Knopf(u"GrossKlein"_s));
+    auto *liste = f.findChild<QListWidget *>(u"Seiten"_s);
+    EXPECT_FALSE(knopf->isEnabled());
+
+    f.SetAktSeite(TSeite::ssMLP);
+    ASSERT_TRUE(knopf->isEnabled());
+    log.clear();
+    knopf->click();
+    EXPECT_TRUE(log.contains(u"S5.DoGrossKlein(1)"_s));
+    EXPECT_EQ(knopf->text(), u"Verkleinern"_s);
+    EXPECT_FALSE(liste->isVisible());
+    EXPECT_EQ(seite(TSeite::ssMLP).width(), 801);
+
+    // Another page cannot be enlarged: back to normal size, and it is never told "enlarged".
+    log.clear();
+    f.SetAktSeite(TSeite::ssTierarzt);
+    EXPECT_FALSE(log.contains(u"S4.DoGrossKlein(1)"_s));
+    EXPECT_TRUE(log.contains(u"S5.DoGrossKlein(0)"_s));
+    EXPECT_EQ(knopf->text(), u"Vergrößern"_s);
+    EXPECT_FALSE(knopf->isEnabled());
+    EXPECT_TRUE(liste->isVisible());
+    EXPECT_EQ(seite(TSeite::ssTierarzt).width(), 617);
+    f.hide();
+}
+
 TEST_F(FStammdatenTest, PagesOfLaterWorkHaveNoRow)
 {
     tier(1, u"W"_s, u"L"_s);
     zaehler = {{1, {1, 0}}};
-    TfrmStammdaten &f = protokollFenster({TSeite::ssStammdaten, TSeite::ssBetriebsstaetten,
-        TSeite::ssMelken});
+    TfrmStammdaten &f
+        = protokollFenster({TSeite::ssStammdaten, TSeite::ssBetriebsstaetten, TSeite::ssMelken});
     f.Init(1, saEdit, QString());
     auto *liste = f.findChild<QListWidget *>(u"Seiten"_s);
     ASSERT_EQ(liste->count(), 3);

@@ -21,7 +21,7 @@ public:
             throw std::runtime_error("Laden fehlgeschlagen");
     }
     QString GetPageTitle() const override { return u"Seite"_s; }
-    void SetzeFokus() override {}
+    void SetzeFokus() override { }
     using TframeStammBase::DoDatenSpeichern;
     using TframeStammBase::DoGeheZuTier;
     using TframeStammBase::DoUpdateAnzeige;
@@ -92,8 +92,8 @@ TEST(StammBaseTest, APageReachesTheHostOnlyThroughItsCallbacks)
     seite.DoUpdateTier(true);
     seite.SetAktSeite(TSeite::ssMLP);
     EXPECT_EQ(seite.AktSeite(), TSeite::ssMLP);
-    EXPECT_EQ(log, (QStringList{u"Speichern(1,0)"_s, u"GeheZu(42)"_s, u"Anzeige"_s,
-                       u"UpdateTier(1,-1)"_s}));
+    EXPECT_EQ(log,
+        (QStringList{u"Speichern(1,0)"_s, u"GeheZu(42)"_s, u"Anzeige"_s, u"UpdateTier(1,-1)"_s}));
 }
 
 } // namespace

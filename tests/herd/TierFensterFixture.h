@@ -25,7 +25,9 @@ class ProtokollSeite final : public TframeStammBase
     Q_OBJECT
 public:
     ProtokollSeite(QString name, QStringList &log, QWidget *parent)
-        : TframeStammBase(parent), m_name(std::move(name)), m_log(log)
+        : TframeStammBase(parent)
+        , m_name(std::move(name))
+        , m_log(log)
     {
     }
 
@@ -84,50 +86,11 @@ class TierFensterFixture : public DatenmodulFixture
 protected:
     void SetUp() override
     {
-        ersatzProzeduren();
         DatenmodulFixture::SetUp();
         exec({QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
                              "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
                              "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
                              "(2, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 225, 290)")});
-    }
-
-    // Until the schema has the record's procedures, minimal ones stand in for them.
-    void ersatzProzeduren()
-    {
-        const QStringList prozeduren[] = {
-            {QStringLiteral("P_STATUS_INDEX"),
-                QStringLiteral("CREATE PROCEDURE P_STATUS_INDEX (TIER INTEGER) RETURNS "
-                               "(STATUSIDX INTEGER) AS BEGIN STATUSIDX = 0; SUSPEND; END")},
-            {QStringLiteral("P_KUH_TAG_INFO"),
-                QStringLiteral("CREATE PROCEDURE P_KUH_TAG_INFO (TIER INTEGER) RETURNS "
-                               "(TAGE VARCHAR(30)) AS BEGIN TAGE = ''; SUSPEND; END")},
-            {QStringLiteral("P_GET_SOLL_KALBEN"),
-                QStringLiteral("CREATE PROCEDURE P_GET_SOLL_KALBEN (TIER INTEGER) RETURNS "
-                               "(SOLL_KALBEN DATE) AS BEGIN SUSPEND; END")},
-            {QStringLiteral("P_GET_KALBUNGEN_TIER"),
-                QStringLiteral("CREATE PROCEDURE P_GET_KALBUNGEN_TIER (TIER INTEGER) RETURNS "
-                               "(ID INTEGER) AS BEGIN FOR SELECT ID FROM T_KALBUNGEN WHERE "
-                               "TIER = :TIER INTO :ID DO SUSPEND; END")},
-            {QStringLiteral("P_GET_AKT_BES_TU"),
-                QStringLiteral("CREATE PROCEDURE P_GET_AKT_BES_TU (TIER INTEGER) RETURNS "
-                               "(BT CHAR(1)) AS BEGIN FOR SELECT 'B' FROM T_BESAMUNGEN WHERE "
-                               "TIER = :TIER INTO :BT DO SUSPEND; END")},
-        };
-        db::Transaction ta(m_database.admin());
-        for (const QStringList &p : prozeduren) {
-            db::Query q(ta, QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE "
-                                           "RDB$PROCEDURE_NAME = :N"));
-            q.setParam(QStringLiteral("N"), p[0]);
-            q.execute();
-            if (q.next() && q.field(0).asInt(0) > 0)
-                continue;
-            db::Query(ta, p[1]).execute();
-            db::Query(ta, QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2")
-                              .arg(p[0], TestDatabase::programUserName()))
-                .execute();
-        }
-        ta.commit();
     }
 
     void TearDown() override
@@ -145,15 +108,15 @@ protected:
                              "GESCHLECHT, STATUS, STATUSEXT, RASSE) VALUES (%1, "
                              "'DE 09 000 0000%1', 'Tier%1', %2, '2020-04-01', '%3', '%4', "
                              "'N', 2)")
-                .arg(id)
-                .arg(knr ? QString::number(knr) : QStringLiteral("NULL"), geschlecht, status)});
+                  .arg(id)
+                  .arg(knr ? QString::number(knr) : QStringLiteral("NULL"), geschlecht, status)});
     }
 
     // The window with recording pages (all twelve, or those named).
     TfrmStammdaten &protokollFenster(std::set<TSeite> seiten = {})
     {
-        m_fenster = std::make_unique<TfrmStammdaten>(nullptr,
-            [this, seiten](QWidget *parent, QTier &qTier) {
+        m_fenster = std::make_unique<TfrmStammdaten>(
+            nullptr, [this, seiten](QWidget *parent, QTier &qTier) {
                 TStammdatenSeiten s;
                 for (int i = 0; i < SeitenAnzahl; ++i) {
                     if (!seiten.empty() && !seiten.count(TSeite(i)))
@@ -169,7 +132,8 @@ protected:
                 s.SetSchnellWeiterQuery = [this](const QString &sql) {
                     log.append(QStringLiteral("Haupt.SetSchnellWeiterQuery(") + sql + u')');
                 };
-                s.RestoreSchnellWeiter = [this] { log.append(QStringLiteral("Haupt.RestoreSchnellWeiter")); };
+                s.RestoreSchnellWeiter
+                    = [this] { log.append(QStringLiteral("Haupt.RestoreSchnellWeiter")); };
                 s.UpdatePopup = [this] { log.append(QStringLiteral("Haupt.UpdatePopup")); };
                 s.SchnellWeiterSchalten = [this](bool b, bool z) {
                     log.append(QStringLiteral("Haupt.SchnellWeiterSchalten(%1,%2)")

@@ -1,0 +1,260 @@
+// The farmer's path through the animal window with the program's own pages: a new animal typed
+// in and stored, opened again by its id, a status that a check forbids, and the database
+// holding what the screen shows.
+#include "TierFensterFixture.h"
+
+#include <herd/FrameStammTierAuswahlBox.h>
+
+#include <controls/DBHVBaseEdit.h>
+#include <controls/DBHVDateEdit.h>
+#include <controls/DBVoRadioButton.h>
+
+#include <QDir>
+#include <QListWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FStammdatenAblaufTest : public TierFensterFixture
+{
+protected:
+    template <class T> T *feld(const QString &name, const QString &wert = {})
+    {
+        for (T *w : m_fenster->findChildren<T *>()) {
+            if (w->link().fieldName() != name)
+                continue;
+            if constexpr (std::is_same_v<T, TDBVoRadioButton>) {
+                if (w->valueChecked() != wert)
+                    continue;
+            }
+            return w;
+        }
+        ADD_FAILURE() << "no control for " << name.toStdString();
+        return nullptr;
+    }
+
+    void tippe(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+
+    void waehle(TDBAuswahlBox *box, const QString &text)
+    {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        box->setCurrentIndex(i);
+        Q_EMIT box->activated(i);
+        // The page stores the choice once the list has finished reporting it; what that
+        // save throws is what the program's handler would get.
+        try {
+            QApplication::processEvents();
+        } catch (const SilentAbort &) {
+            abgebrochen = true;
+        }
+    }
+
+    bool abgebrochen = false;
+
+    // What the main page shows: ear tag, birth date, sex, breed, status.
+    QString bildschirm()
+    {
+        return QStringList{feld<TDBHVBaseEdit>(u"NUMMER"_s)->text(),
+            feld<TDBHVDateEdit>(u"GEBDAT"_s)->text(),
+            feld<TDBVoRadioButton>(u"GESCHLECHT"_s, u"W"_s)->isChecked() ? u"W"_s : u"M"_s,
+            feld<TDBAuswahlBox>(u"RASSE"_s)->currentText(),
+            feld<TDBAuswahlBox>(u"STATUS"_s)->currentText()}
+            .join(u'|');
+    }
+
+    QString datenbank(int id)
+    {
+        return rows(QStringLiteral("SELECT T.NUMMER, T.GEBDAT, T.GESCHLECHT, R.BEZEICHNUNG, "
+                                   "S.BESCHREIBUNG FROM T_STAMMDATEN T JOIN T_RASSEN R ON "
+                                   "R.ID = T.RASSE JOIN T_STATUS_IDX S ON S.STATUS = T.STATUS "
+                                   "WHERE T.ID = %1")
+                        .arg(id))
+            .value(0);
+    }
+};
+
+TEST_F(FStammdatenAblaufTest, NewAnimalStoredReopenedAndAForbiddenStatusRefused)
+{
+    exec({u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
+          "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
+          "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
+          "(3, 'Holstein', 'T', 'HF', 450, 21, 60, 42, 225, 280)"_s});
+    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
+    TfrmStammdaten &f = *m_fenster;
+    f.Init(0, saNeu, QString());
+    f.show();
+    QApplication::setActiveWindow(&f);
+    EXPECT_EQ(f.windowTitle(), u"Stammdaten"_s);
+
+    tippe(feld<TDBHVBaseEdit>(u"NUMMER"_s), u"DE 09 123 45678"_s);
+    tippe(feld<TDBHVDateEdit>(u"GEBDAT"_s), u"2.5.23"_s);
+    feld<TDBVoRadioButton>(u"GESCHLECHT"_s, u"W"_s)->click();
+    waehle(feld<TDBAuswahlBox>(u"RASSE"_s), u"Holstein"_s);
+    if (const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
+        !ordner.isEmpty()) {
+        f.grab().save(QDir(ordner).filePath(u"Tieransicht-Neu.png"_s));
+    }
+    f.OkClick();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+    const int id = f.Tier().tierId();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(bildschirm(), u"DE 09 123 45678|02.05.2023|W|Holstein|Jungrind"_s);
+    EXPECT_EQ(datenbank(id), bildschirm());
+    EXPECT_EQ(f.windowTitle(), u"DE 09 123 45678 - Stammdaten"_s);
+
+    // Opened again by her id: a heifer, so the milking page cannot be chosen yet.
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    m_fenster.reset();
+    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
+    TfrmStammdaten &g = *m_fenster;
+    g.Init(id, saEdit, QString());
+    g.show();
+    EXPECT_EQ(g.windowTitle(), u"DE 09 123 45678 - Stammdaten"_s);
+    EXPECT_FALSE(g.IstKuh());
+    EXPECT_TRUE(g.SeiteWaehlbar(TSeite::ssBetriebsstaetten));
+    EXPECT_FALSE(g.SeiteWaehlbar(TSeite::ssMelken));
+    EXPECT_EQ(g.findChild<QListWidget *>(u"Seiten"_s)->count(), 3);
+    EXPECT_EQ(g.StatusText(), u"Jungrind"_s);
+
+    // A click on a status stores it at once.
+    waehle(feld<TDBAuswahlBox>(u"STATUS"_s), u"deckfähig"_s);
+    EXPECT_EQ(datenbank(id), u"DE 09 123 45678|02.05.2023|W|Holstein|deckfähig"_s);
+    EXPECT_EQ(datenbank(id), bildschirm());
+
+    // Meanwhile her calving is entered at another seat; "Jungrind" makes no sense any more
+    // (check 15). The user undoes the edit.
+    exec({QStringLiteral("INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) VALUES "
+                         "(%1, '2024-02-20', 1, 'W')")
+              .arg(id)});
+    boxes.press(MsgDlgBtn::Abort); // "Rückgängig"
+    boxes.press(MsgDlgBtn::Yes);
+    waehle(feld<TDBAuswahlBox>(u"STATUS"_s), u"Jungrind"_s);
+    EXPECT_TRUE(abgebrochen);
+    QApplication::processEvents(); // the reload after the undo
+    EXPECT_EQ(boxes.texts().value(0),
+        u"Der Status \"Jungrind\" macht wegen vorhandener\nBesamungen bzw. Kalbungen keinen "
+        "Sinn.\n\nDrücken Sie auf Rückgängig, um die gesamte \nBearbeitung rückgängig zu "
+        "machen."_s);
+    EXPECT_EQ(g.GetAktSeite(), TSeite::ssStammdaten);
+    EXPECT_EQ(g.Tier().state(), db::DataSetState::Browse);
+    EXPECT_EQ(datenbank(id), u"DE 09 123 45678|02.05.2023|W|Holstein|deckfähig"_s);
+    EXPECT_EQ(datenbank(id), bildschirm());
+    // The reload after the undo sees the calving: she is a cow now.
+    EXPECT_TRUE(g.IstKuh());
+    EXPECT_TRUE(g.SeiteWaehlbar(TSeite::ssMelken));
+
+    if (const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
+        !ordner.isEmpty()) {
+        g.grab().save(QDir(ordner).filePath(u"Tieransicht.png"_s));
+        g.SetAktSeite(TSeite::ssBetriebsstaetten);
+        g.grab().save(QDir(ordner).filePath(u"Tieransicht-Betriebsstaetten.png"_s));
+        g.SetAktSeite(TSeite::ssMelken);
+        g.grab().save(QDir(ordner).filePath(u"Tieransicht-Melken.png"_s));
+    }
+    g.hide();
+}
+
+struct SchnellFall
+{
+    const char *name;
+    int key;
+    int tier; // the animal shown afterwards
+};
+
+TEST_F(FStammdatenAblaufTest, QuickNextStepsThroughTheSelection)
+{
+    for (int id = 1; id <= 3; ++id)
+        tier(id, u"W"_s, u"J"_s);
+    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
+    TfrmStammdaten &f = *m_fenster;
+    f.Init(2, saEdit, u"SELECT ID, NAME, NUMMER FROM T_STAMMDATEN ORDER BY ID DESC"_s);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    const SchnellFall schritte[] = {
+        {"ForwardInTheListsOrder", Qt::Key_PageDown, 1},
+        {"StopsAtTheEnd", Qt::Key_PageDown, 1},
+        {"Back", Qt::Key_PageUp, 2},
+        {"BackAgain", Qt::Key_PageUp, 3},
+        {"StopsAtTheStart", Qt::Key_PageUp, 3},
+    };
+    for (const SchnellFall &s : schritte) {
+        SCOPED_TRACE(s.name);
+        QWidget *ziel = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
+        QTest::keyClick(ziel, Qt::Key(s.key));
+        EXPECT_EQ(f.Tier().tierId(), s.tier);
+        EXPECT_EQ(
+            f.windowTitle(), QStringLiteral("Tier%1 - DE 09 000 0000%1 - Stammdaten").arg(s.tier));
+    }
+
+    // The button: its top left corner goes back, the rest forward.
+    QWidget *knopf = f.Knopf(u"SchnellW"_s);
+    QTest::mouseClick(knopf, Qt::LeftButton, {}, QPoint(knopf->width() - 4, knopf->height() - 4));
+    EXPECT_EQ(f.Tier().tierId(), 2);
+    QTest::mouseClick(knopf, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(f.Tier().tierId(), 3);
+
+    // A save that a check refuses keeps the animal.
+    feld<TDBHVBaseEdit>(u"NUMMER"_s)->setFocus();
+    f.Tier().setValue(u"NUMMER"_s, QString());
+    boxes.press(MsgDlgBtn::OK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(f.Tier().tierId(), 3);
+    EXPECT_EQ(f.Tier().state(), db::DataSetState::Edit);
+    f.Tier().cancel();
+
+    // One animal only (no selection): nothing to step to.
+    f.Init(1, saEdit, QString());
+    QTest::keyClick(
+        QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_PageDown);
+    EXPECT_EQ(f.Tier().tierId(), 1);
+    f.hide();
+}
+
+TEST_F(FStammdatenAblaufTest, SelectionTurnsTheWindowToTheChosenAnimalOrClosesIt)
+{
+    for (int id = 1; id <= 3; ++id)
+        tier(id, u"W"_s, u"J"_s);
+    std::optional<TTierAuswahlErgebnis> auswahl;
+    int gefragt = 0;
+    Oeffner().TierAuswahl = [&](QWidget *, TTierWahlArt art, int) {
+        ++gefragt;
+        EXPECT_EQ(art, twStammdaten);
+        return auswahl;
+    };
+    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
+    TfrmStammdaten &f = *m_fenster;
+    f.Init(1, saEdit, QString());
+    f.show();
+    EXPECT_TRUE(f.Knopf(u"Ok"_s)->isEnabled());
+
+    TLongWordList tiere;
+    tiere.Add(3);
+    auswahl = TTierAuswahlErgebnis{tiere,
+        u"SELECT ID, NAME, NUMMER FROM T_STAMMDATEN "
+        "WHERE ID IN (3, 2) ORDER BY ID DESC"_s};
+    f.OkClick();
+    EXPECT_EQ(f.Tier().tierId(), 3);
+    EXPECT_TRUE(f.isVisible());
+    QTest::keyClick(
+        QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_PageDown);
+    EXPECT_EQ(f.Tier().tierId(), 2) << "the selection is the new quick-next list";
+
+    auswahl.reset();
+    f.OkClick();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(gefragt, 2);
+    Oeffner() = TOeffner{};
+}
+
+} // namespace
