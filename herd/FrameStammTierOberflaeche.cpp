@@ -231,9 +231,9 @@ void TframeStammTier::baueOberflaeche()
     u.schnellGruppe = new QGroupBox(QStringLiteral("Schnelle Weiterschaltung"), this);
     u.schnellWeiter = new THVDBcxGrid(u.schnellGruppe);
     u.schnellWeiter->addColumn(
-        {.name = QStringLiteral("NAME"), .caption = QStringLiteral("Name"), .width = 80});
+        {.name = QStringLiteral("NAME"), .caption = QStringLiteral("Name"), .width = 60});
     u.schnellWeiter->addColumn(
-        {.name = QStringLiteral("NUMMER"), .caption = QStringLiteral("Nummer"), .width = 90});
+        {.name = QStringLiteral("NUMMER"), .caption = QStringLiteral("Nummer"), .width = 110});
     auto *sl = new QVBoxLayout(u.schnellGruppe);
     sl->setContentsMargins(4, 4, 4, 4);
     sl->addWidget(u.schnellWeiter);
@@ -246,9 +246,9 @@ void TframeStammTier::baueOberflaeche()
         const char *titel;
         int breite;
     };
-    const Spalte kalbSpalten[] = {{"DATUM", "Datum", 78}, {"GESCHLECHT", "Geschlecht", 62},
-        {"NUMMER", "Nummer", 90}, {"VERLAUF", "Verlauf", 70}, {"STIER", "Stier", 70},
-        {"HBNR", "HB Nr.", 60}, {"ANZAHL_BES", "Besamungen", 70}, {"BEMERKUNG", "Bemerkung", 80}};
+    const Spalte kalbSpalten[] = {{"DATUM", "Datum", 74}, {"GESCHLECHT", "Geschlecht", 74},
+        {"NUMMER", "Nummer", 84}, {"VERLAUF", "Verlauf", 64}, {"STIER", "Stier", 62},
+        {"HBNR", "HB Nr.", 52}, {"ANZAHL_BES", "Besamungen", 80}, {"BEMERKUNG", "Bemerkung", 70}};
     for (const Spalte &sp : kalbSpalten) {
         u.kalbungen->addColumn({.name = QString::fromLatin1(sp.feld),
             .caption = QString::fromUtf8(sp.titel),
