@@ -1,8 +1,8 @@
 -- What the animal's main page does through the database: the proposed dry-off date, the
 -- calves of a calving, deleting an insemination or a calving.
 --
--- P_GET_TROCKENSTELLEN: the expected calving (P_GET_SOLL_KALBEN) less the breed's TROCKENSTELLEN
--- days; empty when no calving is expected.
+-- P_GET_TROCKENSTELLEN: the breed's TROCKENSTELLEN days after the insemination the expected
+-- calving (P_GET_SOLL_KALBEN) counts from; empty when no calving is expected.
 TEST: PROCEDURE(P_GET_TROCKENSTELLEN)
 SET TERM ^ ;
 CREATE PROCEDURE P_GET_TROCKENSTELLEN (TIER_ID INTEGER)
@@ -10,14 +10,17 @@ RETURNS (TROCKEN DATE)
 AS
 DECLARE VARIABLE SOLL DATE;
 DECLARE VARIABLE TAGE INTEGER;
+DECLARE VARIABLE TRAGZEIT INTEGER;
 BEGIN
     TROCKEN = NULL;
     SELECT P.SOLL_KALBEN FROM P_GET_SOLL_KALBEN(:TIER_ID) P INTO :SOLL;
-    SELECT R.TROCKENSTELLEN FROM T_STAMMDATEN S JOIN T_RASSEN R ON R.ID = S.RASSE
+    SELECT R.TROCKENSTELLEN, R.SOLL_KALBEN FROM T_STAMMDATEN S
+    JOIN T_RASSEN R ON R.ID = S.RASSE
     WHERE S.ID = :TIER_ID
-    INTO :TAGE;
-    IF (SOLL IS NOT NULL) THEN
-        TROCKEN = SOLL - IIF(TAGE > 0, TAGE, 0);
+    INTO :TAGE, :TRAGZEIT;
+    -- The expected calving is that insemination plus the gestation length.
+    IF (SOLL IS NOT NULL AND TAGE > 0) THEN
+        TROCKEN = SOLL - TRAGZEIT + TAGE;
     SUSPEND;
 END^
 SET TERM ; ^

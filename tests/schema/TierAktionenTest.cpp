@@ -51,7 +51,7 @@ const QDate geburt(2018, 3, 1);
 
 } // namespace
 
-TEST_F(TierAktionen, DryOffIsTheExpectedCalvingLessTheBreedsDryPeriod)
+TEST_F(TierAktionen, DryOffIsTheBreedsDaysAfterTheInseminationOfThePregnancy)
 {
     const QDate h = heute();
     const int kuh = tier(QStringLiteral("DE 01"), geburt, "W", "T");
@@ -62,7 +62,8 @@ TEST_F(TierAktionen, DryOffIsTheExpectedCalvingLessTheBreedsDryPeriod)
             QString(), scalar("SELECT TROCKEN FROM P_GET_TROCKENSTELLEN(:T)", {{"T", kuh}}))
             .asDate();
     };
-    EXPECT_EQ(trocken(), h.addDays(-100 + 290 - 60));
+    // Breed: dry off 230 days after the insemination (gestation 290).
+    EXPECT_EQ(trocken(), h.addDays(-100 + 230));
     exec("UPDATE T_STAMMDATEN SET STATUS = 'N' WHERE ID = :T", {{"T", kuh}});
     EXPECT_EQ(trocken(), std::nullopt);
 }

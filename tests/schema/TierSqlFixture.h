@@ -32,7 +32,7 @@ protected:
         exec("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
              "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
              "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
-             "VALUES (1, 'Fleckvieh', 'T', 'FV', 450, 21, 50, 42, 60, 290)");
+             "VALUES (1, 'Fleckvieh', 'T', 'FV', 450, 21, 50, 42, 230, 290)");
     }
     void TearDown() override
     {
