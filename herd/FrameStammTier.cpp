@@ -179,8 +179,14 @@ void TframeStammTier::Init(db::DataSet &qTier)
 
 void TframeStammTier::ladeRassen()
 {
-    ui->rasse->ladeEintraege(DM->TATierarzt(),
+    db::Transaction &ta = DM->TATierarzt();
+    const bool warAktiv = ta.isActive();
+    ui->rasse->ladeEintraege(ta,
         QStringLiteral("SELECT ID, BEZEICHNUNG FROM T_RASSEN WHERE VERWENDET = 'T' ORDER BY ID"));
+    // The rows are all read: a shared read transaction left open for the window's life would
+    // hold back the server's clean-up. One somebody else started stays as it was.
+    if (!warAktiv)
+        ta.commit();
 }
 
 std::optional<int> TframeStammTier::GewaehlteRasse() const

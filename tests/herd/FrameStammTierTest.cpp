@@ -89,6 +89,9 @@ TEST_F(FrameStammTierTest, ListsShowTheInseminationsSinceTheLastCalvingAndAllCal
     EXPECT_EQ(
         m_seite->BesamungenGrid()->parentWidget()->property("title").toString(), u"2 Besamungen"_s);
 
+    // The breed list is read completely and leaves no shared transaction open.
+    EXPECT_FALSE(DM->TATierarzt().isActive());
+
     laden(2);
     EXPECT_TRUE(besamungen().isEmpty());
     EXPECT_EQ(m_info.AnzahlKalbungen, 2);
