@@ -16,9 +16,7 @@ QString rumpf(const QString &maske, const QString &betriebsstaette)
     // The mask keeps its own alias T inside; the outer T is the derived table.
     QString sql = QStringLiteral("\nFROM (SELECT T.* ") + maske + QStringLiteral("\n) T");
     if (!betriebsstaette.isEmpty()) {
-        sql += QStringLiteral("\nWHERE T.BETRIEB = (SELECT B.BEZEICHNUNG FROM "
-                              "T_BETRIEBSSTAETTEN B WHERE B.ID = ")
-            + betriebsstaette + u')';
+        sql += QStringLiteral("\nWHERE T.STALL = ") + betriebsstaette;
     }
     return sql + ordnung;
 }

@@ -60,6 +60,8 @@ protected:
         exec(u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (1, 'Stall Süd')"_s);
         exec(u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (2, 'O''Brien''s Weide')"_s);
         exec(u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (3, 'Nord')"_s);
+        // Site names need not be unique: a second "Nord" is another site.
+        exec(u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (4, 'Nord')"_s);
         struct Tier
         {
             int id;
@@ -72,6 +74,7 @@ protected:
             {3, "12", "Dora", "T", "W", 2},
             {4, "5", "Emma", "J", "W", 1},
             {5, "NULL", "Fritz", "L", "M", 2},
+            {6, "9", "Greta", "T", "W", 4},
         };
         for (const Tier &t : tiere) {
             exec(u"INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, NAME, GEBDAT, GESCHLECHT, STATUS, "
@@ -170,7 +173,8 @@ TEST_F(TierWahlDialogTest, ReadsTheAnimalsOfMaskAndFarmSite)
             {"Carla", "Berta", "Dora"}},
         {"shipped filter mask on every site", u"Männliche Tiere"_s, u"Alle Betriebsstätten"_s,
             {"Fritz"}},
-        {"a site without animals", u"Alle Tiere"_s, u"Nord"_s, {}},
+        {"a site without animals, though another of its name has one", u"Alle Tiere"_s,
+            u"Nord"_s, {}},
         {"no mask: an empty list, no message", {}, u"Alle Betriebsstätten"_s, {}},
     };
     TfrmTierWahl f;
@@ -299,7 +303,7 @@ TEST_F(TierWahlDialogTest, StoredChoicesAreClampedAndKept)
         int betriebErwartet;
     };
     const Fall faelle[] = {
-        {"mask beyond the list selects the last, site beyond the last", 99, 99, true, 3},
+        {"mask beyond the list selects the last, site beyond the last", 99, 99, true, 4},
         {"no mask, negative site", -5, -2, false, 0},
     };
     for (const Fall &fall : faelle) {
@@ -332,7 +336,7 @@ TEST_F(TierWahlDialogTest, AMaskTheDatabaseRefusesGivesTheMasksMessageAndAnEmpty
     TfrmTierWahl f;
     f.Init(twStammdaten, 2);
     waehle(f, u"Alle Tiere"_s, u"Alle Betriebsstätten"_s);
-    ASSERT_EQ(namen(f).size(), 5);
+    ASSERT_EQ(namen(f).size(), 6);
     ScriptedResponder boxen;
     waehle(f, u"Kaputt"_s, u"Alle Betriebsstätten"_s);
     EXPECT_EQ(boxen.texts(),

@@ -43,25 +43,21 @@ TEST(TierWahlSql, ComposesTheListFromMaskAndFarmSite)
             .maske = orMaske,
             .betrieb = 3,
             .auswahl = liste + "\nFROM (SELECT T.* " + orMaske
-                + "\n) T\nWHERE T.BETRIEB = (SELECT B.BEZEICHNUNG FROM T_BETRIEBSSTAETTEN B "
-                  "WHERE B.ID = :BETRIEBSSTAETTE)"
+                + "\n) T\nWHERE T.STALL = :BETRIEBSSTAETTE"
                 + ordnung,
             .stammdaten = "SELECT T.ID, T.NAME, T.NUMMER\nFROM (SELECT T.* " + orMaske
-                + "\n) T\nWHERE T.BETRIEB = (SELECT B.BEZEICHNUNG FROM T_BETRIEBSSTAETTEN B "
-                  "WHERE B.ID = 3)"
+                + "\n) T\nWHERE T.STALL = 3"
                 + ordnung},
         {.name = "filter mask in parentheses with a farm site",
             .maske = " FROM V_TIERWAHL_AKTUELL T WHERE (T.GESCHLECHT IN ('W'))",
             .betrieb = 12,
             .auswahl = liste
                 + "\nFROM (SELECT T.* FROM V_TIERWAHL_AKTUELL T WHERE (T.GESCHLECHT IN ('W'))"
-                  "\n) T\nWHERE T.BETRIEB = (SELECT B.BEZEICHNUNG FROM T_BETRIEBSSTAETTEN B "
-                  "WHERE B.ID = :BETRIEBSSTAETTE)"
+                  "\n) T\nWHERE T.STALL = :BETRIEBSSTAETTE"
                 + ordnung,
             .stammdaten = "SELECT T.ID, T.NAME, T.NUMMER\nFROM (SELECT T.* FROM "
                           "V_TIERWAHL_AKTUELL T WHERE (T.GESCHLECHT IN ('W'))\n) T\nWHERE "
-                          "T.BETRIEB = (SELECT B.BEZEICHNUNG FROM T_BETRIEBSSTAETTEN B WHERE "
-                          "B.ID = 12)"
+                          "T.STALL = 12"
                 + ordnung},
         {.name = "negative site counts as all",
             .maske = " from V_TIERWAHL_BASIS T ",
