@@ -52,6 +52,29 @@ bool hasCode(const intptr_t *vector, intptr_t code)
     return false;
 }
 
+// The strings that follow isc_random codes, in order: for a user exception (isc_except) its
+// name, then the message it was raised with, then where it was raised.
+QStringList randomStrings(const intptr_t *vector)
+{
+    QStringList strings;
+    bool afterRandom = false;
+    for (const intptr_t *p = vector; *p != isc_arg_end;) {
+        const intptr_t kind = p[0];
+        if (kind == isc_arg_gds) {
+            afterRandom = (p[1] == isc_random);
+            p += 2;
+        } else if (kind == isc_arg_cstring) {
+            p += 3;
+        } else {
+            if (afterRandom && kind == isc_arg_string)
+                strings << QString::fromLatin1(reinterpret_cast<const char *>(p[1]));
+            afterRandom = false;
+            p += 2;
+        }
+    }
+    return strings;
+}
+
 // The codes whose first argument is the violated constraint or index.
 constexpr intptr_t constraintCodes[]
     = {isc_unique_key_violation, isc_foreign_key, isc_check_constraint, isc_no_dup};
@@ -133,7 +156,13 @@ Error::Status readStatus(const IStatus *status)
     char buffer[2048];
     util()->formatStatus(buffer, sizeof buffer, const_cast<IStatus *>(status));
     result.engineText = QString::fromLatin1(buffer).trimmed();
-    result.constraintName = constraintOf(vector, result.engineText);
+    if (hasCode(vector, isc_except)) {
+        const QStringList strings = randomStrings(vector);
+        result.constraintName = strings.value(0).trimmed();
+        result.exceptionText = strings.value(1);
+    } else {
+        result.constraintName = constraintOf(vector, result.engineText);
+    }
     return result;
 }
 
