@@ -211,7 +211,7 @@ void TframeStammTier::baueOberflaeche()
     // A whole ear tag with its blanks ("276 01 987 65432"), with room for the frame.
     for (QWidget *w : std::initializer_list<QWidget *>{u.nummer, u.mutterNr})
         w->setMinimumWidth(std::max(
-            108, w->fontMetrics().horizontalAdvance(QStringLiteral("276 01 987 65432")) + 16));
+            108, w->fontMetrics().horizontalAdvance(QStringLiteral("276 01 987 65432")) + 8));
     for (QWidget *w : std::initializer_list<QWidget *>{
              u.status, u.tageInfo, u.aktBetrieb, u.rindern, u.trocken, u.sollKalben})
         w->setFixedWidth(110);
