@@ -205,11 +205,6 @@ std::optional<int> TframeStammTier::GewaehlteBetriebsstaette() const
     return ui->neuerBetrieb->betriebsstaette();
 }
 
-QComboBox *TframeStammTier::BetriebsstaettenWahl() const
-{
-    return ui->neuerBetrieb;
-}
-
 bool TframeStammTier::neuesTierOffen() const
 {
     return d->qTier && d->qTier->isOpen() && d->qTier->state() == db::DataSetState::Insert;

@@ -6,7 +6,6 @@
 #include <optional>
 
 class QAction;
-class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -73,7 +72,6 @@ public:
     // nullopt without a site. The choice takes the place of the current site while the
     // animal is new.
     [[nodiscard]] std::optional<int> GewaehlteBetriebsstaette() const;
-    [[nodiscard]] QComboBox *BetriebsstaettenWahl() const;
 
     // For the window and tests.
     [[nodiscard]] db::DataSet &Besamungen() const;

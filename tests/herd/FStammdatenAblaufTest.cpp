@@ -62,6 +62,16 @@ protected:
 
     bool abgebrochen = false;
 
+    // The window with the program's own pages, initialised and shown as the active window.
+    TfrmStammdaten &oeffne(int tier, TStammdatenArt art, const QString &query = {})
+    {
+        m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
+        m_fenster->Init(tier, art, query);
+        m_fenster->show();
+        QApplication::setActiveWindow(m_fenster.get());
+        return *m_fenster;
+    }
+
     // What the main page shows: ear tag, birth date, sex, breed, status.
     QString bildschirm()
     {
@@ -90,11 +100,7 @@ TEST_F(FStammdatenAblaufTest, NewAnimalStoredReopenedAndAForbiddenStatusRefused)
           "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
           "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
           "(3, 'Holstein', 'T', 'HF', 450, 21, 60, 42, 225, 280)"_s});
-    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
-    TfrmStammdaten &f = *m_fenster;
-    f.Init(0, saNeu, QString());
-    f.show();
-    QApplication::setActiveWindow(&f);
+    TfrmStammdaten &f = oeffne(0, saNeu);
     EXPECT_EQ(f.windowTitle(), u"Stammdaten"_s);
 
     tippe(feld<TDBHVBaseEdit>(u"NUMMER"_s), u"DE 09 123 45678"_s);
@@ -117,10 +123,7 @@ TEST_F(FStammdatenAblaufTest, NewAnimalStoredReopenedAndAForbiddenStatusRefused)
     f.close();
     EXPECT_FALSE(f.isVisible());
     m_fenster.reset();
-    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
-    TfrmStammdaten &g = *m_fenster;
-    g.Init(id, saEdit, QString());
-    g.show();
+    TfrmStammdaten &g = oeffne(id, saEdit);
     EXPECT_EQ(g.windowTitle(), u"DE 09 123 45678 - Stammdaten"_s);
     EXPECT_FALSE(g.IstKuh());
     EXPECT_TRUE(g.SeiteWaehlbar(TSeite::ssBetriebsstaetten));
@@ -175,11 +178,7 @@ TEST_F(FStammdatenAblaufTest, ANewAnimalStandsAtTheChosenFarmSite)
         "VALUES (2, 'Stall', 1, 'T')"_s,
         u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE, STANDARD) "
         "VALUES (3, 'Weide', 1, 'F')"_s});
-    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
-    TfrmStammdaten &f = *m_fenster;
-    f.Init(0, saNeu, QString());
-    f.show();
-    QApplication::setActiveWindow(&f);
+    TfrmStammdaten &f = oeffne(0, saNeu);
     auto *wahl = f.findChild<TBetriebsstaettenWahl *>();
     ASSERT_NE(wahl, nullptr);
     EXPECT_TRUE(wahl->isVisible());
@@ -228,11 +227,7 @@ TEST_F(FStammdatenAblaufTest, AFarmSiteFaultIsReportedOnceAndTheAnimalStored)
         "VALUES (1, 'Stall', 1, 'T')"_s});
     tier(1, u"W"_s, u"J"_s);
     exec({u"INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (1, 1, '2020-04-01')"_s});
-    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
-    TfrmStammdaten &f = *m_fenster;
-    f.Init(1, saEdit, QString());
-    f.show();
-    QApplication::setActiveWindow(&f);
+    TfrmStammdaten &f = oeffne(1, saEdit);
     boxes.press(MsgDlgBtn::OK); // the fault
     boxes.press(MsgDlgBtn::No); // no departure report
     tippe(feld<TDBHVDateEdit>(u"VERKAUFT"_s), u"1.3.24"_s);
@@ -262,11 +257,8 @@ TEST_F(FStammdatenAblaufTest, QuickNextStepsThroughTheSelection)
 {
     for (int id = 1; id <= 3; ++id)
         tier(id, u"W"_s, u"J"_s);
-    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
-    TfrmStammdaten &f = *m_fenster;
-    f.Init(2, saEdit, u"SELECT ID, NAME, NUMMER FROM T_STAMMDATEN ORDER BY ID DESC"_s);
-    f.show();
-    QApplication::setActiveWindow(&f);
+    TfrmStammdaten &f
+        = oeffne(2, saEdit, u"SELECT ID, NAME, NUMMER FROM T_STAMMDATEN ORDER BY ID DESC"_s);
     const SchnellFall schritte[] = {
         {"ForwardInTheListsOrder", Qt::Key_PageDown, 1},
         {"StopsAtTheEnd", Qt::Key_PageDown, 1},
@@ -319,10 +311,7 @@ TEST_F(FStammdatenAblaufTest, SelectionTurnsTheWindowToTheChosenAnimalOrClosesIt
         EXPECT_EQ(art, twStammdaten);
         return auswahl;
     };
-    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
-    TfrmStammdaten &f = *m_fenster;
-    f.Init(1, saEdit, QString());
-    f.show();
+    TfrmStammdaten &f = oeffne(1, saEdit);
     EXPECT_TRUE(f.Knopf(u"Ok"_s)->isEnabled());
 
     TLongWordList tiere;

@@ -142,6 +142,14 @@ protected:
             out << q.field(0).asInt(0);
         return out;
     }
+    // One statement of another seat, committed.
+    void exec(const QString &sql)
+    {
+        db::Transaction ta(m_database.admin());
+        db::Query q(ta, sql);
+        q.execute();
+        ta.commit();
+    }
     void waehle(TfrmTierWahl &f, const QString &maske, const QString &betrieb)
     {
         f.Maskenliste()->setCurrentRow(maskenIndex(f, maske));
@@ -177,8 +185,8 @@ TEST_F(TierWahlDialogTest, ReadsTheAnimalsOfMaskAndFarmSite)
             {"Carla", "Berta", "Dora"}},
         {"shipped filter mask on every site", u"Männliche Tiere"_s, u"Alle Betriebsstätten"_s,
             {"Fritz"}},
-        {"a site without animals, though another of its name has one", u"Alle Tiere"_s,
-            u"Nord"_s, {}},
+        {"a site without animals, though another of its name has one", u"Alle Tiere"_s, u"Nord"_s,
+            {}},
         {"no mask: an empty list, no message", {}, u"Alle Betriebsstätten"_s, {}},
     };
     TfrmTierWahl f;
@@ -195,15 +203,9 @@ TEST_F(TierWahlDialogTest, ReadsTheAnimalsOfMaskAndFarmSite)
 // Every column sorts empty values after the filled ones, as the cow number does.
 TEST_F(TierWahlDialogTest, EmptyValuesSortLast)
 {
-    {
-        db::Transaction ta(m_database.admin());
-        // No name, no cow number and no farm site.
-        db::Query q(ta,
-            u"INSERT INTO T_STAMMDATEN (ID, NUMMER, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, "
-            "RASSE) VALUES (7, 'DE 01 000 00007', '2021-01-07', 'W', 'J', 'N', 1)"_s);
-        q.execute();
-        ta.commit();
-    }
+    // No name, no cow number and no farm site.
+    exec(u"INSERT INTO T_STAMMDATEN (ID, NUMMER, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, RASSE) "
+         "VALUES (7, 'DE 01 000 00007', '2021-01-07', 'W', 'J', 'N', 1)"_s);
     TfrmTierWahl f;
     f.Init(twTierLoschen, 1);
     waehle(f, u"Alle Tiere"_s, u"Alle Betriebsstätten"_s);
@@ -234,12 +236,7 @@ TEST_F(TierWahlDialogTest, EmptyValuesSortLast)
 TEST_F(TierWahlDialogTest, ANewAnimalIsFoundUnderItsFarmSite)
 {
     const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
-    {
-        db::Transaction ta(m_database.admin());
-        db::Query q(ta, u"ALTER SEQUENCE G_STAMMDATEN RESTART WITH 100"_s);
-        q.execute();
-        ta.commit();
-    }
+    exec(u"ALTER SEQUENCE G_STAMMDATEN RESTART WITH 100"_s);
     {
         TfrmStammdaten fenster(nullptr);
         fenster.Init(0, saNeu, QString());
@@ -405,15 +402,8 @@ TEST_F(TierWahlDialogTest, StoredChoicesAreClampedAndKept)
 
 TEST_F(TierWahlDialogTest, AMaskTheDatabaseRefusesGivesTheMasksMessageAndAnEmptyList)
 {
-    {
-        db::Transaction ta(m_database.admin());
-        db::Query q(ta,
-            u"INSERT INTO T_MASKEN (NAME, QUERY, BASIS) VALUES ('Kaputt', "
-            "' FROM V_TIERWAHL_BASIS T WHERE (T.GIBTS_NICHT = 1)', "
-            "'V_TIERWAHL_BASIS')"_s);
-        q.execute();
-        ta.commit();
-    }
+    exec(u"INSERT INTO T_MASKEN (NAME, QUERY, BASIS) VALUES ('Kaputt', "
+         "' FROM V_TIERWAHL_BASIS T WHERE (T.GIBTS_NICHT = 1)', 'V_TIERWAHL_BASIS')"_s);
     TfrmTierWahl f;
     f.Init(twStammdaten, 2);
     waehle(f, u"Alle Tiere"_s, u"Alle Betriebsstätten"_s);
