@@ -1,6 +1,8 @@
+#include <controls/Meldungen.h>
 #include <core/BovaroApplication.h>
 #include <core/ListenOeffner.h>
 #include <core/StartStandard.h>
+#include <db/EngineRoot.h>
 #include <herd/HerdOeffner.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
@@ -10,10 +12,17 @@
 
 int main(int argc, char **argv)
 {
+    const db::EngineRoot engine = db::useEngineRootBesideProgram(); // before anything else
     BeendenSignal::blockieren(); // before any thread is started
     BovaroApplication app(argc, argv); // exceptions that escape a window end up logged and shown
     QApplication::setApplicationName(QStringLiteral("HV Bovaro"));
     QApplication::setApplicationDisplayName(QStringLiteral("HV - Bovaro 4.0"));
+    if (!engine.complete) {
+        ZeigeFehler(QStringLiteral("Die Datenbank-Einstellungen des Programms fehlen (Ordner %1).\n"
+                                   "Bitte installieren Sie HV Bovaro neu.")
+                        .arg(engine.folder));
+        return 1;
+    }
 
     // The end of the session closes the windows; the shutdown then runs as after a close.
     const BeendenSignal sitzungsende;
