@@ -1,4 +1,5 @@
 #include <controls/Meldungen.h>
+#include <controls/QtUebersetzung.h>
 #include <core/BovaroApplication.h>
 #include <core/ListenOeffner.h>
 #include <core/StartStandard.h>
@@ -16,7 +17,7 @@ int main(int argc, char **argv)
     BeendenSignal::blockieren(); // before any thread is started
     BovaroApplication app(argc, argv); // exceptions that escape a window end up logged and shown
     QApplication::setApplicationName(QStringLiteral("HV Bovaro"));
-    QApplication::setApplicationDisplayName(QStringLiteral("HV - Bovaro 4.0"));
+    DeutscheQtOberflaeche();
     if (!engine.complete) {
         ZeigeFehler(QStringLiteral("Die Datenbank-Einstellungen des Programms fehlen (Ordner %1).\n"
                                    "Bitte installieren Sie HV Bovaro neu.")

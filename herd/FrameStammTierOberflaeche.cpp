@@ -23,6 +23,8 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Ear-tag and herd-book numbers are kept in capitals, whatever is typed.
@@ -203,9 +205,13 @@ void TframeStammTier::baueOberflaeche()
     oben->addSpacing(6);
     oben->addLayout(rechts, 0);
     // Dates and numbers must show whole; the remarks and names may be narrower.
-    for (QWidget *w : std::initializer_list<QWidget *>{u.gebDat, u.gekauft, u.verkauft, u.rindern,
-             u.trocken, u.sollKalben, u.nummer, u.mutterNr})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             u.gebDat, u.gekauft, u.verkauft, u.rindern, u.trocken, u.sollKalben})
         w->setMinimumWidth(108);
+    // A whole ear tag with its blanks ("276 01 987 65432"), with room for the frame.
+    for (QWidget *w : std::initializer_list<QWidget *>{u.nummer, u.mutterNr})
+        w->setMinimumWidth(std::max(
+            108, w->fontMetrics().horizontalAdvance(QStringLiteral("276 01 987 65432")) + 8));
     for (QWidget *w : std::initializer_list<QWidget *>{
              u.status, u.tageInfo, u.aktBetrieb, u.rindern, u.trocken, u.sollKalben})
         w->setFixedWidth(110);

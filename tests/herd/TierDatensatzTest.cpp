@@ -242,20 +242,22 @@ TEST_F(TierDatensatzTest, UndoQuestionsAfterAFailedCheck)
     }
 }
 
-// A write refused by the database (a duplicate ear tag) shows its German text; the row stays
-// and the next save checks it again and stores it.
+// A write refused by the database (the ear tag of another animal, in another spelling) shows
+// its German text naming that animal's tag; the row stays and the next save checks it again
+// and stores it.
 TEST_F(TierDatensatzTest, FailedWriteIsCheckedAgainOnTheNextSave)
 {
     tier(1, u"W"_s, u"J"_s);
     m_tier->laden(0, true);
     m_tier->neuesTier();
-    m_tier->setValue(u"NUMMER"_s, u"DE 09 000 00001"_s);
+    m_tier->setValue(u"NUMMER"_s, u"DE0900000001"_s);
     m_tier->setValue(u"GEBDAT"_s, QDate(2023, 2, 1));
     {
         ScriptedResponder boxes;
         EXPECT_FALSE(speichern());
         EXPECT_EQ(boxes.texts(),
-            QStringList{u"Ein Tier mit dieser Ohrmarkennummer ist bereits vorhanden."_s});
+            QStringList{u"Ein Tier mit dieser Ohrmarkennummer ist bereits vorhanden: "
+                        u"\"DE 09 000 00001\"."_s});
     }
     EXPECT_EQ(m_tier->state(), db::DataSetState::Insert);
     m_tier->setValue(u"NUMMER"_s, u"DE 09 000 00002"_s);
