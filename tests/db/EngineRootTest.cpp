@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 TEST(EngineRoot, TheEngineReadsTheSettingsOfTheRootBesideTheProgram)
 {
@@ -25,7 +26,9 @@ TEST(EngineRoot, TheEngineReadsTheSettingsOfTheRootBesideTheProgram)
     Firebird::IConfigManager *config = Firebird::fb_get_master_interface()->getConfigManager();
     EXPECT_TRUE(std::filesystem::equivalent(config->getRootDirectory(), root.folder.toStdString()));
     Firebird::IFirebirdConf *conf = config->getFirebirdConf();
-    EXPECT_STREQ(conf->asString(conf->getKey("UdfAccess")), "Restrict UDF");
+    // The root's own UDF folder, not the system's (which a bare "Restrict UDF" names on Debian).
+    EXPECT_EQ(std::string(conf->asString(conf->getKey("UdfAccess"))),
+        "Restrict " + root.folder.toStdString() + "/UDF");
     EXPECT_TRUE(conf->asBoolean(conf->getKey("BugcheckAbort")));
     conf->release();
 }
