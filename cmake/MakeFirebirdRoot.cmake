@@ -1,6 +1,7 @@
 # Makes the embedded engine's own root folder:
 #   firebird.conf                     the program's own settings (CONF)
-#   UDF/bovaro_udf.so                 this build's server function library (UDF)
+#   UDF/bovaro_udf.so                 this build's server function library (UDF), beside copies
+#                                     of the system's ib_udf/fbudf
 #   intl/                             a real copy: the engine refuses a linked character set module
 #   plugins, plugins.conf, firebird.msg, lib   links to the system's files (SYSTEM)
 # Files are replaced by a rename, so a process that has the old library loaded keeps running.
@@ -30,6 +31,13 @@ endforeach()
 file(GLOB intl RELATIVE "${SYSTEM}/intl" "${SYSTEM}/intl/*")
 foreach(datei IN LISTS intl)
     ersetzen("${SYSTEM}/intl/${datei}" "${ROOT}/intl/${datei}")
+endforeach()
+# Firebird's own function libraries (ib_udf, fbudf) beside ours, as copies too: the engine
+# refuses a linked module just like a linked character set module.
+file(GLOB system_udf RELATIVE "${SYSTEM}/UDF" "${SYSTEM}/UDF/*.so")
+list(REMOVE_ITEM system_udf bovaro_udf.so)
+foreach(datei IN LISTS system_udf)
+    ersetzen("${SYSTEM}/UDF/${datei}" "${ROOT}/UDF/${datei}")
 endforeach()
 ersetzen("${UDF}" "${ROOT}/UDF/bovaro_udf.so")
 ersetzen("${CONF}" "${ROOT}/firebird.conf")
