@@ -1,7 +1,9 @@
+#include <controls/Meldungen.h>
 #include <controls/QtUebersetzung.h>
 #include <core/BovaroApplication.h>
 #include <core/ListenOeffner.h>
 #include <core/StartStandard.h>
+#include <db/EngineRoot.h>
 #include <herd/HerdOeffner.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
@@ -11,10 +13,17 @@
 
 int main(int argc, char **argv)
 {
+    const db::EngineRoot engine = db::useEngineRootBesideProgram(); // before anything else
     BeendenSignal::blockieren(); // before any thread is started
     BovaroApplication app(argc, argv); // exceptions that escape a window end up logged and shown
     QApplication::setApplicationName(QStringLiteral("HV Bovaro"));
     DeutscheQtOberflaeche();
+    if (!engine.complete) {
+        ZeigeFehler(QStringLiteral("Die Datenbank-Einstellungen des Programms fehlen (Ordner %1).\n"
+                                   "Bitte installieren Sie HV Bovaro neu.")
+                        .arg(engine.folder));
+        return 1;
+    }
 
     // The end of the session closes the windows; the shutdown then runs as after a close.
     const BeendenSignal sitzungsende;

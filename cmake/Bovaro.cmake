@@ -26,3 +26,33 @@ function(bovaro_folder_library)
         target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
     endif()
 endfunction()
+
+# The system's Firebird files (engine, plugins, character sets, messages).
+find_path(FIREBIRD_SYSTEM_ROOT plugins/libEngine12.so
+          PATHS /usr/lib/x86_64-linux-gnu/firebird/3.0 /usr/lib/firebird/3.0 /opt/firebird
+          NO_DEFAULT_PATH REQUIRED)
+
+# bovaro_firebird_root(<target>): the embedded engine's own root, "firebird/" in the current
+# build folder beside <target>'s program (see db/EngineRoot.h); one per folder, remade when the
+# server function library changes. Sets BOVARO_FIREBIRD_ROOT in the caller.
+function(bovaro_firebird_root target)
+    set(root ${CMAKE_CURRENT_BINARY_DIR}/firebird)
+    get_property(root_target DIRECTORY PROPERTY BOVARO_FIREBIRD_ROOT_TARGET)
+    if(NOT root_target)
+        file(RELATIVE_PATH name ${PROJECT_BINARY_DIR} ${root})
+        string(MAKE_C_IDENTIFIER "firebird_root_${name}" root_target)
+        set(template ${PROJECT_SOURCE_DIR}/cmake/firebird.conf)
+        set(script ${PROJECT_SOURCE_DIR}/cmake/MakeFirebirdRoot.cmake)
+        add_custom_command(
+            OUTPUT ${root}/firebird.conf ${root}/UDF/bovaro_udf.so ${root}/intl/libfbintl.so
+            COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DSYSTEM=${FIREBIRD_SYSTEM_ROOT}
+                    -DCONF=${template} -DUDF=$<TARGET_FILE:bovaro_udf> -P ${script}
+            DEPENDS bovaro_udf ${template} ${script}
+            COMMENT "Firebird root ${name}")
+        add_custom_target(${root_target} DEPENDS ${root}/firebird.conf ${root}/UDF/bovaro_udf.so
+                                                 ${root}/intl/libfbintl.so)
+        set_property(DIRECTORY PROPERTY BOVARO_FIREBIRD_ROOT_TARGET ${root_target})
+    endif()
+    add_dependencies(${target} ${root_target})
+    set(BOVARO_FIREBIRD_ROOT ${root} PARENT_SCOPE)
+endfunction()

@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
-# Installs everything HV Bovaro needs to build, run and test on Debian 12, and prepares Firebird.
-# Safe to run again. Needs root (or sudo).
+# Installs the Debian packages HV Bovaro needs to build, run and test on Debian 12. Changes no
+# Firebird setting: the program and its tests run the embedded engine on their own root folder,
+# which the build makes beside them. Safe to run again. Needs root (or sudo).
+#
+# scripts/setup.sh --server [LIBRARY]
+#   For a Firebird server that several seats reach as host:path, after the packages: installs
+#   LIBRARY (default build/udf/bovaro_udf.so) into the server's own UDF folder and sets
+#   UdfAccess = Restrict UDF and BugcheckAbort = 1 in the system's firebird.conf. This changes
+#   every Firebird user of the machine; restart the server afterwards.
 set -euo pipefail
 
 SUDO=""
@@ -18,6 +25,19 @@ PACKAGES=(
     xvfb xauth poppler-utils
 )
 
+case "${1:-}" in
+    "") server="" ;;
+    --server) server=${2:-$(dirname "$0")/../build/udf/bovaro_udf.so} ;;
+    *)
+        echo "usage: scripts/setup.sh [--server [LIBRARY]]" >&2
+        exit 2
+        ;;
+esac
+if [ -n "$server" ] && [ ! -f "$server" ]; then
+    echo "setup.sh --server: library '$server' not found (build first)" >&2
+    exit 1
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -28,33 +48,26 @@ if [ ${#missing[@]} -gt 0 ]; then
     $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# Firebird: only its own UDF folder may hold server functions.
-FBCONF=/etc/firebird/3.0/firebird.conf
-if [ -f "$FBCONF" ]; then
-    if ! grep -q -E '^[[:space:]]*UdfAccess[[:space:]]*=[[:space:]]*Restrict[[:space:]]+UDF' "$FBCONF"; then
-        $SUDO sed -i -E '/^[[:space:]]*UdfAccess[[:space:]]*=/d' "$FBCONF"
-        echo 'UdfAccess = Restrict UDF' | $SUDO tee -a "$FBCONF" >/dev/null
-    fi
-    # Without this the engine installs and removes its signal handlers around every server
-    # function call (17 system calls), which makes a function in a list ten times slower than
-    # the list itself. The price: an engine fault or a crash inside a server function ends the
-    # process (with a core dump) instead of raising an error.
-    if ! grep -q -E '^[[:space:]]*BugcheckAbort[[:space:]]*=[[:space:]]*1' "$FBCONF"; then
-        $SUDO sed -i -E '/^[[:space:]]*BugcheckAbort[[:space:]]*=/d' "$FBCONF"
-        echo 'BugcheckAbort = 1' | $SUDO tee -a "$FBCONF" >/dev/null
-    fi
-fi
+[ -n "$server" ] || exit 0
 
-# --udf FILE: install the built server function library into Firebird's own UDF folder.
-if [ "${1:-}" = "--udf" ]; then
-    UDF_DIR=$(dirname "$(readlink -f /usr/lib/x86_64-linux-gnu/firebird/3.0/UDF/ib_udf.so 2>/dev/null \
-              || echo /usr/lib/x86_64-linux-gnu/firebird/3.0/UDF/x)")
-    if [ ! -f "${2:-}" ]; then
-        echo "setup.sh --udf: library '${2:-}' not found (build first)" >&2
-        exit 1
-    fi
-    # install rewrites an existing file in place, which crashes a server that has the library
-    # loaded: copy beside it and rename over it instead.
-    $SUDO install -m 0755 "$2" "$UDF_DIR/.bovaro_udf.so.new"
-    $SUDO mv -f "$UDF_DIR/.bovaro_udf.so.new" "$UDF_DIR/bovaro_udf.so"
+# The server: the settings the program's own root holds (cmake/firebird.conf says why).
+FBCONF=/etc/firebird/3.0/firebird.conf
+if [ ! -f "$FBCONF" ]; then
+    echo "setup.sh --server: $FBCONF not found" >&2
+    exit 1
 fi
+setting() { # name value: replaces the active line of the setting (or adds one)
+    if ! grep -q -E "^[[:space:]]*$1[[:space:]]*=[[:space:]]*$2[[:space:]]*\$" "$FBCONF"; then
+        $SUDO sed -i -E "/^[[:space:]]*$1[[:space:]]*=/d" "$FBCONF"
+        echo "$1 = $2" | $SUDO tee -a "$FBCONF" >/dev/null
+    fi
+}
+setting UdfAccess 'Restrict UDF'
+setting BugcheckAbort 1
+
+# install rewrites an existing file in place, which crashes a server that has the library
+# loaded: copy beside it and rename over it instead.
+UDF_DIR=$(dirname "$(readlink -f /usr/lib/x86_64-linux-gnu/firebird/3.0/UDF/ib_udf.so)")
+$SUDO install -m 0755 "$server" "$UDF_DIR/.bovaro_udf.so.new"
+$SUDO mv -f "$UDF_DIR/.bovaro_udf.so.new" "$UDF_DIR/bovaro_udf.so"
+echo "Firebird server prepared: $UDF_DIR/bovaro_udf.so, $FBCONF (restart the server to apply)."

@@ -11,6 +11,7 @@
 #include <db/DataSet.h>
 #include <db/DataSetModel.h>
 #include <db/Database.h>
+#include <db/EngineRoot.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 
@@ -130,6 +131,7 @@ Figures grid(db::DataSet &ds)
 
 int main(int argc, char **argv)
 {
+    db::useEngineRootBesideProgram(); // the program's own engine settings, first
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 50000;

@@ -13,6 +13,7 @@
 #include <db/DataSet.h>
 #include <db/DataSetModel.h>
 #include <db/Database.h>
+#include <db/EngineRoot.h>
 #include <db/Error.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
@@ -279,6 +280,7 @@ int runBench(int rows)
 
 int main(int argc, char **argv)
 {
+    db::useEngineRootBesideProgram(); // the program's own engine settings, first
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     try {

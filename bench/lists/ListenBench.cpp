@@ -10,6 +10,7 @@
 #include <core/ListenTools.h>
 #include <db/DataSet.h>
 #include <db/Database.h>
+#include <db/EngineRoot.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 #include <support/TestDatabase.h>
@@ -109,6 +110,7 @@ qint64 fenster(QMdiArea &bereich, int &zeilen, int &spalten)
 
 int main(int argc, char **argv)
 {
+    db::useEngineRootBesideProgram(); // the program's own engine settings, first
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("HV_BOVARO_HEUTE", "2024-03-15", 0);
     QLocale::setDefault(QLocale::c());

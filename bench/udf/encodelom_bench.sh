@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # HVBO_ENCODELOM over 1,000,000 generated ear tags, against the same query with a plain SQL
 # expression in its place. Both build the same texts; the figure that matters is the ratio.
-# encodelom_bench.sh <built bovaro_udf.so> <installed bovaro_udf.so> <020-udf.sql> [runs]
+# encodelom_bench.sh <built bovaro_udf.so> <engine root folder> <020-udf.sql> [runs]
 set -euo pipefail
 gebaut=$1
-installiert=$2
+wurzel=$2
 skript=$3
 laeufe=${4:-3}
 
-if ! cmp -s "$gebaut" "$installiert"; then
-    echo "$installiert is missing or not this build's library." >&2
-    echo "Run: scripts/setup.sh --udf $gebaut" >&2
+# isql-fb's embedded engine on the build's own root: its settings and its server functions.
+export FIREBIRD=$wurzel
+if ! cmp -s "$gebaut" "$wurzel/UDF/bovaro_udf.so"; then
+    echo "$wurzel/UDF/bovaro_udf.so is missing or not this build's library: build again." >&2
     exit 1
 fi
 
@@ -53,7 +54,7 @@ if ! grep -q " 276000900999999" "$ordner/ausgabe.txt"; then
     exit 1
 fi
 
-bugcheck=$(grep -E '^[[:space:]]*BugcheckAbort' /etc/firebird/3.0/firebird.conf 2>/dev/null \
+bugcheck=$(grep -E '^[[:space:]]*BugcheckAbort' "$wurzel/firebird.conf" 2>/dev/null \
            || echo 'BugcheckAbort = 0 (default)')
 awk -v bugcheck="$bugcheck" '
     /Elapsed time=/ {

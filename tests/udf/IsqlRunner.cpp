@@ -4,6 +4,7 @@
 
 #include <QProcess>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -118,14 +119,14 @@ std::string sqlText(const std::optional<std::string> &text)
 
 std::string installierteBibliothekPruefen()
 {
+    const char *wurzel = std::getenv("FIREBIRD");
+    if (wurzel == nullptr)
+        return "FIREBIRD is not set: the engine would use the system's settings";
+    const std::string installiert = std::string(wurzel) + "/UDF/bovaro_udf.so";
     const std::string gebaut = dateiInhalt(BOVARO_UDF_BUILT);
-    const std::string installiert = dateiInhalt(BOVARO_UDF_INSTALLED);
     if (gebaut.empty())
         return "the build has no " BOVARO_UDF_BUILT;
-    if (installiert.empty())
-        return BOVARO_UDF_INSTALLED " is missing: run scripts/setup.sh --udf " BOVARO_UDF_BUILT;
-    if (installiert != gebaut)
-        return BOVARO_UDF_INSTALLED " is not this build's library (stale or from another "
-                                    "checkout): run scripts/setup.sh --udf " BOVARO_UDF_BUILT;
+    if (dateiInhalt(installiert) != gebaut)
+        return installiert + " is missing or not this build's library: build again";
     return {};
 }

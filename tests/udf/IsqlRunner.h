@@ -24,8 +24,7 @@ public:
     std::vector<Wert> werte(
         const std::vector<std::string> &ausdruecke, const std::string &benutzer = "SYSDBA") const;
     // Runs a script (after connecting) and returns isql's output, errors merged.
-    std::string ausfuehren(
-        const std::string &skript, const std::string &benutzer = "SYSDBA") const;
+    std::string ausfuehren(const std::string &skript, const std::string &benutzer = "SYSDBA") const;
 
     const std::string &pfad() const { return m_pfad; }
 
@@ -38,5 +37,5 @@ private:
 // A Latin-1 text as an SQL string literal; NULL for nullopt.
 std::string sqlText(const std::optional<std::string> &text);
 
-// The installed library must be this build's: empty when it is, else the reason it is not.
+// The library in the engine root's UDF/ must be this build's: empty when it is, else the reason.
 std::string installierteBibliothekPruefen();

@@ -1,5 +1,6 @@
-// The server functions as the database server runs them: bovaro_udf.so from Firebird's UDF
-// folder, declared by schema/objects/020-udf.sql, called from SQL through isql-fb.
+// The server functions as the database server runs them: bovaro_udf.so from the UDF folder of
+// the test program's engine root, declared by schema/objects/020-udf.sql, called from SQL
+// through isql-fb.
 #include "IsqlRunner.h"
 #include <common/EarTagCases.h>
 
