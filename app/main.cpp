@@ -1,4 +1,5 @@
 #include <core/BovaroApplication.h>
+#include <core/EinstellungenOeffner.h>
 #include <core/ListenOeffner.h>
 #include <core/StartStandard.h>
 #include <herd/HerdOeffner.h>
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     QObject::connect(&sitzungsende, &BeendenSignal::beenden, &app, &QApplication::closeAllWindows);
 
     RegistriereListenOeffner();
+    RegistriereEinstellungenOeffner();
     RegistriereHerdOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());
