@@ -217,7 +217,7 @@ void TframeSettingBetriebsstaetten::SetTransaction(db::Transaction &transaktion)
     datenBinden(std::move(daten));
     m_grid->addColumn({.name = QStringLiteral("STANDARD"),
         .caption = QStringLiteral("Standard-Betriebsstätte"),
-        .width = 60,
+        .width = 150,
         .kind = GridColumn::Kind::CheckBox,
         .checkedValue = QStringLiteral("T"),
         .uncheckedValue = QStringLiteral("F")});

@@ -101,6 +101,7 @@ TframeSettingGV::TframeSettingGV(QWidget *owner)
 {
     Werte->setTitleValues(QStringLiteral("Bezeichnung"));
     Werte->setTitleData(QStringLiteral("Werte"));
+    Werte->setColumnWidth(0, 250);
     auto *hinzu = knopf(QStringLiteral("+"), QStringLiteral("Schlüssel hinzufügen"), this);
     auto *loeschen = knopf(QStringLiteral("-"), QStringLiteral("Schlüssel entfernen"), this);
     connect(

@@ -91,15 +91,8 @@ TEST_F(FGrundeinstellungenTest, OkBehaeltAllesAbbrechenNichts)
     EXPECT_EQ(fruchtbarkeit.RassCombo->currentText(), u"Jersey"_s);
     fruchtbarkeit.SollKalben->setValue(281);
     seite<TframeSettingFarben>(gkFarben).MusterAuswahl->setCurrentRow(6);
-    if (const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
-        !ordner.isEmpty()) {
-        dialog().show();
-        for (int k = 0; k < kGrundKatAnzahl; ++k) {
-            dialog().ZeigeKategorie(TGrundKat(k));
-            dialog().grab().save(
-                QDir(ordner).filePath(u"Grundeinstellungen-%1.png"_s.arg(k, 2, 10, QChar(u'0'))));
-        }
-    }
+    for (int k = 0; k < kGrundKatAnzahl; ++k)
+        foto(TGrundKat(k), u"Grundeinstellungen-%1"_s.arg(k, 2, 10, QChar(u'0')));
 
     const QStringList vorher = datenbankStand();
     ASSERT_TRUE(ok());

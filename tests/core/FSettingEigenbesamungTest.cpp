@@ -89,6 +89,7 @@ TEST_F(FSettingEigenbesamungTest, StationenHinzufuegenZeigtIhreGruppeUndBehaeltD
             u"Betriebsnummer LKV="_s}));
     setze(s, u"Betriebsnummer LKV"_s, u"12a"_s);
     setze(s, u"Regional-Nr"_s, u"42"_s);
+    foto(gkEigenbesamung, u"Eigenbesamung"_s);
 
     s.EigenbesamungStation->setCurrentIndex(0);
     s.EigenbesamungStationSelect(0);

@@ -68,6 +68,7 @@ TEST_F(FSettingPrognosenTest, SchluesselAnlegenBearbeitenLoeschen)
     EXPECT_EQ(werte(gv),
         QStringList({u"Neuer Eintrag 3"_s, u"1,00"_s, u"0,30"_s, u"0,60"_s, u"0,60"_s, u"1,00"_s,
             u"0,60"_s, u"0,60"_s, u"0,60"_s, u"0,60"_s, u"1,00"_s, u"1,00"_s, u"1,00"_s}));
+    foto(gkGV, u"GV-Schluessel"_s);
     // A factor is a number up to 2.5.
     const THVCellEditor editor = gv.Werte->cellEditor(2, 1);
     EXPECT_EQ(editor.type, THVEditType::etNumber);

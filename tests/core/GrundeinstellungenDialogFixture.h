@@ -113,6 +113,17 @@ protected:
         });
     }
 
+    // With HV_BOVARO_BILDSCHIRMFOTO set: a picture of the dialog showing the category.
+    void foto(TGrundKat kat, const QString &name)
+    {
+        const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
+        if (ordner.isEmpty())
+            return;
+        dialog().show();
+        dialog().ZeigeKategorie(kat);
+        dialog().grab().save(QDir(ordner).filePath(name + QStringLiteral(".png")));
+    }
+
     QByteArray iniInhalt() const
     {
         QFile f(QDir(m_home.path()).filePath(QStringLiteral("Bovaro.ini")));
