@@ -46,15 +46,8 @@ TfrmBetriebsgruppe::TfrmBetriebsgruppe(QWidget *parent)
     form->addRow(QStringLiteral("Betriebsnummer:"), m_nummer);
     form->addRow(m_gv);
 
-    auto *ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setDefault(true);
-    auto *abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    connect(ok, &QPushButton::clicked, this, [this] { SeitenAktion([this] { OkClick(); }); });
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    auto *knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
+    auto *knoepfe = OkAbbrechenZeile(
+        *this, new QPushButton(QStringLiteral("Ok"), this), [this] { OkClick(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -99,9 +92,7 @@ void TfrmBetriebsgruppe::OkClick()
 
 void TfrmBetriebsgruppe::done(int result)
 {
-    if (result != QDialog::Accepted && m_gruppe
-        && (m_gruppe->state() == db::DataSetState::Edit
-            || m_gruppe->state() == db::DataSetState::Insert))
-        m_gruppe->cancel();
+    if (result != QDialog::Accepted)
+        DatensatzVerwerfen(m_gruppe.get());
     QDialog::done(result);
 }

@@ -21,11 +21,6 @@ const QString kAuswahl
     = QStringLiteral("SELECT ID, BEZEICHNUNG, GRUPPE, STANDARD, GRP_BEZEICHNUNG, GV, NUMMER, BNR "
                      "FROM V_BETRIEBSSTAETTEN_GRUPPEN");
 
-bool bearbeitet(const db::DataSet &daten)
-{
-    return daten.state() == db::DataSetState::Edit || daten.state() == db::DataSetState::Insert;
-}
-
 } // namespace
 
 db::DataSetSql BetriebsstaettenSql()
@@ -57,16 +52,9 @@ TfrmBetriebsstaette::TfrmBetriebsstaette(QWidget *parent)
     form->addRow(QStringLiteral("Betriebsgruppe:"), m_gruppen);
     form->addRow(m_standard);
 
-    auto *ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setDefault(true);
-    auto *abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    connect(ok, &QPushButton::clicked, this, [this] { SeitenAktion([this] { OkClick(); }); });
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_gruppen, &QComboBox::activated, this, &TfrmBetriebsstaette::gruppeGewaehlt);
-    auto *knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(ok);
-    knoepfe->addWidget(abbrechen);
+    auto *knoepfe = OkAbbrechenZeile(
+        *this, new QPushButton(QStringLiteral("Ok"), this), [this] { OkClick(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -142,7 +130,7 @@ void TfrmBetriebsstaette::OkClick()
         ZeigeFehler(QStringLiteral("Damit diese Betriebsstätte nicht mehr als Standard\n"
                                    "verwendet wird, müssen Sie eine andere Betriebsstätte\n"
                                    "als Standard markieren."));
-        if (!bearbeitet(*m_staette))
+        if (m_staette->state() == db::DataSetState::Browse)
             m_staette->edit();
         m_staette->setValue(QStringLiteral("STANDARD"), QStringLiteral("T"));
         return;
@@ -153,7 +141,7 @@ void TfrmBetriebsstaette::OkClick()
 
 void TfrmBetriebsstaette::done(int result)
 {
-    if (result != QDialog::Accepted && m_staette && bearbeitet(*m_staette))
-        m_staette->cancel();
+    if (result != QDialog::Accepted)
+        DatensatzVerwerfen(m_staette.get());
     QDialog::done(result);
 }

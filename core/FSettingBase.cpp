@@ -5,11 +5,16 @@
 #include <controls/FloatInput.h>
 #include <controls/HVProperties.h>
 #include <controls/SilentAbort.h>
+#include <db/DataSet.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 
+#include <QDialog>
 #include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -126,4 +131,35 @@ QList<QPair<QString, QString>> JaNein()
 {
     return {
         {QStringLiteral("Ja"), QStringLiteral("1")}, {QStringLiteral("Nein"), QStringLiteral("0")}};
+}
+
+QToolButton *SeitenKnopf(const QString &text, const QString &hinweis, QWidget *parent)
+{
+    auto *knopf = new QToolButton(parent);
+    knopf->setText(text);
+    knopf->setToolTip(hinweis);
+    return knopf;
+}
+
+QHBoxLayout *OkAbbrechenZeile(QDialog &dialog, QPushButton *ok,
+    const std::function<void()> &okAktion, QPushButton **abbrechen)
+{
+    ok->setDefault(true);
+    auto *abbruch = new QPushButton(QStringLiteral("Abbrechen"), &dialog);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [okAktion] { SeitenAktion(okAktion); });
+    QObject::connect(abbruch, &QPushButton::clicked, &dialog, &QDialog::reject);
+    if (abbrechen)
+        *abbrechen = abbruch;
+    auto *zeile = new QHBoxLayout;
+    zeile->addStretch();
+    zeile->addWidget(ok);
+    zeile->addWidget(abbruch);
+    return zeile;
+}
+
+void DatensatzVerwerfen(db::DataSet *daten)
+{
+    if (daten
+        && (daten->state() == db::DataSetState::Edit || daten->state() == db::DataSetState::Insert))
+        daten->cancel();
 }

@@ -11,11 +11,16 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+class QToolButton;
 class THVProperties;
 
 namespace db {
+class DataSet;
 class Transaction;
-}
+} // namespace db
 
 // One page of the settings dialog. The dialog creates every page at once, hands it its
 // transaction, reads all pages when it opens and stores all of them on "Ok" (Einstellungen'
@@ -75,3 +80,13 @@ void NeueAuswahlZeile(THVProperties &p, const QString &name, const QString &wert
     const QList<QPair<QString, QString>> &eintraege);
 // The usual "Ja" = "1" / "Nein" = "0" entries.
 [[nodiscard]] QList<QPair<QString, QString>> JaNein();
+
+// The small "+" / "-" buttons beside a page's combo box.
+[[nodiscard]] QToolButton *SeitenKnopf(
+    const QString &text, const QString &hinweis, QWidget *parent);
+// The button row of the pages' small dialogs: ok (the default button) runs okAktion as a page
+// action, "Abbrechen" (Escape) rejects. Returns the row and, through abbrechen, its button.
+[[nodiscard]] QHBoxLayout *OkAbbrechenZeile(QDialog &dialog, QPushButton *ok,
+    const std::function<void()> &okAktion, QPushButton **abbrechen = nullptr);
+// A dialog closed without "Ok" drops the row it was inserting or editing.
+void DatensatzVerwerfen(db::DataSet *daten);

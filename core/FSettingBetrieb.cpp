@@ -124,9 +124,10 @@ TframeSettingListe::TframeSettingListe(const QString &was, QWidget *owner)
 
 TframeSettingListe::~TframeSettingListe() = default;
 
-void TframeSettingListe::datenBinden(std::unique_ptr<db::DataSet> daten)
+void TframeSettingListe::datenBinden(db::Transaction &transaktion, const db::DataSetSql &sql)
 {
-    m_daten = std::move(daten);
+    m_daten = std::make_unique<db::DataSet>(transaktion);
+    m_daten->setSql(sql);
     m_daten->setKeyFields({QStringLiteral("ID")});
     m_grid->setDataSet(*m_daten);
 }
@@ -174,9 +175,7 @@ TframeSettingBetriebsgruppen::TframeSettingBetriebsgruppen(QWidget *owner)
 
 void TframeSettingBetriebsgruppen::SetTransaction(db::Transaction &transaktion)
 {
-    auto daten = std::make_unique<db::DataSet>(transaktion);
-    daten->setSql(BetriebsgruppenSql());
-    datenBinden(std::move(daten));
+    datenBinden(transaktion, BetriebsgruppenSql());
     m_grid->addColumn({.name = QStringLiteral("GV"),
         .width = 30,
         .resizable = false,
@@ -212,9 +211,7 @@ TframeSettingBetriebsstaetten::TframeSettingBetriebsstaetten(QWidget *owner)
 
 void TframeSettingBetriebsstaetten::SetTransaction(db::Transaction &transaktion)
 {
-    auto daten = std::make_unique<db::DataSet>(transaktion);
-    daten->setSql(BetriebsstaettenSql());
-    datenBinden(std::move(daten));
+    datenBinden(transaktion, BetriebsstaettenSql());
     m_grid->addColumn({.name = QStringLiteral("STANDARD"),
         .caption = QStringLiteral("Standard-Betriebsstätte"),
         .width = 150,

@@ -11,7 +11,8 @@ class THVDBcxGrid;
 
 namespace db {
 class DataSet;
-}
+struct DataSetSql;
+} // namespace db
 
 // "Betrieb": the farm's name and address, its area and the general display choices.
 class TframeSettingBetrieb final : public TframeSettingBase
@@ -54,7 +55,7 @@ public:
     void DatenNeuLaden();
 
 protected:
-    void datenBinden(std::unique_ptr<db::DataSet> daten);
+    void datenBinden(db::Transaction &transaktion, const db::DataSetSql &sql);
     // Opens the edit dialog for the id (<= 0 a new row); true on Ok.
     virtual bool bearbeiten(int id) = 0;
     [[nodiscard]] virtual QString loeschFrage() const = 0;

@@ -102,14 +102,6 @@ public:
     }
 };
 
-QToolButton *knopf(const QString &text, const QString &hinweis, QWidget *parent)
-{
-    auto *k = new QToolButton(parent);
-    k->setText(text);
-    k->setToolTip(hinweis);
-    return k;
-}
-
 } // namespace
 
 std::function<std::optional<QString>(QWidget *)> TframeSettingEigenbesamung::PasswortEingabe
@@ -133,9 +125,9 @@ TframeSettingEigenbesamung::TframeSettingEigenbesamung(QWidget *owner)
     : TframeSettingBase(owner)
     , EigenbesamungStation(new QComboBox(this))
     , BesamungsstationHinzu(
-          knopf(QStringLiteral("+"), QStringLiteral("Besamungsstation hinzufügen"), this))
+          SeitenKnopf(QStringLiteral("+"), QStringLiteral("Besamungsstation hinzufügen"), this))
     , BesamungsstationEntf(
-          knopf(QStringLiteral("-"), QStringLiteral("Besamungsstation entfernen"), this))
+          SeitenKnopf(QStringLiteral("-"), QStringLiteral("Besamungsstation entfernen"), this))
     , EigenbesamungWerte(new TPasswortGrid(this))
 {
     EigenbesamungWerte->setTitleValues(QStringLiteral("Parameter"));
@@ -345,16 +337,10 @@ TfrmBesamungsstation::TfrmBesamungsstation(QWidget *parent)
     : QDialog(parent)
     , m_station(new QComboBox(this))
     , m_ok(new QPushButton(QStringLiteral("Ok"), this))
-    , m_abbrechen(new QPushButton(QStringLiteral("Abbrechen"), this))
 {
     setWindowTitle(QStringLiteral("Besamungsstation"));
-    m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &TfrmBesamungsstation::OkClick);
-    connect(m_abbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    auto *knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(m_ok);
-    knoepfe->addWidget(m_abbrechen);
+    auto *knoepfe = OkAbbrechenZeile(
+        *this, m_ok, [this] { OkClick(); }, &m_abbrechen);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Besamungsstation"), this));
     layout->addWidget(m_station);

@@ -69,7 +69,7 @@ public:
 private:
     QComboBox *m_station;
     QPushButton *m_ok;
-    QPushButton *m_abbrechen;
+    QPushButton *m_abbrechen = nullptr;
     QList<int> m_stationen;
     QString m_besamungsstation;
 };

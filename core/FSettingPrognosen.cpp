@@ -70,14 +70,6 @@ db::DataSetSql gvSql()
         .remove = QStringLiteral("DELETE FROM T_GV_SCHLUESSEL WHERE ID = :OLD_ID")};
 }
 
-QToolButton *knopf(const QString &text, const QString &hinweis, QWidget *parent)
-{
-    auto *k = new QToolButton(parent);
-    k->setText(text);
-    k->setToolTip(hinweis);
-    return k;
-}
-
 // Young stock: the first insemination on or after the start, younger than 1000 days.
 const QString kErsteBesamung
     = QStringLiteral("SELECT COUNT(*), SUM(D) FROM (SELECT B.TIER, MIN(B.DATUM - S.GEBDAT) AS D "
@@ -102,8 +94,8 @@ TframeSettingGV::TframeSettingGV(QWidget *owner)
     Werte->setTitleValues(QStringLiteral("Bezeichnung"));
     Werte->setTitleData(QStringLiteral("Werte"));
     Werte->setColumnWidth(0, 250);
-    auto *hinzu = knopf(QStringLiteral("+"), QStringLiteral("Schlüssel hinzufügen"), this);
-    auto *loeschen = knopf(QStringLiteral("-"), QStringLiteral("Schlüssel entfernen"), this);
+    auto *hinzu = SeitenKnopf(QStringLiteral("+"), QStringLiteral("Schlüssel hinzufügen"), this);
+    auto *loeschen = SeitenKnopf(QStringLiteral("-"), QStringLiteral("Schlüssel entfernen"), this);
     connect(
         hinzu, &QToolButton::clicked, this, [this] { SeitenAktion([this] { GVHinzuClick(); }); });
     connect(loeschen, &QToolButton::clicked, this,

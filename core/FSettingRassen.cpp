@@ -250,16 +250,9 @@ TfrmRasse::TfrmRasse(QWidget *parent)
     m_liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_liste->setEmptyText(QStringLiteral("< Keine Rasse vorhanden >"));
     m_liste->addColumn(rasseSpalte());
-    m_ok->setDefault(true);
-    auto *abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    connect(m_ok, &QPushButton::clicked, this, [this] { SeitenAktion([this] { OkClick(); }); });
     connect(
         m_liste, &THVDBcxGrid::rowOpened, this, [this] { SeitenAktion([this] { OkClick(); }); });
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    auto *knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(m_ok);
-    knoepfe->addWidget(abbrechen);
+    auto *knoepfe = OkAbbrechenZeile(*this, m_ok, [this] { OkClick(); });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_liste);
     layout->addLayout(knoepfe);
