@@ -17,6 +17,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// A 'T'/'F' flag as a check box.
+GridColumn flagSpalte(const QString &feld, const QString &titel, int breite)
+{
+    return {.name = feld,
+        .caption = titel,
+        .width = breite,
+        .resizable = !titel.isEmpty(),
+        .kind = GridColumn::Kind::CheckBox,
+        .checkedValue = QStringLiteral("T"),
+        .uncheckedValue = QStringLiteral("F")};
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Farm
 
@@ -176,12 +192,7 @@ TframeSettingBetriebsgruppen::TframeSettingBetriebsgruppen(QWidget *owner)
 void TframeSettingBetriebsgruppen::SetTransaction(db::Transaction &transaktion)
 {
     datenBinden(transaktion, BetriebsgruppenSql());
-    m_grid->addColumn({.name = QStringLiteral("GV"),
-        .width = 30,
-        .resizable = false,
-        .kind = GridColumn::Kind::CheckBox,
-        .checkedValue = QStringLiteral("T"),
-        .uncheckedValue = QStringLiteral("F")});
+    m_grid->addColumn(flagSpalte(QStringLiteral("GV"), {}, 30));
     m_grid->addColumn({.name = QStringLiteral("BEZEICHNUNG"),
         .caption = QStringLiteral("Bezeichnung"),
         .width = 200});
@@ -212,12 +223,8 @@ TframeSettingBetriebsstaetten::TframeSettingBetriebsstaetten(QWidget *owner)
 void TframeSettingBetriebsstaetten::SetTransaction(db::Transaction &transaktion)
 {
     datenBinden(transaktion, BetriebsstaettenSql());
-    m_grid->addColumn({.name = QStringLiteral("STANDARD"),
-        .caption = QStringLiteral("Standard-Betriebsstätte"),
-        .width = 150,
-        .kind = GridColumn::Kind::CheckBox,
-        .checkedValue = QStringLiteral("T"),
-        .uncheckedValue = QStringLiteral("F")});
+    m_grid->addColumn(
+        flagSpalte(QStringLiteral("STANDARD"), QStringLiteral("Standard-Betriebsstätte"), 150));
     m_grid->addColumn({.name = QStringLiteral("BEZEICHNUNG"),
         .caption = QStringLiteral("Bezeichnung"),
         .width = 140});
@@ -226,12 +233,7 @@ void TframeSettingBetriebsstaetten::SetTransaction(db::Transaction &transaktion)
     m_grid->addColumn({.name = QStringLiteral("GRP_BEZEICHNUNG"),
         .caption = QStringLiteral("Gruppe"),
         .width = 120});
-    m_grid->addColumn({.name = QStringLiteral("GV"),
-        .width = 30,
-        .resizable = false,
-        .kind = GridColumn::Kind::CheckBox,
-        .checkedValue = QStringLiteral("T"),
-        .uncheckedValue = QStringLiteral("F")});
+    m_grid->addColumn(flagSpalte(QStringLiteral("GV"), {}, 30));
 }
 
 bool TframeSettingBetriebsstaetten::bearbeiten(int id)
