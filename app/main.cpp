@@ -1,6 +1,7 @@
 #include <controls/Meldungen.h>
 #include <controls/QtUebersetzung.h>
 #include <core/BovaroApplication.h>
+#include <core/EinstellungenOeffner.h>
 #include <core/ListenOeffner.h>
 #include <core/StartStandard.h>
 #include <db/EngineRoot.h>
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     QObject::connect(&sitzungsende, &BeendenSignal::beenden, &app, &QApplication::closeAllWindows);
 
     RegistriereListenOeffner();
+    RegistriereEinstellungenOeffner();
     RegistriereHerdOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());

@@ -36,18 +36,19 @@ protected:
         for (const auto &[id, knr, name, geb, stall] : tiere) {
             exec("INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, NAME, GEBDAT, GESCHLECHT, STATUS, "
                  "STATUSEXT, RASSE) VALUES (:ID, :NUMMER, :KNR, :NAME, :GEB, 'W', 'J', 'N', 1)",
-                 {{"ID", id}, {"NUMMER", QString("DE %1").arg(id)}, {"KNR", knr},
-                  {"NAME", name}, {"GEB", geb}});
+                {{"ID", id}, {"NUMMER", QString("DE %1").arg(id)}, {"KNR", knr}, {"NAME", name},
+                    {"GEB", geb}});
             exec("INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (:T, :S, :V)",
-                 {{"T", id}, {"S", stall}, {"V", QDate(2022, 1, 1)}});
+                {{"T", id}, {"S", stall}, {"V", QDate(2022, 1, 1)}});
         }
         exec("INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, SQL, SQL_SW, LINIE_ZWISCHEN) "
              "VALUES (:ID, 'Kühe', 'Kühe im Stall', :SQL, :SW, 'T')",
-             {{"ID", kListe},
-              {"SQL", QString("SELECT S.ID AS TIERID, S.KNR AS Q1KNR, S.NAME AS Q1NAME, "
-                              "S.GEBDAT AS Q1GEBDAT FROM T_STAMMDATEN S WHERE #S.ID# "
-                              "ORDER BY S.KNR")},
-              {"SW", QString("SELECT S.ID FROM T_STAMMDATEN S WHERE #S.ID# ORDER BY S.KNR")}});
+            {{"ID", kListe},
+                {"SQL",
+                    QString("SELECT S.ID AS TIERID, S.KNR AS Q1KNR, S.NAME AS Q1NAME, "
+                            "S.GEBDAT AS Q1GEBDAT FROM T_STAMMDATEN S WHERE #S.ID# "
+                            "ORDER BY S.KNR")},
+                {"SW", QString("SELECT S.ID FROM T_STAMMDATEN S WHERE #S.ID# ORDER BY S.KNR")}});
         const QList<std::tuple<QString, QString, int, QString>> spalten = {
             {"TIERID", "Tier", 0, "F"},
             {"Q1.KNR", "Nr.", 40, "T"},
@@ -58,11 +59,11 @@ protected:
         for (const auto &[feld, titel, breite, sichtbar] : spalten) {
             exec("INSERT INTO T_LISTEN_BILDSCHIRM (LISTE, FELD, BREITE, TITEL, SICHTBAR, ZEILE) "
                  "VALUES (:L, :F, :B, :T, :S, 1)",
-                 {{"L", kListe}, {"F", feld}, {"B", breite}, {"T", titel}, {"S", sichtbar}});
+                {{"L", kListe}, {"F", feld}, {"B", breite}, {"T", titel}, {"S", sichtbar}});
             if (sichtbar == "T") {
                 exec("INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
                      "AUSRICHTUNG, SCHRIFT) VALUES (:L, :F, :P, 1, :B, :T, 'L', 'Arial;10;')",
-                     {{"L", kListe}, {"F", feld}, {"P", pos}, {"B", breite / 4}, {"T", titel}});
+                    {{"L", kListe}, {"F", feld}, {"P", pos}, {"B", breite / 4}, {"T", titel}});
                 pos += breite / 4 + 5;
             }
         }
