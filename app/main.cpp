@@ -2,6 +2,7 @@
 #include <core/ListenOeffner.h>
 #include <core/StartStandard.h>
 #include <herd/HerdOeffner.h>
+#include <lists/ListenDesignDienste.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
 #include <platform/SingleInstance.h>
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
 
     RegistriereListenOeffner();
     RegistriereHerdOeffner();
+    RegistriereListenDesignOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());
     ProgrammStart start(QApplication::arguments(), StandardStartUmgebung(instanz));
