@@ -60,6 +60,7 @@ TfrmListenDesignBildschirm::TfrmListenDesignBildschirm(QWidget *owner)
     auto *h = new QHBoxLayout;
     d->liste_ = new QListWidget(this);
     d->liste_->setObjectName(u"Felder"_s);
+    d->liste_->setMinimumWidth(170);
     h->addWidget(d->liste_);
     d->seiten = new QStackedWidget(this);
     auto *bearbeiten = new QWidget(d->seiten);

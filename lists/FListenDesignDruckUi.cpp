@@ -78,6 +78,7 @@ QWidget *felder(TfrmListenDesignDruck &dlg, TfrmListenDesignDruck::Private &d, Q
     auto *seite = new QWidget(eltern);
     auto *h = new QHBoxLayout(seite);
     d.felderListe = new QListWidget(seite);
+    d.felderListe->setMinimumWidth(170);
     h->addWidget(d.felderListe);
     auto *f = new QFormLayout;
     d.position = ZahlEdit(-999, 9999, seite);

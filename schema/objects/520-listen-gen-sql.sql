@@ -404,7 +404,7 @@ BEGIN
                 INTO :POSITION_X;
                 INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, SCHRIFT,
                     TITEL, AUSRICHTUNG, SICHTBAR, TITEL_SCHRIFT)
-                VALUES (:LISTE, :TOKEN, :POSITION_X, 1, MAXVALUE(8, :BREITE / 4), 'Arial;9;',
+                VALUES (:LISTE, :TOKEN, :POSITION_X, 1, MAXVALUE(8, :BREITE * 3 / 10), 'Arial;9;',
                     :TITEL, :AUSRICHTUNG, 'T', 'Arial;9;B');
             END
         END

@@ -207,7 +207,7 @@ TEST_F(ListenSqlTest, DieDatenbankHaeltSqlUndLayoutImSchritt)
     EXPECT_EQ(rows("SELECT FELD, TITEL FROM P_GET_LISTE_BILDSCHIRM_FELDER(:L)", {{"L", id}}),
         QStringList({"Q1.NAME|Rufname", "Q1.GEBDAT|Geburtsdatum", "S.N1|Nr."}));
     EXPECT_EQ(rows("SELECT FELD, L_POSITION FROM P_GET_LISTE_DRUCK_FELDER(:L)", {{"L", id}}),
-        QStringList({"Q1.NAME|15", "Q1.GEBDAT|42", "S.N1|64"}));
+        QStringList({"Q1.NAME|18", "Q1.GEBDAT|50", "S.N1|82"}));
 
     // A refused definition leaves the row as it was.
     EXPECT_THROW(
