@@ -325,12 +325,18 @@ TEST_F(TierWahlDialogTest, StoredChoicesAreClampedAndKept)
 TEST_F(TierWahlDialogTest, AMaskTheDatabaseRefusesGivesTheMasksMessageAndAnEmptyList)
 {
     {
+        // The database builds QUERY itself; a broken one stands for a mask whose view changed
+        // since, so it is written with the building trigger switched off.
         db::Transaction ta(m_database.admin());
-        db::Query q(ta,
-            u"INSERT INTO T_MASKEN (NAME, QUERY, BASIS) VALUES ('Kaputt', "
-            "' FROM V_TIERWAHL_BASIS T WHERE (T.GIBTS_NICHT = 1)', "
-            "'V_TIERWAHL_BASIS')"_s);
-        q.execute();
+        for (const QString &sql : {u"ALTER TRIGGER TR_MASKEN_QUERY INACTIVE"_s,
+                 u"INSERT INTO T_MASKEN (NAME, QUERY, BASIS) VALUES ('Kaputt', "
+                 "' FROM V_TIERWAHL_BASIS T WHERE (T.GIBTS_NICHT = 1)', "
+                 "'V_TIERWAHL_BASIS')"_s,
+                 u"ALTER TRIGGER TR_MASKEN_QUERY ACTIVE"_s}) {
+            db::Query q(ta, sql);
+            q.execute();
+            ta.commitRetaining();
+        }
         ta.commit();
     }
     TfrmTierWahl f;
