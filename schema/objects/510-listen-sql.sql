@@ -57,6 +57,45 @@ BEGIN
 END^
 SET TERM ; ^
 -=#=-
+-- The groups of a definition text: BREITE tokens each (4 for conditions, 2 for sort orders);
+-- tokens missing at the end of the text are empty.
+TEST: PROCEDURE(P_DESIGN_GRUPPEN)
+SET TERM ^ ;
+CREATE PROCEDURE P_DESIGN_GRUPPEN (TEXT VARCHAR(1000), BREITE INTEGER)
+RETURNS (T1 VARCHAR(1000), T2 VARCHAR(1000), T3 VARCHAR(1000), T4 VARCHAR(1000))
+AS
+DECLARE VARIABLE NR INTEGER;
+DECLARE VARIABLE TOKEN VARCHAR(1000);
+DECLARE VARIABLE POS INTEGER;
+BEGIN
+    T1 = NULL;
+    FOR SELECT NR, TOKEN FROM P_DESIGN_TOKENS(:TEXT) INTO :NR, :TOKEN DO
+    BEGIN
+        POS = MOD(NR - 1, BREITE);
+        IF (POS = 0) THEN
+        BEGIN
+            T1 = TOKEN;
+            T2 = '';
+            T3 = '';
+            T4 = '';
+        END
+        ELSE IF (POS = 1) THEN
+            T2 = TOKEN;
+        ELSE IF (POS = 2) THEN
+            T3 = TOKEN;
+        ELSE
+            T4 = TOKEN;
+        IF (POS = BREITE - 1) THEN
+        BEGIN
+            SUSPEND;
+            T1 = NULL;
+        END
+    END
+    IF (T1 IS NOT NULL) THEN
+        SUSPEND;
+END^
+SET TERM ; ^
+-=#=-
 -- One operand as a quoted SQL literal. A text enclosed in single quotes is taken without them
 -- ('' inside stands for one quote); a number field takes a decimal comma as the point.
 TEST: PROCEDURE(P_DESIGN_WERT)

@@ -23,7 +23,6 @@ DECLARE VARIABLE SPALTEN VARCHAR(3500);
 DECLARE VARIABLE WO VARCHAR(4100);
 DECLARE VARIABLE ORDNUNG VARCHAR(1200);
 DECLARE VARIABLE ORDNUNG_SW VARCHAR(1200);
-DECLARE VARIABLE NR INTEGER;
 DECLARE VARIABLE TOKEN VARCHAR(1000);
 DECLARE VARIABLE AUSDRUCK VARCHAR(40);
 DECLARE VARIABLE SPALTE VARCHAR(40);
@@ -31,7 +30,6 @@ DECLARE VARIABLE TITEL VARCHAR(50);
 DECLARE VARIABLE TYP VARCHAR(31);
 DECLARE VARIABLE SORTIERBAR CHAR(1);
 DECLARE VARIABLE KATALOG_ID INTEGER;
-DECLARE VARIABLE POS INTEGER;
 DECLARE VARIABLE SPALTEN_ANZAHL INTEGER;
 DECLARE VARIABLE B_FELD VARCHAR(1000);
 DECLARE VARIABLE B_OP VARCHAR(1000);
@@ -117,43 +115,9 @@ BEGIN
     -- the last one's is not used, and an empty one between two conditions means AND.
     BEDINGUNG = '';
     VERK = NULL;
-    B_FELD = NULL;
-    FOR SELECT NR, TOKEN FROM P_DESIGN_TOKENS(:BEDINGUNGEN) INTO :NR, :TOKEN DO
-    BEGIN
-        POS = MOD(NR - 1, 4);
-        IF (POS = 0) THEN
-        BEGIN
-            B_FELD = TOKEN;
-            B_OP = '';
-            B_WERT = '';
-            B_VERK = '';
-        END
-        ELSE IF (POS = 1) THEN
-            B_OP = TOKEN;
-        ELSE IF (POS = 2) THEN
-            B_WERT = TOKEN;
-        ELSE
-            B_VERK = TOKEN;
-        IF (POS = 3) THEN
-        BEGIN
-            SELECT AUSDRUCK, TITEL, TYP FROM P_DESIGN_FELD(:B_FELD, :QUELLE1, :QUELLE2, :QUELLE3)
-            INTO :AUSDRUCK, :TITEL, :TYP;
-            SELECT BEDINGUNG FROM P_DESIGN_BEDINGUNG(:AUSDRUCK, :TITEL, :B_OP, :B_WERT,
-                IIF(:TYP IN ('SMALLINT', 'INTEGER', 'BIGINT', 'NUMERIC', 'DOUBLE'), 'T', 'F'))
-            INTO :TEIL;
-            IF (VERK IS NOT NULL) THEN
-                BEDINGUNG = BEDINGUNG || ' ' || VERK || ' ';
-            BEDINGUNG = BEDINGUNG || TEIL;
-            IF (B_VERK NOT IN ('', 'AND', 'OR')) THEN
-                EXCEPTION I_LISTEN_DESIGN 'Die Verknüpfung "' || SUBSTRING(B_VERK FROM 1 FOR 20)
-                    || '" ist nicht erlaubt.';
-            VERK = TRIM(IIF(B_VERK = 'OR', 'OR', 'AND'));
-            B_FELD = NULL;
-        END
-    END
-    -- A last group without its connector token (the text ends after the operand).
-    IF (B_FELD IS NOT NULL) THEN
-    BEGIN
+    FOR SELECT T1, T2, T3, T4 FROM P_DESIGN_GRUPPEN(:BEDINGUNGEN, 4)
+        INTO :B_FELD, :B_OP, :B_WERT, :B_VERK
+    DO BEGIN
         SELECT AUSDRUCK, TITEL, TYP FROM P_DESIGN_FELD(:B_FELD, :QUELLE1, :QUELLE2, :QUELLE3)
         INTO :AUSDRUCK, :TITEL, :TYP;
         SELECT BEDINGUNG FROM P_DESIGN_BEDINGUNG(:AUSDRUCK, :TITEL, :B_OP, :B_WERT,
@@ -162,6 +126,10 @@ BEGIN
         IF (VERK IS NOT NULL) THEN
             BEDINGUNG = BEDINGUNG || ' ' || VERK || ' ';
         BEDINGUNG = BEDINGUNG || TEIL;
+        IF (B_VERK NOT IN ('', 'AND', 'OR')) THEN
+            EXCEPTION I_LISTEN_DESIGN 'Die Verknüpfung "' || SUBSTRING(B_VERK FROM 1 FOR 20)
+                || '" ist nicht erlaubt.';
+        VERK = TRIM(IIF(B_VERK = 'OR', 'OR', 'AND'));
     END
 
     WO = '';
@@ -173,41 +141,34 @@ BEGIN
     -- The sort order, two tokens each. With DISTINCT only a shown field can order the rows.
     ORDNUNG = '';
     ORDNUNG_SW = '';
-    FOR SELECT NR, TOKEN FROM P_DESIGN_TOKENS(:SORTIERUNG) INTO :NR, :TOKEN DO
+    FOR SELECT T1, T2 FROM P_DESIGN_GRUPPEN(:SORTIERUNG, 2) INTO :S_FELD, :TOKEN DO
     BEGIN
-        IF (MOD(NR - 1, 2) = 0) THEN
-            S_FELD = TOKEN;
-        IF (MOD(NR - 1, 2) = 1 OR NR IS NULL) THEN
+        IF (CHAR_LENGTH(TOKEN) = 0) THEN
+            EXCEPTION I_LISTEN_DESIGN 'Bei der Sortierung fehlt die Richtung.';
+        IF (TOKEN NOT IN ('ASC', 'DESC')) THEN
+            EXCEPTION I_LISTEN_DESIGN 'Die Sortierung "' || SUBSTRING(TOKEN FROM 1 FOR 20)
+                || '" ist nicht erlaubt.';
+        SELECT AUSDRUCK, SPALTE, TITEL, SORTIERBAR
+        FROM P_DESIGN_FELD(:S_FELD, :QUELLE1, :QUELLE2, :QUELLE3)
+        INTO :AUSDRUCK, :SPALTE, :TITEL, :SORTIERBAR;
+        IF (SORTIERBAR <> 'T') THEN
+            EXCEPTION I_LISTEN_DESIGN 'Nach dem Feld "' || TITEL || '" kann nicht sortiert werden.';
+        IF (CHAR_LENGTH(ORDNUNG) > 0) THEN
         BEGIN
-            IF (TOKEN NOT IN ('ASC', 'DESC')) THEN
-                EXCEPTION I_LISTEN_DESIGN 'Die Sortierung "' || SUBSTRING(TOKEN FROM 1 FOR 20)
-                    || '" ist nicht erlaubt.';
-            SELECT AUSDRUCK, SPALTE, TITEL, SORTIERBAR
-            FROM P_DESIGN_FELD(:S_FELD, :QUELLE1, :QUELLE2, :QUELLE3)
-            INTO :AUSDRUCK, :SPALTE, :TITEL, :SORTIERBAR;
-            IF (SORTIERBAR <> 'T') THEN
-                EXCEPTION I_LISTEN_DESIGN 'Nach dem Feld "' || TITEL
-                    || '" kann nicht sortiert werden.';
-            IF (CHAR_LENGTH(ORDNUNG) > 0) THEN
-            BEGIN
-                ORDNUNG = ORDNUNG || ', ';
-                ORDNUNG_SW = ORDNUNG_SW || ', ';
-            END
-            IF (O_DISTINCT = 'T') THEN
-            BEGIN
-                IF (POSITION(' AS ' || SPALTE || ',' IN SPALTEN || ',') = 0) THEN
-                    EXCEPTION I_LISTEN_DESIGN 'Ohne mehrfache Zeilen kann nur nach angezeigten '
-                        || 'Feldern sortiert werden ("' || TITEL || '").';
-                ORDNUNG = ORDNUNG || SPALTE || ' ' || TOKEN;
-            END
-            ELSE
-                ORDNUNG = ORDNUNG || AUSDRUCK || ' ' || TOKEN;
-            ORDNUNG_SW = ORDNUNG_SW || AUSDRUCK || ' ' || TOKEN;
-            S_FELD = NULL;
+            ORDNUNG = ORDNUNG || ', ';
+            ORDNUNG_SW = ORDNUNG_SW || ', ';
         END
+        IF (O_DISTINCT = 'T') THEN
+        BEGIN
+            IF (POSITION(' AS ' || SPALTE || ',' IN SPALTEN || ',') = 0) THEN
+                EXCEPTION I_LISTEN_DESIGN 'Ohne mehrfache Zeilen kann nur nach angezeigten '
+                    || 'Feldern sortiert werden ("' || TITEL || '").';
+            ORDNUNG = ORDNUNG || SPALTE || ' ' || TOKEN;
+        END
+        ELSE
+            ORDNUNG = ORDNUNG || AUSDRUCK || ' ' || TOKEN;
+        ORDNUNG_SW = ORDNUNG_SW || AUSDRUCK || ' ' || TOKEN;
     END
-    IF (S_FELD IS NOT NULL) THEN
-        EXCEPTION I_LISTEN_DESIGN 'Bei der Sortierung fehlt die Richtung.';
 
     SQL = 'SELECT ' || IIF(O_DISTINCT = 'T', 'DISTINCT ', '') || SPALTEN || ' FROM ' || VON
         || WO || IIF(CHAR_LENGTH(ORDNUNG) > 0, ' ORDER BY ' || ORDNUNG, '');
@@ -226,9 +187,6 @@ SET TERM ^ ;
 CREATE PROCEDURE P_GEN_SQL_MASKEN (B VARCHAR(1000))
 RETURNS (SQL VARCHAR(3500))
 AS
-DECLARE VARIABLE NR INTEGER;
-DECLARE VARIABLE POS INTEGER;
-DECLARE VARIABLE TOKEN VARCHAR(1000);
 DECLARE VARIABLE B_FELD VARCHAR(1000);
 DECLARE VARIABLE B_OP VARCHAR(1000);
 DECLARE VARIABLE B_WERT VARCHAR(1000);
@@ -239,58 +197,24 @@ DECLARE VARIABLE BEDINGUNG VARCHAR(3400);
 BEGIN
     BEDINGUNG = '';
     VERK = NULL;
-    B_FELD = NULL;
-    NR = 0;
-    -- One pass more than there are tokens closes a group that lacks its connector.
-    FOR SELECT NR, TOKEN FROM P_DESIGN_TOKENS(:B) INTO :NR, :TOKEN DO
-    BEGIN
-        POS = MOD(NR - 1, 4);
-        IF (POS = 0) THEN
-        BEGIN
-            B_FELD = TOKEN;
-            B_OP = '';
-            B_WERT = '';
-            B_VERK = '';
-        END
-        ELSE IF (POS = 1) THEN
-            B_OP = TOKEN;
-        ELSE IF (POS = 2) THEN
-            B_WERT = TOKEN;
-        ELSE
-            B_VERK = TOKEN;
-        IF (POS = 3) THEN
-        BEGIN
-            IF (B_FELD NOT IN ('GESCHLECHT', 'STATUS', 'STATUSEXT')) THEN
-                EXCEPTION I_LISTEN_DESIGN 'Nach "' || SUBSTRING(B_FELD FROM 1 FOR 31)
-                    || '" kann eine Suchmaske nicht filtern.';
-            IF (B_OP NOT IN ('=', '<>', 'IN', 'NOT IN')) THEN
-                EXCEPTION I_LISTEN_DESIGN 'Der Vergleich "' || SUBSTRING(B_OP FROM 1 FOR 20)
-                    || '" ist nicht erlaubt.';
-            IF (B_VERK NOT IN ('', 'AND', 'OR')) THEN
-                EXCEPTION I_LISTEN_DESIGN 'Die Verknüpfung "' || SUBSTRING(B_VERK FROM 1 FOR 20)
-                    || '" ist nicht erlaubt.';
-            SELECT BEDINGUNG FROM P_DESIGN_BEDINGUNG('T.' || :B_FELD, :B_FELD, :B_OP, :B_WERT, 'F')
-            INTO :TEIL;
-            IF (VERK IS NOT NULL) THEN
-                BEDINGUNG = BEDINGUNG || ' ' || VERK || ' ';
-            BEDINGUNG = BEDINGUNG || TEIL;
-            VERK = TRIM(IIF(B_VERK = 'OR', 'OR', 'AND'));
-            B_FELD = NULL;
-        END
-    END
-    IF (B_FELD IS NOT NULL) THEN
-    BEGIN
+    FOR SELECT T1, T2, T3, T4 FROM P_DESIGN_GRUPPEN(:B, 4) INTO :B_FELD, :B_OP, :B_WERT, :B_VERK
+    DO BEGIN
         IF (B_FELD NOT IN ('GESCHLECHT', 'STATUS', 'STATUSEXT')) THEN
             EXCEPTION I_LISTEN_DESIGN 'Nach "' || SUBSTRING(B_FELD FROM 1 FOR 31)
                 || '" kann eine Suchmaske nicht filtern.';
         IF (B_OP NOT IN ('=', '<>', 'IN', 'NOT IN')) THEN
             EXCEPTION I_LISTEN_DESIGN 'Der Vergleich "' || SUBSTRING(B_OP FROM 1 FOR 20)
                 || '" ist nicht erlaubt.';
-        SELECT BEDINGUNG FROM P_DESIGN_BEDINGUNG('T.' || :B_FELD, :B_FELD, :B_OP, :B_WERT, 'F')
+        IF (B_VERK NOT IN ('', 'AND', 'OR')) THEN
+            EXCEPTION I_LISTEN_DESIGN 'Die Verknüpfung "' || SUBSTRING(B_VERK FROM 1 FOR 20)
+                || '" ist nicht erlaubt.';
+        SELECT BEDINGUNG FROM P_DESIGN_BEDINGUNG('T.' || TRIM(:B_FELD), :B_FELD, :B_OP, :B_WERT,
+            'F')
         INTO :TEIL;
         IF (VERK IS NOT NULL) THEN
             BEDINGUNG = BEDINGUNG || ' ' || VERK || ' ';
         BEDINGUNG = BEDINGUNG || TEIL;
+        VERK = TRIM(IIF(B_VERK = 'OR', 'OR', 'AND'));
     END
     SQL = IIF(CHAR_LENGTH(BEDINGUNG) > 0, ' WHERE (' || BEDINGUNG || ')', '');
     SUSPEND;
