@@ -169,6 +169,8 @@ TfrmListenDesign::TfrmListenDesign(QWidget *owner)
     connect(knopf(u"Sortierung entfernen"_s), &QPushButton::clicked, this,
         [this, zeileEntfernen] { zeileEntfernen(d->sortierungen); });
     connect(d->symbolCheck, &QCheckBox::toggled, this, &TfrmListenDesign::SetSymbolleiste);
+    GitterEnterEinrichten(*d->bedingungen, [this] { BedingungHinzufuegen(); });
+    GitterEnterEinrichten(*d->sortierungen, [this] { SortierungHinzufuegen(); });
     connect(d->symbolVorher, &QPushButton::clicked, this, &TfrmListenDesign::SymbolZurueck);
     connect(d->symbolNachher, &QPushButton::clicked, this, &TfrmListenDesign::SymbolVor);
 }

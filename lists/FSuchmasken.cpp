@@ -105,6 +105,7 @@ TfrmSuchmasken::TfrmSuchmasken(QWidget *owner)
     connect(runter, &QPushButton::clicked, this, &TfrmSuchmasken::NachUnten);
     connect(hinzu, &QPushButton::clicked, this, [this] { FilterHinzufuegen(); });
     connect(weg, &QPushButton::clicked, this, &TfrmSuchmasken::FilterEntfernen);
+    GitterEnterEinrichten(*d->filter, [this] { FilterHinzufuegen(); });
     connect(neu, &QPushButton::clicked, this, &TfrmSuchmasken::NeueMaske);
     connect(loeschen, &QPushButton::clicked, this, &TfrmSuchmasken::MaskeLoeschen);
     connect(speichern, &QPushButton::clicked, this, [this] { (void)Speichern(); });

@@ -1,11 +1,14 @@
 #include "ListenLayoutDaten.h"
 
+#include <controls/Meldungen.h>
+#include <controls/MessageRequest.h>
 #include <db/Field.h>
 #include <db/Query.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -112,5 +115,76 @@ QComboBox *AuswahlZelle(
     box->addItems(texte);
     box->setCurrentIndex(int(texte.indexOf(text)));
     grid.setCellWidget(zeile, spalte, box);
+    if (auto *enter = grid.property("gitterEnter").value<QObject *>())
+        box->installEventFilter(enter);
     return box;
+}
+
+namespace {
+
+class GitterEnter final : public QObject
+{
+public:
+    GitterEnter(QTableWidget &grid, std::function<void()> anhaengen)
+        : QObject(&grid)
+        , m_grid(grid)
+        , m_anhaengen(std::move(anhaengen))
+    {
+        grid.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *objekt, QEvent *ereignis) override
+    {
+        if (ereignis->type() != QEvent::KeyPress)
+            return false;
+        const int taste = static_cast<QKeyEvent *>(ereignis)->key();
+        if (taste != Qt::Key_Return && taste != Qt::Key_Enter)
+            return false;
+        int zeile = m_grid.currentRow();
+        int spalte = m_grid.currentColumn();
+        // A pick list in a cell: its cell is the current one.
+        for (int z = 0; z < m_grid.rowCount(); ++z) {
+            for (int s = 0; s < m_grid.columnCount(); ++s) {
+                if (m_grid.cellWidget(z, s) == objekt) {
+                    zeile = z;
+                    spalte = s;
+                }
+            }
+        }
+        if (zeile < 0)
+            return false;
+        if (spalte + 1 < m_grid.columnCount()) {
+            gehe(zeile, spalte + 1);
+        } else if (zeile + 1 < m_grid.rowCount()) {
+            gehe(zeile + 1, 0);
+        } else if (ZeigeFrage(QStringLiteral("Weitere Einschränkung eingeben?"), 0)
+            == ModalResult::Yes) {
+            m_anhaengen();
+        } else if (QWidget *weiter = m_grid.nextInFocusChain()) {
+            weiter->setFocus();
+        }
+        return true;
+    }
+
+private:
+    void gehe(int zeile, int spalte)
+    {
+        m_grid.setCurrentCell(zeile, spalte);
+        if (QWidget *zelle = m_grid.cellWidget(zeile, spalte))
+            zelle->setFocus();
+        else
+            m_grid.setFocus();
+    }
+
+    QTableWidget &m_grid;
+    std::function<void()> m_anhaengen;
+};
+
+} // namespace
+
+void GitterEnterEinrichten(QTableWidget &grid, const std::function<void()> &anhaengen)
+{
+    grid.setProperty(
+        "gitterEnter", QVariant::fromValue<QObject *>(new GitterEnter(grid, anhaengen)));
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -45,3 +47,8 @@ QLineEdit *ZahlEdit(int min, int max, QWidget *eltern);
 // A read-only pick list (15 rows) in a grid cell, showing text.
 QComboBox *AuswahlZelle(
     QTableWidget &grid, int zeile, int spalte, const QStringList &texte, const QString &text);
+
+// Enter in a condition or sort grid: on to the next cell, from the last cell of a row to the
+// first of the next; on the last row the question "Weitere Einschränkung eingeben?" (Yes
+// appends a row through anhaengen, No moves on to the next control). The key is consumed.
+void GitterEnterEinrichten(QTableWidget &grid, const std::function<void()> &anhaengen);

@@ -308,3 +308,34 @@ TEST(NeuerWert, EingabeFormular)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListenFensterTest, EnterImBedingungsGitter)
+{
+    ScriptedResponder antworten;
+    TfrmListenDesign w;
+    w.Vorbereiten(0);
+    w.SetQuelle(1, 1);
+    w.Weiter();
+    feld(w, "Q1.NAME");
+    w.Weiter();
+    ASSERT_EQ(w.Seite(), 2);
+    w.BedingungHinzufuegen("Name (Tiere)", "gleich", "Berta");
+    QTableWidget &g = w.Bedingungen();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    // From the pick list of the first cell on to the next cell.
+    QApplication::sendEvent(g.cellWidget(0, 0), &enter);
+    EXPECT_EQ(g.currentColumn(), 1);
+    // On the last cell of the last row: the question; Yes appends a row joined with "und".
+    antworten.press(MsgDlgBtn::Yes);
+    QApplication::sendEvent(g.cellWidget(0, 3), &enter);
+    EXPECT_EQ(antworten.texts(), QStringList({"Weitere Einschränkung eingeben?"}));
+    ASSERT_EQ(g.rowCount(), 2);
+    EXPECT_EQ(qobject_cast<QComboBox *>(g.cellWidget(0, 3))->currentText(), "und");
+    antworten.press(MsgDlgBtn::No);
+    QApplication::sendEvent(g.cellWidget(1, 3), &enter);
+    EXPECT_EQ(g.rowCount(), 2);
+}
+
+} // namespace
