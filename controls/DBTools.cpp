@@ -122,15 +122,10 @@ bool DBFehlerText(const QString &meldung, QString &text)
 bool DBFehlerText(const db::Error &fehler, QString &text)
 {
     text.clear();
-    if (lookUp(fehler.status().constraintName, text))
-        return true;
-    // A database exception ("exception n", "-NAME", "-its message", "-At procedure ..."): a
-    // known name gives its message, which names the reason (the list designer's checks).
-    const QStringList zeilen = fehler.status().engineText.split(u'\n');
-    if (zeilen.size() >= 2 && zeilen.at(0).startsWith(QStringLiteral("exception "))
-        && lookUp(zeilen.at(1).mid(1), text)) {
-        if (zeilen.size() >= 3 && !zeilen.at(2).startsWith(QStringLiteral("-At ")))
-            text = zeilen.at(2).mid(1).trimmed();
+    if (lookUp(fehler.status().constraintName, text)) {
+        // A user exception hands its own message (e.g. the other animal's ear tag) to the text.
+        if (!fehler.status().exceptionText.isEmpty())
+            text.replace(QStringLiteral("%s"), fehler.status().exceptionText);
         return true;
     }
     return DBFehlerText(fehler.status().engineText, text);
