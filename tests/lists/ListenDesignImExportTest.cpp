@@ -172,7 +172,7 @@ TEST_F(ListenDesignImExportTest, FehlerhafteDateienAendernNichts)
             "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n<Liste>&b;</Liste>\n",
             {}, "Fehlerhafte Datei"},
     };
-    SetDBFehlerTexte({{"I_LISTEN_DESIGN", "%s"}});
+    SetDBFehlerTexte({{"I_LISTEN_DESIGN", "Diese Angaben sind nicht möglich:\n%s"}});
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.name);
         const QStringList vorher = rows("SELECT ID FROM T_LISTEN ORDER BY ID");

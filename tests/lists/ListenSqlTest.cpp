@@ -41,7 +41,9 @@ protected:
             }
         } catch (const db::Error &ex) {
             SetDBFehlerTexte(LeseDBFehlerTexte(ta));
-            if (!DBFehlerText(ex, e.fehler))
+            if (DBFehlerText(ex, e.fehler))
+                e.fehler = e.fehler.section(u'\n', 1); // the reason after the heading
+            else
                 e.fehler = "?? " + ex.status().engineText;
         }
         return e;
@@ -257,6 +259,7 @@ TEST_F(ListenSqlTest, SuchmaskenFilter)
             db::Transaction ta(DM->Datenbank());
             SetDBFehlerTexte(LeseDBFehlerTexte(ta));
             DBFehlerText(ex, ergebnis);
+            ergebnis = ergebnis.section(u'\n', 1);
         }
         EXPECT_EQ(ergebnis, f.query);
     }
