@@ -6,6 +6,7 @@
 #include <core/StartStandard.h>
 #include <db/EngineRoot.h>
 #include <herd/HerdOeffner.h>
+#include <lists/ListenDesignDienste.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
 #include <platform/SingleInstance.h>
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     RegistriereListenOeffner();
     RegistriereEinstellungenOeffner();
     RegistriereHerdOeffner();
+    RegistriereListenDesignOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());
     ProgrammStart start(QApplication::arguments(), StandardStartUmgebung(instanz));

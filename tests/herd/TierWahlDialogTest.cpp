@@ -402,8 +402,12 @@ TEST_F(TierWahlDialogTest, StoredChoicesAreClampedAndKept)
 
 TEST_F(TierWahlDialogTest, AMaskTheDatabaseRefusesGivesTheMasksMessageAndAnEmptyList)
 {
+    // The database builds QUERY itself; a broken one stands for a mask whose view changed
+    // since, so it is written with the building trigger switched off.
+    exec(u"ALTER TRIGGER TR_MASKEN_QUERY INACTIVE"_s);
     exec(u"INSERT INTO T_MASKEN (NAME, QUERY, BASIS) VALUES ('Kaputt', "
          "' FROM V_TIERWAHL_BASIS T WHERE (T.GIBTS_NICHT = 1)', 'V_TIERWAHL_BASIS')"_s);
+    exec(u"ALTER TRIGGER TR_MASKEN_QUERY ACTIVE"_s);
     TfrmTierWahl f;
     f.Init(twStammdaten, 2);
     waehle(f, u"Alle Tiere"_s, u"Alle Betriebsstätten"_s);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -165,6 +166,29 @@ TEST(DatabaseCreator, ProgramCreatesDatabaseThatIsqlReads)
         EXPECT_EQ(breeds.field(2).asInt(-1), 4);
         EXPECT_EQ(breeds.field(3).asInt(-1), 1);
         EXPECT_GT(breeds.field(4).asInt(-1), 0);
+        // The lists a new farm starts with are designs of the designer; each one runs.
+        db::Query listen(transaction,
+            QStringLiteral("SELECT BEZEICHNUNG, SQL FROM T_LISTEN WHERE ID > 0 ORDER BY ID"));
+        listen.execute();
+        QStringList namen;
+        QStringList sqls;
+        while (listen.next()) {
+            namen << listen.field(0).asString();
+            sqls << listen.field(1).asString();
+        }
+        EXPECT_EQ(namen,
+            QStringList({QString::fromUtf8("Alle Tiere im Bestand"),
+                QString::fromUtf8("Kühe trockenstellen"), QString::fromUtf8("Erwartete Kalbungen"),
+                QString::fromUtf8("Rinder zum Besamen"),
+                QString::fromUtf8("Trächtigkeitsuntersuchung fällig"),
+                QString::fromUtf8("Kalbungen")}));
+        for (QString sql : std::as_const(sqls)) {
+            SCOPED_TRACE(sql.toStdString());
+            sql.replace(QRegularExpression(QStringLiteral("#[^#]*#")), QStringLiteral("1=1"));
+            db::Query lauf(transaction, sql);
+            EXPECT_NO_THROW(lauf.execute());
+        }
+        EXPECT_EQ(scalarText(database, QStringLiteral("SELECT COUNT(*) FROM T_MASKEN")), u"8");
         transaction.commit();
     }
     QProcess isql;

@@ -196,7 +196,7 @@ TEST_F(TierSichten, ShippedMasksRunInTheSelectionAlsoWithAFarmSiteCondition)
                 {{"B", QStringLiteral("Müller's Stall")}}),
             fall.imStall);
     }
-    EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_MASKEN"), 4);
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_MASKEN"), 8);
     // The masks come in their order; a new one goes to the end.
     exec("INSERT INTO T_MASKEN (NAME) VALUES ('Neu')");
     EXPECT_EQ(db::Field(QString(),

@@ -51,11 +51,12 @@ QString makeTemplate(const QDir &cache, const QString &prefix, const QString &fi
     options.programUser = TestDatabase::programUserName();
     DatabaseCreator::create(options);
     {
-        // Test fixtures bring the breeds they need, under ids of their own.
+        // Test fixtures bring the breeds and user lists they need, under ids of their own.
         db::Database database;
         database.attach(work, {QStringLiteral("SYSDBA"), {}, {}});
         db::Transaction transaction(database);
         db::Query(transaction, QStringLiteral("DELETE FROM T_RASSEN")).execute();
+        db::Query(transaction, QStringLiteral("DELETE FROM T_LISTEN WHERE ID > 0")).execute();
         transaction.commit();
     }
     if (!QFile::rename(work, file))
@@ -70,8 +71,7 @@ const QString &templateDatabase()
         if (!cache.mkpath(QStringLiteral(".")))
             throw std::runtime_error("cannot make the template database cache");
         const QString prefix = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        const QString file
-            = cache.filePath(prefix + u'-' + templateKey() + QStringLiteral(".fdb"));
+        const QString file = cache.filePath(prefix + u'-' + templateKey() + QStringLiteral(".fdb"));
         return QFileInfo::exists(file) ? file : makeTemplate(cache, prefix, file);
     }();
     return path;
