@@ -122,6 +122,7 @@ void TfrmBesamungen::baueOberflaeche()
     u.portion->setFrameShape(QFrame::StyledPanel);
     u.portion->setMinimumWidth(220);
     u.portion->setWordWrap(true);
+    u.portion->setMinimumHeight(u.portion->fontMetrics().lineSpacing() * 2 + 8);
     u.portionWahl = new QPushButton(QStringLiteral("..."), u.eigenPanel);
     u.portionWahl->setAutoDefault(false);
     u.portionWahl->setFixedWidth(30);

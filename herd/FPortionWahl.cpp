@@ -50,7 +50,7 @@ TfrmPortionWahl::TfrmPortionWahl(QWidget *owner)
         {.name = "ANZAHL_GESAMT", .caption = "Gesamt", .width = 55, .alignment = Qt::AlignRight});
     g.addColumn({.name = "ANZAHL_VORHANDEN",
         .caption = "vorhanden",
-        .width = 65,
+        .width = 75,
         .alignment = Qt::AlignRight,
         .displayFormat = "0.0"});
     g.addColumn({.name = "BEHAELTER", .caption = "Behälter", .width = 80});
