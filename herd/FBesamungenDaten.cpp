@@ -140,8 +140,10 @@ void TfrmBesamungen::Init(
     binde(u.pruefbulle, "PRUEFBULLE");
 
     if (art == baEdit && id < 0) {
-        neueZeile(false);
-        q.setValue(QStringLiteral("NR"), nr);
+        // Without a number of its own (an empty list) the row takes the next one.
+        neueZeile(nr < 1);
+        if (nr >= 1)
+            q.setValue(QStringLiteral("NR"), nr);
     } else if (art != baEdit) {
         neueZeile(true);
     }

@@ -289,3 +289,31 @@ TEST(BesamungRegeln, ANewCheckDecidesTheStatusOfAnInseminatedOrPregnantAnimal)
             StatusNachTU(QString::fromLatin1(f.status), QString::fromLatin1(f.ergebnis)), f.neu);
     }
 }
+
+TEST_F(FBesamungenTest, TheCalvingEditDeletesAnInseminationInItsOwnTransaction)
+{
+    kalbung(QStringLiteral("2023-06-01"), 1);
+    besamung(QStringLiteral("2022-09-01"), 1);
+    const int kalbungId = rows(u"SELECT ID FROM T_KALBUNGEN"_s).first().toInt();
+    TfrmKalbungEdit edit;
+    edit.Init(kalbungId, 1, kuh, QDate(2019, 1, 1));
+    // The edit holds the insemination it changed; deleting it must not wait for itself.
+    edit.ZeigeBesamung = [](TfrmBesamungen &b) {
+        b.QBesamung().setValue(u"BEMERKUNG"_s, u"geändert"_s);
+        b.OkClick();
+    };
+    edit.BesamungOeffnen(false);
+    boxes.press(MsgDlgBtn::Yes);
+    edit.BesamungLoeschen();
+    EXPECT_EQ(boxes.texts(), QStringList{u"Wollen Sie die Besamung wirklich löschen?"_s});
+    EXPECT_EQ(edit.QBesamungen().rowCount(), 0);
+    // "Bearbeiten" on the empty list enters one with the next number.
+    int nr = 0;
+    edit.ZeigeBesamung = [&nr](TfrmBesamungen &b) { nr = b.QBesamung().field(u"NR"_s).asInt(0); };
+    edit.BesamungOeffnen(false);
+    EXPECT_EQ(nr, 1);
+    // Cancelled, the edit leaves the insemination as it was.
+    edit.Transaktion().rollback();
+    EXPECT_EQ(rows(u"SELECT COUNT(*), MAX(CAST(BEMERKUNG AS VARCHAR(20))) FROM T_BESAMUNGEN"_s),
+        QStringList{u"1|"_s});
+}
