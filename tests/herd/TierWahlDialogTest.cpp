@@ -173,8 +173,8 @@ TEST_F(TierWahlDialogTest, ReadsTheAnimalsOfMaskAndFarmSite)
             {"Carla", "Berta", "Dora"}},
         {"shipped filter mask on every site", u"Männliche Tiere"_s, u"Alle Betriebsstätten"_s,
             {"Fritz"}},
-        {"a site without animals, though another of its name has one", u"Alle Tiere"_s, u"Nord"_s,
-            {}},
+        {"a site without animals, though another of its name has one", u"Alle Tiere"_s,
+            u"Nord"_s, {}},
         {"no mask: an empty list, no message", {}, u"Alle Betriebsstätten"_s, {}},
     };
     TfrmTierWahl f;
