@@ -6,7 +6,6 @@
 #include "FKalbungEdit.h"
 #include "FKalbungNeu.h"
 #include "FTU.h"
-
 #include "FrameStammTierAuswahlBox.h"
 #include "FrameStammTierPrivate.h"
 #include "FrameStammTierRegeln.h"
