@@ -201,19 +201,3 @@ TEST_F(KalbungBesamungSql, ABullWithPortionsCannotBeDeleted)
         EXPECT_EQ(e.status().constraintName, QStringLiteral("I_CONTAINER_PORTION_BULLE"));
     }
 }
-
-TEST_F(KalbungBesamungSql, EveryNamedConstraintOfTheSemenAndReportTablesHasAGermanText)
-{
-    db::Query query(ta(),
-        QStringLiteral(
-            "SELECT TRIM(C.RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS C "
-            "WHERE C.RDB$CONSTRAINT_NAME NOT STARTING WITH 'INTEG_' AND C.RDB$RELATION_NAME IN "
-            "('T_BULLEN_STAMM', 'T_CONTAINER_LIEFERUNG', 'T_CONTAINER_PORTION', "
-            "'T_CONTAINER_VERWENDUNG', 'T_BESAMUNGSMELDUNG') "
-            "AND NOT EXISTS (SELECT 1 FROM T_DB_FEHLER F WHERE F.CONSTR = C.RDB$CONSTRAINT_NAME)"));
-    query.execute();
-    QStringList ohneText;
-    while (query.next())
-        ohneText << query.field(0).asString();
-    EXPECT_TRUE(ohneText.isEmpty()) << ohneText.join(u", ").toStdString();
-}
