@@ -2,11 +2,10 @@
 
 // The animal window's state, shared by its units (not part of its interface).
 
+#include "DialogHilfen.h"
 #include "FStammdaten.h"
 #include "FStammdatenSeiten.h"
 #include "TierDatensatz.h"
-
-#include <core/GlobalExceptionHandler.h>
 
 #include <bitset>
 #include <memory>
@@ -52,14 +51,3 @@ struct TfrmStammdaten::Private
     [[nodiscard]] TframeStammBase *seite(TSeite s) const { return seiten.seiten[size_t(s)]; }
     [[nodiscard]] TframeStammBase *aktuelle() const { return seite(aktSeite); }
 };
-
-// Runs an action of the window; what it throws goes to the program's handler (SilentAbort
-// passes silently: the user has been told). For slots and event handlers only.
-template <class F> void Sicher(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-        GlobalExceptionHandler::handle(std::current_exception());
-    }
-}

@@ -119,11 +119,6 @@ TframeStammTier::TframeStammTier(QWidget *parent)
         for (THVDBcxGrid *g : {ui->besamungen, ui->kalbungen, ui->schnellWeiter})
             g->restoreLayout();
     }
-    // The entry dialogs of inseminations, checks and calvings are not part of this build.
-    for (QPushButton *b : {ui->neueBesamung, ui->neueTU, ui->neueKalbung})
-        b->setEnabled(false);
-    for (QAction *a : {ui->besamungBearbeiten, ui->kalbungBearbeiten, ui->kalbungOhneBesamung})
-        a->setEnabled(false);
     verbinde();
 }
 
@@ -369,7 +364,13 @@ void TframeStammTier::wendeRegelnAn()
     d->kalbungMenue = a.kalbungMenue;
     ui->zumKalb->setEnabled(a.kalbungBearbeiten);
     ui->kalbungLoeschen->setEnabled(a.kalbungBearbeiten);
+    ui->kalbungBearbeiten->setEnabled(a.kalbungBearbeiten);
+    ui->kalbungOhneBesamung->setEnabled(a.kalbungOhneBesamung);
     ui->besamungen->setEnabled(a.besamungen);
+    ui->besamungBearbeiten->setEnabled(a.besamungen);
+    ui->neueBesamung->setEnabled(a.neueBesamung);
+    ui->neueKalbung->setEnabled(a.neueKalbung);
+    ui->neueTU->setEnabled(a.neueTU);
     d->besamungMenue = a.besamungen;
     ui->stammbaum->setEnabled(!NeuesTier() && bool(Oeffner().ZeigeStammbaum));
     // A new animal has no site yet: it is chosen, and moved only once it is stored.
@@ -443,4 +444,3 @@ THVDBcxGrid *TframeStammTier::BesamungenGrid() const
 {
     return ui->besamungen;
 }
-

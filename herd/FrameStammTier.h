@@ -2,6 +2,8 @@
 
 #include "FrameStammBase.h"
 
+#include <db/Value.h>
+
 #include <memory>
 #include <optional>
 
@@ -52,6 +54,9 @@ public:
     void BesamungBearbeiten(bool neu);
     void BesamungenUpdate(); // reloads the animal after a dialog changed inseminations
     void KalbungNeu(bool normal);
+    // A pregnancy check: a new one (then the status follows its result) or the check id.
+    void TUBearbeiten(bool neu, const db::Value &id);
+    void KalbungBearbeiten(); // the focused calving with its inseminations
     // "Wechseln" (also the farm-site page's insert button): the move to another farm site.
     void BetriebwechselnClick();
 

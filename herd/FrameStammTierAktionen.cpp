@@ -1,6 +1,11 @@
 // What the animal main page does on the user's request.
 #include "FrameStammTier.h"
 
+#include "BesamungRegeln.h"
+#include "FBesamungen.h"
+#include "FKalbungEdit.h"
+#include "FKalbungNeu.h"
+#include "FTU.h"
 #include "FrameStammTierAuswahlBox.h"
 #include "FrameStammTierPrivate.h"
 #include "FrameStammTierRegeln.h"
@@ -23,6 +28,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -63,6 +69,12 @@ void TframeStammTier::verbinde()
     connect(u.kalbungLoeschen, &QAction::triggered, this, [this] { KalbungLoeschen(); });
     connect(u.zumKalb, &QAction::triggered, this, [this] { ZumKalbWechseln(); });
     connect(u.kalbungOhneBesamung, &QAction::triggered, this, [this] { KalbungNeu(false); });
+    connect(u.neueTU, &QPushButton::clicked, this, [this] { TUBearbeiten(true, {}); });
+    connect(u.kalbungBearbeiten, &QAction::triggered, this, [this] { KalbungBearbeiten(); });
+    connect(u.kalbungen, &THVDBcxGrid::rowOpened, this, [this] {
+        if (ui->kalbungBearbeiten->isEnabled())
+            KalbungBearbeiten();
+    });
     connect(u.besamungen, &QWidget::customContextMenuRequested, this,
         &TframeStammTier::zeigeBesamungMenue);
     connect(u.kalbungen, &QWidget::customContextMenuRequested, this,
@@ -346,10 +358,48 @@ void TframeStammTier::SchnellWeiterSchalten(bool bewegung, bool zurueck)
 
 void TframeStammTier::BesamungBearbeiten(bool neu)
 {
-    Q_UNUSED(neu)
+    const TListenZeile zeile = ListenZeile(d->qBesamungen);
     DoDatenSpeichern(false, false);
-    // The insemination and pregnancy-check dialogs are not part of this build; their buttons
-    // stay disabled, so nothing more happens here.
+    if (!neu && zeile.vorhanden && zeile.bt != u"B") {
+        TUBearbeiten(false, zeile.id);
+        return;
+    }
+    if (!d->qTier || tierId() <= 0)
+        return;
+    TfrmBesamungen dialog(this);
+    dialog.OnBesamungUpdate = [this] { BesamungenUpdate(); };
+    const bool ersteNeue = NeuesTier() && AktTierInfo() && AktTierInfo()->AnzahlBesamungen == 0;
+    const TBesamungenArt art = !neu ? baEdit : ersteNeue ? baNeuTier : baNeu;
+    const auto zahl = [&zeile, neu](const db::Value &v) {
+        return neu || !zeile.vorhanden ? -1 : db::Field(QString(), v).asInt(-1);
+    };
+    dialog.Init(tierId(), d->qTier->field(QStringLiteral("GEBDAT")).asDate().value_or(QDate()), 0,
+        art, zahl(zeile.id), zahl(zeile.nr));
+    dialog.exec();
+}
+
+void TframeStammTier::TUBearbeiten(bool neu, const db::Value &id)
+{
+    if (neu)
+        DoDatenSpeichern(false, false);
+    if (!d->qTier || tierId() <= 0)
+        return;
+    TfrmTU dialog(this);
+    dialog.Init(tierId(), d->qTier->field(QStringLiteral("GEBDAT")).asDate().value_or(QDate()), 0,
+        neu ? -1 : db::Field(QString(), id).asInt(-1), neu);
+    if (dialog.exec() != QDialog::Accepted || !neu)
+        return;
+    // A new check decides the status of an inseminated or pregnant animal.
+    const std::optional<QString> status
+        = StatusNachTU(d->qTier->field(QStringLiteral("STATUS")).asString().trimmed(),
+            dialog.QTU().field(QStringLiteral("ERGEBNIS")).asString().trimmed());
+    if (status) {
+        if (!bearbeitet(*d->qTier))
+            d->qTier->edit();
+        d->qTier->setValue(QStringLiteral("STATUS"), *status);
+        DoDatenSpeichern(false, false);
+    }
+    DoUpdateTier(true);
 }
 
 void TframeStammTier::BesamungenUpdate()
@@ -365,5 +415,30 @@ void TframeStammTier::KalbungNeu(bool normal)
         ZeigeInfo(QStringLiteral("Der Status muß \"deckfähig\" sein!"));
         return;
     }
-    // The calving dialog is not part of this build (its buttons stay disabled).
+    if (!d->qTier || tierId() <= 0)
+        return;
+    TfrmKalbungNeu dialog(this);
+    dialog.Init(normal, NeuesTier(), tierId(),
+        d->qTier->field(QStringLiteral("GEBDAT")).asDate().value_or(QDate()),
+        d->qTier->field(QStringLiteral("TROCKEN")).asDate().value_or(QDate()));
+    if (dialog.exec() == QDialog::Accepted)
+        DoUpdateTier(true);
+}
+
+void TframeStammTier::KalbungBearbeiten()
+{
+    const TListenZeile zeile = ListenZeile(d->qKalbungen);
+    DoDatenSpeichern(false, false);
+    if (!zeile.vorhanden || !d->qTier)
+        return;
+    TfrmKalbungEdit dialog(this);
+    dialog.Init(db::Field(QString(), zeile.id).asInt(0), db::Field(QString(), zeile.nr).asInt(1),
+        tierId(), d->qTier->field(QStringLiteral("GEBDAT")).asDate().value_or(QDate()));
+    if (dialog.exec() == QDialog::Accepted) {
+        dialog.Transaktion().commit();
+        ScheinNummernSpeichern(dialog.AusstehendeScheinNummern());
+    } else {
+        dialog.Transaktion().rollback();
+    }
+    DoUpdateTier(true);
 }

@@ -421,10 +421,15 @@ TEST_F(FrameStammTierTest, PageOffersWhatTheAnimalAllows)
     EXPECT_EQ(status, (QStringList{u"Jungrind"_s, u"Zuchtstier"_s, u"Ochse"_s, u"Masttier"_s}));
     EXPECT_EQ(m_seite->ArtBox()->eintraege().size(), 2);
     EXPECT_EQ(m_seite->StatusBox()->currentText(), u"Zuchtstier"_s);
-    // The entry dialogs are not part of this build.
+    // A bull is offered none of the entry dialogs; an inseminated cow inseminations and checks.
     EXPECT_FALSE(m_seite->NeueBesamungButton()->isEnabled());
     EXPECT_FALSE(m_seite->NeueKalbungButton()->isEnabled());
     EXPECT_FALSE(m_seite->NeueTUButton()->isEnabled());
+    tier(9, u"Kuh"_s, u"DE 09"_s, u"2020-01-01"_s, u"W"_s, u"B"_s);
+    laden(9);
+    EXPECT_TRUE(m_seite->NeueBesamungButton()->isEnabled());
+    EXPECT_FALSE(m_seite->NeueKalbungButton()->isEnabled());
+    EXPECT_TRUE(m_seite->NeueTUButton()->isEnabled());
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#include "DialogHilfen.h"
+
+#include <core/Hilfe.h>
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QPushButton>
+
+TDialogKnoepfe DialogKnoepfe(QDialog *dialog, QBoxLayout *layout, int hilfeKontext)
+{
+    SetzeHilfeKontext(dialog, hilfeKontext);
+    TDialogKnoepfe k;
+    k.ok = new QPushButton(QStringLiteral("Ok"), dialog);
+    k.ok->setDefault(true);
+    k.abbrechen = new QPushButton(QStringLiteral("Abbrechen"), dialog);
+    k.abbrechen->setAutoDefault(false);
+    k.hilfe = new QPushButton(QStringLiteral("Hilfe"), dialog);
+    k.hilfe->setAutoDefault(false);
+    auto *zeile = new QHBoxLayout;
+    zeile->addWidget(k.hilfe);
+    zeile->addStretch();
+    zeile->addWidget(k.ok);
+    zeile->addWidget(k.abbrechen);
+    layout->addLayout(zeile);
+    QObject::connect(k.abbrechen, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(k.hilfe, &QPushButton::clicked, dialog,
+        [hilfeKontext] { Sicher([hilfeKontext] { ZeigeHilfe(hilfeKontext); }); });
+    return k;
+}
