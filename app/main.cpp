@@ -1,5 +1,6 @@
 #include <core/BovaroApplication.h>
 #include <core/ListenOeffner.h>
+#include <core/SicherungOeffner.h>
 #include <core/StartStandard.h>
 #include <herd/HerdOeffner.h>
 #include <platform/AppFolders.h>
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     QObject::connect(&sitzungsende, &BeendenSignal::beenden, &app, &QApplication::closeAllWindows);
 
     RegistriereListenOeffner();
+    RegistriereSicherungOeffner();
     RegistriereHerdOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());

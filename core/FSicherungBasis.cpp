@@ -1,0 +1,88 @@
+#include "FSicherungBasis.h"
+
+#include "DBBackup.h"
+#include "GlobalExceptionHandler.h"
+#include "Grundeinstellungen.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+TfrmSicherungBasis::TfrmSicherungBasis(QWidget *parent, const QString &sicherungsverzeichnis)
+    : QDialog(parent)
+    , m_backDM(std::make_unique<TBackupRestore>())
+    , m_fortschritt(new QLabel(this))
+{
+    m_fortschritt->setObjectName(QStringLiteral("Fortschritt"));
+    TEinstellungen &e = *Einstellungen;
+    m_backDM->SetDBName(e.Datenbankname());
+    m_backDM->Benutzer = e.DBAdminBenutzer();
+    m_backDM->Passwort = e.GetValueString(sDBAdminPasswort);
+    m_backDM->IniDatei = e.IniDatei();
+    m_backDM->Sicherungsverzeichnis = sicherungsverzeichnis;
+    m_backDM->OnProgress = [this](const QString &text) { fortschritt(text); };
+}
+
+TfrmSicherungBasis::~TfrmSicherungBasis() = default;
+
+void TfrmSicherungBasis::fortschritt(const QString &text)
+{
+    if (text == QStringLiteral("..."))
+        m_fortschritt->setText(m_fortschritt->text() + u'.');
+    else
+        m_fortschritt->setText(text);
+    m_fortschritt->repaint();
+}
+
+void TfrmSicherungBasis::fehlerProtokollieren(const std::exception &e)
+{
+    const QString meldung = dynamic_cast<const EBackupError *>(&e)
+        ? static_cast<const EBackupError &>(e).message()
+        : QString::fromUtf8(e.what());
+    m_backDM->AddLog(GlobalExceptionHandler::klassenName(e) + QStringLiteral(": ") + meldung);
+    fortschritt(QStringLiteral("Fehler!"));
+}
+
+void TfrmSicherungBasis::zeile(QGridLayout *grid, const QString &caption, QWidget *feld)
+{
+    const int r = grid->rowCount();
+    grid->addWidget(new QLabel(caption, this), r, 0);
+    grid->addWidget(feld, r, 1);
+}
+
+QWidget *TfrmSicherungBasis::dateiFeld(QLineEdit *edit, const std::function<void()> &waehlen)
+{
+    auto *feld = new QWidget(this);
+    auto *layout = new QHBoxLayout(feld);
+    layout->setContentsMargins(0, 0, 0, 0);
+    edit->setMinimumWidth(360);
+    auto *wahl = new QToolButton(feld);
+    wahl->setObjectName(QStringLiteral("Waehlen"));
+    wahl->setText(QStringLiteral("..."));
+    wahl->setToolTip(QStringLiteral("Wählen Sie die Sicherungsdatei aus"));
+    connect(wahl, &QToolButton::clicked, this, waehlen);
+    layout->addWidget(edit);
+    layout->addWidget(wahl);
+    return feld;
+}
+
+QPushButton *TfrmSicherungBasis::knopf(const QString &name, const QString &text)
+{
+    auto *k = new QPushButton(text, this);
+    k->setObjectName(name);
+    k->setAutoDefault(false);
+    k->setMinimumHeight(40);
+    return k;
+}
+
+QString SicherungsOrdner(const QString &einstellung, const QString &datenverzeichnis)
+{
+    static const QRegularExpression laufwerk(QStringLiteral("^[A-Za-z]:([\\\\/]|$)"));
+    if (einstellung.trimmed().isEmpty() || laufwerk.match(einstellung).hasMatch())
+        return datenverzeichnis + QStringLiteral("sicherung");
+    return einstellung;
+}
