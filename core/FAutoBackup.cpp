@@ -9,7 +9,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -28,10 +27,8 @@ TfrmAutoBackup::TfrmAutoBackup(QWidget *parent)
     auto *grid = new QGridLayout;
     zeile(grid, QStringLiteral("Fortschritt:"), Fortschritt());
     zeile(grid, QStringLiteral("Sicherungsdatei:"), m_datei);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Es wird jetzt eine Datensicherung durchgeführt."), this));
-    layout->addLayout(grid);
+    aufbauen(new QLabel(QStringLiteral("Es wird jetzt eine Datensicherung durchgeführt."), this),
+        grid, false);
     setMinimumWidth(480);
 }
 

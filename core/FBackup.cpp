@@ -30,35 +30,19 @@ TfrmBackup::TfrmBackup(QWidget *parent)
         SicherungsOrdner(Einstellungen->GetValueString(sSicherungsverzeichnis),
             Einstellungen->Datenverzeichnis()))
     , m_datei(new QLineEdit(this))
-    , m_start(knopf(QStringLiteral("Start"), QStringLiteral("Ausführen")))
-    , m_schliessen(knopf(QStringLiteral("Schliesen"), QStringLiteral("Schließen")))
-    , m_protokoll(knopf(QStringLiteral("Protokoll"), QStringLiteral("Protokoll\nanzeigen")))
 {
     setWindowTitle(QStringLiteral("Datensicherung"));
     SetzeHilfeKontext(this, 13700);
     m_datei->setObjectName(QStringLiteral("Sicherungsdatei"));
     m_datei->setText(FBackDM().BackupDatei());
-    m_protokoll->setEnabled(false);
 
     auto *grid = new QGridLayout;
     zeile(grid, QStringLiteral("Fortschritt:"), Fortschritt());
     zeile(grid, QStringLiteral("Sicherungsdatei:"), dateiFeld(m_datei, [this] { waehlen(); }));
-    auto *knoepfe = new QHBoxLayout;
-    knoepfe->addWidget(m_start);
-    knoepfe->addWidget(m_protokoll);
-    knoepfe->addStretch();
-    knoepfe->addWidget(m_schliessen);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Es wird jetzt eine Datensicherung durchgeführt."), this));
-    layout->addLayout(grid);
-    layout->addStretch();
-    layout->addLayout(knoepfe);
+    aufbauen(new QLabel(QStringLiteral("Es wird jetzt eine Datensicherung durchgeführt."), this),
+        grid, true);
 
-    connect(m_start, &QPushButton::clicked, this, &TfrmBackup::StartClick);
-    connect(m_schliessen, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_protokoll, &QPushButton::clicked, this,
-        [this] { TfrmProtokoll::Execute(FBackDM().Log(), true, this); });
+    connect(Start(), &QPushButton::clicked, this, &TfrmBackup::StartClick);
 }
 
 void TfrmBackup::waehlen()
@@ -77,22 +61,22 @@ void TfrmBackup::waehlen()
 void TfrmBackup::StartClick()
 {
     FBackDM().SetBackupDatei(m_datei->text());
-    m_start->setEnabled(false);
-    m_protokoll->setEnabled(false);
-    m_schliessen->setEnabled(false);
+    Start()->setEnabled(false);
+    Protokoll()->setEnabled(false);
+    Schliesen()->setEnabled(false);
     try {
         {
             const Sanduhr sanduhr;
             FBackDM().StartBackup();
         }
         ZeigeInfo(QStringLiteral("Das Backup ist erfolgreich durchgeführt worden."));
-        m_protokoll->setEnabled(true);
-        m_schliessen->setEnabled(true);
+        Protokoll()->setEnabled(true);
+        Schliesen()->setEnabled(true);
     } catch (const std::exception &e) {
         fehlerProtokollieren(e);
         ZeigeFehler(kFehler);
-        m_protokoll->setEnabled(true);
-        m_schliessen->setEnabled(true);
+        Protokoll()->setEnabled(true);
+        Schliesen()->setEnabled(true);
         TfrmProtokoll::Execute(FBackDM().Log(), true, this);
     }
 }

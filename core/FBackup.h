@@ -11,9 +11,6 @@ public:
     explicit TfrmBackup(QWidget *parent = nullptr);
 
     [[nodiscard]] QLineEdit *Sicherungsdatei() const { return m_datei; }
-    [[nodiscard]] QPushButton *Start() const { return m_start; }
-    [[nodiscard]] QPushButton *Schliesen() const { return m_schliessen; }
-    [[nodiscard]] QPushButton *Protokoll() const { return m_protokoll; }
 
     void StartClick();
 
@@ -21,7 +18,4 @@ private:
     void waehlen();
 
     QLineEdit *m_datei;
-    QPushButton *m_start;
-    QPushButton *m_schliessen;
-    QPushButton *m_protokoll;
 };

@@ -60,15 +60,11 @@ TfrmRestore::TfrmRestore(QWidget *parent)
     : TfrmSicherungBasis(parent, {})
     , m_datei(new QLineEdit(this))
     , m_rechner(new QCheckBox(QStringLiteral("Rechner-Einstellungen rücksichern"), this))
-    , m_start(knopf(QStringLiteral("Start"), QStringLiteral("Ausführen")))
-    , m_schliessen(knopf(QStringLiteral("Schliesen"), QStringLiteral("Schließen")))
-    , m_protokoll(knopf(QStringLiteral("Protokoll"), QStringLiteral("Protokoll\nanzeigen")))
 {
     setWindowTitle(QStringLiteral("Datenrücksicherung"));
     SetzeHilfeKontext(this, 13800);
     m_datei->setObjectName(QStringLiteral("Sicherungsdatei"));
     m_rechner->setObjectName(QStringLiteral("RechnerEinstellungen"));
-    m_protokoll->setEnabled(false);
     FBackDM().DateinameIni = QFileInfo(Einstellungen->IniDatei()).fileName();
     FBackDM().OnDeinit = [] {
         if (RuecksicherungUmgebung().ProgrammSchliessen)
@@ -83,24 +79,12 @@ TfrmRestore::TfrmRestore(QWidget *parent)
     zeile(grid, QStringLiteral("Fortschritt:"), Fortschritt());
     zeile(grid, QStringLiteral("Sicherungsdatei:"), dateiFeld(m_datei, [this] { waehlen(); }));
     grid->addWidget(m_rechner, grid->rowCount(), 1);
-    auto *knoepfe = new QHBoxLayout;
-    knoepfe->addWidget(m_start);
-    knoepfe->addWidget(m_protokoll);
-    knoepfe->addStretch();
-    knoepfe->addWidget(m_schliessen);
-    auto *layout = new QVBoxLayout(this);
     auto *datei = new QLabel(
         QStringLiteral("Wählen Sie die Sicherungsdatei aus, die rückgesichert werden soll"), this);
     datei->setObjectName(QStringLiteral("Datei"));
-    layout->addWidget(datei);
-    layout->addLayout(grid);
-    layout->addStretch();
-    layout->addLayout(knoepfe);
+    aufbauen(datei, grid, true);
 
-    connect(m_start, &QPushButton::clicked, this, &TfrmRestore::StartClick);
-    connect(m_schliessen, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_protokoll, &QPushButton::clicked, this,
-        [this] { TfrmProtokoll::Execute(FBackDM().Log(), true, this); });
+    connect(Start(), &QPushButton::clicked, this, &TfrmRestore::StartClick);
 }
 
 void TfrmRestore::waehlen()
@@ -158,9 +142,9 @@ void TfrmRestore::StartClick()
 
 void TfrmRestore::ausfuehren()
 {
-    m_start->setEnabled(false);
-    m_protokoll->setEnabled(false);
-    m_schliessen->setEnabled(false);
+    Start()->setEnabled(false);
+    Protokoll()->setEnabled(false);
+    Schliesen()->setEnabled(false);
     FBackDM().SetBackupDatei(m_datei->text());
     bool halt = true;
     bool meldung = true;
@@ -170,8 +154,8 @@ void TfrmRestore::ausfuehren()
             FBackDM().StartRestore(m_rechner->isChecked());
         }
         ZeigeInfo(kErfolg);
-        m_protokoll->setEnabled(true);
-        m_schliessen->setEnabled(true);
+        Protokoll()->setEnabled(true);
+        Schliesen()->setEnabled(true);
         return;
     } catch (const EBackupError &e) {
         fehlerProtokollieren(e);
@@ -182,8 +166,8 @@ void TfrmRestore::ausfuehren()
     }
     if (!halt) {
         ZeigeFehler(kFehler);
-        m_protokoll->setEnabled(true);
-        m_schliessen->setEnabled(true);
+        Protokoll()->setEnabled(true);
+        Schliesen()->setEnabled(true);
         TfrmProtokoll::Execute(FBackDM().Log(), true, this);
         return;
     }
@@ -191,7 +175,7 @@ void TfrmRestore::ausfuehren()
         ZeigeFehler(kFehlerEnde);
         TfrmProtokoll::Execute(FBackDM().Log(), true, this);
     }
-    m_schliessen->setEnabled(true);
+    Schliesen()->setEnabled(true);
     if (RuecksicherungUmgebung().ProgrammBeenden)
         RuecksicherungUmgebung().ProgrammBeenden();
 }

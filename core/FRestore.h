@@ -27,9 +27,6 @@ public:
 
     [[nodiscard]] QLineEdit *Sicherungsdatei() const { return m_datei; }
     [[nodiscard]] QCheckBox *RechnerEinstellungen() const { return m_rechner; }
-    [[nodiscard]] QPushButton *Start() const { return m_start; }
-    [[nodiscard]] QPushButton *Schliesen() const { return m_schliessen; }
-    [[nodiscard]] QPushButton *Protokoll() const { return m_protokoll; }
 
     void StartClick();
 
@@ -40,7 +37,4 @@ private:
 
     QLineEdit *m_datei;
     QCheckBox *m_rechner;
-    QPushButton *m_start;
-    QPushButton *m_schliessen;
-    QPushButton *m_protokoll;
 };

@@ -1,6 +1,7 @@
 #include "FSicherungBasis.h"
 
 #include "DBBackup.h"
+#include "FProtokoll.h"
 #include "GlobalExceptionHandler.h"
 #include "Grundeinstellungen.h"
 
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 TfrmSicherungBasis::TfrmSicherungBasis(QWidget *parent, const QString &sicherungsverzeichnis)
     : QDialog(parent)
@@ -70,13 +72,34 @@ QWidget *TfrmSicherungBasis::dateiFeld(QLineEdit *edit, const std::function<void
     return feld;
 }
 
-QPushButton *TfrmSicherungBasis::knopf(const QString &name, const QString &text)
+void TfrmSicherungBasis::aufbauen(QWidget *kopf, QGridLayout *grid, bool mitKnoepfen)
 {
-    auto *k = new QPushButton(text, this);
-    k->setObjectName(name);
-    k->setAutoDefault(false);
-    k->setMinimumHeight(40);
-    return k;
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(kopf);
+    layout->addLayout(grid);
+    layout->addStretch();
+    if (!mitKnoepfen)
+        return;
+    const auto knopf = [this](const QString &name, const QString &text) {
+        auto *k = new QPushButton(text, this);
+        k->setObjectName(name);
+        k->setAutoDefault(false);
+        k->setMinimumHeight(40);
+        return k;
+    };
+    m_start = knopf(QStringLiteral("Start"), QStringLiteral("Ausführen"));
+    m_protokoll = knopf(QStringLiteral("Protokoll"), QStringLiteral("Protokoll\nanzeigen"));
+    m_schliessen = knopf(QStringLiteral("Schliesen"), QStringLiteral("Schließen"));
+    m_protokoll->setEnabled(false);
+    auto *knoepfe = new QHBoxLayout;
+    knoepfe->addWidget(m_start);
+    knoepfe->addWidget(m_protokoll);
+    knoepfe->addStretch();
+    knoepfe->addWidget(m_schliessen);
+    layout->addLayout(knoepfe);
+    connect(m_schliessen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_protokoll, &QPushButton::clicked, this,
+        [this] { TfrmProtokoll::Execute(FBackDM().Log(), true, this); });
 }
 
 QString SicherungsOrdner(const QString &einstellung, const QString &datenverzeichnis)

@@ -21,6 +21,11 @@ public:
 
     [[nodiscard]] TBackupRestore &FBackDM() const { return *m_backDM; }
     [[nodiscard]] QLabel *Fortschritt() const { return m_fortschritt; }
+    // "Ausführen", "Protokoll anzeigen" (disabled at first) and "Schließen"; null in a window
+    // without buttons.
+    [[nodiscard]] QPushButton *Start() const { return m_start; }
+    [[nodiscard]] QPushButton *Protokoll() const { return m_protokoll; }
+    [[nodiscard]] QPushButton *Schliesen() const { return m_schliessen; }
 
 protected:
     // sicherungsverzeichnis: the folder of the default archive name.
@@ -34,11 +39,16 @@ protected:
     void zeile(QGridLayout *grid, const QString &caption, QWidget *feld);
     // The file edit with its "..." button (a tool button with the hint).
     QWidget *dateiFeld(QLineEdit *edit, const std::function<void()> &waehlen);
-    QPushButton *knopf(const QString &name, const QString &text);
+    // The head line, the grid and, when asked, the three buttons; "Schließen" closes and
+    // "Protokoll" shows the engine's log.
+    void aufbauen(QWidget *kopf, QGridLayout *grid, bool mitKnoepfen);
 
 private:
     std::unique_ptr<TBackupRestore> m_backDM;
     QLabel *m_fortschritt;
+    QPushButton *m_start = nullptr;
+    QPushButton *m_protokoll = nullptr;
+    QPushButton *m_schliessen = nullptr;
 };
 
 // The folder of manual backups: the setting, or the data folder's "sicherung" when the setting
