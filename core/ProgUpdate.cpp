@@ -137,10 +137,14 @@ void TUpdateDownload::start(const QString &curver)
     if (m_antwort || !m_datei.isEmpty())
         return; // one download per object
     QTemporaryDir ordner(QDir(QDir::tempPath()).filePath(QStringLiteral("hvbo-XXXXXX")));
+    if (!ordner.isValid()) {
+        scheitern(kDownloadFehler);
+        return;
+    }
     ordner.setAutoRemove(false);
     m_ordner = ordner.path();
     m_ziel = std::make_unique<QFile>(QDir(m_ordner).filePath(QStringLiteral("download.part")));
-    if (!ordner.isValid() || !m_ziel->open(QIODevice::WriteOnly)) {
+    if (!m_ziel->open(QIODevice::WriteOnly)) {
         scheitern(kDownloadFehler);
         return;
     }
