@@ -80,16 +80,10 @@ void TfrmSicherungBasis::aufbauen(QWidget *kopf, QGridLayout *grid, bool mitKnoe
     layout->addStretch();
     if (!mitKnoepfen)
         return;
-    const auto knopf = [this](const QString &name, const QString &text) {
-        auto *k = new QPushButton(text, this);
-        k->setObjectName(name);
-        k->setAutoDefault(false);
-        k->setMinimumHeight(40);
-        return k;
-    };
-    m_start = knopf(QStringLiteral("Start"), QStringLiteral("Ausführen"));
-    m_protokoll = knopf(QStringLiteral("Protokoll"), QStringLiteral("Protokoll\nanzeigen"));
-    m_schliessen = knopf(QStringLiteral("Schliesen"), QStringLiteral("Schließen"));
+    m_start = FensterKnopf(this, QStringLiteral("Start"), QStringLiteral("Ausführen"));
+    m_protokoll
+        = FensterKnopf(this, QStringLiteral("Protokoll"), QStringLiteral("Protokoll\nanzeigen"));
+    m_schliessen = FensterKnopf(this, QStringLiteral("Schliesen"), QStringLiteral("Schließen"));
     m_protokoll->setEnabled(false);
     auto *knoepfe = new QHBoxLayout;
     knoepfe->addWidget(m_start);
@@ -100,6 +94,15 @@ void TfrmSicherungBasis::aufbauen(QWidget *kopf, QGridLayout *grid, bool mitKnoe
     connect(m_schliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_protokoll, &QPushButton::clicked, this,
         [this] { TfrmProtokoll::Execute(FBackDM().Log(), true, this); });
+}
+
+QPushButton *FensterKnopf(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *k = new QPushButton(text, parent);
+    k->setObjectName(name);
+    k->setAutoDefault(false);
+    k->setMinimumHeight(40);
+    return k;
 }
 
 QString SicherungsOrdner(const QString &einstellung, const QString &datenverzeichnis)

@@ -54,3 +54,6 @@ private:
 // The folder of manual backups: the setting, or the data folder's "sicherung" when the setting
 // still names a Windows drive or is empty.
 [[nodiscard]] QString SicherungsOrdner(const QString &einstellung, const QString &datenverzeichnis);
+
+// A button of the backup and information windows: two lines high, not the default button.
+[[nodiscard]] QPushButton *FensterKnopf(QWidget *parent, const QString &name, const QString &text);

@@ -1,6 +1,7 @@
 #include "FSystemInfo.h"
 
 #include "DatenbankVerbindung.h"
+#include "FSicherungBasis.h"
 #include "FVersionInfo.h"
 #include "FilesVersionInfo.h"
 #include "GlobalExceptionHandler.h"
@@ -79,20 +80,14 @@ TfrmSystemInfo::TfrmSystemInfo(QWidget *parent)
     zeile(
         QStringLiteral("Betriebssystem:"), QStringLiteral("Betriebssystem"), BetriebssystemText());
 
-    const auto knopf = [this](const QString &name, const QString &text) {
-        auto *k = new QPushButton(text, this);
-        k->setObjectName(name);
-        k->setAutoDefault(false);
-        k->setMinimumHeight(40);
-        return k;
-    };
     QPushButton *explorer
-        = knopf(QStringLiteral("AdvBitBtn2"), QStringLiteral("Explorer\nstarten"));
+        = FensterKnopf(this, QStringLiteral("AdvBitBtn2"), QStringLiteral("Explorer\nstarten"));
     QPushButton *versionen
-        = knopf(QStringLiteral("Dateiversionen"), QStringLiteral("Datei-\nversionen"));
-    QPushButton *skript
-        = knopf(QStringLiteral("AdvBitBtn1"), QStringLiteral("Datenbankskript-\nausführen"));
-    QPushButton *schliessen = knopf(QStringLiteral("Schliessen"), QStringLiteral("Schließen"));
+        = FensterKnopf(this, QStringLiteral("Dateiversionen"), QStringLiteral("Datei-\nversionen"));
+    QPushButton *skript = FensterKnopf(
+        this, QStringLiteral("AdvBitBtn1"), QStringLiteral("Datenbankskript-\nausführen"));
+    QPushButton *schliessen
+        = FensterKnopf(this, QStringLiteral("Schliessen"), QStringLiteral("Schließen"));
     auto *knoepfe = new QHBoxLayout;
     knoepfe->addWidget(explorer);
     knoepfe->addWidget(versionen);
