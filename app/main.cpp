@@ -3,6 +3,7 @@
 #include <core/BovaroApplication.h>
 #include <core/EinstellungenOeffner.h>
 #include <core/ListenOeffner.h>
+#include <core/SicherungOeffner.h>
 #include <core/StartStandard.h>
 #include <db/EngineRoot.h>
 #include <herd/HerdOeffner.h>
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
 
     RegistriereListenOeffner();
     RegistriereEinstellungenOeffner();
+    RegistriereSicherungOeffner();
     RegistriereHerdOeffner();
     RegistriereListenDesignOeffner();
 

@@ -1,6 +1,8 @@
 #include "DatenUpdate.h"
 
+#include "FProgUpdate.h"
 #include "Grundeinstellungen.h"
+#include "ProgUpdate.h"
 
 #include <common/HVDebug.h>
 #include <controls/Meldungen.h>
@@ -110,11 +112,13 @@ QString TDMUpdate::standardText()
 void TDMUpdate::UpdateAnbieten(const QString &grund)
 {
     const QString text = grund.isEmpty() ? standardText() : grund + u'\n' + standardText();
-    if (ZeigeMeldung(text, MsgDlgType::Error, MsgDlgBtn::Yes | MsgDlgBtn::No) == ModalResult::Yes) {
-        // The online program update comes with a later version of the program.
-        ZeigeInfo(QStringLiteral("Das Online-Update ist in dieser Programmversion noch nicht "
-                                 "verfügbar.\nBitte laden Sie das Update von %1.")
-                      .arg(kWebseite));
+    if (ZeigeMeldung(text, MsgDlgType::Error, MsgDlgBtn::Yes | MsgDlgBtn::No) != ModalResult::Yes)
+        return;
+    // Without the version check and the question; the program's end hands the update over.
+    try {
+        AusstehendesUpdate() = DoProgUpdate(true);
+    } catch (const EUpdateFehler &e) {
+        ZeigeFehler(e.message());
     }
 }
 

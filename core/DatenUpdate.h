@@ -59,7 +59,8 @@ public:
     [[nodiscard]] Ergebnis ergebnis() const;
 
     // The offer of the program update: the reason, a line break, the standard text; an error
-    // box with Yes and No. The online update is not available yet: Yes says so.
+    // box with Yes and No. Yes downloads the update (no version check, no question), which
+    // becomes the pending one of the program's end.
     static void UpdateAnbieten(const QString &grund);
 
     // The data migrations (public for tests). Each skips a table that does not exist yet.

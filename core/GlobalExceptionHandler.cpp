@@ -17,7 +17,7 @@ namespace {
 bool sitzungEndetFlag = false;
 bool zeigtMeldung = false;
 
-std::string klassenName(const std::type_info &typ)
+std::string typName(const std::type_info &typ)
 {
     int status = 0;
     const std::unique_ptr<char, void (*)(void *)> name(
@@ -86,7 +86,7 @@ void GlobalExceptionHandler::handle(const std::exception_ptr &exception) noexcep
         } catch (const SilentAbort &) {
             return;
         } catch (const std::exception &e) {
-            klasse = klassenName(typeid(e));
+            klasse = typName(typeid(e));
             meldung = QString::fromUtf8(e.what());
         } catch (...) {
         }
@@ -116,4 +116,9 @@ void GlobalExceptionHandler::setSitzungEndet(bool endet)
 bool GlobalExceptionHandler::sitzungEndet()
 {
     return sitzungEndetFlag;
+}
+
+QString GlobalExceptionHandler::klassenName(const std::exception &e)
+{
+    return QString::fromStdString(typName(typeid(e)));
 }

@@ -18,6 +18,9 @@ public:
     // text.
     [[nodiscard]] static QString text(const std::exception_ptr &exception);
 
+    // The exception's class as written in the source ("EBackupError"), for log lines.
+    [[nodiscard]] static QString klassenName(const std::exception &e);
+
     // While the desktop session ends, exceptions are only logged.
     static void setSitzungEndet(bool endet);
     [[nodiscard]] static bool sitzungEndet();

@@ -1,6 +1,7 @@
 #include "ProgrammStart.h"
 
 #include "Datenmodul.h"
+#include "FProgUpdate.h"
 #include "FSplash.h"
 #include "Parameter.h"
 
@@ -233,9 +234,9 @@ void ProgrammStart::DeInitProgramm()
         splashFreigeben(); // never outlives the start, also when the main window failed
         if (m_hauptfenster)
             m_hauptfenster->hide();
-        // No program update is downloaded on this system: nothing to start.
         m_abschnitt = QStringLiteral("Update starten");
         log(m_abschnitt);
+        UpdateStarten();
 
         m_abschnitt = QStringLiteral("Grundeinstellungen beenden");
         log(m_abschnitt);

@@ -1,3 +1,5 @@
+#include "ProgUpdateFixture.h"
+
 #include <core/DatenUpdate.h>
 
 #include <db/Database.h>
@@ -12,6 +14,7 @@
 #include <support/TestDatabase.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -283,16 +286,25 @@ TEST_F(DatenUpdateTest, AFailingStepPassesOutAndTheNextStartResumes)
     EXPECT_EQ(version(), (SchemaVersion{2, 1}));
 }
 
-TEST_F(DatenUpdateTest, YesToTheOfferSaysTheOnlineUpdateIsNotThereYet)
+TEST_F(DatenUpdateTest, YesToTheOfferDownloadsTheUpdateForTheProgramsEnd)
 {
+    UpdateServerFixture u;
+    u.setup(u.richtigeSumme());
     ScriptedResponder boxes;
     boxes.press(MsgDlgBtn::Yes);
+    UpdateFensterBediener bediener;
+    AusstehendesUpdate().clear();
     TDMUpdate::UpdateAnbieten(QString());
     ASSERT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown().at(0).text, TDMUpdate::standardText());
     EXPECT_EQ(boxes.shown().at(0).buttons, MsgDlgBtn::Yes | MsgDlgBtn::No);
-    EXPECT_TRUE(boxes.shown().at(1).text.startsWith(u"Das Online-Update ist in dieser "
-                                                    "Programmversion noch nicht verfügbar."));
+    // Neither the version file is asked for nor the user asked again.
+    EXPECT_TRUE(boxes.shown().at(1).text.startsWith(u"Das Update wurde geladen und geprüft."));
+    EXPECT_EQ(
+        u.server.anfragen().constFirst().ziel, QByteArray("/cgi-bin/update.pl?version=4.0.0"));
+    ASSERT_FALSE(AusstehendesUpdate().isEmpty());
+    QDir(QFileInfo(AusstehendesUpdate()).absolutePath()).removeRecursively();
+    AusstehendesUpdate().clear();
 }
 
 TEST_F(DatenUpdateTest, RefusedConnectionEndsTheStartQuietly)

@@ -1,0 +1,476 @@
+#include <core/DBBackup.h>
+
+#include <controls/IniFile.h>
+#include <db/Database.h>
+#include <db/Query.h>
+#include <db/Transaction.h>
+#include <schema/ArchiveWriter.h>
+#include <support/TestDatabase.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <zip.h>
+
+namespace {
+
+using db::Query;
+using db::Transaction;
+
+const QString kIniText = QStringLiteral("[Sicherung]\nVerzeichnis=/home/bauer/Sicherungen Grün\n"
+                                        "[Palm]\nHotsyncAction=1\n[Farbe]\nListenmuster=4\n");
+
+QByteArray inhalt(const QString &datei)
+{
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void schreibe(const QString &datei, const QByteArray &text)
+{
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+void exec(db::Database &datenbank, const QString &sql)
+{
+    Transaction ta(datenbank);
+    Query q(ta, sql);
+    q.execute();
+    ta.commit();
+}
+
+// Every row of the tables a restore must give back, and the row count of every other table.
+QStringList stand(const QString &pfad)
+{
+    db::Database datenbank;
+    datenbank.attach(pfad, {QStringLiteral("SYSDBA"), {}, {}});
+    Transaction ta(datenbank);
+    QStringList ergebnis;
+    Query tabellen(ta,
+        QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                       "WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"));
+    tabellen.execute();
+    while (tabellen.next()) {
+        const QString tabelle = tabellen.field(0).asString();
+        Query anzahl(ta, QStringLiteral("SELECT COUNT(*) FROM ") + tabelle);
+        anzahl.execute();
+        EXPECT_TRUE(anzahl.next());
+        ergebnis.append(tabelle + u'=' + anzahl.field(0).asString());
+    }
+    for (const char *sql : {"SELECT NAME, WERT FROM T_EINSTELLUNGEN ORDER BY NAME",
+             "SELECT ID, DATUM, MENGE, NAME FROM T_SICHERUNG_PROBE ORDER BY ID"}) {
+        Query q(ta, QString::fromLatin1(sql));
+        q.execute();
+        while (q.next()) {
+            QStringList zeile;
+            for (int i = 0; i < q.columnCount(); ++i)
+                zeile.append(q.field(i).isNull() ? QStringLiteral("NULL") : q.field(i).asString());
+            ergebnis.append(zeile.join(u'|'));
+        }
+    }
+    return ergebnis;
+}
+
+class DBBackupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_ordner.isValid());
+        db::Database &admin = m_datenbank.admin();
+        exec(admin,
+            QStringLiteral("CREATE TABLE T_SICHERUNG_PROBE (ID INTEGER NOT NULL PRIMARY KEY, "
+                           "DATUM DATE, MENGE NUMERIC(15,4), NAME VARCHAR(30))"));
+        exec(admin,
+            QStringLiteral("INSERT INTO T_SICHERUNG_PROBE VALUES "
+                           "(1, DATE '2024-03-15', 12345.6789, 'Kuh Bärbel')"));
+        exec(admin, QStringLiteral("INSERT INTO T_SICHERUNG_PROBE VALUES (2, NULL, NULL, NULL)"));
+        exec(admin,
+            QStringLiteral("INSERT INTO T_EINSTELLUNGEN (NAME, WERT) VALUES "
+                           "('Android-Dev-7-FirstSync', 'F')"));
+        exec(admin,
+            QStringLiteral("INSERT INTO T_EINSTELLUNGEN (NAME, WERT) VALUES "
+                           "('Android-Dev-Name', 'F')"));
+        m_datenbank.detachAll();
+        m_ini = m_ordner.filePath(QStringLiteral("Bovaro.ini"));
+        schreibe(m_ini, kIniText.toUtf8());
+        m_archiv = m_ordner.filePath(QStringLiteral("sicherung/2024-03-15.zip"));
+    }
+
+    // An engine set up as the windows do; temporary files go to the test's own folder.
+    std::unique_ptr<TBackupRestore> engine(const QString &datenbank, const QString &ini)
+    {
+        auto e = std::make_unique<TBackupRestore>();
+        e->SetDBName(datenbank);
+        e->IniDatei = ini;
+        e->TempOrdner = temp();
+        e->SetBackupDatei(m_archiv);
+        e->OnDeinit = [this] { m_ablauf.append(QStringLiteral("Deinit")); };
+        e->OnInit = [this] { m_ablauf.append(QStringLiteral("Init")); };
+        return e;
+    }
+
+    QString temp()
+    {
+        const QString pfad = m_ordner.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(pfad);
+        return pfad;
+    }
+
+    void sichern()
+    {
+        auto e = engine(m_datenbank.path(), m_ini);
+        e->StartBackup();
+    }
+
+    QTemporaryDir m_ordner;
+    TestDatabase m_datenbank;
+    QString m_ini;
+    QString m_archiv;
+    QStringList m_ablauf;
+};
+
+TEST_F(DBBackupTest, BackupMakesArchiveWithCommentAndBothEntries)
+{
+    auto e = engine(m_datenbank.path(), m_ini);
+    QStringList fortschritt;
+    e->OnProgress = [&](const QString &text) { fortschritt.append(text); };
+    e->StartBackup();
+
+    QString kommentar;
+    EXPECT_EQ(TBackupRestore::TestValidSicherung(m_archiv, kommentar), zfKeinFehler);
+    EXPECT_TRUE(kommentar.startsWith(QStringLiteral("HV Bovaro Sicherung, Erstellt: ")));
+    EXPECT_EQ(fortschritt.first(), QStringLiteral("Backup ausführen  "));
+    EXPECT_TRUE(fortschritt.contains(QStringLiteral("Zip Datei erstellen")));
+    EXPECT_EQ(fortschritt.last(), QStringLiteral("Fertig"));
+    EXPECT_GT(e->Log().size(), 10) << "the service's output is logged";
+
+    int fehler = 0;
+    zip_t *z = zip_open(QFile::encodeName(m_archiv).constData(), ZIP_RDONLY, &fehler);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(zip_get_num_entries(z, 0), 2);
+    EXPECT_STREQ(zip_get_name(z, 0, 0), "bovaro.gbk");
+    EXPECT_STREQ(zip_get_name(z, 1, 0), "Bovaro.ini");
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(z, 0, 0, &st), 0);
+    EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+    zip_discard(z);
+    // No temporary file is left anywhere.
+    EXPECT_TRUE(QDir(temp()).isEmpty());
+    EXPECT_EQ(QDir(QFileInfo(m_archiv).absolutePath()).entryList(QDir::Files),
+        QStringList{QStringLiteral("2024-03-15.zip")});
+}
+
+TEST_F(DBBackupTest, DefaultArchiveNameFollowsTheCreationTime)
+{
+    TBackupRestore e;
+    e.Sicherungsverzeichnis = QStringLiteral("/daten/sicherung");
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^/daten/sicherung/"
+                                          "\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.zip$"))
+            .match(e.BackupDatei())
+            .hasMatch())
+        << e.BackupDatei().toStdString();
+}
+
+TEST_F(DBBackupTest, RestoreIntoFreshFolderGivesBackEveryRowAndTheSettings)
+{
+    const QStringList vorher = stand(m_datenbank.path());
+    sichern();
+
+    QTemporaryDir neu;
+    const QString datenbank = neu.filePath(QStringLiteral("Bovaro.fdb"));
+    const QString ini = neu.filePath(QStringLiteral("Bovaro.ini"));
+    auto e = engine(datenbank, ini);
+    e->StartRestore(true);
+
+    EXPECT_EQ(m_ablauf, (QStringList{QStringLiteral("Deinit"), QStringLiteral("Init")}));
+    QStringList erwartet = vorher;
+    erwartet.replace(erwartet.indexOf(QStringLiteral("Android-Dev-7-FirstSync|F")),
+        QStringLiteral("Android-Dev-7-FirstSync|T"));
+    EXPECT_EQ(stand(datenbank), erwartet);
+    const IniFile einstellungen(ini);
+    EXPECT_EQ(einstellungen.value(QStringLiteral("Sicherung"), QStringLiteral("Verzeichnis")),
+        QStringLiteral("/home/bauer/Sicherungen Grün"));
+    EXPECT_EQ(einstellungen.value(QStringLiteral("Palm"), QStringLiteral("HotsyncAction")),
+        QStringLiteral("3"));
+    EXPECT_EQ(QDir(neu.path()).entryList(QDir::Files),
+        (QStringList{QStringLiteral("Bovaro.fdb"), QStringLiteral("Bovaro.ini")}));
+}
+
+TEST_F(DBBackupTest, RestoreReplacesLiveDataAndKeepsSettingsUnlessAsked)
+{
+    const QStringList vorher = stand(m_datenbank.path());
+    sichern();
+    exec(m_datenbank.admin(), QStringLiteral("INSERT INTO T_SICHERUNG_PROBE (ID) VALUES (3)"));
+    m_datenbank.detachAll();
+    schreibe(m_ini, "[Farbe]\nListenmuster=9\n");
+
+    auto e = engine(m_datenbank.path(), m_ini);
+    e->StartRestore(false);
+
+    EXPECT_EQ(stand(m_datenbank.path()).filter(QStringLiteral("T_SICHERUNG_PROBE=")),
+        QStringList{QStringLiteral("T_SICHERUNG_PROBE=2")});
+    const IniFile einstellungen(m_ini);
+    EXPECT_EQ(einstellungen.value(QStringLiteral("Farbe"), QStringLiteral("Listenmuster")),
+        QStringLiteral("9"));
+    EXPECT_EQ(einstellungen.value(QStringLiteral("Palm"), QStringLiteral("HotsyncAction")),
+        QStringLiteral("3"));
+    // The old file was kept only until the restored one had opened.
+    const QStringList rest = QDir(QFileInfo(m_datenbank.path()).absolutePath())
+                                 .entryList({QStringLiteral("*.fdb*")}, QDir::Files);
+    EXPECT_EQ(rest, QStringList{QFileInfo(m_datenbank.path()).fileName()});
+}
+
+TEST_F(DBBackupTest, ArchiveFromAnotherToolWithCapitalNamesIsRestored)
+{
+    sichern();
+    QByteArray gbk;
+    {
+        int fehler = 0;
+        zip_t *z = zip_open(QFile::encodeName(m_archiv).constData(), ZIP_RDONLY, &fehler);
+        ASSERT_NE(z, nullptr);
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat(z, "bovaro.gbk", 0, &st), 0);
+        gbk.resize(qsizetype(st.size));
+        zip_file_t *f = zip_fopen(z, "bovaro.gbk", 0);
+        ASSERT_EQ(zip_fread(f, gbk.data(), st.size), zip_int64_t(st.size));
+        zip_fclose(f);
+        zip_discard(z);
+    }
+    const QString fremd = m_ordner.filePath(QStringLiteral("windows.zip"));
+    ArchiveWriter::write(
+        fremd, {{QStringLiteral("BOVARO.GBK"), gbk}, {QStringLiteral("BOVARO.INI"), "[Palm]\n"}});
+    QString kommentar;
+    EXPECT_EQ(TBackupRestore::TestValidSicherung(fremd, kommentar), zfKommentarFehler);
+    EXPECT_TRUE(kommentar.isEmpty());
+
+    exec(m_datenbank.admin(), QStringLiteral("DELETE FROM T_SICHERUNG_PROBE"));
+    m_datenbank.detachAll();
+    auto e = engine(m_datenbank.path(), m_ini);
+    e->SetBackupDatei(fremd);
+    e->StartRestore(true);
+    EXPECT_EQ(stand(m_datenbank.path()).filter(QStringLiteral("T_SICHERUNG_PROBE=")),
+        QStringList{QStringLiteral("T_SICHERUNG_PROBE=2")});
+}
+
+TEST_F(DBBackupTest, TestValidSicherungTellsArchivesApart)
+{
+    sichern();
+    const QString text = m_ordner.filePath(QStringLiteral("text.zip"));
+    schreibe(text, "kein Archiv");
+    const QString ohne = m_ordner.filePath(QStringLiteral("ohne.zip"));
+    ArchiveWriter::write(ohne, {{QStringLiteral("bovaro.gbk"), "x"}});
+    struct Fall
+    {
+        const char *name;
+        QString datei;
+        TZipFehler ergebnis;
+    };
+    const Fall faelle[] = {
+        {"ours", m_archiv, zfKeinFehler},
+        {"missing", m_ordner.filePath(QStringLiteral("fehlt.zip")), zfKeineZipDatei},
+        {"text", text, zfKeineZipDatei},
+        {"plain zip", ohne, zfKommentarFehler},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        QString kommentar = QStringLiteral("alt");
+        EXPECT_EQ(TBackupRestore::TestValidSicherung(f.datei, kommentar), f.ergebnis);
+        EXPECT_EQ(kommentar.isEmpty(), f.ergebnis != zfKeinFehler);
+    }
+}
+
+// Every bad archive ends before the program's connection is closed, with the live database
+// and settings file as they were and nothing written outside the engine's own folder.
+TEST_F(DBBackupTest, BadArchivesLeaveEverythingUntouched)
+{
+    sichern();
+    const QByteArray gut = inhalt(m_archiv);
+    QByteArray kaputt = gut;
+    for (qsizetype i = 200; i < kaputt.size() - 200; i += 97)
+        kaputt[i] = char(kaputt[i] ^ 0x5a);
+    struct Fall
+    {
+        const char *name;
+        std::function<void(const QString &)> machen;
+        bool inclIni;
+        QString meldung;
+    };
+    const QString nichtAlle = QStringLiteral("Das Backup enthält nicht alle notwendigen Dateien");
+    const Fall faelle[] = {
+        {"corrupt archive", [&](const QString &d) { schreibe(d, kaputt); }, false,
+            QStringLiteral("Die Sicherungsdatei kann nicht gelesen werden")},
+        {"truncated archive", [&](const QString &d) { schreibe(d, gut.left(gut.size() / 2)); },
+            false, QStringLiteral("Die Sicherungsdatei kann nicht gelesen werden")},
+        {"wrong zip",
+            [](const QString &d) {
+                ArchiveWriter::write(d, {{QStringLiteral("liste.txt"), "Kuh"}});
+            },
+            false, nichtAlle},
+        {"no settings entry",
+            [](const QString &d) {
+                ArchiveWriter::write(d, {{QStringLiteral("bovaro.gbk"), "x"}});
+            },
+            true, nichtAlle},
+        {"entries with paths",
+            [](const QString &d) {
+                ArchiveWriter::write(d,
+                    {{QStringLiteral("../bovaro.gbk"), "x"}, {QStringLiteral("../Bovaro.ini"), "x"},
+                        {QStringLiteral("../../Bovaro.fdb"), "x"}});
+            },
+            true, nichtAlle},
+        {"no database backup",
+            [](const QString &d) {
+                ArchiveWriter::write(d,
+                    {{QStringLiteral("bovaro.gbk"), "keine Sicherung"},
+                        {QStringLiteral("Bovaro.ini"), "[Palm]\n"}});
+            },
+            true,
+            QStringLiteral(
+                "Die Datenbank konnte aus der Sicherung nicht wiederhergestellt werden")},
+    };
+    const QByteArray datenbankVorher = inhalt(m_datenbank.path());
+    const QStringList dateienVorher
+        = QDir(m_ordner.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString datei = m_ordner.filePath(QStringLiteral("sicherung/fall.zip"));
+        f.machen(datei);
+        m_ablauf.clear();
+        auto e = engine(m_datenbank.path(), m_ini);
+        e->SetBackupDatei(datei);
+        try {
+            e->StartRestore(f.inclIni);
+            ADD_FAILURE() << "restored";
+        } catch (const EBackupError &fehler) {
+            EXPECT_EQ(fehler.message(), f.meldung);
+            EXPECT_FALSE(fehler.ProgHalt());
+            EXPECT_TRUE(fehler.Protokoll());
+        }
+        EXPECT_TRUE(m_ablauf.isEmpty());
+        EXPECT_TRUE(inhalt(m_datenbank.path()) == datenbankVorher);
+        EXPECT_EQ(inhalt(m_ini), kIniText.toUtf8());
+        EXPECT_TRUE(QDir(temp()).isEmpty());
+        EXPECT_EQ(QDir(m_ordner.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            dateienVorher);
+        EXPECT_EQ(QDir(QFileInfo(m_datenbank.path()).absolutePath())
+                      .entryList({QStringLiteral("*.fdb*")}, QDir::Files),
+            QStringList{QFileInfo(m_datenbank.path()).fileName()});
+    }
+}
+
+TEST_F(DBBackupTest, FailedReopenPutsTheOldDatabaseAndSettingsBack)
+{
+    sichern();
+    exec(m_datenbank.admin(), QStringLiteral("INSERT INTO T_SICHERUNG_PROBE (ID) VALUES (3)"));
+    m_datenbank.detachAll();
+    const QStringList vorher = stand(m_datenbank.path());
+    schreibe(m_ini, "[Farbe]\nListenmuster=9\n");
+
+    auto e = engine(m_datenbank.path(), m_ini);
+    e->OnInit = [this] {
+        m_ablauf.append(QStringLiteral("Init"));
+        throw EBackupError(QStringLiteral("DB-Verbindungsfehler"), true, true);
+    };
+    try {
+        e->StartRestore(true);
+        ADD_FAILURE() << "restored";
+    } catch (const EBackupError &fehler) {
+        EXPECT_EQ(fehler.message(), QStringLiteral("DB-Verbindungsfehler"));
+        EXPECT_TRUE(fehler.ProgHalt());
+    }
+    EXPECT_EQ(m_ablauf,
+        (QStringList{QStringLiteral("Deinit"), QStringLiteral("Init"), QStringLiteral("Deinit")}));
+    EXPECT_EQ(stand(m_datenbank.path()), vorher);
+    EXPECT_EQ(inhalt(m_ini), QByteArray("[Farbe]\nListenmuster=9\n"));
+}
+
+// A full disk, made by a tiny file system of its own (needs the right to mount one).
+class KleinesLaufwerk
+{
+public:
+    KleinesLaufwerk(const QString &pfad, qint64 bytes)
+        : m_pfad(pfad)
+    {
+        QDir().mkpath(pfad);
+        const QByteArray optionen = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        m_ok = ::mount(
+                   "tmpfs", QFile::encodeName(pfad).constData(), "tmpfs", 0, optionen.constData())
+            == 0;
+    }
+    ~KleinesLaufwerk()
+    {
+        if (m_ok)
+            ::umount2(QFile::encodeName(m_pfad).constData(), MNT_DETACH);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_pfad;
+    bool m_ok = false;
+};
+
+TEST_F(DBBackupTest, FullDiskEndsWithTheMessageAndLosesNothing)
+{
+    sichern();
+    const qint64 groesse = QFileInfo(m_datenbank.path()).size();
+    const QString voll = m_ordner.filePath(QStringLiteral("voll"));
+    KleinesLaufwerk laufwerk(voll, groesse + 64 * 1024);
+    if (!laufwerk.ok())
+        GTEST_SKIP() << "no right to mount a small file system here";
+
+    // Restore: the live database fits, the restored one beside it does not.
+    const QString datenbank = QDir(voll).filePath(QStringLiteral("Bovaro.fdb"));
+    ASSERT_TRUE(QFile::copy(m_datenbank.path(), datenbank));
+    const QByteArray vorher = inhalt(datenbank);
+    {
+        auto e = engine(datenbank, m_ini);
+        try {
+            e->StartRestore(false);
+            ADD_FAILURE() << "restored";
+        } catch (const EBackupError &fehler) {
+            EXPECT_EQ(fehler.message(),
+                QStringLiteral(
+                    "Die Datenbank konnte aus der Sicherung nicht wiederhergestellt werden"));
+            EXPECT_FALSE(fehler.ProgHalt());
+        }
+        EXPECT_TRUE(inhalt(datenbank) == vorher);
+        EXPECT_EQ(QDir(voll).entryList(QDir::Files), QStringList{QStringLiteral("Bovaro.fdb")});
+    }
+
+    // Backup: the archive does not fit; the older archive of that name survives.
+    const QString klein = m_ordner.filePath(QStringLiteral("klein"));
+    KleinesLaufwerk kleinesLaufwerk(klein, 16 * 1024);
+    ASSERT_TRUE(kleinesLaufwerk.ok());
+    const QString slot = QDir(klein).filePath(QStringLiteral("sicherung1.zip"));
+    schreibe(slot, "altes Archiv");
+    {
+        auto e = engine(m_datenbank.path(), m_ini);
+        e->SetBackupDatei(slot);
+        try {
+            e->StartBackup();
+            ADD_FAILURE() << "backed up";
+        } catch (const EBackupError &fehler) {
+            EXPECT_EQ(fehler.message(),
+                QStringLiteral("Erstellung der Backup-Datei war nicht erfolgreich"));
+            EXPECT_FALSE(fehler.ProgHalt());
+        }
+        EXPECT_EQ(inhalt(slot), QByteArray("altes Archiv"));
+        EXPECT_EQ(
+            QDir(klein).entryList(QDir::Files), QStringList{QStringLiteral("sicherung1.zip")});
+    }
+    EXPECT_TRUE(QDir(temp()).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "ProgUpdateFixture.h"
+
+#include <support/ScriptedResponder.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgUpdateTest, FormatVersionWritesThreeNumbers)
+{
+    const std::pair<const char *, const char *> faelle[]
+        = {{"4000000", "4.0.0"}, {"4012003", "4.12.3"}, {"12001010", "12.1.10"}, {"1000", "0.1.0"}};
+    for (const auto &[num, text] : faelle) {
+        SCOPED_TRACE(num);
+        EXPECT_EQ(FormatVersion(QString::fromLatin1(num)), QString::fromLatin1(text));
+    }
+}
+
+TEST(ProgUpdateTest, OnlyAStrictlyNewerNumberIsAnUpdate)
+{
+    struct Fall
+    {
+        const char *name;
+        const char *text;
+        bool neuer;
+    };
+    const Fall faelle[] = {
+        {"newer", "4001000", true},
+        {"newer with line break", "4001000\r\n", true},
+        {"same", "4000000", false},
+        {"same with line break", "4000000\n", false},
+        {"older", "3009012", false},
+        {"error page", "<html><body>Wartungsarbeiten</body></html>", false},
+        {"empty", "", false},
+        {"number with text", "4001000 beta", false},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(
+            IstNeuereVersion(QString::fromLatin1(f.text), QStringLiteral("4000000")), f.neuer);
+    }
+}
+
+TEST(ProgUpdateTest, VersionCheckAgainstTheServer)
+{
+    struct Fall
+    {
+        const char *name;
+        QByteArray body;
+        bool aktuell;
+    };
+    const Fall faelle[] = {
+        {"newer", "4001000", false},
+        {"same", "4000000", true},
+        {"older", "3009000", true},
+        {"html page", "<html><body>Hallo</body></html>", true},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        UpdateServerFixture u;
+        u.version(f.body);
+        QString aktuelle;
+        EXPECT_EQ(PruefeAktuelleVersion(QStringLiteral("4000000"), aktuelle), f.aktuell);
+        EXPECT_EQ(aktuelle, QString::fromLatin1(f.body));
+        ASSERT_EQ(u.server.anfragen().size(), 1);
+        const FakeHttpServer::Anfrage &a = u.server.anfragen().constFirst();
+        EXPECT_EQ(a.header.value("user-agent"), QByteArray("HV Bovaro"));
+        EXPECT_EQ(a.header.value("accept"), QByteArray("text/html, */*"));
+    }
+}
+
+TEST(ProgUpdateTest, VersionCheckFollowsRedirectAndCookie)
+{
+    UpdateServerFixture u;
+    u.server.setze("/support/akthvbo4.txt",
+        {.status = 302,
+            .header = {{"Location", "/neu/version.txt"}, {"Set-Cookie", "k=1; Path=/"}}});
+    u.server.setze("/neu/version.txt", {.body = "4002000", .cookie = "k=1"});
+    QString aktuelle;
+    EXPECT_FALSE(PruefeAktuelleVersion(QStringLiteral("4000000"), aktuelle));
+    EXPECT_EQ(aktuelle, QStringLiteral("4002000"));
+}
+
+TEST(ProgUpdateTest, AMissingVersionFileIsAnErrorNotAnOffer)
+{
+    UpdateServerFixture u; // nothing published: 404 with an HTML page
+    QString aktuelle;
+    try {
+        (void)PruefeAktuelleVersion(QStringLiteral("4000000"), aktuelle);
+        ADD_FAILURE() << "no error";
+    } catch (const EUpdateFehler &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die aktuelle Version von HV Bovaro "
+                                                          "konnte nicht")));
+    }
+}
+
+// The download ends checked, or deleted with the reason.
+TEST(ProgUpdateTest, DownloadIsHandedOnOnlyWhenItsChecksumMatches)
+{
+    struct Fall
+    {
+        const char *name;
+        std::function<void(UpdateServerFixture &)> veroeffentlichen;
+        bool ok;
+        QString fehler;
+    };
+    const QString pruefFehler
+        = QStringLiteral("Das geladene Update konnte nicht geprüft werden oder ist beschädigt.\n"
+                         "Es wird nicht installiert.");
+    const Fall faelle[] = {
+        {"matching sum", [](UpdateServerFixture &u) { u.setup(u.richtigeSumme()); }, true, {}},
+        {"wrong sum", [](UpdateServerFixture &u) { u.setup(QByteArray(64, 'a')); }, false,
+            pruefFehler},
+        {"no sum",
+            [](UpdateServerFixture &u) {
+                u.setup(u.richtigeSumme());
+                u.server.setze("/download/hvbovaro_4.1.0_amd64.deb.sha256", {.status = 404});
+            },
+            false, pruefFehler},
+        {"sum of a tampered file",
+            [](UpdateServerFixture &u) {
+                const QByteArray summe = u.richtigeSumme();
+                u.paket[100] = 'y';
+                u.setup(summe);
+            },
+            false, pruefFehler},
+        {"no setup", [](UpdateServerFixture &) {}, false,
+            QStringLiteral("Das Update konnte nicht geladen werden.\n"
+                           "Bitte prüfen Sie die Internet-Verbindung.")},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        UpdateServerFixture u;
+        f.veroeffentlichen(u);
+        TUpdateDownload download;
+        QSignalSpy fertig(&download, &TUpdateDownload::fertig);
+        download.start(QStringLiteral("4.0.0"));
+        ASSERT_TRUE(fertig.wait(20000));
+        EXPECT_EQ(fertig.at(0).at(0).toBool(), f.ok);
+        EXPECT_EQ(fertig.at(0).at(1).toString(), f.fehler);
+        if (f.ok) {
+            EXPECT_EQ(
+                QFileInfo(download.datei()).fileName(), QStringLiteral("hvbovaro_4.1.0_amd64.deb"));
+            QFile datei(download.datei());
+            ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(datei.readAll() == u.paket);
+            // A private folder: only the user may look in.
+            EXPECT_EQ(QFileInfo(QFileInfo(download.datei()).absolutePath()).permissions()
+                    & (QFile::ReadGroup | QFile::ReadOther),
+                QFile::Permissions());
+            QDir(QFileInfo(download.datei()).absolutePath()).removeRecursively();
+        } else {
+            EXPECT_TRUE(download.datei().isEmpty());
+        }
+    }
+}
+
+TEST(ProgUpdateTest, MenuCheckOffersANewerVersionAndKeepsTheCheckedDownload)
+{
+    UpdateServerFixture u;
+    u.version("4001000");
+    u.setup(u.richtigeSumme());
+    ScriptedResponder boxes;
+    boxes.press(MsgDlgBtn::Yes);
+    UpdateFensterBediener bediener;
+    AusstehendesUpdate().clear();
+    AufAktualisierungenPruefen();
+
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(boxes.texts().at(0),
+        QStringLiteral("Ihre Version:       4.0.0\nAktuelle Version: 4.1.0\n\n"
+                       "Soll nun ein Update durchgeführt werden?"));
+    EXPECT_TRUE(
+        boxes.texts().at(1).startsWith(QStringLiteral("Das Update wurde geladen und geprüft.")));
+    EXPECT_EQ(bediener.knoepfe, QStringList{QStringLiteral("Weiter >")});
+    EXPECT_EQ(bediener.infos, QStringList{QStringLiteral("Download ist abgeschlossen")});
+    const QString datei = AusstehendesUpdate();
+    ASSERT_FALSE(datei.isEmpty());
+    QDir(QFileInfo(datei).absolutePath()).removeRecursively();
+    AusstehendesUpdate().clear();
+}
+
+TEST(ProgUpdateTest, NoOfferWithoutANewerVersionAndNothingWhenCancelled)
+{
+    {
+        SCOPED_TRACE("same version");
+        UpdateServerFixture u;
+        u.version("4000000\n");
+        ScriptedResponder boxes;
+        EXPECT_TRUE(DoProgUpdate(false).isEmpty());
+        EXPECT_EQ(boxes.texts(),
+            QStringList{QStringLiteral("Sie haben die aktuellste Version installiert.\n"
+                                       "Ein Update ist nicht erforderlich.")});
+    }
+    {
+        SCOPED_TRACE("cancelled download");
+        UpdateServerFixture u;
+        u.version("4001000");
+        u.setup(u.richtigeSumme());
+        ScriptedResponder boxes;
+        boxes.press(MsgDlgBtn::Yes);
+        UpdateFensterBediener bediener(true);
+        EXPECT_TRUE(DoProgUpdate(false).isEmpty());
+        EXPECT_EQ(bediener.knoepfe, QStringList{QStringLiteral("Abbrechen")});
+        EXPECT_EQ(boxes.texts().size(), 1);
+    }
+}
+
+class UrlFaenger : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void oeffnen(const QUrl &url) { urls.append(url); }
+};
+
+TEST(ProgUpdateTest, TheProgramsEndHandsTheCheckedFileToThePackageInstaller)
+{
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("hvbovaro_4.1.0_amd64.deb"));
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    UrlFaenger faenger;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &faenger, "oeffnen");
+    ScriptedResponder boxes;
+    AusstehendesUpdate() = datei;
+    UpdateStarten();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    EXPECT_EQ(faenger.urls, QList<QUrl>{QUrl::fromLocalFile(datei)});
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().at(0).contains(datei));
+    EXPECT_TRUE(AusstehendesUpdate().isEmpty());
+
+    UpdateStarten(); // nothing pending: nothing happens
+    EXPECT_EQ(boxes.texts().size(), 1);
+}
+
+} // namespace
+
+#include "ProgUpdateTest.moc"
