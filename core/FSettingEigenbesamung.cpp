@@ -291,16 +291,10 @@ void TframeSettingEigenbesamung::BesamungsstationEntfClick()
         return;
     if (!m_transaktion->isActive())
         m_transaktion->start();
-    // The semen containers come with the herd records; before that no portion can name it.
-    const bool mitPortionen = DM->GetSQLValueInteger(*m_transaktion,
-                                  QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
-                                                 "RDB$RELATION_NAME = 'T_CONTAINER_PORTION'"))
-        > 0;
-    if (mitPortionen
-        && DM->GetSQLValueInteger(*m_transaktion,
-               QStringLiteral("SELECT COUNT(*) FROM T_CONTAINER_PORTION WHERE STATION = :STATION"),
-               false, {{QStringLiteral("STATION"), m_aktStation}})
-            > 0) {
+    if (DM->GetSQLValueInteger(*m_transaktion,
+            QStringLiteral("SELECT COUNT(*) FROM T_CONTAINER_PORTION WHERE STATION = :STATION"),
+            false, {{QStringLiteral("STATION"), m_aktStation}})
+        > 0) {
         ZeigeInfo(QStringLiteral(
             "Diese Besamungsstation wird verwendet.\nSie können sie deshalb nicht löschen!"));
         return;

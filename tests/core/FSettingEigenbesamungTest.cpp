@@ -132,10 +132,15 @@ TEST_F(FSettingEigenbesamungTest, EntfernenNimmtNurDenGanzenCode)
 
 TEST_F(FSettingEigenbesamungTest, EineVerwendeteStationBleibt)
 {
-    // The semen containers' table, as the herd records will bring it.
-    exec({u"CREATE TABLE T_CONTAINER_PORTION (ID INTEGER NOT NULL, STATION VARCHAR(15))"_s});
-    exec({u"GRANT SELECT ON T_CONTAINER_PORTION TO %1"_s.arg(TestDatabase::programUserName()),
-        u"INSERT INTO T_CONTAINER_PORTION (ID, STATION) VALUES (1, 'GRUB')"_s});
+    // One portion of the station in the semen container.
+    exec({u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
+          "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
+          "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
+          "(3, 'Holstein', 'T', 'HF', 450, 21, 60, 42, 225, 280)"_s,
+        u"INSERT INTO T_BULLEN_STAMM (ID, NAME, RASSE) VALUES (1, 'Bolt', 3)"_s,
+        u"INSERT INTO T_CONTAINER_LIEFERUNG (ID, DATUM) VALUES (1, '2024-01-10')"_s,
+        u"INSERT INTO T_CONTAINER_PORTION (ID, LIEFERUNG, BULLE, ANZAHL_GESAMT, STATION) "
+        "VALUES (1, 1, 1, 5, 'GRUB')"_s});
     setzen([] { Einstellungen->SetEigenbesamungStationen(u"GRUB;BAUER"_s); });
     auto &s = seite<TframeSettingEigenbesamung>(gkEigenbesamung);
     ScriptedResponder boxes;
