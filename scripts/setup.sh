@@ -52,6 +52,10 @@ if [ "${1:-}" = "--udf" ]; then
         echo "setup.sh --udf: library '${2:-}' not found (build first)" >&2
         exit 1
     fi
+    if nm -D "$2" 2>/dev/null | grep -q '__asan_'; then
+        echo "setup.sh --udf: '$2' is a sanitizer build; it never goes into the shared UDF folder" >&2
+        exit 1
+    fi
     # install rewrites an existing file in place, which crashes a server that has the library
     # loaded: copy beside it and rename over it instead.
     $SUDO install -m 0755 "$2" "$UDF_DIR/.bovaro_udf.so.new"
