@@ -197,9 +197,14 @@ void IniFile::save()
                                       .arg(m_fileName, reason)
                                       .toStdString());
     };
+    if (m_changes.empty() && !m_replace && info.exists())
+        return; // nothing of this holder's to write
     QLockFile lock(m_fileName + QStringLiteral(".lock"));
-    if (!lock.tryLock(5000))
-        throw fail(QStringLiteral("Die Datei ist von einem anderen Programm gesperrt."));
+    if (!lock.tryLock(5000)) {
+        throw fail(lock.error() == QLockFile::LockFailedError
+                ? QStringLiteral("Ein anderes Programm schreibt sie gerade.")
+                : QStringLiteral("Im Ordner kann keine Sperrdatei angelegt werden."));
+    }
 
     IniFile merged;
     merged.m_fileName = m_fileName;
