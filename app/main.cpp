@@ -1,3 +1,4 @@
+#include <controls/QtUebersetzung.h>
 #include <core/BovaroApplication.h>
 #include <core/ListenOeffner.h>
 #include <core/StartStandard.h>
@@ -13,7 +14,7 @@ int main(int argc, char **argv)
     BeendenSignal::blockieren(); // before any thread is started
     BovaroApplication app(argc, argv); // exceptions that escape a window end up logged and shown
     QApplication::setApplicationName(QStringLiteral("HV Bovaro"));
-    QApplication::setApplicationDisplayName(QStringLiteral("HV - Bovaro 4.0"));
+    DeutscheQtOberflaeche();
 
     // The end of the session closes the windows; the shutdown then runs as after a close.
     const BeendenSignal sitzungsende;

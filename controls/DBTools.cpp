@@ -122,8 +122,12 @@ bool DBFehlerText(const QString &meldung, QString &text)
 bool DBFehlerText(const db::Error &fehler, QString &text)
 {
     text.clear();
-    if (lookUp(fehler.status().constraintName, text))
+    if (lookUp(fehler.status().constraintName, text)) {
+        // A user exception hands its own message (e.g. the other animal's ear tag) to the text.
+        if (!fehler.status().exceptionText.isEmpty())
+            text.replace(QStringLiteral("%s"), fehler.status().exceptionText);
         return true;
+    }
     return DBFehlerText(fehler.status().engineText, text);
 }
 

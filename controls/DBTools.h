@@ -29,7 +29,9 @@ void ClearDBFehlerTexte();
 // there is none or no text is known for it. Never throws, never shows anything.
 bool DBFehlerText(const QString &meldung, QString &text);
 // The same for a database error: the constraint the engine named (any name, also CHECK and
-// NOT NULL constraints, whose names the engine does not quote), else the message.
+// NOT NULL constraints, whose names the engine does not quote), else the message. For a
+// user exception raised by the schema the text of its name, with "%s" replaced by the
+// message it was raised with.
 bool DBFehlerText(const db::Error &fehler, QString &text);
 
 // Posts the current record when the set is open and in Edit or Insert state (else nothing to

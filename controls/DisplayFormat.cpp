@@ -125,6 +125,22 @@ QString shortestNumber(double value)
     return {};
 }
 
+// A NUMERIC/DECIMAL with all its digits (a double would lose those beyond 15), without
+// trailing zeros: "12.3400" is "12,34".
+QString exactDecimal(const db::Decimal &value)
+{
+    QString text = value.toString();
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    if (text == u"-0")
+        text = QStringLiteral("0");
+    return text.replace(u'.', u',');
+}
+
 const char16_t *const monthShort[] = {
     u"Jan", u"Feb", u"Mär", u"Apr", u"Mai", u"Jun", u"Jul", u"Aug", u"Sep", u"Okt", u"Nov", u"Dez"};
 const char16_t *const monthLong[] = {u"Januar", u"Februar", u"März", u"April", u"Mai", u"Juni",
@@ -250,15 +266,24 @@ QString format(const QVariant &value, const QString &pattern)
         return formatDateTime(dt.date(), dt.time(), p);
     }
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("Ja") : QStringLiteral("Nein");
+        return value.toBool() ? QStringLiteral("Wahr") : QStringLiteral("Falsch");
     case QMetaType::QString:
         return value.toString();
     default:
         break;
     }
+    if (p.isEmpty() && value.metaType() == QMetaType::fromType<db::Decimal>())
+        return exactDecimal(value.value<db::Decimal>());
     if (const auto number = toNumber(value))
         return p.isEmpty() ? shortestNumber(*number) : formatNumber(*number, p);
     return value.toString();
+}
+
+QString formatField(const QVariant &value, const QString &numberPattern)
+{
+    if (!numberPattern.trimmed().isEmpty() && toNumber(value))
+        return format(value, numberPattern);
+    return format(value);
 }
 
 } // namespace DisplayFormat

@@ -14,8 +14,13 @@ class QVariant;
 namespace DisplayFormat {
 
 // The value as text: numbers by a number pattern, dates and times by a date pattern. An empty
-// pattern gives the default text (dates dd.MM.yyyy, numbers without trailing zeros). NULL is "".
+// pattern gives the default text (dates dd.MM.yyyy, numbers without trailing zeros, a
+// NUMERIC/DECIMAL with all its digits, Booleans "Wahr"/"Falsch"). NULL is "".
 QString format(const QVariant &value, const QString &pattern = {});
+
+// A stored value as a field shows it on screen, on paper and in an export: a number by the
+// column's number pattern when it has one, every other value in its default text.
+QString formatField(const QVariant &value, const QString &numberPattern = {});
 
 // Number pattern: sections "positive;negative;zero"; 0 a digit, # a digit when needed,
 // "." the decimal point, "," thousands; text in quotes and other characters as written.

@@ -24,6 +24,7 @@ struct GridColumn
     Qt::Alignment alignment = Qt::AlignLeft;
     bool visible = true;
     bool sortable = true;
+    bool emptyLast = false; // sorting: empty values compare after filled ones (else before)
     bool resizable = true; // takes part in the automatic widths; the user may size it
     int band = -1; // index of its band in a banded grid
     int lines = 1; // text lines of a cell ("\n" in the value); the row grows to fit

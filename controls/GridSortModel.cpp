@@ -37,11 +37,11 @@ GridSortModel::GridSortModel(QObject *parent)
     setSortRole(GridModel::SortRole);
 }
 
-int GridSortModel::compareValues(const QVariant &a, const QVariant &b)
+int GridSortModel::compareValues(const QVariant &a, const QVariant &b, bool emptyLast)
 {
     const bool emptyA = isEmpty(a), emptyB = isEmpty(b);
     if (emptyA || emptyB)
-        return order(!emptyA, !emptyB);
+        return emptyLast ? order(emptyA, emptyB) : order(!emptyA, !emptyB);
     const auto na = DisplayFormat::toNumber(a), nb = DisplayFormat::toNumber(b);
     if (na && nb)
         return order(*na, *nb);
@@ -69,5 +69,9 @@ int GridSortModel::compareValues(const QVariant &a, const QVariant &b)
 
 bool GridSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    return compareValues(left.data(sortRole()), right.data(sortRole())) < 0;
+    const auto *grid = qobject_cast<const GridModel *>(sourceModel());
+    const bool emptyLast = grid && left.column() >= 0
+        && size_t(left.column()) < grid->columns().size()
+        && grid->columns().at(size_t(left.column())).emptyLast;
+    return compareValues(left.data(sortRole()), right.data(sortRole()), emptyLast) < 0;
 }

@@ -174,7 +174,7 @@ bool tierLoeschenDa()
 void datenruecksicherung(TfrmHaupt &h)
 {
     if (!h.mdiArea()->subWindowList().isEmpty()) {
-        if (ZeigeFrage(QStringLiteral("Schliessen Sie alle angezeigten Listen und Statistiken.\n"
+        if (ZeigeFrage(QStringLiteral("Schließen Sie alle angezeigten Listen und Statistiken.\n"
                                       "Eine Rücksicherung ist sonst nicht möglich.\n"
                                       "\n"
                                       "Sollen die Listen und Statistiken jetzt geschlossen "
@@ -311,10 +311,10 @@ const std::vector<AktionDef> &AktionsTabelle()
             t(u"Eingabe einer Gruppenbehandlung"), S::Gruppenbehandlung, true, {},
             gruppenbehandlung, gruppenbehandlungDa},
         {"actMLPBearbeiten", "Datei", t(u"MLP Daten bearbeiten"),
-            t(u"Eingabe der Daten der Milchleistungprüfung"), S::MLPBearbeiten, true, {},
+            t(u"Eingabe der Daten der Milchleistungsprüfung"), S::MLPBearbeiten, true, {},
             dialog<D::MLPEdit>, dialogDa<D::MLPEdit>},
         {"actMLPImport", "Datei", t(u"MLP Daten importieren"),
-            t(u"Import der Daten der Milchleistungprüfung"), S::MLPImport, true, {},
+            t(u"Import der Daten der Milchleistungsprüfung"), S::MLPImport, true, {},
             dialog<D::ADISImport>, dialogDa<D::ADISImport>},
         {"actMilchanlieferung", "Datei", t(u"Milchanlieferungen"),
             t(u"Bearbeiten der Milchanlieferungen"), S::Milchanlieferung, true, {},
@@ -434,8 +434,9 @@ const std::vector<AktionDef> &AktionsTabelle()
             hilfe<HilfeKontexte::SchnellerEinstieg>, nullptr},
         {"actHilfeSupport", "Hilfe", t(u"Support"), t(u"Hier erhalten Sie Unterstützung"),
             S::HilfeSupport, false, {}, hilfe<HilfeKontexte::Support>, nullptr},
-        {"actHilfeSystemInfo", "Hilfe", t(u"System-Info"), t(u"Zeig Informationen zum Programm an"),
-            S::HilfeSystemInfo, false, {}, dialog<D::SystemInfo>, dialogDa<D::SystemInfo>},
+        {"actHilfeSystemInfo", "Hilfe", t(u"System-Info"),
+            t(u"Zeigt Informationen zum Programm an"), S::HilfeSystemInfo, false, {},
+            dialog<D::SystemInfo>, dialogDa<D::SystemInfo>},
         {"actUpdateTest", "Hilfe", t(u"Auf Aktualisierungen prüfen..."),
             t(u"Überprüft, ob eine neuere Version von HV Bovaro verfügbar ist"), S::UpdateTest,
             false, {}, updateTest, da<&O::AufAktualisierungPruefen>},

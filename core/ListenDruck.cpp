@@ -426,12 +426,7 @@ QString zellenText(const SpaltenInfo &s, const QList<QVariant> &zeile, int numme
     }
     if (s.feldIndex < 0)
         return {};
-    const QVariant &wert = zeile.at(s.feldIndex);
-    if (wert.typeId() == QMetaType::QString)
-        return wert.toString();
-    if (DisplayFormat::toNumber(wert))
-        return DisplayFormat::format(wert, s.format);
-    return DisplayFormat::format(wert);
+    return DisplayFormat::formatField(zeile.at(s.feldIndex), s.format);
 }
 
 // An empty date counts as due.

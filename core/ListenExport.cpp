@@ -48,8 +48,10 @@ bool dialogZielWahl(ExportFormat &format, QString &datei)
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Exportiere Liste"));
     auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("E&xport Formate:")));
+    auto *formate = new QLabel(QStringLiteral("E&xport Formate:"));
+    layout->addWidget(formate);
     auto *liste = new QListWidget;
+    formate->setBuddy(liste); // "&x" is the key to the list, not a character to show
     for (const ExportFormatInfo &f : ExportFormate())
         liste->addItem(f.name);
     liste->setCurrentRow(1); // Excel

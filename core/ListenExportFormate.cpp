@@ -1,5 +1,6 @@
 #include "ListenExportFormate.h"
 
+#include <controls/DisplayFormat.h>
 #include <db/GermanFormat.h>
 
 #include <QClipboard>
@@ -31,24 +32,14 @@ const QList<ExportFormatInfo> &ExportFormate()
 
 QString ExportZellenText(const QVariant &wert)
 {
-    if (!wert.isValid() || wert.isNull())
-        return {};
+    // The text the grid and the printout show; times in the export's own forms.
     switch (wert.typeId()) {
-    case QMetaType::QDate:
-        return wert.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case QMetaType::QDateTime:
-        return wert.toDateTime().toString(QStringLiteral("hh:mm dd.MM.yyyy"));
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        QString text = QString::number(wert.toDouble(), 'f', 6);
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-        return text.replace(u'.', u',');
-    }
+        return DisplayFormat::format(wert, QStringLiteral("hh:nn dd.mm.yyyy"));
+    case QMetaType::QTime:
+        return DisplayFormat::format(wert, QStringLiteral("hh:nn"));
     default:
-        return wert.toString();
+        return DisplayFormat::format(wert);
     }
 }
 
@@ -302,13 +293,11 @@ void ExportXlsx(const ExportTabelle &t, const QString &datei)
             const auto spalte = lxw_col_t(c);
             if (!v.isValid() || v.isNull())
                 continue;
+            if (const auto zahl = DisplayFormat::toNumber(v)) {
+                worksheet_write_number(blatt, zeile, spalte, *zahl, nullptr);
+                continue;
+            }
             switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::Double:
-            case QMetaType::Short:
-                worksheet_write_number(blatt, zeile, spalte, v.toDouble(), nullptr);
-                break;
             case QMetaType::QDate: {
                 const QDate d = v.toDate();
                 lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};

@@ -6,8 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 
-// The rows of a list as they are exported: typed cells (QString, qint64/int, double, QDate,
-// QDateTime or null), titles from the list's screen design.
+// The rows of a list as they are exported: typed cells as db/ reads them (QString, int,
+// qint64, double, db::Decimal, bool, QDate, QTime, QDateTime or null), titles from the list's
+// screen design.
 struct ExportTabelle
 {
     QString titel;
@@ -28,7 +29,9 @@ struct ExportFormatInfo
 };
 [[nodiscard]] const QList<ExportFormatInfo> &ExportFormate();
 
-// A cell as text: dates dd.MM.yyyy, times hh:mm dd.MM.yyyy, numbers with the decimal comma.
+// A cell as text, as the grid and the printout show it (DisplayFormat): dates dd.MM.yyyy,
+// date and time "hh:mm dd.MM.yyyy", times hh:mm, numbers with the decimal comma, Booleans
+// "Wahr"/"Falsch".
 [[nodiscard]] QString ExportZellenText(const QVariant &wert);
 
 // The text formats, complete files (UTF-8). CSV separates by ";" (numbers carry the decimal

@@ -10,20 +10,6 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
-namespace {
-
-// The text a field shows: numbers by the design's display format, the rest in German.
-QString anzeigeText(const QVariant &wert, const QString &format)
-{
-    if (wert.typeId() == QMetaType::QString)
-        return wert.toString();
-    if (!format.isEmpty() && DisplayFormat::toNumber(wert))
-        return DisplayFormat::format(wert, format);
-    return DisplayFormat::format(wert);
-}
-
-} // namespace
-
 struct THVDBcxGridBovaro::Private
 {
     QList<ListenDesignZeile> design;
@@ -141,7 +127,8 @@ void THVDBcxGridBovaro::UpdateGrid()
         if (!s.gestapelt() && erste.art == ListenZellenZeile::Art::Feld) {
             c.field = d->feldName(ds, erste.feld);
             if (const QString format = d->formate.value(c.field); !format.isEmpty())
-                c.text = [format](const QVariant &v) { return anzeigeText(v, format); };
+                c.text
+                    = [format](const QVariant &v) { return DisplayFormat::formatField(v, format); };
         } else if (!s.gestapelt() && erste.art == ListenZellenZeile::Art::LaufendeNummer) {
             c.value = [](int row) { return QVariant(row + 1); };
         } else {
@@ -166,10 +153,10 @@ void THVDBcxGridBovaro::UpdateGrid()
                         teile << z.wert;
                         break;
                     case ListenZellenZeile::Art::Feld:
-                        teile << (index >= 0 && daten
-                                ? anzeigeText(db::toVariant(daten->value(row, index)),
-                                    d->formate.value(daten->fieldName(index)))
-                                : QString());
+                        teile << (index >= 0 && daten ? DisplayFormat::formatField(
+                                      db::toVariant(daten->value(row, index)),
+                                      d->formate.value(daten->fieldName(index)))
+                                                      : QString());
                         break;
                     case ListenZellenZeile::Art::Leer:
                         teile << QString();

@@ -17,8 +17,10 @@ public:
         long gdsCode = 0;       // first isc_ code of the status vector, 0 if not an engine error
         int sqlCode = 0;        // SQLCODE
         QString sqlState;       // SQLSTATE, e.g. "23000"
-        QString constraintName; // the violated constraint or index, as the engine quotes it
+        QString constraintName; // the violated constraint or index, as the engine quotes it,
+                                // or the name of a user exception raised by PSQL
         QString engineText;     // the engine's text
+        QString exceptionText;  // a user exception's own message (as raised, else its text)
     };
 
     Error(QString operation, QString message);

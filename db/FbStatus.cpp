@@ -23,9 +23,12 @@ IUtil *util()
 
 namespace {
 
-// The first string argument that follows the error code, if the vector carries that code.
-QString argumentOf(const intptr_t *vector, intptr_t code)
+// The first string argument after each occurrence of the error code, in order. For a user
+// exception (isc_except) the strings after isc_random are its name, the message it was
+// raised with and where it was raised.
+QStringList stringsAfter(const intptr_t *vector, intptr_t code)
 {
+    QStringList strings;
     bool inCode = false;
     for (const intptr_t *p = vector; *p != isc_arg_end;) {
         const intptr_t kind = p[0];
@@ -35,12 +38,20 @@ QString argumentOf(const intptr_t *vector, intptr_t code)
         } else if (kind == isc_arg_cstring) {
             p += 3;
         } else {
-            if (inCode && kind == isc_arg_string)
-                return QString::fromLatin1(reinterpret_cast<const char *>(p[1]));
+            if (inCode && kind == isc_arg_string) {
+                strings << QString::fromLatin1(reinterpret_cast<const char *>(p[1]));
+                inCode = false;
+            }
             p += 2;
         }
     }
-    return {};
+    return strings;
+}
+
+// The first string argument that follows the error code, if the vector carries that code.
+QString argumentOf(const intptr_t *vector, intptr_t code)
+{
+    return stringsAfter(vector, code).value(0);
 }
 
 bool hasCode(const intptr_t *vector, intptr_t code)
@@ -133,7 +144,13 @@ Error::Status readStatus(const IStatus *status)
     char buffer[2048];
     util()->formatStatus(buffer, sizeof buffer, const_cast<IStatus *>(status));
     result.engineText = QString::fromLatin1(buffer).trimmed();
-    result.constraintName = constraintOf(vector, result.engineText);
+    if (hasCode(vector, isc_except)) {
+        const QStringList strings = stringsAfter(vector, isc_random);
+        result.constraintName = strings.value(0).trimmed();
+        result.exceptionText = strings.value(1);
+    } else {
+        result.constraintName = constraintOf(vector, result.engineText);
+    }
     return result;
 }
 

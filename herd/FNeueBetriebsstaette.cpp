@@ -1,13 +1,13 @@
 #include "FNeueBetriebsstaette.h"
 
+#include "TierBetriebsstaette.h"
+
 #include <controls/HVDateEdit.h>
 #include <controls/HVDateTools.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <core/Datenmodul.h>
 #include <core/Hilfe.h>
-#include <db/Query.h>
-#include <db/Transaction.h>
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -63,24 +63,12 @@ void TfrmNeueBetriebsstaette::ladeBetriebsstaetten()
     m_ids.Clear();
     if (!DM)
         return;
-    db::Transaction ta(DM->Datenbank(),
-        {.isolation = db::Isolation::ReadCommitted, .wait = false, .readOnly = true},
-        QStringLiteral("TANeueBetriebsstaette"));
-    db::Query q(ta,
-        QStringLiteral("SELECT ID, BEZEICHNUNG, STANDARD\nFROM T_BETRIEBSSTAETTEN "
-                       "ORDER BY BEZEICHNUNG NULLS LAST"));
-    q.execute();
-    int standard = 0;
-    while (q.next()) {
-        const int index = m_ids.Add(quint32(q.field(0).asInt(0)));
-        m_staetten->addItem(q.field(1).asString().trimmed());
-        if (q.field(2).asString().trimmed() == u"T")
-            standard = index;
+    const QList<TBetriebsstaette> staetten = LeseBetriebsstaetten(DM->Datenbank());
+    for (const TBetriebsstaette &s : staetten) {
+        m_ids.Add(quint32(s.id));
+        m_staetten->addItem(s.bezeichnung);
     }
-    q.close();
-    ta.commit();
-    if (m_staetten->count() > 0)
-        m_staetten->setCurrentIndex(standard);
+    m_staetten->setCurrentIndex(StandardBetriebsstaette(staetten));
 }
 
 QDate TfrmNeueBetriebsstaette::datum() const

@@ -5,6 +5,7 @@
 #include "TierSpeichern.h"
 
 #include <controls/DBIndexImage.h>
+#include <controls/DBTools.h>
 #include <controls/SilentAbort.h>
 #include <core/Datenmodul.h>
 #include <core/Hilfe.h>
@@ -91,6 +92,7 @@ TfrmStammdaten::TfrmStammdaten(QWidget *owner, const TSeitenErzeuger &erzeuger)
     anbindung.neuLaden = [this] { UpdateTier(true, -1); };
     anbindung.anzeigeAktualisieren = [this] { UpdateAnzeige(); };
     anbindung.rasseVorgabe = d->seiten.RasseVorgabe;
+    anbindung.betriebsstaetteVorgabe = d->seiten.BetriebsstaetteVorgabe;
     tier.setAnbindung(std::move(anbindung));
     // After the user undid the edit the pages hold values the rollback discarded; reload once
     // the refused save has unwound.
@@ -219,6 +221,11 @@ void TfrmStammdaten::DatenSpeichern(bool komplett, bool allowForceClose)
         TframeStammBase *betrieb = d->seite(TSeite::ssBetriebsstaetten);
         if (komplett && d->aktSeite != TSeite::ssBetriebsstaetten && betrieb)
             betrieb->TestDaten();
+        // The record's edit is stored whatever page is in front: a refused save may have
+        // switched to the farm-site page while the edit was kept.
+        const db::DataSetState zustand = d->qTier->state();
+        if (komplett && (zustand == db::DataSetState::Edit || zustand == db::DataSetState::Insert))
+            SafePost(*d->qTier);
     } catch (...) {
         d->qTier->setForceClose(d->qTier->forceClose() && allowForceClose);
         throw;

@@ -90,6 +90,7 @@ TStammdatenSeiten StammdatenSeitenErzeugen(QWidget *parent, QTier &qTier)
         tier->StammbaumButton()->setEnabled(aktiv && bool(Oeffner().ZeigeStammbaum));
     };
     s.RasseVorgabe = [tier] { return tier->GewaehlteRasse(); };
+    s.BetriebsstaetteVorgabe = [tier] { return tier->GewaehlteBetriebsstaette(); };
     s.FokusSetzen = [tier](TierFeld feld) {
         if (QWidget *w = steuerelement(tier, feld); w && w->isEnabled() && w->isVisible())
             w->setFocus();

@@ -31,6 +31,8 @@ struct TStammdatenSeiten
     std::function<void(bool aktiv)> StammbaumAktivieren;
     // The breed a new animal gets (the record's default).
     std::function<std::optional<int>()> RasseVorgabe;
+    // The farm site a new animal is put into (nullopt: the standard site).
+    std::function<std::optional<int>()> BetriebsstaetteVorgabe;
     // Focus the control of a failed check.
     std::function<void(TierFeld feld)> FokusSetzen;
 };

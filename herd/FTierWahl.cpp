@@ -186,10 +186,11 @@ void TfrmTierWahl::baueFenster()
             return QVariant::fromValue(TierWahlKnrSchluessel(
                 text(d->QAuswahl.value(row, d->QAuswahl.fieldIndex(QStringLiteral("KNR"))))));
         }});
-    g.addColumn({.name = "NAME", .caption = "Name", .width = 110});
-    g.addColumn({.name = "NUMMER", .caption = "Nummer", .width = 130});
-    g.addColumn({.name = "GEBDAT", .caption = "Geb. Dat.", .width = 80});
-    g.addColumn({.name = "BETRIEB", .caption = "Betriebsstätte", .width = 120});
+    // Empty values sort after the filled ones, as the cow number's key does.
+    g.addColumn({.name = "NAME", .caption = "Name", .width = 110, .emptyLast = true});
+    g.addColumn({.name = "NUMMER", .caption = "Nummer", .width = 130, .emptyLast = true});
+    g.addColumn({.name = "GEBDAT", .caption = "Geb. Dat.", .width = 80, .emptyLast = true});
+    g.addColumn({.name = "BETRIEB", .caption = "Betriebsstätte", .width = 120, .emptyLast = true});
     d->auswahlSpalteIndex = g.addColumn({.name = auswahlSpalte,
         .caption = "Auswahl",
         .width = 64,

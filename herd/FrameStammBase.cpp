@@ -1,5 +1,9 @@
 #include "FrameStammBase.h"
 
+#include <controls/HVDateEdit.h>
+#include <controls/HVDateTools.h>
+#include <controls/SilentAbort.h>
+
 #include <QKeyEvent>
 
 TframeStammBase::TframeStammBase(QWidget *parent)
@@ -70,4 +74,12 @@ void TframeStammBase::DoUpdateTier(bool force)
 {
     Q_ASSERT(m_updateTier);
     m_updateTier(force, -1);
+}
+
+void TframeStammBase::PruefeDatumsfelder(std::initializer_list<THVDateEdit *> felder)
+{
+    for (THVDateEdit *feld : felder) {
+        if (feld && feld->isEnabled() && DatumPruefen(feld->text(), feld, false))
+            throw SilentAbort();
+    }
 }

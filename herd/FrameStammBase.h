@@ -5,7 +5,10 @@
 #include <QFrame>
 #include <QString>
 
+#include <initializer_list>
+
 class QKeyEvent;
+class THVDateEdit;
 
 // Base of the animal window's pages. The window (the host) calls the virtual operations in a
 // fixed order, and a page reaches the host only through the six callbacks:
@@ -70,6 +73,10 @@ protected:
     void DoGeheZuTier(int tierId);
     void DoUpdateAnzeige();
     void DoUpdateTier(bool force); // reloads the animal shown
+    // Before a save: a typed text that is no date is never stored (the edit keeps it and the
+    // field its value), so it is reported ("Datum ist falsch!", focus on the edit) and the
+    // save refused (SilentAbort). Edits that are disabled are left alone.
+    static void PruefeDatumsfelder(std::initializer_list<THVDateEdit *> felder);
 
     bool m_uebernehmen = false;
     bool m_grossKlein = false;

@@ -222,21 +222,30 @@ void TframeStammBetrieb::UpdatePage()
 {
     oeffneZeitraeume(true);
     ladeBetriebsstaetten();
+    editorenAktivieren(m_grid->isEnabled());
+}
+
+void TframeStammBetrieb::editorenAktivieren(bool aktiv)
+{
+    // Without a period there is nothing the site and the dates could be written to.
+    const bool zeitraum = aktiv && d->qTierBetrieb.isOpen() && !d->qTierBetrieb.isEmpty();
+    for (QWidget *w : {static_cast<QWidget *>(m_stall), static_cast<QWidget *>(m_von),
+             static_cast<QWidget *>(m_bis), static_cast<QWidget *>(m_speichern),
+             static_cast<QWidget *>(m_loeschen)})
+        w->setEnabled(zeitraum);
 }
 
 void TframeStammBetrieb::DisableDB()
 {
-    for (QWidget *w : {static_cast<QWidget *>(m_grid), static_cast<QWidget *>(m_stall),
-             static_cast<QWidget *>(m_von), static_cast<QWidget *>(m_bis)})
-        w->setEnabled(false);
+    m_grid->setEnabled(false);
+    editorenAktivieren(false);
 }
 
 void TframeStammBetrieb::EnableDB()
 {
     TframeStammBase::EnableDB();
-    for (QWidget *w : {static_cast<QWidget *>(m_grid), static_cast<QWidget *>(m_stall),
-             static_cast<QWidget *>(m_von), static_cast<QWidget *>(m_bis)})
-        w->setEnabled(true);
+    m_grid->setEnabled(true);
+    editorenAktivieren(true);
 }
 
 void TframeStammBetrieb::zeigeSeite()
@@ -286,6 +295,7 @@ void TframeStammBetrieb::pruefeZeitraum()
 
 void TframeStammBetrieb::Speichern()
 {
+    PruefeDatumsfelder({m_von, m_bis});
     db::DataSet &q = d->qTierBetrieb;
     if (!q.isOpen()
         || (q.state() != db::DataSetState::Edit && q.state() != db::DataSetState::Insert))
@@ -350,17 +360,19 @@ void TframeStammBetrieb::pruefeKette()
         tier.verkauft = datumVon(*d->qTier, QStringLiteral("VERKAUFT")).value_or(QDate());
     }
     const std::optional<TZeitraumFehler> fehler = PruefeZeitraeume(kette, tier);
-    if (!fehler) {
-        m_betriebsstaettenValid = true;
+    // A problem is reported once: the next save passes unless the periods or the animal's
+    // dates change again (the user may keep the chain as it is).
+    m_betriebsstaettenValid = true;
+    if (!fehler)
         return;
-    }
-    // A chain at fault is reported on every save until it is mended: the check stays due.
     zeigeSeite();
     ZeigeFehler(fehler->text);
     if (!d->qTierBetrieb.isOpen())
         oeffneZeitraeume(false);
     LocateInteger(d->qTierBetrieb, QStringLiteral("ID"), fehler->id);
-    if (m_grid->isVisible())
-        m_grid->setFocus();
+    // Only where the user sees the period at fault is the save held up for its correction.
+    if (AktSeite() != TSeite::ssBetriebsstaetten || !isVisible())
+        return;
+    m_grid->setFocus();
     throw SilentAbort();
 }

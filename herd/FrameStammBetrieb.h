@@ -32,8 +32,9 @@ public:
     void UpdatePage() override;
     [[nodiscard]] QString GetPageTitle() const override;
     void SetzeFokus() override;
-    // Stores a pending period, then checks the chain when it changed since the last check
-    // that passed; a chain at fault is reported and the save refused (SilentAbort).
+    // Stores a pending period, then checks the chain when it or the animal's dates changed
+    // since the last check. A chain at fault is reported once; the save is refused
+    // (SilentAbort) only when this page is shown, so the user can mend the period.
     void TestDaten() override;
     void DisableDB() override;
     void EnableDB() override;
@@ -51,7 +52,7 @@ public:
     [[nodiscard]] TDBHVDateEdit *VonEdit() const { return m_von; }
     [[nodiscard]] TDBHVDateEdit *BisEdit() const { return m_bis; }
     [[nodiscard]] QPushButton *EinfuegenButton() const { return m_einfuegen; }
-    // The chain passed its check and did not change since.
+    // No chain check is due: the chain was checked (and reported) and did not change since.
     [[nodiscard]] bool BetriebsstaettenValid() const { return m_betriebsstaettenValid; }
 
 Q_SIGNALS:
@@ -61,6 +62,7 @@ Q_SIGNALS:
 private:
     void baueOberflaeche();
     void oeffneZeitraeume(bool positionHalten);
+    void editorenAktivieren(bool aktiv);
     void ladeBetriebsstaetten();
     void pruefeZeitraum();
     [[noreturn]] void fehlerRueckgaengig(QWidget *control, const QString &text);

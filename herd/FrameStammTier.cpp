@@ -4,6 +4,7 @@
 #include "FrameStammTierPrivate.h"
 #include "FrameStammTierRegeln.h"
 #include "FrameStammTierUi.h"
+#include "TierBetriebsstaette.h"
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
@@ -199,6 +200,16 @@ std::optional<int> TframeStammTier::GewaehlteRasse() const
     return db::Field(QString(), rassen.first().wert).toInt();
 }
 
+std::optional<int> TframeStammTier::GewaehlteBetriebsstaette() const
+{
+    return ui->neuerBetrieb->betriebsstaette();
+}
+
+bool TframeStammTier::neuesTierOffen() const
+{
+    return d->qTier && d->qTier->isOpen() && d->qTier->state() == db::DataSetState::Insert;
+}
+
 int TframeStammTier::tierId() const
 {
     return AktTierInfo() ? AktTierInfo()->TierID : 0;
@@ -217,6 +228,7 @@ void TframeStammTier::SetzeFokus()
 
 void TframeStammTier::TestDaten()
 {
+    PruefeDatumsfelder({ui->gebDat, ui->gekauft, ui->verkauft, ui->rindern, ui->trocken});
     if (d->qTier && d->qTier->isOpen()
         && (d->qTier->state() == db::DataSetState::Edit
             || d->qTier->state() == db::DataSetState::Insert)) {
@@ -260,6 +272,8 @@ void TframeStammTier::OpenDB()
             GeheZuZeile(*q, zeile);
     }
     d->geoeffnetFuer = tierId();
+    if (neuesTierOffen())
+        ui->neuerBetrieb->laden(DM->Datenbank());
     if (!d->qSchnellWeiter.isOpen())
         d->qSchnellWeiter.open();
     int besamungen = 0;
@@ -358,6 +372,11 @@ void TframeStammTier::wendeRegelnAn()
     ui->besamungen->setEnabled(a.besamungen);
     d->besamungMenue = a.besamungen;
     ui->stammbaum->setEnabled(!NeuesTier() && bool(Oeffner().ZeigeStammbaum));
+    // A new animal has no site yet: it is chosen, and moved only once it is stored.
+    const bool neu = neuesTierOffen();
+    ui->aktBetrieb->setVisible(!neu);
+    ui->wechseln->setVisible(!neu);
+    ui->neuerBetrieb->setVisible(neu);
 }
 
 db::DataSet &TframeStammTier::Besamungen() const

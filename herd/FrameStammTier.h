@@ -68,6 +68,10 @@ public:
 
     // The breed a new animal gets: the one the user picked last, else the first in use.
     [[nodiscard]] std::optional<int> GewaehlteRasse() const;
+    // The farm site a new animal is put into (the standard site until the user picks one);
+    // nullopt without a site. The choice takes the place of the current site while the
+    // animal is new.
+    [[nodiscard]] std::optional<int> GewaehlteBetriebsstaette() const;
 
     // For the window and tests.
     [[nodiscard]] db::DataSet &Besamungen() const;
@@ -99,6 +103,7 @@ private:
     void zeigeKalbungMenue(const QPoint &pos);
     void zeigeBesamungMenue(const QPoint &pos);
     [[nodiscard]] int tierId() const;
+    [[nodiscard]] bool neuesTierOffen() const; // the record holds a new animal not yet stored
     // The calf of a calving with several calves, chosen by the user; 0 when none.
     int WaehleKalb(int kalbungId);
 

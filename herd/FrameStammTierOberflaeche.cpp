@@ -4,6 +4,7 @@
 #include "FrameStammTierAuswahlBox.h"
 #include "FrameStammTierRegeln.h"
 #include "FrameStammTierUi.h"
+#include "TierBetriebsstaette.h"
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +118,8 @@ void TframeStammTier::baueOberflaeche()
     u.tageInfo->setToolTip(QStringLiteral("Anzahl der Tage\n- seit der letzten Kalbung,\n"
                                           "- trächtig,\n- zum voraussichtlichem Kalbetermin"));
     u.aktBetrieb = new TDBPanel(this);
+    u.neuerBetrieb = new TBetriebsstaettenWahl(this);
+    u.neuerBetrieb->hide();
     u.wechseln = new QPushButton(QStringLiteral("Wechseln"), this);
     u.wechseln->setToolTip(QStringLiteral("Wechsel der Betriebsstätte"));
     u.rindern = new TDBHVDateEdit(this);
@@ -193,7 +198,8 @@ void TframeStammTier::baueOberflaeche()
     rechts->addWidget(label(this, QStringLiteral("Tg. s K/t/b K:"), u.tageInfo), z, 0);
     rechts->addWidget(u.tageInfo, z++, 1);
     rechts->addWidget(label(this, QStringLiteral("Betriebsstätte:"), u.aktBetrieb), z, 0);
-    rechts->addWidget(u.aktBetrieb, z++, 1);
+    rechts->addWidget(u.aktBetrieb, z, 1);
+    rechts->addWidget(u.neuerBetrieb, z++, 1);
     rechts->addWidget(u.wechseln, z++, 1, Qt::AlignRight);
     rechts->setRowStretch(z, 1);
     rechts->setHorizontalSpacing(4);
@@ -203,11 +209,15 @@ void TframeStammTier::baueOberflaeche()
     oben->addSpacing(6);
     oben->addLayout(rechts, 0);
     // Dates and numbers must show whole; the remarks and names may be narrower.
-    for (QWidget *w : std::initializer_list<QWidget *>{u.gebDat, u.gekauft, u.verkauft, u.rindern,
-             u.trocken, u.sollKalben, u.nummer, u.mutterNr})
-        w->setMinimumWidth(108);
     for (QWidget *w : std::initializer_list<QWidget *>{
-             u.status, u.tageInfo, u.aktBetrieb, u.rindern, u.trocken, u.sollKalben})
+             u.gebDat, u.gekauft, u.verkauft, u.rindern, u.trocken, u.sollKalben})
+        w->setMinimumWidth(108);
+    // A whole ear tag with its blanks ("276 01 987 65432"), with room for the frame.
+    for (QWidget *w : std::initializer_list<QWidget *>{u.nummer, u.mutterNr})
+        w->setMinimumWidth(std::max(
+            108, w->fontMetrics().horizontalAdvance(QStringLiteral("276 01 987 65432")) + 8));
+    for (QWidget *w : std::initializer_list<QWidget *>{u.status, u.tageInfo, u.aktBetrieb,
+             u.neuerBetrieb, u.rindern, u.trocken, u.sollKalben})
         w->setFixedWidth(110);
     for (QWidget *w : std::initializer_list<QWidget *>{u.knr, u.transponder})
         w->setMaximumWidth(70);

@@ -11,6 +11,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QStringListModel;
+class TBetriebsstaettenWahl;
 class TDBAuswahlBox;
 class TDBFloatEdit;
 class TDBHVBaseEdit;
@@ -44,6 +45,7 @@ struct TframeStammTier::Ui
     TDBAuswahlBox *abgangsgrund = nullptr;
     TDBPanel *tageInfo = nullptr;
     TDBPanel *aktBetrieb = nullptr;
+    TBetriebsstaettenWahl *neuerBetrieb = nullptr; // in place of aktBetrieb for a new animal
     QPushButton *wechseln = nullptr;
     TDBHVDateEdit *rindern = nullptr;
     QLabel *rindernLabel = nullptr;

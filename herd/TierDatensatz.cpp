@@ -1,5 +1,6 @@
 #include "TierDatensatz.h"
 
+#include "TierBetriebsstaette.h"
 #include "TierMeldungAngebot.h"
 #include "TierPruefungen.h"
 #include "TierSpeichern.h"
@@ -12,6 +13,8 @@
 #include <db/Transaction.h>
 
 #include <QStringList>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +92,7 @@ struct QTier::Private
     TierSpeichern ablauf;
     TierMeldungAngebot meldungen;
     bool forceClose = false;
+    bool ersterZeitraum = false; // a new animal passed its checks: its first period is due
 };
 
 QTier::QTier(db::Transaction &transaction, QObject *parent)
@@ -243,6 +247,7 @@ void QTier::vorDemSpeichern()
         throw;
     }
     d->ablauf.pruefungBestanden();
+    d->ersterZeitraum = state() == db::DataSetState::Insert;
 }
 
 void QTier::nachDemSpeichern()
@@ -252,6 +257,14 @@ void QTier::nachDemSpeichern()
     const QDate gekauft = datum(*this, u"GEKAUFT"_s);
     const QDate verkauft = datum(*this, u"VERKAUFT"_s);
     try {
+        // Without a period the animal has no farm site, and every list of a site hides it.
+        if (std::exchange(d->ersterZeitraum, false)) {
+            std::optional<int> stall;
+            if (d->anbindung.betriebsstaetteVorgabe)
+                stall = d->anbindung.betriebsstaetteVorgabe();
+            ErsterZeitraum(transaction(), id, stall,
+                gekauft.isValid() ? gekauft : datum(*this, u"GEBDAT"_s), verkauft);
+        }
         if (d->anbindung.neuLaden)
             d->anbindung.neuLaden();
         else

@@ -17,11 +17,12 @@ struct TierPruefFehler;
 // (STATUSIDX, T_ALTER, AKT_BETRIEB, TAGEINFO, SOLL_KALBEN), in the transaction it is given
 // (the data module's TAStammdaten).
 //
-// A new row gets the defaults of a new animal. Every post (SafePost of the animal page, on any
-// save of the window) runs the save path of TierSpeichern: the dry-off date is clamped, the
-// checks run (a failed one shows its message with the undo question and aborts silently), the
-// farm-site page checks its periods, the report offers are decided; after the write the
-// transaction is committed, the row reloaded and the offered reports are asked for.
+// A new row gets the defaults of a new animal; once stored it gets its first farm-site period
+// at the chosen site from its bought date (else its birth date). Every post (SafePost of the animal
+// page, on any save of the window) runs the save path of TierSpeichern: the dry-off date is
+// clamped, the checks run (a failed one shows its message with the undo question and aborts
+// silently), the farm-site page checks its periods, the report offers are decided; after the write
+// the transaction is committed, the row reloaded and the offered reports are asked for.
 //
 // The hooks onNewRecord, beforePost and afterPost belong to this class: do not replace them.
 class QTier final : public db::DataSet
@@ -46,6 +47,8 @@ public:
         std::function<void()> anzeigeAktualisieren;
         // The breed chosen in the animal page's breed list; nullopt: the first breed in use.
         std::function<std::optional<int>()> rasseVorgabe;
+        // The farm site chosen for a new animal; nullopt: the standard site.
+        std::function<std::optional<int>()> betriebsstaetteVorgabe;
     };
 
     explicit QTier(db::Transaction &transaction, QObject *parent = nullptr);

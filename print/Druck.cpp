@@ -282,7 +282,8 @@ void TDruck::PrintWert(const QString &bez, const QString &wert, int bezLinks, in
         NeueZeile();
 }
 
-void TDruck::PrintTextBlockRich(const QString &text, int links, int rechts, bool nZeile)
+void TDruck::PrintTextBlockRich(
+    const QString &text, Qt::TextFormat format, int links, int rechts, bool nZeile)
 {
     int first = 0;
     int bottom = m_position;
@@ -293,9 +294,9 @@ void TDruck::PrintTextBlockRich(const QString &text, int links, int rechts, bool
         int last = -1;
         // On a fresh page at least one line is taken, even one taller than the page: a text
         // that fits nowhere must not start page after page.
-        const bool done = Paper().RichTextBounds(rect, first, last, text, freshPage);
+        const bool done = Paper().RichTextBounds(rect, first, last, text, format, freshPage);
         if (rect.height() > 0)
-            Paper().RichText(rect, first, last, text);
+            Paper().RichText(rect, first, last, text, format);
         bottom = rect.top() + rect.height();
         if (done)
             break;

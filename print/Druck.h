@@ -94,8 +94,10 @@ public:
     // A label and its value on one line; with `fett` the value bold, the label plain.
     void PrintWert(const QString &bez, const QString &wert, int bezLinks, int wertLinks, bool fett,
         bool nZeile, quint32 vAlign = VAlignDefault);
-    // Rich text (Qt rich text or plain) between two x positions over as many pages as needed.
-    void PrintTextBlockRich(const QString &text, int links, int rechts, bool nZeile);
+    // Rich text between two x positions over as many pages as needed: Qt rich text (HTML) with
+    // format Qt::RichText, else plain text, as the caller knows it.
+    void PrintTextBlockRich(
+        const QString &text, Qt::TextFormat format, int links, int rechts, bool nZeile);
     void Linie(int x1, int y1, int x2, int y2);
 
 private:

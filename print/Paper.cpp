@@ -88,7 +88,7 @@ int TPaper::PageCount() const
 
 void TPaper::record(PaperItemType type, bool stateItem, ItemData data)
 {
-    m_items.push_back({type, qint16(stateItem ? -1 : m_activePage), std::move(data)});
+    m_items.push_back({type, stateItem ? -1 : m_activePage, std::move(data)});
     m_pageListsDirty = true;
 }
 
@@ -278,16 +278,17 @@ void TPaper::DrawRegion(const QRegion &region)
         PaperRegionData{PaperRect::fromQRect(region.boundingRect()), region});
 }
 
-void TPaper::RichText(const QRect &rect, int first, int last, const QString &text)
+void TPaper::RichText(
+    const QRect &rect, int first, int last, const QString &text, Qt::TextFormat format)
 {
     record(PaperItemType::RichText, false,
-        PaperRichText{PaperRect::fromQRect(rect), first, last, text});
+        PaperRichText{PaperRect::fromQRect(rect), first, last, text, format});
 }
 
-bool TPaper::RichTextBounds(
-    QRect &rect, int first, int &last, const QString &text, bool atLeastOneLine) const
+bool TPaper::RichTextBounds(QRect &rect, int first, int &last, const QString &text,
+    Qt::TextFormat format, bool atLeastOneLine) const
 {
-    const RichTextLayout layout(text, rect.width() * m_currUnits);
+    const RichTextLayout layout(text, format, rect.width() * m_currUnits);
     if (layout.isEmpty()) {
         last = 0;
         rect.setHeight(0);

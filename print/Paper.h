@@ -72,14 +72,15 @@ public:
     void TextOut(int x, int y, const QString &text, int angle = 0);
     void TextRect(const QRect &rect, int x, int y, const QString &text);
     void DrawRegion(const QRegion &region);
-    // Rich text is Qt rich text (HTML) or plain text. First..Last are document positions
-    // (Last -1: to the end).
-    void RichText(const QRect &rect, int first, int last, const QString &text);
+    // Rich text is Qt rich text (HTML, format Qt::RichText) or plain text (any other format);
+    // the caller says which. First..Last are document positions (Last -1: to the end).
+    void RichText(
+        const QRect &rect, int first, int last, const QString &text, Qt::TextFormat format);
     // How much of a rich text from `first` fits into `rect`: `last` becomes the first position
     // that did not fit (-1 when all did), rect's bottom the bottom of the fitting lines. With
     // atLeastOneLine a line taller than the rectangle is taken anyway.
-    bool RichTextBounds(
-        QRect &rect, int first, int &last, const QString &text, bool atLeastOneLine = false) const;
+    bool RichTextBounds(QRect &rect, int first, int &last, const QString &text,
+        Qt::TextFormat format, bool atLeastOneLine = false) const;
 
     // Size of a text in paper units, with the last font set (narrow fonts as drawn).
     QSize TextExtent(const QString &text) const;

@@ -115,6 +115,7 @@ struct PaperRichText
     int first = 0;
     int last = -1;
     QString text;
+    Qt::TextFormat format = Qt::PlainText; // Qt::RichText: HTML; anything else: plain
 };
 
 struct PaperAlign
@@ -125,7 +126,7 @@ struct PaperAlign
 struct PaperItem
 {
     PaperItemType type;
-    qint16 page; // -1: a state item (font, brush, pen) that belongs to every page
+    int page; // -1: a state item (font, brush, pen) that belongs to every page
     std::variant<PaperFont, PaperBrush, PaperPen, PaperPicture, PaperShape, PaperPoints, PaperText,
         PaperRegionData, PaperRichText, PaperAlign>
         data;

@@ -120,7 +120,7 @@ void PaperReplay::picture(PaperItemType type, const PaperPicture &p)
 
 void PaperReplay::richText(const PaperRichText &r)
 {
-    const RichTextLayout layout(r.text, r.rect.width() * m_currUnits);
+    const RichTextLayout layout(r.text, r.format, r.rect.width() * m_currUnits);
     if (layout.isEmpty())
         return;
     m_painter.save();

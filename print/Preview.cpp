@@ -38,8 +38,10 @@ bool runPrintDialog(
     return true;
 }
 
-// Where a PDF goes when no printer is installed: the documents folder, named after the title.
-QString defaultPdfName(const QString &title)
+// The PDF file a job offers: named after its title, in the folder of the PDF printed last
+// (else the documents folder). An earlier job's name is never offered again, so a second
+// document cannot overwrite the first unless the user confirms the dialog's question.
+QString defaultPdfName(const QString &title, const QString &lastFile)
 {
     QString name = title;
     static const QRegularExpression unsafe(
@@ -48,7 +50,9 @@ QString defaultPdfName(const QString &title)
     name = name.trimmed();
     if (name.isEmpty() || name.startsWith(u'.'))
         name = QStringLiteral("Druck");
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = lastFile.isEmpty() ? QString() : QFileInfo(lastFile).absolutePath();
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     return QDir(folder).filePath(name + QStringLiteral(".pdf"));
@@ -275,8 +279,8 @@ void TPreview::PrintSet()
         && QPrinterInfo::availablePrinterNames().isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
     }
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
-        printer.setOutputFileName(defaultPdfName(m_title));
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setOutputFileName(defaultPdfName(m_title, printer.outputFileName()));
     printer.setCopyCount(std::max(1, m_copies));
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);

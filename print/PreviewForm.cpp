@@ -65,7 +65,7 @@ TfmPreview::TfmPreview(TPreview &preview, QWidget *parent)
     m_actDrucken = makeAction(QStringLiteral("Drucken"), QStringLiteral("Drucken"), 0);
     m_actDrucken->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
     QAction *schliessen
-        = makeAction(QStringLiteral("Schliessen"), QStringLiteral("Vorschau beenden"), 0);
+        = makeAction(QStringLiteral("Schließen"), QStringLiteral("Vorschau beenden"), 0);
     schliessen->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
 
     m_seiten = new QLabel(QStringLiteral("Seite: ---"), toolBar);

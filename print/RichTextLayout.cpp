@@ -9,7 +9,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-RichTextLayout::RichTextLayout(const QString &text, double widthMM)
+RichTextLayout::RichTextLayout(const QString &text, Qt::TextFormat format, double widthMM)
 {
     QPrinter &printer = SharedPrinter();
     m_pixelsPerMM = printer.resolution() / 25.4;
@@ -17,7 +17,7 @@ RichTextLayout::RichTextLayout(const QString &text, double widthMM)
     m_document.setDefaultFont(PrintFonts::makeFont(QStringLiteral("Times New Roman"), 10, {}));
     m_document.documentLayout()->setPaintDevice(&printer);
     m_document.setDocumentMargin(0);
-    if (Qt::mightBeRichText(text))
+    if (format == Qt::RichText)
         m_document.setHtml(text);
     else
         m_document.setPlainText(text);

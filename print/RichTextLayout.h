@@ -8,11 +8,13 @@ class QPainter;
 
 // A rich text laid out on the printer at a given width: the lines with their document
 // positions, for measuring how much fits and for drawing a range of lines on any device.
-// Lengths are printer pixels.
+// Lengths are printer pixels. The caller says whether the text is Qt rich text (HTML,
+// Qt::RichText) or plain text (any other format): a plain remark such as "Kuh <b>Anna</b>"
+// keeps every character.
 class RichTextLayout
 {
 public:
-    RichTextLayout(const QString &text, double widthMM);
+    RichTextLayout(const QString &text, Qt::TextFormat format, double widthMM);
 
     struct Line
     {

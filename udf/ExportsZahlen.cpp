@@ -90,7 +90,7 @@ UDF_EXPORT char *HVBO_FORMATZAHL(const int *wert, const int *stellen, char *out)
 
 UDF_EXPORT char *HVBO_FORMATFLOAT(const double *wert, const char *format, char *out)
 {
-    return textErgebnis<ergebnisGroesse("HVBO_FORMATFLOAT")>(
+    return udf::zahlErgebnis<ergebnisGroesse("HVBO_FORMATFLOAT")>(
         out,
         [&] {
             const auto text = udf::formatiereFloat(udf::text(format), wert ? *wert : 0.0);

@@ -32,4 +32,20 @@ char *textErgebnis(char *out, F &&f, std::string_view fehler = {}) noexcept
     }
 }
 
+// As textErgebnis, for a result that carries a number: a text that does not fit is not cut
+// (the cut number would read as another one) but shows a fill of '#', as a spreadsheet does.
+template <int groesse, class F>
+char *zahlErgebnis(char *out, F &&f, std::string_view fehler = {}) noexcept
+{
+    return textErgebnis<groesse>(
+        out,
+        [&] {
+            std::string text = f();
+            if (text.size() > static_cast<size_t>(groesse))
+                text.assign(static_cast<size_t>(groesse), '#');
+            return text;
+        },
+        fehler);
+}
+
 } // namespace udf

@@ -150,6 +150,21 @@ TEST_F(DBToolsTest, SafePostShowsTheConstraintTextAndKeepsTheRecord)
     EXPECT_EQ(count(QStringLiteral("NUMMER = 'DE 01 444'")), 1);
 }
 
+// A refusal raised by the schema as a user exception shows its text with the exception's own
+// message: here the spelling of the ear tag stored first.
+TEST_F(DBToolsTest, SafePostNamesTheEarTagStoredFirst)
+{
+    insertAnimal(QStringLiteral("DE 09 123 45678"));
+    SafePost(m_ds);
+    ScriptedResponder boxes;
+    insertAnimal(QStringLiteral("DE0912345678"));
+    EXPECT_THROW(SafePost(m_ds), SilentAbort);
+    EXPECT_EQ(boxes.texts(),
+        QStringList{u"Ein Tier mit dieser Ohrmarkennummer ist bereits vorhanden: "
+                    u"\"DE 09 123 45678\"."_s});
+    EXPECT_EQ(m_ds.state(), DataSetState::Insert);
+}
+
 TEST_F(DBToolsTest, SafePostExWithoutMessageCancelsAndReturnsTheText)
 {
     struct Case

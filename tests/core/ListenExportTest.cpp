@@ -3,7 +3,11 @@
 #include <core/ListenExport.h>
 #include <support/ScriptedResponder.h>
 
+#include <db/DataSet.h>
+
+#include <QDomDocument>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -81,6 +85,99 @@ TEST_F(ListenExportTest, UeberschreibenNurNachJa)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("\"Bärbel;\"\"Q\"\"\""));
     SetExportZielWahl(nullptr);
+}
+
+// Milk amounts as the engine stores them (NUMERIC(9, 2)) and a BOOLEAN the engine computes.
+class ListenExportZahlenTest : public FListeFixture
+{
+protected:
+    static constexpr int kMilchListe = 6;
+    static constexpr const char *kSql
+        = "SELECT S.KNR AS Q1KNR, M.MENGE1 AS Q1MENGE1, M.FLUSS1 AS Q1FLUSS1, "
+          "M.MENGE1 > 100 AS Q1VIEL FROM T_MELKEN M JOIN T_STAMMDATEN S ON S.ID = M.TIER "
+          "WHERE #S.ID# ORDER BY S.KNR";
+
+    void SetUp() override
+    {
+        FListeFixture::SetUp();
+        exec({"INSERT INTO T_MELKEN (TIER, DATUM, MENGE1, FLUSS1) "
+              "VALUES (1, DATE '2024-03-14', 12.50, 0.05)",
+            "INSERT INTO T_MELKEN (TIER, DATUM, MENGE1, FLUSS1) "
+            "VALUES (3, DATE '2024-03-14', 1234.56, NULL)"});
+        db::Transaction ta(m_database.admin());
+        db::Query q(ta,
+            "INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, SQL) "
+            "VALUES (:ID, 'Milch', 'Milch', :SQL)");
+        q.setParam("ID", kMilchListe);
+        q.setParam("SQL", QString(kSql));
+        q.execute();
+        ta.commit();
+    }
+
+    static QString lies(const QString &datei)
+    {
+        QFile f(datei);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // The cells of the first sheet: reference ("B4") -> type attribute and value.
+    static QMap<QString, std::pair<QString, QString>> xlsxZellen(const QString &datei)
+    {
+        QProcess p;
+        p.start("unzip", {"-p", datei, "xl/worksheets/sheet1.xml"});
+        p.waitForFinished();
+        QDomDocument doc;
+        QMap<QString, std::pair<QString, QString>> zellen;
+        if (!doc.setContent(p.readAllStandardOutput()))
+            return zellen;
+        const QDomNodeList c = doc.elementsByTagName("c");
+        for (int i = 0; i < c.size(); ++i) {
+            const QDomElement e = c.at(i).toElement();
+            zellen.insert(e.attribute("r"), {e.attribute("t"), e.firstChildElement("v").text()});
+        }
+        return zellen;
+    }
+};
+
+// The amounts leave in every format as the grid shows them; in the spreadsheet as numbers.
+TEST_F(ListenExportZahlenTest, NumerischeSpaltenInJedemFormat)
+{
+    db::Transaction ta(DM->Datenbank());
+    db::DataSet gezeigt(ta);
+    gezeigt.setSql({.select = QString(kSql).replace("#S.ID#", "1 = 1")});
+    gezeigt.open();
+    TdmListenExport ex(DM->Datenbank());
+    const struct
+    {
+        const char *weg;
+        ExportTabelle tabelle;
+    } wege[] = {{"stored SQL", ex.LeseTabelle(kMilchListe, 0, "Milch")},
+        {"rows on screen", ex.LeseTabelle(kMilchListe, 0, "Milch", &gezeigt)}};
+    QTemporaryDir dir;
+    for (const auto &weg : wege) {
+        SCOPED_TRACE(weg.weg);
+        ASSERT_EQ(weg.tabelle.zeilen.size(), 2);
+        for (const ExportFormatInfo &f : ExportFormate()) {
+            if (f.format == ExportFormat::Zwischenablage || f.format == ExportFormat::Excel)
+                continue;
+            SCOPED_TRACE(f.name.toStdString());
+            const QString datei = dir.filePath("milch." + f.endung);
+            SchreibeExport(weg.tabelle, f.format, datei);
+            const QString text = lies(datei);
+            for (const char *erwartet : {"12,5", "1234,56", "0,05", "Wahr", "Falsch"})
+                EXPECT_TRUE(text.contains(erwartet)) << erwartet << "\n" << text.toStdString();
+        }
+        const QString xlsx = dir.filePath("milch.xlsx");
+        SchreibeExport(weg.tabelle, ExportFormat::Excel, xlsx);
+        const auto zellen = xlsxZellen(xlsx);
+        // Title in row 1, headings in row 3, the animals in rows 4 and 5.
+        ASSERT_TRUE(zellen.contains("B4")) << "unzip missing or no sheet";
+        EXPECT_EQ(zellen["B4"], std::make_pair(QString(), QString("12.5")));
+        EXPECT_EQ(zellen["C4"], std::make_pair(QString(), QString("0.05")));
+        EXPECT_EQ(zellen["B5"], std::make_pair(QString(), QString("1234.56")));
+        EXPECT_FALSE(zellen.contains("C5")); // NULL stays an empty cell
+    }
+    ta.commit();
 }
 
 } // namespace

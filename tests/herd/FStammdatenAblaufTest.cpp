@@ -4,9 +4,11 @@
 #include "TierFensterFixture.h"
 
 #include <herd/FrameStammTierAuswahlBox.h>
+#include <herd/TierBetriebsstaette.h>
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
+#include <controls/DBPanel.h>
 #include <controls/DBVoRadioButton.h>
 
 #include <QDir>
@@ -60,6 +62,16 @@ protected:
 
     bool abgebrochen = false;
 
+    // The window with the program's own pages, initialised and shown as the active window.
+    TfrmStammdaten &oeffne(int tier, TStammdatenArt art, const QString &query = {})
+    {
+        m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
+        m_fenster->Init(tier, art, query);
+        m_fenster->show();
+        QApplication::setActiveWindow(m_fenster.get());
+        return *m_fenster;
+    }
+
     // What the main page shows: ear tag, birth date, sex, breed, status.
     QString bildschirm()
     {
@@ -88,11 +100,7 @@ TEST_F(FStammdatenAblaufTest, NewAnimalStoredReopenedAndAForbiddenStatusRefused)
           "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
           "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
           "(3, 'Holstein', 'T', 'HF', 450, 21, 60, 42, 225, 280)"_s});
-    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
-    TfrmStammdaten &f = *m_fenster;
-    f.Init(0, saNeu, QString());
-    f.show();
-    QApplication::setActiveWindow(&f);
+    TfrmStammdaten &f = oeffne(0, saNeu);
     EXPECT_EQ(f.windowTitle(), u"Stammdaten"_s);
 
     tippe(feld<TDBHVBaseEdit>(u"NUMMER"_s), u"DE 09 123 45678"_s);
@@ -115,10 +123,7 @@ TEST_F(FStammdatenAblaufTest, NewAnimalStoredReopenedAndAForbiddenStatusRefused)
     f.close();
     EXPECT_FALSE(f.isVisible());
     m_fenster.reset();
-    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
-    TfrmStammdaten &g = *m_fenster;
-    g.Init(id, saEdit, QString());
-    g.show();
+    TfrmStammdaten &g = oeffne(id, saEdit);
     EXPECT_EQ(g.windowTitle(), u"DE 09 123 45678 - Stammdaten"_s);
     EXPECT_FALSE(g.IstKuh());
     EXPECT_TRUE(g.SeiteWaehlbar(TSeite::ssBetriebsstaetten));
@@ -164,6 +169,83 @@ TEST_F(FStammdatenAblaufTest, NewAnimalStoredReopenedAndAForbiddenStatusRefused)
     g.hide();
 }
 
+TEST_F(FStammdatenAblaufTest, ANewAnimalStandsAtTheChosenFarmSite)
+{
+    exec({u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, GV) VALUES (1, 'Hof', 'T')"_s,
+        u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE, STANDARD) "
+        "VALUES (1, 'Alm', 1, 'F')"_s,
+        u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE, STANDARD) "
+        "VALUES (2, 'Stall', 1, 'T')"_s,
+        u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE, STANDARD) "
+        "VALUES (3, 'Weide', 1, 'F')"_s});
+    TfrmStammdaten &f = oeffne(0, saNeu);
+    auto *wahl = f.findChild<TBetriebsstaettenWahl *>();
+    ASSERT_NE(wahl, nullptr);
+    EXPECT_TRUE(wahl->isVisible());
+    EXPECT_EQ(wahl->currentText(), u"Stall"_s) << "the standard site";
+    EXPECT_FALSE(feld<TDBPanel>(u"AKT_BETRIEB"_s)->isVisible());
+
+    // Bought: the period starts on the bought date.
+    tippe(feld<TDBHVBaseEdit>(u"NUMMER"_s), u"DE 09 123 45678"_s);
+    tippe(feld<TDBHVDateEdit>(u"GEBDAT"_s), u"2.5.23"_s);
+    tippe(feld<TDBHVDateEdit>(u"GEKAUFT"_s), u"1.3.24"_s);
+    wahl->setCurrentIndex(wahl->findText(u"Weide"_s));
+    if (const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
+        !ordner.isEmpty()) {
+        f.grab().save(QDir(ordner).filePath(u"Tieransicht-Neu-Betriebsstaette.png"_s));
+    }
+    boxes.press(MsgDlgBtn::No); // no arrival report
+    f.OkClick();
+    const int erstes = f.Tier().tierId();
+    ASSERT_GT(erstes, 0);
+    EXPECT_EQ(rows(u"SELECT STALL, VON, BIS FROM T_STAELLE WHERE TIER = %1"_s.arg(erstes)),
+        QStringList{u"3|01.03.2024|"_s});
+    EXPECT_FALSE(wahl->isVisible());
+    EXPECT_EQ(feld<TDBPanel>(u"AKT_BETRIEB"_s)->text(), u"Weide"_s);
+
+    // The next new animal keeps the choice; born here, it stands there from its birth.
+    f.NeuClick();
+    EXPECT_EQ(wahl->currentText(), u"Weide"_s);
+    wahl->setCurrentIndex(wahl->findText(u"Stall"_s));
+    tippe(feld<TDBHVBaseEdit>(u"NUMMER"_s), u"DE 09 123 45679"_s);
+    tippe(feld<TDBHVDateEdit>(u"GEBDAT"_s), u"10.2.24"_s);
+    f.OkClick();
+    const int zweites = f.Tier().tierId();
+    EXPECT_EQ(rows(u"SELECT STALL, VON, BIS FROM T_STAELLE WHERE TIER = %1"_s.arg(zweites)),
+        QStringList{u"2|10.02.2024|"_s});
+
+    EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(u" / "_s).toStdString();
+    f.hide();
+}
+
+// A fault of the farm-site periods is reported once: the save stops on the farm-site page for
+// the correction, and the next save (closing too) stores the animal as it is.
+TEST_F(FStammdatenAblaufTest, AFarmSiteFaultIsReportedOnceAndTheAnimalStored)
+{
+    exec({u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, GV) VALUES (1, 'Hof', 'T')"_s,
+        u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE, STANDARD) "
+        "VALUES (1, 'Stall', 1, 'T')"_s});
+    tier(1, u"W"_s, u"J"_s);
+    exec({u"INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (1, 1, '2020-04-01')"_s});
+    TfrmStammdaten &f = oeffne(1, saEdit);
+    boxes.press(MsgDlgBtn::OK); // the fault
+    boxes.press(MsgDlgBtn::No); // no departure report
+    tippe(feld<TDBHVDateEdit>(u"VERKAUFT"_s), u"1.3.24"_s);
+    f.close();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.GetAktSeite(), TSeite::ssBetriebsstaetten);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(
+        u"Das Zeitraum-Ende beim letzten Eintrag muss\nmit dem \"Verkauft\"-Datum"_s));
+    EXPECT_EQ(rows(u"SELECT VERKAUFT FROM T_STAMMDATEN WHERE ID = 1"_s), QStringList{QString()});
+
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(
+        rows(u"SELECT VERKAUFT FROM T_STAMMDATEN WHERE ID = 1"_s), QStringList{u"01.03.2024"_s});
+    EXPECT_EQ(boxes.texts().size(), 2) << "the departure report offered";
+}
+
 struct SchnellFall
 {
     const char *name;
@@ -175,11 +257,8 @@ TEST_F(FStammdatenAblaufTest, QuickNextStepsThroughTheSelection)
 {
     for (int id = 1; id <= 3; ++id)
         tier(id, u"W"_s, u"J"_s);
-    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
-    TfrmStammdaten &f = *m_fenster;
-    f.Init(2, saEdit, u"SELECT ID, NAME, NUMMER FROM T_STAMMDATEN ORDER BY ID DESC"_s);
-    f.show();
-    QApplication::setActiveWindow(&f);
+    TfrmStammdaten &f
+        = oeffne(2, saEdit, u"SELECT ID, NAME, NUMMER FROM T_STAMMDATEN ORDER BY ID DESC"_s);
     const SchnellFall schritte[] = {
         {"ForwardInTheListsOrder", Qt::Key_PageDown, 1},
         {"StopsAtTheEnd", Qt::Key_PageDown, 1},
@@ -232,10 +311,7 @@ TEST_F(FStammdatenAblaufTest, SelectionTurnsTheWindowToTheChosenAnimalOrClosesIt
         EXPECT_EQ(art, twStammdaten);
         return auswahl;
     };
-    m_fenster = std::make_unique<TfrmStammdaten>(nullptr);
-    TfrmStammdaten &f = *m_fenster;
-    f.Init(1, saEdit, QString());
-    f.show();
+    TfrmStammdaten &f = oeffne(1, saEdit);
     EXPECT_TRUE(f.Knopf(u"Ok"_s)->isEnabled());
 
     TLongWordList tiere;

@@ -5,9 +5,12 @@
 #include <herd/FrameStammBetrieb.h>
 
 #include <controls/DBHVDateEdit.h>
+#include <controls/HVcxGrid.h>
+#include <herd/FrameStammTierAuswahlBox.h>
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -75,9 +78,10 @@ TEST_F(FrameStammBetriebTest, ListsThePeriodsWithSiteAndFarmGroup)
             u"Pachtstall|01.03.2022||Pacht|276092222222222|F"_s}));
 }
 
-// Each chain is checked on a save after it changed. A faulty chain is reported on every save
-// until it is mended; a sound one is checked once.
-TEST_F(FrameStammBetriebTest, ChainCheckOnEverySaveUntilMended)
+// A chain is checked on the first save after it or the animal's dates changed. A fault is
+// reported once: shown on this page the save is held up for the correction, and the next save
+// passes (the user may keep the chain); with another page in front the save goes on.
+TEST_F(FrameStammBetriebTest, AFaultIsReportedOnceAndTheNextSavePasses)
 {
     struct Case
     {
@@ -100,31 +104,33 @@ TEST_F(FrameStammBetriebTest, ChainCheckOnEverySaveUntilMended)
             "Das Geburtsdatum lautet: 01.01.2020"_s,
             u"01.06.2019"_s},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        zeitraeume(c.kette);
-        laden(1);
-        // The user sets the sold date (or clears it): the chain must agree again.
-        if (c.verkauft.isEmpty())
-            m_tier->setNull(u"VERKAUFT"_s);
-        else
-            m_tier->setValue(u"VERKAUFT"_s, QDate::fromString(c.verkauft, Qt::ISODate));
-        ASSERT_FALSE(m_seite->BetriebsstaettenValid());
-        for (int speichern = 1; speichern <= 2; ++speichern) {
-            SCOPED_TRACE(speichern == 1 ? "first save" : "second save");
+    for (const bool gezeigt : {true, false}) {
+        m_aktSeite = gezeigt ? TSeite::ssBetriebsstaetten : TSeite::ssStammdaten;
+        m_seite->setVisible(gezeigt);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (gezeigt ? ", page shown" : ", page hidden"));
+            zeitraeume(c.kette);
+            laden(1);
+            // The user sets the sold date (or clears it): the chain must agree again.
+            if (c.verkauft.isEmpty())
+                m_tier->setNull(u"VERKAUFT"_s);
+            else
+                m_tier->setValue(u"VERKAUFT"_s, QDate::fromString(c.verkauft, Qt::ISODate));
+            ASSERT_FALSE(m_seite->BetriebsstaettenValid());
             ScriptedResponder boxes;
             const bool ok = gelingt([&] { m_seite->TestDaten(); });
             EXPECT_FALSE(m_info.Validierung);
+            EXPECT_TRUE(m_seite->BetriebsstaettenValid());
             if (c.meldung.isEmpty()) {
                 EXPECT_TRUE(ok);
                 EXPECT_TRUE(boxes.texts().isEmpty());
-                EXPECT_TRUE(m_seite->BetriebsstaettenValid());
                 continue;
             }
-            EXPECT_FALSE(ok);
+            EXPECT_EQ(ok, !gezeigt);
             EXPECT_EQ(boxes.texts(), QStringList{c.meldung});
-            EXPECT_FALSE(m_seite->BetriebsstaettenValid());
             EXPECT_EQ(m_seite->Zeitraeume().field(u"VON"_s).asString(), c.fokusVon);
+            EXPECT_TRUE(gelingt([&] { m_seite->TestDaten(); })) << "reported once";
+            EXPECT_EQ(boxes.texts().size(), 1);
         }
     }
 }
@@ -133,17 +139,22 @@ TEST_F(FrameStammBetriebTest, ChangingTheSoldDateMakesTheCheckDue)
 {
     zeitraeume(u"1:2020-01-01.."_s);
     laden(1);
+    m_seite->show();
     ScriptedResponder boxes;
     EXPECT_TRUE(gelingt([&] { m_seite->TestDaten(); })); // nothing changed: no check due
     m_tier->setValue(u"VERKAUFT"_s, QDate(2023, 6, 30));
     EXPECT_FALSE(m_seite->BetriebsstaettenValid());
     EXPECT_FALSE(gelingt([&] { m_seite->TestDaten(); }));
     EXPECT_EQ(boxes.texts(), QStringList{kLetzter});
-    // Mending the last period lets the save through.
-    m_seite->BisEdit()->link().setValue(QDate(2023, 6, 30));
+    // A further change of the date: one more warning.
+    m_tier->setValue(u"VERKAUFT"_s, QDate(2023, 6, 29));
+    EXPECT_FALSE(gelingt([&] { m_seite->TestDaten(); }));
+    EXPECT_EQ(boxes.texts().size(), 2);
+    // Mending the last period is checked again and passes without a word.
+    m_seite->BisEdit()->link().setValue(QDate(2023, 6, 29));
     EXPECT_TRUE(gelingt([&] { m_seite->TestDaten(); }));
-    EXPECT_EQ(gespeichert(), QStringList{u"1|01.01.2020|30.06.2023"_s});
-    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(gespeichert(), QStringList{u"1|01.01.2020|29.06.2023"_s});
+    EXPECT_EQ(boxes.texts().size(), 2);
 }
 
 TEST_F(FrameStammBetriebTest, AnotherAnimalStartsWithNothingDue)
@@ -212,6 +223,22 @@ TEST_F(FrameStammBetriebTest, APeriodIsCheckedBeforeItIsStored)
     }
 }
 
+TEST_F(FrameStammBetriebTest, ATextThatIsNoDateIsReportedAsSuch)
+{
+    for (TDBHVDateEdit *edit : {m_seite->VonEdit(), m_seite->BisEdit()}) {
+        SCOPED_TRACE(edit->link().fieldName().toStdString());
+        zeitraeume(u"1:2020-01-01..2022-03-01 2:2022-03-01.."_s);
+        laden(1);
+        edit->selectAll();
+        QTest::keyClicks(edit, u"31.02.2022"_s);
+        ScriptedResponder boxes;
+        EXPECT_FALSE(gelingt([&] { m_seite->TestDaten(); }));
+        EXPECT_EQ(boxes.texts(), QStringList{u"Datum ist falsch!"_s});
+        EXPECT_EQ(gespeichert(), (QStringList{u"1|01.01.2020|01.03.2022"_s, u"2|01.03.2022|"_s}));
+        m_seite->Zeitraeume().cancel();
+    }
+}
+
 TEST_F(FrameStammBetriebTest, UndoAfterAFailedPeriodDiscardsTheEdit)
 {
     zeitraeume(u"1:2020-01-01.."_s);
@@ -245,6 +272,29 @@ TEST_F(FrameStammBetriebTest, DeletingKeepsTheLastPeriod)
         (QStringList{u"Wollen Sie wirklich diesen Zeitraum löschen?"_s,
             u"Wollen Sie wirklich diesen Zeitraum löschen?"_s,
             u"Es muß mindestens ein Zeitraum vorhanden sein!"_s}));
+}
+
+// Without a period the site and the dates have nothing to be written to; a move is the way to
+// a first period.
+TEST_F(FrameStammBetriebTest, EditorsOnlyWithAPeriodToEdit)
+{
+    const QList<QWidget *> editoren{static_cast<QWidget *>(m_seite->StallBox()),
+        static_cast<QWidget *>(m_seite->VonEdit()), static_cast<QWidget *>(m_seite->BisEdit())};
+    for (const bool mitZeitraum : {false, true, false}) {
+        SCOPED_TRACE(mitZeitraum ? "with a period" : "without a period");
+        zeitraeume(mitZeitraum ? u"1:2020-01-01.."_s : QString());
+        laden(1);
+        for (QWidget *w : editoren)
+            EXPECT_EQ(w->isEnabled(), mitZeitraum);
+        EXPECT_TRUE(m_seite->Grid()->isEnabled());
+        EXPECT_TRUE(m_seite->EinfuegenButton()->isEnabled());
+    }
+    // While the animal is loaded nothing can be edited.
+    zeitraeume(u"1:2020-01-01.."_s);
+    laden(1);
+    m_seite->DisableDB();
+    for (QWidget *w : editoren)
+        EXPECT_FALSE(w->isEnabled());
 }
 
 TEST_F(FrameStammBetriebTest, InsertButtonAsksTheWindowForAMove)

@@ -10,6 +10,7 @@
 #include <herd/FrameStammTierRegeln.h>
 
 #include <controls/DBHVBaseEdit.h>
+#include <controls/DBHVDateEdit.h>
 #include <controls/HVcxGrid.h>
 
 #include <QApplication>
@@ -343,6 +344,42 @@ TEST_F(FrameStammTierTest, DryOffAndExpectedCalvingFollowStatusAndCalvings)
         EXPECT_EQ(m_seite->SollKalbenLabel()->isEnabled(), c.sollKalben);
         EXPECT_EQ(m_seite->TrockenEdit()->isEnabled(), c.trocken);
         EXPECT_EQ(m_seite->RindernEdit()->isEnabled(), c.rindern);
+    }
+}
+
+// A typed text that is no date never reaches the record: the save says so, whatever date
+// field holds it, and stores nothing.
+TEST_F(FrameStammTierTest, ATextThatIsNoDateIsReportedAsSuch)
+{
+    struct Case
+    {
+        const char *feld;
+        const char *status; // the dry-off date is open to a pregnant cow only
+    };
+    const Case cases[] = {
+        {"GEBDAT", "B"}, {"GEKAUFT", "B"}, {"VERKAUFT", "B"}, {"RINDERN", "B"}, {"TROCKEN", "T"}};
+    for (const Case &c : cases) {
+        const QString feld = QString::fromLatin1(c.feld);
+        SCOPED_TRACE(c.feld);
+        exec({u"UPDATE T_STAMMDATEN SET STATUS = '%1', GEKAUFT = '2019-02-01' WHERE ID = 1"_s.arg(
+            QLatin1String(c.status))});
+        laden(1);
+        TDBHVDateEdit *edit = nullptr;
+        for (auto *e : m_seite->findChildren<TDBHVDateEdit *>()) {
+            if (e->link().fieldName() == feld)
+                edit = e;
+        }
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isEnabled());
+        const QStringList vorher = rows(u"SELECT * FROM T_STAMMDATEN WHERE ID = 1"_s);
+        edit->selectAll();
+        QTest::keyClicks(edit, u"31.02.2022"_s);
+        ScriptedResponder boxes;
+        EXPECT_FALSE(gelingt([&] { m_seite->TestDaten(); }));
+        EXPECT_EQ(boxes.texts(), QStringList{u"Datum ist falsch!"_s});
+        EXPECT_EQ(edit->text(), u"31.02.2022"_s) << "kept for the correction";
+        EXPECT_EQ(rows(u"SELECT * FROM T_STAMMDATEN WHERE ID = 1"_s), vorher);
+        m_tier->cancel();
     }
 }
 

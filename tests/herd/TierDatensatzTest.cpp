@@ -62,6 +62,55 @@ TEST_F(TierDatensatzTest, NewAnimalGetsDefaultsAndIsStoredWithItsComputedColumns
     EXPECT_TRUE(aenderung.count() > 0 || aenderung.wait(10000));
 }
 
+// A new animal stands at a farm site from its first save: the chosen one (else the standard
+// site), from its bought date (else its birth date), up to its sold date when it has one.
+TEST_F(TierDatensatzTest, NewAnimalGetsItsFirstFarmSitePeriod)
+{
+    exec({u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, STANDARD) VALUES (1, 'Alm', 'F')"_s,
+        u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, STANDARD) VALUES (2, 'Stall', 'T')"_s,
+        u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, STANDARD) VALUES (3, 'Weide', 'F')"_s});
+    struct Fall
+    {
+        const char *name;
+        std::optional<int> gewaehlt; // nullopt: no choice (no window)
+        QDate gekauft;
+        QDate verkauft;
+        QString zeitraum; // STALL|VON|BIS
+    };
+    const Fall faelle[] = {
+        {"born here, no choice", std::nullopt, {}, {}, u"2|10.01.2022|"_s},
+        {"bought, chosen site", 3, QDate(2023, 4, 1), {}, u"3|01.04.2023|"_s},
+        {"bought and sold", 1, QDate(2023, 4, 1), QDate(2024, 2, 1), u"1|01.04.2023|01.02.2024"_s},
+        {"the chosen site is gone", 99, {}, {}, u"2|10.01.2022|"_s},
+    };
+    int nummer = 0;
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QTier::Anbindung anbindung;
+        anbindung.betriebsstaetteVorgabe = [&fall] { return fall.gewaehlt; };
+        m_tier->setAnbindung(anbindung);
+        m_tier->neuesTier();
+        m_tier->setValue(u"NUMMER"_s, u"DE 01 234 5678%1"_s.arg(++nummer));
+        m_tier->setValue(u"GEBDAT"_s, QDate(2022, 1, 10));
+        if (fall.gekauft.isValid())
+            m_tier->setValue(u"GEKAUFT"_s, fall.gekauft);
+        if (fall.verkauft.isValid())
+            m_tier->setValue(u"VERKAUFT"_s, fall.verkauft);
+        ScriptedResponder boxen;
+        boxen.press(MsgDlgBtn::No); // no arrival report
+        boxen.press(MsgDlgBtn::No); // no departure report
+        ASSERT_TRUE(speichern());
+        const int id = m_tier->tierId();
+        EXPECT_EQ(rows(u"SELECT STALL, VON, BIS FROM T_STAELLE WHERE TIER = %1"_s.arg(id)),
+            QStringList{fall.zeitraum});
+        // Only the first save places the animal.
+        m_tier->setValue(u"NAME"_s, u"Neu"_s);
+        ASSERT_TRUE(speichern());
+        EXPECT_EQ(
+            rows(u"SELECT COUNT(*) FROM T_STAELLE WHERE TIER = %1"_s.arg(id)), QStringList{u"1"_s});
+    }
+}
+
 TEST_F(TierDatensatzTest, StoredCowShowsItsComputedColumns)
 {
     tier(4, u"W"_s, u"T"_s);
@@ -242,20 +291,22 @@ TEST_F(TierDatensatzTest, UndoQuestionsAfterAFailedCheck)
     }
 }
 
-// A write refused by the database (a duplicate ear tag) shows its German text; the row stays
-// and the next save checks it again and stores it.
+// A write refused by the database (the ear tag of another animal, in another spelling) shows
+// its German text naming that animal's tag; the row stays and the next save checks it again
+// and stores it.
 TEST_F(TierDatensatzTest, FailedWriteIsCheckedAgainOnTheNextSave)
 {
     tier(1, u"W"_s, u"J"_s);
     m_tier->laden(0, true);
     m_tier->neuesTier();
-    m_tier->setValue(u"NUMMER"_s, u"DE 09 000 00001"_s);
+    m_tier->setValue(u"NUMMER"_s, u"DE0900000001"_s);
     m_tier->setValue(u"GEBDAT"_s, QDate(2023, 2, 1));
     {
         ScriptedResponder boxes;
         EXPECT_FALSE(speichern());
         EXPECT_EQ(boxes.texts(),
-            QStringList{u"Ein Tier mit dieser Ohrmarkennummer ist bereits vorhanden."_s});
+            QStringList{u"Ein Tier mit dieser Ohrmarkennummer ist bereits vorhanden: "
+                        u"\"DE 09 000 00001\"."_s});
     }
     EXPECT_EQ(m_tier->state(), db::DataSetState::Insert);
     m_tier->setValue(u"NUMMER"_s, u"DE 09 000 00002"_s);

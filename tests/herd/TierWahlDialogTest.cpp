@@ -1,5 +1,8 @@
 // The animal selection on a real database: masks, farm sites, search, single and multiple choice.
+#include <herd/FStammdaten.h>
 #include <herd/FTierWahl.h>
+#include <herd/TierBetriebsstaette.h>
+#include <herd/TierDatensatz.h>
 
 #include <controls/HVFilterEdit.h>
 #include <controls/HVcxGrid.h>
@@ -15,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -138,6 +142,14 @@ protected:
             out << q.field(0).asInt(0);
         return out;
     }
+    // One statement of another seat, committed.
+    void exec(const QString &sql)
+    {
+        db::Transaction ta(m_database.admin());
+        db::Query q(ta, sql);
+        q.execute();
+        ta.commit();
+    }
     void waehle(TfrmTierWahl &f, const QString &maske, const QString &betrieb)
     {
         f.Maskenliste()->setCurrentRow(maskenIndex(f, maske));
@@ -173,8 +185,8 @@ TEST_F(TierWahlDialogTest, ReadsTheAnimalsOfMaskAndFarmSite)
             {"Carla", "Berta", "Dora"}},
         {"shipped filter mask on every site", u"Männliche Tiere"_s, u"Alle Betriebsstätten"_s,
             {"Fritz"}},
-        {"a site without animals, though another of its name has one", u"Alle Tiere"_s,
-            u"Nord"_s, {}},
+        {"a site without animals, though another of its name has one", u"Alle Tiere"_s, u"Nord"_s,
+            {}},
         {"no mask: an empty list, no message", {}, u"Alle Betriebsstätten"_s, {}},
     };
     TfrmTierWahl f;
@@ -185,6 +197,72 @@ TEST_F(TierWahlDialogTest, ReadsTheAnimalsOfMaskAndFarmSite)
         waehle(f, fall.maske, fall.betrieb);
         EXPECT_EQ(namen(f), fall.tiere);
         EXPECT_EQ(f.TierGruppe()->title(), u"%1 Tier(e)"_s.arg(fall.tiere.size()));
+    }
+}
+
+// Every column sorts empty values after the filled ones, as the cow number does.
+TEST_F(TierWahlDialogTest, EmptyValuesSortLast)
+{
+    // No name, no cow number and no farm site.
+    exec(u"INSERT INTO T_STAMMDATEN (ID, NUMMER, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, RASSE) "
+         "VALUES (7, 'DE 01 000 00007', '2021-01-07', 'W', 'J', 'N', 1)"_s);
+    TfrmTierWahl f;
+    f.Init(twTierLoschen, 1);
+    waehle(f, u"Alle Tiere"_s, u"Alle Betriebsstätten"_s);
+    THVDBcxGrid &g = *f.Grid();
+    // The names (the number for the nameless animal) in the order shown.
+    const auto gezeigt = [&g] {
+        QStringList out;
+        for (int r = 0; r < g.model()->rowCount(); ++r) {
+            const int zeile = g.sourceRow(g.model()->index(r, 0));
+            const QString name = g.value(zeile, g.gridColumnIndex(u"NAME"_s)).toString();
+            out << (name.isEmpty() ? g.value(zeile, g.gridColumnIndex(u"NUMMER"_s)).toString()
+                                   : name);
+        }
+        return out;
+    };
+    g.sortByColumn(g.gridColumnIndex(u"NAME"_s), Qt::AscendingOrder);
+    EXPECT_EQ(gezeigt(),
+        (QStringList{"Berta", "Carla", "Dora", "Emma", "Fritz", "Greta", "DE 01 000 00007"}));
+    g.sortByColumn(g.gridColumnIndex(u"BETRIEB"_s), Qt::AscendingOrder);
+    EXPECT_EQ(gezeigt().last(), u"DE 01 000 00007"_s);
+    EXPECT_EQ(gezeigt().first(), u"Greta"_s); // "Nord"
+    g.sortByColumn(g.gridColumnIndex(u"KNRDISPLAY"_s), Qt::AscendingOrder);
+    EXPECT_EQ(gezeigt().mid(4), (QStringList{"Dora", "Fritz", "DE 01 000 00007"}));
+}
+
+// A new animal entered in the animal window stands at the farm site chosen for it, so the
+// selection of that site finds it.
+TEST_F(TierWahlDialogTest, ANewAnimalIsFoundUnderItsFarmSite)
+{
+    const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
+    exec(u"ALTER SEQUENCE G_STAMMDATEN RESTART WITH 100"_s);
+    {
+        TfrmStammdaten fenster(nullptr);
+        fenster.Init(0, saNeu, QString());
+        fenster.show();
+        auto *wahl = fenster.findChild<TBetriebsstaettenWahl *>();
+        ASSERT_NE(wahl, nullptr);
+        wahl->setCurrentIndex(wahl->findText(u"Stall Süd"_s));
+        QTier &t = fenster.Tier();
+        t.setValue(u"NUMMER"_s, u"DE 01 000 00008"_s);
+        t.setValue(u"NAME"_s, u"Hanna"_s);
+        t.setValue(u"GEBDAT"_s, QDate(2023, 1, 8));
+        t.setValue(u"RASSE"_s, 1);
+        if (!ordner.isEmpty())
+            fenster.grab().save(QDir(ordner).filePath(u"Neues-Tier-Betriebsstaette.png"_s));
+        ScriptedResponder boxen;
+        fenster.OkClick();
+        EXPECT_TRUE(boxen.texts().isEmpty()) << boxen.texts().join(u" / "_s).toStdString();
+        fenster.close();
+    }
+    TfrmTierWahl f;
+    f.Init(twStammdaten, 2);
+    waehle(f, u"Alle Tiere"_s, u"Stall Süd"_s);
+    EXPECT_EQ(namen(f), (QStringList{"Emma", "Hanna"}));
+    if (!ordner.isEmpty()) {
+        f.show();
+        f.grab().save(QDir(ordner).filePath(u"Auswahl-Betriebsstaette.png"_s));
     }
 }
 
@@ -324,15 +402,8 @@ TEST_F(TierWahlDialogTest, StoredChoicesAreClampedAndKept)
 
 TEST_F(TierWahlDialogTest, AMaskTheDatabaseRefusesGivesTheMasksMessageAndAnEmptyList)
 {
-    {
-        db::Transaction ta(m_database.admin());
-        db::Query q(ta,
-            u"INSERT INTO T_MASKEN (NAME, QUERY, BASIS) VALUES ('Kaputt', "
-            "' FROM V_TIERWAHL_BASIS T WHERE (T.GIBTS_NICHT = 1)', "
-            "'V_TIERWAHL_BASIS')"_s);
-        q.execute();
-        ta.commit();
-    }
+    exec(u"INSERT INTO T_MASKEN (NAME, QUERY, BASIS) VALUES ('Kaputt', "
+         "' FROM V_TIERWAHL_BASIS T WHERE (T.GIBTS_NICHT = 1)', 'V_TIERWAHL_BASIS')"_s);
     TfrmTierWahl f;
     f.Init(twStammdaten, 2);
     waehle(f, u"Alle Tiere"_s, u"Alle Betriebsstätten"_s);

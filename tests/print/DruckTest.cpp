@@ -334,11 +334,11 @@ TEST_F(DruckTest, RichTextRunsOverPagesAndATooTallLineEnds)
     SampleJob job;
     int endPosition = 0;
     job.content = [&](SampleJob &j) {
-        j.PrintTextBlockRich(html, 0, 1600, true);
+        j.PrintTextBlockRich(html, Qt::RichText, 0, 1600, true);
         endPosition = j.Position();
         // A line taller than a whole page must not start page after page.
-        j.PrintTextBlockRich(
-            QStringLiteral("<p style='font-size:1000pt'>X</p><p>klein</p>"), 0, 1600, true);
+        j.PrintTextBlockRich(QStringLiteral("<p style='font-size:1000pt'>X</p><p>klein</p>"),
+            Qt::RichText, 0, 1600, true);
     };
     record(job);
     QList<RecordedCall> parts;

@@ -1,5 +1,6 @@
 #include <print/Paper.h>
 #include <print/PrintFonts.h>
+#include <print/RichTextLayout.h>
 
 #include <support/PaperCalls.h>
 
@@ -215,6 +216,43 @@ TEST_F(PaperTest, EachPaperMeasuresWithItsOwnFont)
     EXPECT_LT(small.TextHeight(QStringLiteral("A")) * 2, large.TextHeight(QStringLiteral("A")));
 }
 
+// Whether a text is HTML is the caller's word, never guessed: a plain remark keeps every
+// character, also what looks like a tag.
+// Page numbers beyond 16 bits stay on their page instead of turning into items of every page.
+TEST_F(PaperTest, AnItemOnAPageBeyond32767StaysOnItsPage)
+{
+    TPaper paper;
+    paper.SetPage(40000);
+    paper.TextOut(10, 10, QStringLiteral("Seite 40000"));
+    paper.SetPage(1);
+    paper.TextOut(10, 10, QStringLiteral("Seite 1"));
+    EXPECT_EQ(paper.PageCount(), 40000);
+    EXPECT_EQ(paper.GetItemsCountOnPage(1), 1);
+    EXPECT_EQ(paper.GetItemsCountOnPage(40000), 1);
+    EXPECT_EQ(paper.GetItemsCountOnPage(32769), 0);
+}
+
+TEST_F(PaperTest, RichTextIsHtmlOnlyWhenTheCallerSaysSo)
+{
+    struct Fall
+    {
+        QString text;
+        Qt::TextFormat format;
+        int length;
+    };
+    const Fall faelle[] = {
+        {QStringLiteral("Kuh <b>Anna</b> lahmt"), Qt::PlainText, 21},
+        {QStringLiteral("Kuh <b>Anna</b> lahmt"), Qt::RichText, 14},
+        {QStringLiteral("<p>Stall 3</p> links"), Qt::PlainText, 20},
+        {QStringLiteral("Kuh <Anna> lahmt"), Qt::PlainText, 16},
+        {QStringLiteral("Kuh <b>Anna</b>"), Qt::AutoText, 15},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.text.toStdString() + " " + std::to_string(fall.format));
+        EXPECT_EQ(RichTextLayout(fall.text, fall.format, 100).length(), fall.length);
+    }
+}
+
 TEST_F(PaperTest, RichTextBoundsSplitsATextThatDoesNotFit)
 {
     TPaper paper;
@@ -226,27 +264,27 @@ TEST_F(PaperTest, RichTextBoundsSplitsATextThatDoesNotFit)
 
     QRect all(0, 0, 1600, 100000);
     int last = 0;
-    EXPECT_TRUE(paper.RichTextBounds(all, 0, last, html));
+    EXPECT_TRUE(paper.RichTextBounds(all, 0, last, html, Qt::RichText));
     EXPECT_EQ(last, -1);
     EXPECT_GT(all.height(), 60 * 30);
 
     QRect part(0, 500, 1600, 400);
-    EXPECT_FALSE(paper.RichTextBounds(part, 0, last, html));
+    EXPECT_FALSE(paper.RichTextBounds(part, 0, last, html, Qt::RichText));
     EXPECT_GT(last, 0);
     EXPECT_LE(part.height(), 400);
     EXPECT_GT(part.height(), 300);
     EXPECT_EQ(part.top(), 500);
 
     QRect empty(0, 0, 1600, 400);
-    EXPECT_TRUE(paper.RichTextBounds(empty, 0, last, QString()));
+    EXPECT_TRUE(paper.RichTextBounds(empty, 0, last, QString(), Qt::RichText));
     EXPECT_EQ(last, 0);
     EXPECT_EQ(empty.height(), 0);
 
     // A rectangle lower than one line takes nothing, unless at least one line is asked for.
     QRect tiny(0, 0, 1600, 5);
-    EXPECT_FALSE(paper.RichTextBounds(tiny, 0, last, html));
+    EXPECT_FALSE(paper.RichTextBounds(tiny, 0, last, html, Qt::RichText));
     EXPECT_EQ(last, 0);
     QRect forced(0, 0, 1600, 5);
-    paper.RichTextBounds(forced, 0, last, html, true);
+    paper.RichTextBounds(forced, 0, last, html, Qt::RichText, true);
     EXPECT_GT(last, 0);
 }

@@ -217,6 +217,34 @@ TEST_F(PdfTest, WithoutPrinterThePdfFileIsOfferedOrTheReasonGiven)
     }
 }
 
+// Each job offers a file of its own name in the folder chosen last; the first file stays.
+TEST_F(PdfTest, SecondJobOffersItsOwnFile)
+{
+    QPrinter &printer = SharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file(QStringLiteral("früher.pdf")));
+    QStringList offered;
+    const auto accept = [&offered](QPrinter &p, int, int, int &, int &) {
+        offered << p.outputFileName();
+        return true;
+    };
+    ThreePages listeA;
+    listeA.PreviewPrint();
+    listeA.Preview().SetTitle(QStringLiteral("Liste A"));
+    listeA.Preview().SetPrintDialogHandler(accept);
+    listeA.Preview().PrintSet();
+    ThreePages stammblatt;
+    stammblatt.PreviewPrint();
+    stammblatt.Preview().SetTitle(QStringLiteral("Stammblatt"));
+    stammblatt.Preview().SetPrintDialogHandler(accept);
+    stammblatt.Preview().PrintSet();
+
+    EXPECT_EQ(offered,
+        QStringList({file(QStringLiteral("Liste A.pdf")), file(QStringLiteral("Stammblatt.pdf"))}));
+    EXPECT_EQ(pageCount(file(QStringLiteral("Liste A.pdf"))), 3);
+    EXPECT_EQ(pageCount(file(QStringLiteral("Stammblatt.pdf"))), 3);
+}
+
 TEST_F(PdfTest, PrintingWithoutDialogKeepsAllPagesOfAFile)
 {
     ThreePages job;

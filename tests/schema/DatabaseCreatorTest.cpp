@@ -190,3 +190,37 @@ TEST(DatabaseCreator, ProgramCreatesDatabaseThatIsqlReads)
     }
     EXPECT_EQ(values, (QStringList{QStringLiteral("2"), QStringLiteral("1"), text}));
 }
+
+// Every named UNIQUE, FOREIGN KEY and CHECK constraint and every unique index of its own
+// reaches the user as a German sentence: each has its row in T_DB_FEHLER. A table added later
+// without its texts fails here.
+TEST(DatabaseCreator, EveryNamedConstraintHasAGermanText)
+{
+    TestDatabase database;
+    db::Transaction transaction(database.admin());
+    db::Query query(transaction,
+        QStringLiteral("SELECT TRIM(RC.RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS RC "
+                       "WHERE RC.RDB$CONSTRAINT_TYPE IN ('UNIQUE', 'FOREIGN KEY', 'CHECK') "
+                       "AND RC.RDB$CONSTRAINT_NAME NOT STARTING WITH 'INTEG_' "
+                       "AND RC.RDB$RELATION_NAME NOT STARTING WITH 'RDB$' "
+                       "AND NOT EXISTS (SELECT 1 FROM T_DB_FEHLER F "
+                       "                WHERE F.CONSTR = TRIM(RC.RDB$CONSTRAINT_NAME)) "
+                       "UNION "
+                       "SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I "
+                       "WHERE I.RDB$UNIQUE_FLAG = 1 AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$' "
+                       "AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS RC "
+                       "                WHERE RC.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
+                       "AND NOT EXISTS (SELECT 1 FROM T_DB_FEHLER F "
+                       "                WHERE F.CONSTR = TRIM(I.RDB$INDEX_NAME))"));
+    query.execute();
+    QStringList ohneText;
+    while (query.next())
+        ohneText << query.field(0).asString();
+    EXPECT_TRUE(ohneText.isEmpty()) << ohneText.join(u", ").toStdString();
+
+    // The texts are sentences, not placeholders.
+    db::Query leer(transaction,
+        QStringLiteral("SELECT LIST(TRIM(CONSTR), ', ') FROM T_DB_FEHLER "
+                       "WHERE BESCHREIBUNG IS NULL OR CHAR_LENGTH(TRIM(BESCHREIBUNG)) < 10"));
+    EXPECT_EQ(leer.scalar(), db::Value());
+}

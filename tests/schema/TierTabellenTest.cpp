@@ -3,6 +3,9 @@
 #include "TierSqlFixture.h"
 
 #include <db/Error.h>
+#include <schema/DBScript.h>
+#include <schema/UpdateArchive.h>
+#include <schema/UpdateSteps.h>
 
 #include <QRegularExpression>
 #include <QSet>
@@ -253,4 +256,98 @@ TEST_F(TierTabellen, EarTagNumberFollowsTheEarTagAndIsEmptyForAnUnofficialTag)
         {{"G", geburt}});
     EXPECT_EQ(
         scalar("SELECT NUMMER_NUM FROM T_STAMMDATEN WHERE NUMMER = 'X1'"), db::Value(qint64(42)));
+}
+
+// The ear tag is unique as a number, whatever its spelling; the refusal names the spelling
+// stored first. Tags without a number may repeat.
+TEST_F(TierTabellen, OneEarTagNumberBelongsToOneAnimalInEverySpelling)
+{
+    tier(QStringLiteral("DE 09 123 45678"), geburt);
+    const int andere = tier(QStringLiteral("DE 09 123 45679"), geburt);
+    tier(QStringLiteral("STALL-7"), geburt);
+    tier(QStringLiteral("STALL-8"), geburt); // two tags the codecs cannot read
+
+    struct Fall
+    {
+        const char *name;
+        const char *sql;
+    };
+    const Fall faelle[] = {
+        {"new animal, tag without blanks",
+            "INSERT INTO T_STAMMDATEN (NUMMER, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, RASSE) "
+            "VALUES ('DE0912345678', :G, 'W', 'J', 'N', 1)"},
+        {"new animal, the same text",
+            "INSERT INTO T_STAMMDATEN (NUMMER, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, RASSE) "
+            "VALUES ('DE 09 123 45678', :G, 'W', 'J', 'N', 1)"},
+        {"another animal takes the tag in other blanks",
+            "UPDATE T_STAMMDATEN SET NUMMER = 'DE 0912 345678' WHERE ID = :A"},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        db::Query query(ta(), QString::fromUtf8(fall.sql));
+        if (query.paramNames().contains(QStringLiteral("G")))
+            query.setParam(QStringLiteral("G"), geburt);
+        if (query.paramNames().contains(QStringLiteral("A")))
+            query.setParam(QStringLiteral("A"), andere);
+        try {
+            query.execute();
+            ADD_FAILURE() << "stored";
+        } catch (const db::Error &error) {
+            EXPECT_EQ(error.status().constraintName, QStringLiteral("E_STAMMDATEN_NUMMER_NUM"));
+            EXPECT_EQ(error.status().exceptionText, QStringLiteral("DE 09 123 45678"));
+        }
+    }
+    // Editing the animal that has the tag is no conflict with itself.
+    exec("UPDATE T_STAMMDATEN SET NUMMER = 'DE0912345678' WHERE NUMMER = 'DE 09 123 45678'");
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_STAMMDATEN"), 4);
+
+    // Behind the trigger, the constraint holds for rows it cannot see.
+    exec("ALTER TRIGGER TR_STAMMDATEN_NUMMER_EINMAL INACTIVE");
+    ta().commit();
+    try {
+        tier(QStringLiteral("DE 09 123 45678"), geburt);
+        ADD_FAILURE() << "stored";
+    } catch (const db::Error &error) {
+        EXPECT_EQ(error.status().constraintName, QStringLiteral("I_STAMMDATEN_NUMMER_NUM"));
+    }
+    for (const char *name : {"E_STAMMDATEN_NUMMER_NUM", "I_STAMMDATEN_NUMMER_NUM"}) {
+        const db::Value text = scalar("SELECT BESCHREIBUNG FROM T_DB_FEHLER WHERE CONSTR = :C",
+            {{"C", QString::fromLatin1(name)}});
+        ASSERT_TRUE(std::holds_alternative<QString>(text)) << name;
+        EXPECT_TRUE(std::get<QString>(text).contains(QStringLiteral("Ohrmarkennummer")));
+    }
+}
+
+// A database that already holds one number twice is brought up without the constraint: the
+// update neither fails nor touches the animals.
+TEST_F(TierTabellen, AnOlderDatabaseWithATagTwiceIsUpdatedWithoutTheConstraint)
+{
+    ta().commit();
+    {
+        // As a database from before: neither the constraint nor the trigger.
+        db::Transaction ddl(database().admin());
+        db::Query(ddl,
+            QStringLiteral("ALTER TABLE T_STAMMDATEN DROP CONSTRAINT "
+                           "I_STAMMDATEN_NUMMER_NUM"))
+            .execute();
+        db::Query(ddl, QStringLiteral("DROP TRIGGER TR_STAMMDATEN_NUMMER_EINMAL")).execute();
+        ddl.commit();
+    }
+    tier(QStringLiteral("DE 09 123 45678"), geburt);
+    tier(QStringLiteral("DE0912345678"), geburt);
+    ta().commit();
+
+    const UpdateArchive archive(TestDatabase::archivePath());
+    const auto chain = UpdateSteps::chain();
+    ASSERT_FALSE(chain.empty());
+    db::Transaction update(database().admin());
+    EXPECT_NO_THROW(ExecuteDBScript(update, archive.script(chain.back().entryName()).value()));
+    update.commit();
+
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_STAMMDATEN WHERE NUMMER_NUM = 276000912345678"), 2);
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS "
+                   "WHERE RDB$CONSTRAINT_NAME = 'I_STAMMDATEN_NUMMER_NUM'"),
+        0);
+    // No third animal joins them.
+    EXPECT_THROW(tier(QStringLiteral("DE 0912345678"), geburt), db::Error);
 }

@@ -117,6 +117,7 @@ TEST_F(UdfSql, EveryDeclaredFunctionGivesItsDesignedResults)
         {"HVBO_FORMATZAHL(1234, 3)", "1234"},
         {"HVBO_FORMATFLOAT(1.5, '%d')", "-ERROR-"},
         {"HVBO_FORMATFLOAT(1234.5678, '%.2n')", "1.234,57"},
+        {"HVBO_FORMATFLOAT(1e308, '%f')", "##################################################"},
         {"HVBO_FORMATINT(1234567)", "1.234.567"},
         {"HVBO_HARNSTOFF(253, 1)", "25,3 mg/dl"},
         {"HVBO_HARNSTOFF(253, 0)", "253 ppm"},
