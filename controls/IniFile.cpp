@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -40,17 +42,17 @@ QString quoteForWrite(QString v)
     return needsQuotes ? u'"' + v + u'"' : v;
 }
 
-QString decode(const QByteArray &bytes)
+// One line: UTF-8 when it is valid UTF-8, else Latin-1.
+QString decodeLine(const QByteArray &bytes)
 {
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(data);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        text = QString::fromLatin1(data);
+        text = QString::fromLatin1(bytes);
     return text;
 }
+
+const QByteArray bomBytes = QByteArrayLiteral("\xEF\xBB\xBF");
 
 } // namespace
 
@@ -62,9 +64,11 @@ IniFile::IniFile(const QString &fileName)
 void IniFile::load(const QString &fileName)
 {
     m_fileName = fileName;
+    m_changes.clear();
+    m_replace = false;
     QFile file(fileName);
     if (!file.exists()) {
-        m_sections.clear();
+        parse({});
         return;
     }
     if (!file.open(QIODevice::ReadOnly))
@@ -72,35 +76,52 @@ void IniFile::load(const QString &fileName)
                                                 "werden: %2")
                                      .arg(fileName, file.errorString())
                                      .toStdString());
-    fromText(decode(file.readAll()));
+    parse(file.readAll());
 }
 
 void IniFile::fromText(const QString &text)
 {
+    parse(text.toUtf8());
+    m_changes.clear();
+    m_replace = true;
+}
+
+void IniFile::parse(const QByteArray &bytes)
+{
     m_sections.clear();
-    m_sections.push_back(Section{.name = {}, .hasHeader = false, .lines = {}});
-    QString all = text;
-    all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    all.replace(u'\r', u'\n');
-    QStringList rows = all.split(u'\n');
-    if (!rows.isEmpty() && rows.back().isEmpty())
-        rows.removeLast(); // the final line break ends the last line, it opens no new one
-    for (const QString &row : std::as_const(rows)) {
-        const QString t = row.trimmed();
+    m_sections.push_back(Section{.name = {}, .hasHeader = false, .header = {}, .lines = {}});
+    m_bom = bytes.startsWith(bomBytes);
+    qsizetype pos = m_bom ? bomBytes.size() : 0;
+    while (pos < bytes.size()) {
+        qsizetype eol = pos;
+        while (eol < bytes.size() && bytes[eol] != '\n' && bytes[eol] != '\r')
+            ++eol;
+        Line line;
+        line.raw = bytes.mid(pos, eol - pos);
+        qsizetype next = eol;
+        if (next < bytes.size() && bytes[next] == '\r')
+            ++next;
+        if (next < bytes.size() && bytes[next] == '\n' && (next == eol || bytes[eol] == '\r'))
+            ++next;
+        line.end = bytes.mid(eol, next - eol);
+        pos = next;
+        line.text = decodeLine(line.raw);
+        line.rewrite = false;
+        line.read = true;
+
+        const QString t = line.text.trimmed();
         if (t.startsWith(u'[') && t.contains(u']')) {
-            m_sections.push_back(Section{
-                .name = t.mid(1, t.indexOf(u']') - 1).trimmed(), .hasHeader = true, .lines = {}});
+            const QString name = t.mid(1, t.indexOf(u']') - 1).trimmed();
+            m_sections.push_back(
+                Section{.name = name, .hasHeader = true, .header = line, .lines = {}});
             continue;
         }
         const qsizetype eq = t.indexOf(u'=');
-        if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#') || eq <= 0) {
-            m_sections.back().lines.push_back(Line{.raw = row, .key = {}, .value = {}});
-            continue;
+        if (!(t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#') || eq <= 0)) {
+            line.key = t.left(eq).trimmed();
+            line.value = unquote(t.mid(eq + 1));
         }
-        m_sections.back().lines.push_back(Line{.raw = row,
-            .key = t.left(eq).trimmed(),
-            .value = unquote(t.mid(eq + 1)),
-            .rewrite = false});
+        m_sections.back().lines.push_back(std::move(line));
     }
 }
 
@@ -109,10 +130,10 @@ QString IniFile::toText() const
     QString out;
     for (const Section &s : m_sections) {
         if (s.hasHeader)
-            out += u'[' + s.name + QStringLiteral("]\n");
+            out += (s.header.raw.isEmpty() ? u'[' + s.name + u']' : s.header.text) + u'\n';
         for (const Line &l : s.lines) {
             if (l.key.isEmpty() || !l.rewrite)
-                out += l.raw;
+                out += l.text;
             else
                 out += l.key + u'=' + quoteForWrite(l.value);
             out += u'\n';
@@ -121,24 +142,102 @@ QString IniFile::toText() const
     return out;
 }
 
-void IniFile::save() const
+// Lines as read keep their bytes and line ends; new and changed lines are UTF-8 with the line
+// end the file uses.
+QByteArray IniFile::toBytes() const
+{
+    QByteArray fileEnd = "\n";
+    for (const Section &s : m_sections) {
+        if (!s.header.end.isEmpty()) {
+            fileEnd = s.header.end;
+            break;
+        }
+        const auto it = std::find_if(
+            s.lines.begin(), s.lines.end(), [](const Line &l) { return !l.end.isEmpty(); });
+        if (it != s.lines.end()) {
+            fileEnd = it->end;
+            break;
+        }
+    }
+    QByteArray out = m_bom ? bomBytes : QByteArray();
+    bool openEnd = false; // the last line put is the file's last line, read without a line end
+    const auto put = [&](const QByteArray &bytes, const Line &line) {
+        out += bytes;
+        out += line.end.isEmpty() ? fileEnd : line.end;
+        openEnd = line.read && line.end.isEmpty();
+    };
+    for (const Section &s : m_sections) {
+        if (s.hasHeader) {
+            if (s.header.raw.isEmpty())
+                put((u'[' + s.name + u']').toUtf8(), s.header);
+            else
+                put(s.header.raw, s.header);
+        }
+        for (const Line &l : s.lines) {
+            if (l.key.isEmpty() || !l.rewrite)
+                put(l.raw, l);
+            else
+                put((l.key + u'=' + quoteForWrite(l.value)).toUtf8(), l);
+        }
+    }
+    if (openEnd)
+        out.chop(fileEnd.size());
+    return out;
+}
+
+void IniFile::save()
 {
     if (m_fileName.isEmpty())
         throw std::runtime_error("Die Einstellungsdatei hat keinen Namen.");
     const QFileInfo info(m_fileName);
     QDir().mkpath(info.absolutePath());
-    QSaveFile file(m_fileName);
-    const auto fail = [&] {
+    const auto fail = [&](const QString &reason) {
         return std::runtime_error(QStringLiteral("Die Einstellungsdatei %1 kann nicht "
                                                  "geschrieben werden: %2")
-                                      .arg(m_fileName, file.errorString())
+                                      .arg(m_fileName, reason)
                                       .toStdString());
     };
-    if (!file.open(QIODevice::WriteOnly))
-        throw fail();
-    const QByteArray bytes = toText().toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw fail();
+    if (m_changes.empty() && !m_replace && info.exists())
+        return; // nothing of this holder's to write
+    QLockFile lock(m_fileName + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000)) {
+        throw fail(lock.error() == QLockFile::LockFailedError
+                ? QStringLiteral("Ein anderes Programm schreibt sie gerade.")
+                : QStringLiteral("Im Ordner kann keine Sperrdatei angelegt werden."));
+    }
+
+    IniFile merged;
+    merged.m_fileName = m_fileName;
+    QByteArray onDisk;
+    QFile current(m_fileName);
+    if (current.exists()) {
+        if (!current.open(QIODevice::ReadOnly))
+            throw fail(current.errorString());
+        onDisk = current.readAll();
+        current.close();
+    }
+    if (m_replace) {
+        merged.m_sections = m_sections;
+        merged.m_bom = m_bom;
+    } else {
+        merged.parse(onDisk);
+        for (const Change &c : m_changes)
+            merged.apply(c);
+    }
+    const QByteArray bytes = merged.toBytes();
+    if (!current.exists() || bytes != onDisk) {
+        QSaveFile file(m_fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            throw fail(file.errorString());
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            throw fail(file.errorString());
+    }
+    // From now on this object holds the file as written, with every holder's changes.
+    merged.parse(bytes);
+    m_sections = std::move(merged.m_sections);
+    m_bom = merged.m_bom;
+    m_changes.clear();
+    m_replace = false;
 }
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
@@ -180,21 +279,60 @@ bool IniFile::contains(const QString &section, const QString &key) const
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
+    const Change change{Change::Set, section, key, value};
+    apply(change);
+    m_changes.push_back(change);
+}
+
+void IniFile::removeKey(const QString &section, const QString &key)
+{
+    const Change change{Change::RemoveKey, section, key, {}};
+    apply(change);
+    m_changes.push_back(change);
+}
+
+void IniFile::removeSection(const QString &section)
+{
+    const Change change{Change::RemoveSection, section, {}, {}};
+    apply(change);
+    m_changes.push_back(change);
+}
+
+void IniFile::apply(const Change &change)
+{
+    const QString &section = change.section;
+    const QString &key = change.key;
+    if (change.kind == Change::RemoveKey) {
+        if (Section *s = findSection(section)) {
+            std::erase_if(
+                s->lines, [&](const Line &l) { return !l.key.isEmpty() && sameName(l.key, key); });
+        }
+        return;
+    }
+    if (change.kind == Change::RemoveSection) {
+        std::erase_if(
+            m_sections, [&](const Section &s) { return s.hasHeader && sameName(s.name, section); });
+        return;
+    }
+    const QString &value = change.value;
     Section *s = findSection(section);
     if (!s) {
         if (!m_sections.empty()) {
             // A blank line between sections, as a person would write the file.
             Section &last = m_sections.back();
             const bool endsBlank = !last.lines.empty() && last.lines.back().key.isEmpty()
-                && last.lines.back().raw.trimmed().isEmpty();
+                && last.lines.back().text.trimmed().isEmpty();
             if (!endsBlank && (last.hasHeader || !last.lines.empty()))
                 last.lines.push_back(Line{});
         }
-        m_sections.push_back(Section{.name = section.trimmed(), .hasHeader = true, .lines = {}});
+        m_sections.push_back(
+            Section{.name = section.trimmed(), .hasHeader = true, .header = {}, .lines = {}});
         s = &m_sections.back();
     }
     for (Line &l : s->lines) {
         if (!l.key.isEmpty() && sameName(l.key, key)) {
+            if (l.value == value)
+                return; // the line keeps its bytes
             l.value = value;
             l.rewrite = true;
             return;
@@ -203,23 +341,9 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     // After the last key of the section, so trailing blank lines keep separating sections.
     auto pos = s->lines.end();
     while (pos != s->lines.begin() && std::prev(pos)->key.isEmpty()
-        && std::prev(pos)->raw.trimmed().isEmpty())
+        && std::prev(pos)->text.trimmed().isEmpty())
         --pos;
-    s->lines.insert(pos, Line{.raw = {}, .key = key.trimmed(), .value = value});
-}
-
-void IniFile::removeKey(const QString &section, const QString &key)
-{
-    if (Section *s = findSection(section)) {
-        std::erase_if(
-            s->lines, [&](const Line &l) { return !l.key.isEmpty() && sameName(l.key, key); });
-    }
-}
-
-void IniFile::removeSection(const QString &section)
-{
-    std::erase_if(
-        m_sections, [&](const Section &s) { return s.hasHeader && sameName(s.name, section); });
+    s->lines.insert(pos, Line{.key = key.trimmed(), .value = value});
 }
 
 bool IniFile::hasSection(const QString &section) const

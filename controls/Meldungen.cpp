@@ -4,13 +4,43 @@
 #include "SilentAbort.h"
 #include "TextTools.h"
 
+#include <common/HVDebug.h>
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QWidget>
 
+#include <atomic>
+
 namespace {
 
-int ask(const MessageRequest &request)
+std::atomic<bool> programmEndet = false;
+
+// The answer as the box named it ("Ja", "Rückgängig").
+QString antwortText(const MessageRequest &request, int result)
+{
+    for (const MsgDlgBtn button : request.buttonList()) {
+        if (modalResult(button) == result)
+            return request.caption(button).remove(u'&');
+    }
+    return QString::number(result);
+}
+
+// Every box leaves a trace: errors and warnings also in a run without the DEBUG switch and on
+// standard error, so a run nobody watches still tells why it ended.
+void protokolliere(const MessageRequest &request)
+{
+    const std::string zeile
+        = (QStringLiteral("Meldung (") + request.title() + QStringLiteral("): ") + request.text)
+              .toUtf8()
+              .toStdString();
+    if (request.type == MsgDlgType::Error || request.type == MsgDlgType::Warning)
+        DebugMsgAlways(zeile);
+    else
+        DebugMsg(zeile);
+}
+
+int zeige(const MessageRequest &request)
 {
     QCoreApplication *const app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
@@ -23,6 +53,20 @@ int ask(const MessageRequest &request)
     return result;
 }
 
+int ask(const MessageRequest &request)
+{
+    protokolliere(request);
+    if (programmEndet) {
+        // Nobody is left to answer: the box counts as closed.
+        DebugMsg("Meldung nicht gezeigt: das Programm wird beendet");
+        const std::optional<MsgDlgBtn> schliessen = request.escapeButton();
+        return schliessen ? modalResult(*schliessen) : ModalResult::Cancel;
+    }
+    const int result = zeige(request);
+    DebugMsg(("Antwort: " + antwortText(request, result)).toUtf8().toStdString());
+    return result;
+}
+
 QString withNewlines(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -31,6 +75,16 @@ QString withNewlines(QString text)
 }
 
 } // namespace
+
+void SetzeProgrammEndet(bool endet)
+{
+    programmEndet = endet;
+}
+
+bool ProgrammEndet()
+{
+    return programmEndet;
+}
 
 int ZeigeMeldung(
     const QString &text, MsgDlgType type, MsgDlgButtons buttons, int helpCtx, int defaultButton)

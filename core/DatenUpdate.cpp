@@ -85,6 +85,7 @@ TDMUpdate::TDMUpdate(TEinstellungen &einstellungen)
     : d(std::make_unique<Private>())
 {
     d->options.datenbankname = einstellungen.Datenbankname();
+    d->options.fehlend = einstellungen.DatenbankEingestellt() ? Fehlend::Fragen : Fehlend::Anlegen;
     d->options.admin
         = {einstellungen.DBAdminBenutzer(), einstellungen.GetValueString(sDBAdminPasswort), {}};
     d->options.archivePath = UpdateArchive::defaultPath();
@@ -122,10 +123,53 @@ void TDMUpdate::UpdateAnbieten(const QString &grund)
     }
 }
 
+QString TDMUpdate::fehltText(const QString &datenbankname)
+{
+    return QStringLiteral("Die eingestellte Datenbank\n\n%1\n\nist nicht vorhanden. Vielleicht ist "
+                          "das Laufwerk oder die Netzwerkfreigabe nicht verbunden.")
+        .arg(datenbankname);
+}
+
+// A configured database that is missing is never replaced behind the user's back: an empty
+// database there would split the farm's data over two files.
+bool TDMUpdate::anlegenErlaubt() const
+{
+    const Options &o = d->options;
+    switch (o.fehlend) {
+    case Fehlend::Anlegen:
+        return true;
+    case Fehlend::Melden:
+        DebugMsgAlways((fehltText(o.datenbankname)
+            + QStringLiteral("\nEs wurde keine neue Datenbank angelegt."))
+                           .toUtf8()
+                           .toStdString());
+        return false;
+    case Fehlend::Fragen:
+        break;
+    }
+    if (ZeigeMeldung(fehltText(o.datenbankname)
+                + QStringLiteral("\n\nSoll dort eine neue, leere Datenbank angelegt werden? "
+                                 "Mit \"Nein\" wird das Programm beendet."),
+            MsgDlgType::Warning, MsgDlgBtn::Yes | MsgDlgBtn::No, 0, 1)
+        != ModalResult::Yes)
+        return false;
+    return ZeigeMeldung(QStringLiteral("Wirklich eine neue, leere Datenbank anlegen?\n\n%1\n\n"
+                                       "Die Tiere und Daten der bisherigen Datenbank sind darin "
+                                       "nicht enthalten.")
+                            .arg(o.datenbankname),
+               MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No, 0, 1)
+        == ModalResult::Yes;
+}
+
 bool TDMUpdate::CheckVersion()
 {
     const Options &o = d->options;
     if (istLokal(o.datenbankname) && !QFileInfo::exists(o.datenbankname)) {
+        if (!anlegenErlaubt()) {
+            log(QStringLiteral("Datenbank fehlt, nicht angelegt: ") + o.datenbankname);
+            d->ergebnis = Ergebnis::Fehlt;
+            return false;
+        }
         log(QStringLiteral("Datenbank fehlt, wird angelegt"));
         DatabaseCreator::Options neu;
         neu.path = o.datenbankname;

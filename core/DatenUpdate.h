@@ -28,14 +28,23 @@ public:
         Angelegt, // the local database file was missing and has been created
         Aktualisiert, // the chain ran; the database is current now
         KeineVerbindung, // connect refused (the connect function told the user)
+        Fehlt, // the configured database file is missing and was not created
         ZuNeu, // newer than the program: "zu alt" message, data untouched
         ArchivFehlt, // dbupd.db missing: message with the update offer
         SchrittFehlt, // a step's script is missing: message, version stays
     };
 
+    // What a missing local database file leads to.
+    enum class Fehlend {
+        Anlegen, // the default database in the data folder: created without a word
+        Fragen, // a configured path (an unmounted share?): the user chooses, twice
+        Melden, // a configured path in a run without questions (-dbupdate): logged, ends
+    };
+
     struct Options
     {
         QString datenbankname; // a file or "host:path"
+        Fehlend fehlend = Fehlend::Fragen;
         db::Credentials admin; // SYSDBA and the setting sDBAdminPasswort
         QString archivePath; // dbupd.db in the program folder
         QString programUser; // granted every object after an update; empty: no grants
@@ -53,7 +62,7 @@ public:
     TDMUpdate &operator=(const TDMUpdate &) = delete;
 
     // True when the program may go on with this database. A missing local database file is
-    // created (at the program's version). A failing statement passes out as
+    // created (at the program's version) as options.fehlend says. A failing statement passes out as
     // db::Error (the start shows its section error); the version rows keep the last step done.
     [[nodiscard]] bool CheckVersion();
     [[nodiscard]] Ergebnis ergebnis() const;
@@ -72,9 +81,12 @@ public:
 
     // The texts of the messages.
     static const QString kZuAlt;
+    [[nodiscard]] static QString fehltText(const QString &datenbankname);
     [[nodiscard]] static QString standardText();
 
 private:
+    [[nodiscard]] bool anlegenErlaubt() const;
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -23,7 +23,7 @@ const QString kMeldung
 
 void log(const QString &text)
 {
-    DebugMsg(text.toLatin1().toStdString());
+    DebugMsg(text.toUtf8().toStdString());
 }
 
 bool keinServer(const db::Error &e)

@@ -33,7 +33,7 @@ constexpr db::TransactionOptions kShared{.isolation = db::Isolation::ReadCommitt
 
 void log(const QString &text)
 {
-    DebugMsg(text.toLatin1().toStdString());
+    DebugMsg(text.toUtf8().toStdString());
 }
 
 QString sqlText(const QString &query, bool queryIsFileName)

@@ -63,7 +63,7 @@ TfrmGesamtbestandStatistik::TfrmGesamtbestandStatistik(QSize mdiGroesse, QWidget
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowState(Qt::WindowMaximized);
     d->transaktion = std::make_unique<db::Transaction>(DM->Datenbank(),
-        db::TransactionOptions{.isolation = db::Isolation::ReadCommitted},
+        db::TransactionOptions{.isolation = db::Isolation::ReadCommitted, .readOnly = true},
         QStringLiteral("Transaktion"));
     d->bild.fill(Qt::white);
     d->painter.begin(&d->bild);

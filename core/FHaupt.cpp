@@ -98,12 +98,12 @@ TfrmHaupt::TfrmHaupt(QWidget *parent)
     erzeugeStatuszeile();
     SetzeHintergrundMuster();
 
-    connect(d->mdi, &QMdiArea::subWindowActivated, this, [this] {
+    connect(d->mdi, &QMdiArea::subWindowActivated, this, Abgesichert([this] {
         AktionenAktualisieren();
         MenuHintAnzeigen();
-    });
+    }));
     d->datumTimer.setSingleShot(true);
-    connect(&d->datumTimer, &QTimer::timeout, this, &TfrmHaupt::ZeigeDatum);
+    connect(&d->datumTimer, &QTimer::timeout, this, Abgesichert([this] { ZeigeDatum(); }));
     // The session ends: errors are still logged but no longer shown.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
         [] { GlobalExceptionHandler::setSitzungEndet(true); });

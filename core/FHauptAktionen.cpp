@@ -1,5 +1,6 @@
 // The main window's actions, menus and their enabling.
 #include "FHaupt.h"
+#include "GlobalExceptionHandler.h"
 
 #include "FHauptKind.h"
 #include "FHauptPrivate.h"
@@ -115,7 +116,8 @@ void TfrmHaupt::erzeugeAktionen()
         aktion->setProperty("hint", def.hint);
         if (!def.shortcut.isEmpty())
             aktion->setShortcut(def.shortcut);
-        connect(aktion, &QAction::triggered, this, [this, &def] { def.ausfuehren(*this); });
+        connect(aktion, &QAction::triggered, this,
+            Abgesichert([this, &def] { def.ausfuehren(*this); }));
         d->aktionen.insert(aktion->objectName(), aktion);
         d->defs.push_back(&def);
     }
@@ -136,11 +138,12 @@ void TfrmHaupt::erzeugeMenue()
                 fuelle(menue, {e.aktion}, d->aktionen);
             }
         }
-        connect(menue, &QMenu::aboutToShow, this, &TfrmHaupt::AktionenAktualisieren);
+        connect(menue, &QMenu::aboutToShow, this, Abgesichert([this] { AktionenAktualisieren(); }));
     }
     d->menueListen = leiste->findChild<QMenu *>(QStringLiteral("MenueListen"));
     d->menueFenster = leiste->findChild<QMenu *>(QStringLiteral("Fenster1"));
-    connect(d->menueFenster, &QMenu::aboutToShow, this, &TfrmHaupt::fensterMenueAnzeigen);
+    connect(d->menueFenster, &QMenu::aboutToShow, this,
+        Abgesichert([this] { fensterMenueAnzeigen(); }));
 }
 
 void TfrmHaupt::fensterMenueAnzeigen()
@@ -160,8 +163,8 @@ void TfrmHaupt::fensterMenueAnzeigen()
         ++nummer;
         eintrag->setCheckable(true);
         eintrag->setChecked(kind == d->mdi->activeSubWindow());
-        connect(
-            eintrag, &QAction::triggered, kind, [this, kind] { d->mdi->setActiveSubWindow(kind); });
+        connect(eintrag, &QAction::triggered, kind,
+            Abgesichert([this, kind] { d->mdi->setActiveSubWindow(kind); }));
         d->fensterListe.push_back(eintrag);
     }
 }
@@ -229,7 +232,7 @@ void TfrmHaupt::baueListenMenue(const QStringList &menue)
         eintrag->setData(id);
         if (mitSymbol && symbol >= 0)
             eintrag->setIcon(QIcon(ImgSymbole().image(symbol % ImgSymbole().count())));
-        connect(eintrag, &QAction::triggered, this, [this, id] { OeffneListe(id); });
+        connect(eintrag, &QAction::triggered, this, Abgesichert([this, id] { OeffneListe(id); }));
         d->listenAktionen.push_back(eintrag);
     }
 }

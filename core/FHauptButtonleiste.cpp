@@ -1,5 +1,6 @@
 // The button bar: a fixed part of program actions, then the user's lists and the statistics.
 #include "FHaupt.h"
+#include "GlobalExceptionHandler.h"
 
 #include "FHauptPrivate.h"
 
@@ -107,7 +108,7 @@ void TfrmHaupt::baueButtonleiste(const QStringList &symbol)
         liste->setProperty("tag", id);
         liste->setProperty("listenName", name);
         liste->setStatusTip(name);
-        connect(liste, &QAction::triggered, this, [this, id] { OeffneListe(id); });
+        connect(liste, &QAction::triggered, this, Abgesichert([this, id] { OeffneListe(id); }));
         QWidget *knopf = leiste.knopf(liste);
         liste->setParent(knopf);
         knopf->setProperty("tag", id);

@@ -1,5 +1,6 @@
 // The one place where the main window reads the data module and the settings.
 #include "FHauptPrivate.h"
+#include "GlobalExceptionHandler.h"
 
 #include "Datenmodul.h"
 #include "Grundeinstellungen.h"
@@ -99,13 +100,13 @@ void Verbinden(TfrmHaupt &haupt)
 {
     if (Einstellungen)
         QObject::connect(Einstellungen, &TEinstellungen::AktBetriebListenChanged, &haupt,
-            &TfrmHaupt::AktBetriebListeChange);
+            Abgesichert([&haupt] { haupt.AktBetriebListeChange(); }));
     // Emitted after every connect and when the settings change in the database.
     if (DM)
-        QObject::connect(DM, &TDM::EinstellungenChange, &haupt, [&haupt] {
+        QObject::connect(DM, &TDM::EinstellungenChange, &haupt, Abgesichert([&haupt] {
             haupt.SetzeHintergrundMuster();
             haupt.AktionenAktualisieren();
-        });
+        }));
 }
 
 } // namespace hauptdaten

@@ -21,7 +21,8 @@ constexpr int kTextLaenge = 50; // BEZEICHNUNG and TITEL
 
 void schreibe(const QString &sql, const QList<std::pair<QString, db::Value>> &werte)
 {
-    db::Transaction ta(DM->Datenbank(), {}, QStringLiteral("TAInternListeWahl"));
+    db::Transaction ta(DM->Datenbank(), {.lockTimeoutSeconds = db::kSperrWartezeit},
+        QStringLiteral("TAInternListeWahl"));
     db::Query q(ta, sql);
     for (const auto &[name, wert] : werte)
         q.setParam(name, wert);
@@ -62,8 +63,9 @@ void TframeInternListeWahl::Neu()
 
 int TframeInternListeWahl::neuesDesign(const QString &bezeichnung, const QString &titel)
 {
-    d->neu = std::make_unique<db::Transaction>(
-        DM->Datenbank(), db::TransactionOptions{}, QStringLiteral("TAInternListeWahl"));
+    d->neu = std::make_unique<db::Transaction>(DM->Datenbank(),
+        db::TransactionOptions{.lockTimeoutSeconds = db::kSperrWartezeit},
+        QStringLiteral("TAInternListeWahl"));
     struct Ende
     {
         std::unique_ptr<db::Transaction> &ta;

@@ -25,19 +25,15 @@ std::string typName(const std::type_info &typ)
     return status == 0 && name ? std::string(name.get()) : std::string(typ.name());
 }
 
-std::string latin1(const QString &text)
-{
-    return text.toLatin1().toStdString();
-}
-
+// Always written, also without the DEBUG switch: the box tells the user to look there.
 void protokolliere(const std::string &klasse, const QString &meldung)
 {
-    DebugMsg(std::string(59, '!'));
-    DebugMsg("");
-    DebugMsg("Exception: " + klasse);
-    DebugMsg(latin1(meldung));
-    DebugMsg("");
-    DebugMsg(std::string(59, 'x'));
+    DebugMsgAlways(std::string(59, '!'));
+    DebugMsgAlways("");
+    DebugMsgAlways("Exception: " + klasse);
+    DebugMsgAlways(meldung.toUtf8().toStdString());
+    DebugMsgAlways("");
+    DebugMsgAlways(std::string(59, 'x'));
 }
 
 QString datenbankText(const db::Error &e)
@@ -46,7 +42,7 @@ QString datenbankText(const db::Error &e)
     if (DBFehlerText(e, text) && !text.trimmed().isEmpty())
         return text;
     if (e.isLockConflict())
-        return QStringLiteral("Die Daten werden gerade an einem anderen Platz bearbeitet.\n"
+        return QStringLiteral("Die Daten werden gerade an einem anderen Arbeitsplatz bearbeitet.\n"
                               "Bitte versuchen Sie es in einem Augenblick noch einmal.");
     if (!e.isEngineError())
         return e.message(); // our own German text
@@ -100,7 +96,7 @@ void GlobalExceptionHandler::handle(const std::exception_ptr &exception) noexcep
         try {
             ZeigeFehler(text);
         } catch (...) {
-            DebugMsg("GlobalExceptionHandler: the message could not be shown");
+            DebugMsgAlways("GlobalExceptionHandler: the message could not be shown");
         }
         zeigtMeldung = false;
     } catch (...) {

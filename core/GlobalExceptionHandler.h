@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <utility>
 
 // The last stop of every exception that no window caught (BovaroApplication::notify hands them
 // here): it writes the exception between marker lines into the debug log and shows the user one
@@ -25,3 +26,19 @@ public:
     static void setSitzungEndet(bool endet);
     [[nodiscard]] static bool sitzungEndet();
 };
+
+// The boundary of every slot that an action, a button or a menu calls: no exception crosses
+// Qt's own frames (QAction::activate up to QApplication::notify is undefined behaviour); what
+// escapes the handler goes to GlobalExceptionHandler::handle.
+//
+//   connect(aktion, &QAction::triggered, this, Abgesichert([this] { Loeschen(); }));
+template <class Handler> [[nodiscard]] auto Abgesichert(Handler handler)
+{
+    return [handler = std::move(handler)]() noexcept {
+        try {
+            handler();
+        } catch (...) {
+            GlobalExceptionHandler::handle(std::current_exception());
+        }
+    };
+}

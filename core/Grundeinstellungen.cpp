@@ -52,6 +52,7 @@ TEinstellungen::TEinstellungen(
     AppFolders::ensureExists(daten);
     d->datenverzeichnis = mitSchraegstrich(daten);
     d->iniDatei = QDir(AppFolders::configFolder()).filePath(QStringLiteral("Bovaro.ini"));
+    d->iniSchuetzen();
     d->melkplatzTexteSetzen();
 }
 
@@ -110,6 +111,13 @@ QString TEinstellungen::Datenbankname()
     }
     d->datenbankname = name;
     return name;
+}
+
+bool TEinstellungen::DatenbankEingestellt()
+{
+    const std::optional<QString> pfad
+        = d->iniWert(QStringLiteral("Datenbank"), QStringLiteral("Pfad"));
+    return pfad && !pfad->trimmed().isEmpty();
 }
 
 void TEinstellungen::LoescheTempDatenbank()

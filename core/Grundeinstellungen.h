@@ -52,6 +52,8 @@ public:
     // fixed for the run at the first call. A read-only local file is copied to a temporary
     // file first, which LoescheTempDatenbank removes at shutdown.
     [[nodiscard]] QString Datenbankname();
+    // True when [Datenbank] Pfad names the database (not the default in the data folder).
+    [[nodiscard]] bool DatenbankEingestellt();
     void LoescheTempDatenbank();
     [[nodiscard]] bool IsTerminalServer() const { return false; }
 

@@ -69,6 +69,9 @@ struct TEinstellungen::Private
         const std::function<bool(const QString &)> &parse = {});
     void iniSchreiben(const QString &section, const QString &key, const QString &value);
     std::optional<QString> iniWert(const QString &section, const QString &key);
+    // At start: a file that holds a password becomes readable by its owner only, and a
+    // password found in clear is stored back in the protected form.
+    void iniSchuetzen();
     int iniInt(const QString &section, const QString &key, int defaultValue);
     QDate iniDatum(const QString &section, const QString &key, const QDate &defaultValue);
 

@@ -1,6 +1,8 @@
 // TEinstellungen: the text forms of values and the access to the settings file and table.
 #include "GrundeinstellungenPrivate.h"
 
+#include "EinstellungSchutz.h"
+
 #include <common/HVDebug.h>
 #include <controls/IniFile.h>
 #include <db/Database.h>
@@ -105,7 +107,9 @@ using namespace EinstellungText;
 TEinstellungen::Private::Private(db::Database &db, std::unique_ptr<Autostart> start)
     : datenbank(db)
     , autostart(std::move(start))
-    , taEinstellungen(db, {}, QStringLiteral("TAEinstellungen"))
+    // Waits a few seconds for another seat's lock, never without limit: the GUI thread waits.
+    , taEinstellungen(
+          db, {.lockTimeoutSeconds = db::kSperrWartezeit}, QStringLiteral("TAEinstellungen"))
 {
 }
 
@@ -119,6 +123,47 @@ std::optional<QString> TEinstellungen::Private::iniWert(const QString &section, 
         log(QStringLiteral("Einstellungsdatei nicht lesbar: ") + QString::fromUtf8(e.what()));
     }
     return std::nullopt;
+}
+
+void TEinstellungen::Private::iniSchuetzen()
+{
+    if (!QFile::exists(iniDatei))
+        return;
+    try {
+        IniFile ini(iniDatei);
+        const QString section = QStringLiteral("Datenbank");
+        bool passwort = false;
+        bool klar = false;
+        for (const QString &key : {QStringLiteral("Passwort"), QStringLiteral("AdminPasswort")}) {
+            if (!ini.contains(section, key))
+                continue;
+            passwort = true;
+            const QString wert = ini.value(section, key);
+            if (!wert.isEmpty() && !EinstellungSchutz::istGeschuetzt(wert)) {
+                ini.setValue(section, key, EinstellungSchutz::schuetzen(wert));
+                klar = true;
+            }
+        }
+        if (!passwort)
+            return;
+        constexpr QFile::Permissions andere = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        if (QFile::permissions(iniDatei) & andere) {
+            log(QStringLiteral("Einstellungsdatei mit Passwort war für andere lesbar: nur noch "
+                               "für den Besitzer"));
+            if (!QFile::setPermissions(iniDatei, QFile::ReadOwner | QFile::WriteOwner))
+                throw std::runtime_error("Die Rechte der Einstellungsdatei lassen sich nicht "
+                                         "ändern.");
+        }
+        if (klar) {
+            log(QStringLiteral("Passwort der Einstellungsdatei geschützt gespeichert"));
+            ini.save();
+        }
+    } catch (const std::exception &e) {
+        DebugMsgAlways((QStringLiteral("Einstellungsdatei: ") + QString::fromUtf8(e.what()))
+                           .toUtf8()
+                           .toStdString());
+    }
 }
 
 QString TEinstellungen::Private::iniLesen(const QString &section, const QString &key,

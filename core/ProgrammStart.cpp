@@ -41,7 +41,12 @@ const QString kHauptfensterFehler
 
 void debug(const QString &text)
 {
-    DebugMsg(text.toLatin1().toStdString());
+    DebugMsg(text.toUtf8().toStdString());
+}
+
+void fehlerProtokoll(const QString &text)
+{
+    DebugMsgAlways(text.toUtf8().toStdString());
 }
 
 QString klassenname(const std::exception &e)
@@ -121,7 +126,7 @@ int ProgrammStart::run()
         DeInitProgramm();
         return 1;
     } catch (const std::exception &e) {
-        debug(klassenname(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        fehlerProtokoll(klassenname(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         ZeigeFehler(kHauptfensterFehler);
         DeInitProgramm();
         return 1;
@@ -130,7 +135,9 @@ int ProgrammStart::run()
     int code = 1;
     if (InitProgramm2()) {
         debug(QStringLiteral("StartProgramm"));
-        if (StartProgramm())
+        // A termination signal during the start closed the windows already: no message loop
+        // that nothing would end.
+        if (StartProgramm() && !ProgrammEndet())
             code = m_umgebung.nachrichtenschleife();
     }
     debug(QStringLiteral("DeInitProgramm"));
@@ -140,7 +147,15 @@ int ProgrammStart::run()
 
 bool ProgrammStart::InitProgramm1()
 {
-    if (!m_umgebung.einzigeInstanz()) {
+    bool erster = false;
+    const bool geprueft = imStartAbschnitt([this, &erster] {
+        m_abschnitt = QStringLiteral("Programmstart");
+        erster = m_umgebung.einzigeInstanz();
+        return true;
+    });
+    if (!geprueft)
+        return false; // the lock failed for another reason than a running program: exit 1
+    if (!erster) {
         m_exitCode = 0; // the running program was told to come to the front
         return false;
     }
@@ -171,7 +186,7 @@ bool ProgrammStart::InitProgramm1()
         }
         if (p.IsSwitch(QStringLiteral("UPDATED")))
             ZeigeInfo(kUpdated);
-        bool ergebnis = m_umgebung.datenbankPruefen();
+        bool ergebnis = m_umgebung.datenbankPruefen(dbUpdate);
         if (dbUpdate) {
             m_exitCode = ergebnis ? 0 : 1;
             ergebnis = false;
@@ -210,7 +225,14 @@ bool ProgrammStart::InitProgramm2()
 bool ProgrammStart::imStartAbschnitt(const std::function<bool()> &abschnitte)
 {
     try {
-        return abschnitte();
+        if (!abschnitte())
+            return false;
+        if (ProgrammEndet()) {
+            debug(QStringLiteral("Start beendet: Signal zum Beenden"));
+            splashFreigeben();
+            return false;
+        }
+        return true;
     } catch (const SilentAbort &) {
         splashFreigeben();
         return false;
@@ -279,7 +301,7 @@ bool ProgrammStart::PruefeBildschirm(const QSize &groesse)
 
 void ProgrammStart::ZeigeInitFehler(const QString &text, const std::exception &e)
 {
-    debug(klassenname(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    fehlerProtokoll(klassenname(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     ZeigeFehler(text + QLatin1Char('\n') + beschreibung(e));
 }
 
@@ -288,11 +310,15 @@ void ProgrammStart::InitProtokollierung()
     const QString ordner = m_umgebung.datenordner();
     const QString datei = QDir(ordner).filePath(QStringLiteral("debug.txt"));
     SetDebugDefaultFolder(QFile::encodeName(ordner).toStdString());
-    SetDebugViewer(true);
-    if (m_parameter->IsSwitch(QStringLiteral("DEBUG"))
-        || m_parameter->IsSwitch(QStringLiteral("PROTOKOLL"))) {
+    // Traces (sections, statements) only with the switch; errors, warnings and escaped
+    // exceptions reach debug.txt and standard error in every run (DebugMsgAlways).
+    const bool protokoll = m_parameter->IsSwitch(QStringLiteral("DEBUG"))
+        || m_parameter->IsSwitch(QStringLiteral("PROTOKOLL"));
+    SetDebugViewer(protokoll);
+    if (protokoll)
         SetDebugLogFile(QFile::encodeName(datei).toStdString());
-    }
+    else
+        ResetDebugLogFile();
     if (ProgrammDatum().dayOfWeek() == Qt::Wednesday)
         QFile::remove(datei);
     debug(QStringLiteral("Programmstart"));

@@ -20,7 +20,8 @@ class TParameter;
 // tests put fakes in its place. Every function must be set.
 struct StartUmgebung
 {
-    std::function<bool()> einzigeInstanz; // false: another start runs (it was told)
+    // false: another start runs (it was told); throws (German) when the lock fails otherwise
+    std::function<bool()> einzigeInstanz;
     std::function<QSize()> bildschirm; // size of the screen
     std::function<QString()> datenordner; // exists afterwards; debug.txt goes there
     // Creates the settings object on the data module's connection, makes it the global one
@@ -29,7 +30,8 @@ struct StartUmgebung
     // Before the settings object is freed (the data module still connected): lets go of it.
     std::function<void(TDM &)> einstellungenFreigeben;
     std::function<QString()> titelbild; // the splash picture file
-    std::function<bool()> datenbankPruefen; // schema check and update as administrator
+    // Schema check and update as administrator; ohneFragen for -dbupdate (nobody answers).
+    std::function<bool(bool ohneFragen)> datenbankPruefen;
     std::function<std::unique_ptr<QMainWindow>()> hauptfensterErzeugen;
     std::function<bool(TDM &)> datenbankVerbinden; // DM.InitDB as the program's user
     std::function<void(QMainWindow &)> hauptfensterFuellen; // status bar, button bar
@@ -54,7 +56,8 @@ public:
     ProgrammStart(const ProgrammStart &) = delete;
     ProgrammStart &operator=(const ProgrammStart &) = delete;
 
-    // The whole run; the exit code (0 also for a finished -dbupdate and a second start).
+    // The whole run; the exit code (0 also for a finished -dbupdate and a second start; not 0
+    // when the start failed or a termination signal ended it).
     int run();
 
     bool InitProgramm1();

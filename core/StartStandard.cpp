@@ -39,13 +39,17 @@ db::Credentials admin()
         einstellungen().DBAdminBenutzer(), einstellungen().GetValueString(sDBAdminPasswort), {}};
 }
 
-bool datenbankPruefen()
+bool datenbankPruefen(bool ohneFragen)
 {
     const QString name = einstellungen().Datenbankname();
     if (IstTemporaereKopie(name))
         ZeigeWarnung(kTempKopie);
     TDMUpdate::Options options;
     options.datenbankname = name;
+    if (!einstellungen().DatenbankEingestellt())
+        options.fehlend = TDMUpdate::Fehlend::Anlegen;
+    else
+        options.fehlend = ohneFragen ? TDMUpdate::Fehlend::Melden : TDMUpdate::Fehlend::Fragen;
     options.admin = admin();
     options.archivePath = UpdateArchive::defaultPath();
     options.programUser = einstellungen().DBBenutzer();

@@ -116,7 +116,7 @@ void endAttachment(Database::Private &d)
         t->endAttachment();
         if (t->transaction) {
             DebugMsg(("Transaktion " + t->name + " ist beim Trennen noch aktiv: Rollback")
-                         .toLatin1()
+                         .toUtf8()
                          .toStdString());
             t->rollbackQuietly();
         }

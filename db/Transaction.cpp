@@ -107,7 +107,7 @@ void Transaction::Private::rollbackQuietly() noexcept
     } catch (const fb::FbException &e) {
         DebugMsg(
             ("Rollback der Transaktion " + name + ": " + fb::readStatus(e.getStatus()).engineText)
-                .toLatin1()
+                .toUtf8()
                 .toStdString());
         transaction.reset();
     }

@@ -16,6 +16,10 @@ enum class Isolation {
     Consistency,            // table stability
 };
 
+// How long a writing transaction of the GUI thread waits for another seat's lock before the
+// conflict is reported (the user reads "... an einem anderen Arbeitsplatz bearbeitet ...").
+inline constexpr int kSperrWartezeit = 5;
+
 struct TransactionOptions
 {
     Isolation isolation = Isolation::Snapshot;

@@ -1,5 +1,8 @@
 #include "BeendenSignal.h"
 
+#include <common/HVDebug.h>
+#include <controls/Meldungen.h>
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -39,8 +42,11 @@ BeendenSignal::BeendenSignal(QObject *parent)
         bool gekommen = false;
         while (::read(m_fd, &info, sizeof info) == sizeof info)
             gekommen = true;
-        if (gekommen)
+        if (gekommen) {
+            DebugMsgAlways("Signal zum Beenden erhalten");
+            SetzeProgrammEndet(); // from now on no box waits for an answer
             Q_EMIT beenden();
+        }
     });
 }
 

@@ -5,7 +5,8 @@
 class QSocketNotifier;
 
 // The end of the session (SIGTERM, SIGHUP) or Ctrl+C (SIGINT) closes the program's windows as
-// the user would, so the ordered shutdown runs.
+// the user would, so the ordered shutdown runs; from then on no new message box opens
+// (SetzeProgrammEndet) and the start ends at its next step.
 //
 // The signals are blocked in every thread and read from a signal file descriptor in the main
 // thread: so no handler runs at an arbitrary moment, and the database engine's own handlers

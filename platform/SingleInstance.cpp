@@ -7,6 +7,10 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+
 namespace {
 
 const QByteArray kNachVorne = QByteArrayLiteral("nach-vorne\n");
@@ -43,15 +47,38 @@ QString SingleInstance::serverName() const
             QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
 }
 
+// Only a lock that a living process holds means "running"; a lock that cannot be written (a
+// read-only folder, a full disk) is an error the user must read about.
 bool SingleInstance::erster()
 {
     if (m_lock)
         return true;
-    QDir().mkpath(m_ordner);
-    auto lock
-        = std::make_unique<QLockFile>(QDir(m_ordner).filePath(QStringLiteral("HV_Bovaro.lock")));
+    if (!QDir().mkpath(m_ordner)) {
+        throw std::runtime_error(QStringLiteral("Der Datenordner %1 kann nicht angelegt werden.")
+                                     .arg(m_ordner)
+                                     .toStdString());
+    }
+    const QString datei = QDir(m_ordner).filePath(QStringLiteral("HV_Bovaro.lock"));
+    auto lock = std::make_unique<QLockFile>(datei);
     lock->setStaleLockTime(0); // a lock of a dead process is stale, a living one never
     if (!lock->tryLock(0)) {
+        qint64 pid = 0;
+        QString host;
+        QString app;
+        const bool lebt = lock->error() == QLockFile::LockFailedError
+            && lock->getLockInfo(&pid, &host, &app) && pid > 0
+            && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+        if (!lebt) {
+            const QString grund = lock->error() == QLockFile::PermissionError
+                ? QStringLiteral("Keine Berechtigung zum Schreiben im Datenordner.")
+                : lock->error() == QLockFile::LockFailedError
+                ? QStringLiteral("Eine alte Sperrdatei kann nicht entfernt werden.")
+                : QStringLiteral("Der Datenträger ist voll oder nicht beschreibbar.");
+            throw std::runtime_error(QStringLiteral("Die Sperrdatei %1 kann nicht angelegt "
+                                                    "werden.\n%2")
+                                         .arg(datei, grund)
+                                         .toStdString());
+        }
         QLocalSocket socket;
         socket.connectToServer(serverName());
         if (socket.waitForConnected(2000)) {

@@ -22,7 +22,8 @@ public:
     ~SingleInstance() override; // releases the lock and the socket
 
     // True for the first start (the lock is held from now on); false when another start holds
-    // it, which has then been asked to come to the front.
+    // it, which has then been asked to come to the front. Throws std::runtime_error (German)
+    // when the folder or the lock cannot be made and no living program holds the lock.
     [[nodiscard]] bool erster();
     [[nodiscard]] QString serverName() const;
 

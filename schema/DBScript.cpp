@@ -64,7 +64,7 @@ void runStatements(db::Transaction &transaction, const QString &block)
 {
     const QStringList statements = StatementSplitter::split(block);
     for (const QString &statement : statements) {
-        DebugMsg(("DB-Skript: " + statement).toLatin1().toStdString());
+        DebugMsg(("DB-Skript: " + statement).toUtf8().toStdString());
         db::Query query(transaction, statement);
         query.execute();
     }

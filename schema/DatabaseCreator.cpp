@@ -51,7 +51,7 @@ void DatabaseCreator::create(const Options &options)
 
     const QString workPath = options.path + QStringLiteral(".neu");
     QFile::remove(workPath); // left over from an interrupted creation
-    DebugMsg(("Neue Datenbank: " + options.path).toLatin1().toStdString());
+    DebugMsg(("Neue Datenbank: " + options.path).toUtf8().toStdString());
     db::Database database;
     db::CreateOptions format;
     format.pageSize = 8192;

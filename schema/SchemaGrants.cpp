@@ -81,7 +81,7 @@ void SchemaGrants::grantAll(db::Database &database, const QString &user)
         }
     }
     for (const QString &grant : std::as_const(grants)) {
-        DebugMsg(grant.toLatin1().toStdString());
+        DebugMsg(grant.toUtf8().toStdString());
         db::Query query(transaction, grant);
         query.execute();
     }

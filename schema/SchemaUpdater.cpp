@@ -26,7 +26,7 @@ void recordVersion(db::Transaction &transaction, const SchemaVersion &version)
 
 void log(const QString &text)
 {
-    DebugMsg(text.toLatin1().toStdString());
+    DebugMsg(text.toUtf8().toStdString());
 }
 
 } // namespace

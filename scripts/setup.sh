@@ -37,6 +37,10 @@ if [ -n "$server" ] && [ ! -f "$server" ]; then
     echo "setup.sh --server: library '$server' not found (build first)" >&2
     exit 1
 fi
+if [ -n "$server" ] && nm -D "$server" 2>/dev/null | grep -q '__asan_'; then
+    echo "setup.sh --server: '$server' is a sanitizer build; a server never loads it" >&2
+    exit 1
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

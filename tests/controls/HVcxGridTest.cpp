@@ -410,6 +410,40 @@ TEST_F(HVcxGridLayout, SavedLayoutIsRestoredByANewGridOfTheSameView)
         IniFile(ini.fileName()).value(QStringLiteral("Allgemein"), QStringLiteral("Farbe")), u"1");
 }
 
+// Each page keeps its own copy of the settings file; saving one page's layout must neither undo
+// another page's nor what the settings object wrote in between.
+TEST_F(HVcxGridLayout, LayoutsOfTwoPagesAndASettingWrittenBetweenAllSurvive)
+{
+    IniFile zweite(ini.fileName());
+    auto besamungen = grid();
+    auto kalbungen = makeGrid(m.model);
+    kalbungen->setColumnAutoWidth(false);
+    kalbungen->setLayoutStore(zweite, QStringLiteral("TfrmMelken"), QStringLiteral("Zweite"));
+    besamungen->restoreLayout();
+    kalbungen->restoreLayout();
+
+    IniFile einstellungen(ini.fileName()); // the settings object reads and writes the file
+    einstellungen.setValue(
+        QStringLiteral("Allgemein"), QStringLiteral("LetzteMaske"), QStringLiteral("3"));
+    einstellungen.save();
+
+    besamungen->horizontalHeader()->resizeSection(1, 140);
+    besamungen->saveLayout();
+    kalbungen->horizontalHeader()->resizeSection(2, 90);
+    kalbungen->saveLayout();
+
+    ini.load(ini.fileName());
+    auto ersteWieder = grid();
+    ersteWieder->restoreLayout();
+    EXPECT_EQ(state(*ersteWieder), u"KNR:50 NAME:140 MENGE1:70 MENGE2:70 sort:-1auf");
+    auto zweiteWieder = makeGrid(m.model);
+    zweiteWieder->setColumnAutoWidth(false);
+    zweiteWieder->setLayoutStore(ini, QStringLiteral("TfrmMelken"), QStringLiteral("Zweite"));
+    zweiteWieder->restoreLayout();
+    EXPECT_EQ(state(*zweiteWieder), u"KNR:50 NAME:100 MENGE1:90 MENGE2:70 sort:-1auf");
+    EXPECT_EQ(ini.value(QStringLiteral("Allgemein"), QStringLiteral("LetzteMaske")), u"3");
+}
+
 TEST_F(HVcxGridLayout, ResetGoesBackToTheDesignAndStoresIt)
 {
     auto g = grid();

@@ -115,17 +115,23 @@ TEST(IniFile, KeepsCommentsBlankLinesAndUntouchedLinesOnSave)
                    "Lage=1;2;3;4\n"));
 }
 
+namespace {
+
+// A file as bytes and one value read from it.
+struct FileCase
+{
+    const char *name;
+    QByteArray bytes;
+    QString section;
+    QString key;
+    QString expected;
+};
+
+} // namespace
+
 TEST(IniFile, ReadsOldFilesAndOddLines)
 {
-    struct Row
-    {
-        const char *name;
-        QByteArray bytes;
-        QString section;
-        QString key;
-        QString expected;
-    };
-    const Row rows[] = {
+    const FileCase rows[] = {
         {"Latin-1 file from an older installation", "[DF\xDC]\nName=M\xFCller\r\n",
             QStringLiteral("DFÜ"), "Name", QStringLiteral("Müller")},
         {"UTF-8 with byte order mark", "\xEF\xBB\xBF[A]\nK=\xC3\xA4\n", "A", "K",
@@ -137,7 +143,7 @@ TEST(IniFile, ReadsOldFilesAndOddLines)
         {"key before any section is not in a section", "K=0\n[A]\nK=4\n", "A", "K", "4"},
     };
     QTemporaryDir dir;
-    for (const Row &r : rows) {
+    for (const FileCase &r : rows) {
         SCOPED_TRACE(r.name);
         const QString path = dir.filePath(QStringLiteral("t.ini"));
         writeAll(path, r.bytes);
@@ -173,4 +179,87 @@ TEST(IniFile, RemovesKeysAndSections)
     ini.removeKey(QStringLiteral("a"), QStringLiteral("k"));
     ini.removeSection(QStringLiteral("b"));
     EXPECT_EQ(ini.toText(), QStringLiteral("[A]\nL=2\n\n"));
+}
+
+// Several holders of one file (the settings object, each window's layout store): a save writes
+// the holder's own changes onto the file as it is then, never its stale copy of the rest.
+TEST(IniFile, HoldersOfOneFileKeepEachOthersKeys)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Bovaro.ini"));
+    writeAll(path, "[Allgemein]\nLetzteMaske=0\n");
+    IniFile seiteA(path);
+    IniFile seiteB(path);
+
+    IniFile einstellungen(path);
+    einstellungen.setValue(
+        QStringLiteral("Allgemein"), QStringLiteral("LetzteMaske"), QStringLiteral("3"));
+    einstellungen.setValue(
+        QStringLiteral("Datenbank"), QStringLiteral("Passwort"), QStringLiteral("{HVP1}abc"));
+    einstellungen.save();
+
+    seiteA.setValue(QStringLiteral("TfrmStammdatenBesamungen"), QStringLiteral("Spalte.NR"),
+        QStringLiteral("0;40;1"));
+    seiteA.save();
+    seiteB.setValue(QStringLiteral("TfrmStammdatenKalbungen"), QStringLiteral("Spalte.NR"),
+        QStringLiteral("1;50;1"));
+    seiteB.removeKey(QStringLiteral("Allgemein"), QStringLiteral("Fehlt"));
+    seiteB.save();
+
+    const IniFile back(path);
+    EXPECT_EQ(back.value(QStringLiteral("Allgemein"), QStringLiteral("LetzteMaske")), u"3");
+    EXPECT_EQ(back.value(QStringLiteral("Datenbank"), QStringLiteral("Passwort")), u"{HVP1}abc");
+    EXPECT_EQ(back.value(QStringLiteral("TfrmStammdatenBesamungen"), QStringLiteral("Spalte.NR")),
+        u"0;40;1");
+    EXPECT_EQ(back.value(QStringLiteral("TfrmStammdatenKalbungen"), QStringLiteral("Spalte.NR")),
+        u"1;50;1");
+    // After its save a holder reads what the others wrote.
+    EXPECT_EQ(seiteB.value(QStringLiteral("Allgemein"), QStringLiteral("LetzteMaske")), u"3");
+
+    // A save without changes leaves the file alone (a read-only folder stays quiet).
+    const QByteArray vorher = readAll(path);
+    IniFile leer(path);
+    leer.setValue(QStringLiteral("Allgemein"), QStringLiteral("LetzteMaske"), QStringLiteral("3"));
+    leer.save();
+    EXPECT_EQ(readAll(path), vorher);
+}
+
+// One byte that is not UTF-8 (a line from an older installation) never re-encodes the file:
+// each line is read in its own encoding and lines that were not changed keep their bytes.
+TEST(IniFile, ALatin1LineStaysAsItIsAndTheOtherLinesStayUtf8)
+{
+    const FileCase rows[] = {
+        {"Latin-1 path among UTF-8 lines",
+            "[Betrieb]\nName=M\xC3\xBCller\n[Datenbank]\nPfad=/daten/Best\xE4nde.fdb\n",
+            "Datenbank", "Pfad", QStringLiteral("/daten/Bestände.fdb")},
+        {"UTF-8 name beside a Latin-1 line", "[Betrieb]\nName=M\xC3\xBCller\nOrt=Gr\xFCnau\n",
+            "Betrieb", "Name", QStringLiteral("Müller")},
+        {"Windows line ends, byte order mark, no final line end",
+            "\xEF\xBB\xBF[Betrieb]\r\nOrt=Gr\xFCnau\r\nName=M\xC3\xBCller", "Betrieb", "Ort",
+            QStringLiteral("Grünau")},
+    };
+    QTemporaryDir dir;
+    for (const FileCase &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = dir.filePath(QStringLiteral("Bovaro.ini"));
+        writeAll(path, r.bytes);
+        IniFile ini(path);
+        EXPECT_EQ(ini.value(r.section, r.key), r.expected);
+        ini.setValue(QStringLiteral("Neu"), QStringLiteral("Name"), QStringLiteral("Jäger"));
+        ini.save();
+        const QByteArray after = readAll(path);
+        EXPECT_TRUE(after.startsWith(r.bytes)) << after.toStdString();
+        EXPECT_TRUE(after.contains("Name=J\xC3\xA4ger")) << after.toStdString();
+        EXPECT_EQ(IniFile(path).value(r.section, r.key), r.expected);
+    }
+
+    // A changed line is written as UTF-8; its neighbours keep their bytes.
+    const QString path = dir.filePath(QStringLiteral("zwei.ini"));
+    writeAll(path, "[A]\nX=M\xFCller\nY=alt\n");
+    IniFile ini(path);
+    ini.setValue(QStringLiteral("A"), QStringLiteral("Y"), QStringLiteral("Größe"));
+    ini.save();
+    EXPECT_EQ(readAll(path),
+        QByteArray("[A]\nX=M\xFCller\nY=Gr\xC3\xB6\xC3\x9F"
+                   "e\n"));
 }

@@ -3,13 +3,16 @@
 #include <controls/QtMessageResponder.h>
 #include <controls/SilentAbort.h>
 
+#include <common/HVDebug.h>
 #include <support/ScriptedResponder.h>
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -278,4 +281,60 @@ TEST_F(QtBox, CheckMessageBoxNamesTheSecondButtonRueckgaengig)
         box->buttons().at(1)->click();
     });
     EXPECT_FALSE(CheckMessageBox(u"Der Datensatz konnte nicht gespeichert werden."_s));
+}
+
+namespace {
+
+QByteArray logInhalt(const QString &pfad)
+{
+    QFile datei(pfad);
+    return datei.open(QIODevice::ReadOnly) ? datei.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Every box leaves its kind and text in the log: errors and warnings also without a log file
+// (no DEBUG switch), so a run nobody watched still tells why it ended.
+TEST(Meldungen, EveryBoxLeavesATrace)
+{
+    QTemporaryDir ordner;
+    const QString log = ordner.filePath(u"debug.txt"_s);
+    SetDebugDefaultFolder(QFile::encodeName(ordner.path()).toStdString());
+    ResetDebugLogFile();
+    {
+        ScriptedResponder boxen;
+        ZeigeInfo(u"Alles gespeichert."_s);
+        ZeigeWarnung(u"Die Ohrmarke fehlt."_s);
+        ZeigeFehler(u"Die Datenbank ist zu neu.\nBitte aktualisieren."_s);
+    }
+    QByteArray text = logInhalt(log);
+    EXPECT_FALSE(text.contains("Alles gespeichert"));
+    EXPECT_TRUE(text.contains("Meldung (Warnung): Die Ohrmarke fehlt."));
+    EXPECT_TRUE(text.contains("Meldung (Fehler): Die Datenbank ist zu neu."));
+
+    SetDebugLogFile(QFile::encodeName(log).toStdString()); // the DEBUG switch: all of them
+    {
+        ScriptedResponder boxen;
+        boxen.press(MsgDlgBtn::No);
+        ZeigeFrage(u"Tier löschen?"_s, 1);
+    }
+    text = logInhalt(log);
+    EXPECT_TRUE(text.contains(u"Meldung (Bestätigen): Tier löschen?"_s.toUtf8()));
+    EXPECT_TRUE(text.contains("Antwort: Nein"));
+    SetDebugDefaultFolder({});
+    SetDebugLogFile("/dev/null");
+}
+
+// After a termination signal nobody answers: no box opens, each counts as closed.
+TEST(Meldungen, AfterATerminationSignalNoBoxOpens)
+{
+    ScriptedResponder boxen;
+    SetzeProgrammEndet();
+    EXPECT_EQ(ZeigeFrage(u"Speichern?"_s, 0), ModalResult::No);
+    EXPECT_EQ(ZeigeFehler(u"Verbindung fehlgeschlagen"_s), ModalResult::Ok);
+    EXPECT_TRUE(CheckMessageBox(u"Nicht gespeichert"_s)); // closed: the edit stays
+    SetzeProgrammEndet(false);
+    EXPECT_TRUE(boxen.shown().isEmpty());
+    EXPECT_EQ(ZeigeInfo(u"wieder da"_s), ModalResult::Ok);
+    EXPECT_EQ(boxen.shown().size(), 1);
 }

@@ -49,7 +49,7 @@ protected:
     QString log() const
     {
         QFile datei(m_log);
-        return datei.open(QIODevice::ReadOnly) ? QString::fromLatin1(datei.readAll()) : QString();
+        return datei.open(QIODevice::ReadOnly) ? QString::fromUtf8(datei.readAll()) : QString();
     }
 
 private:
@@ -87,8 +87,28 @@ TEST_F(GlobalerHandler, AnExceptionInASlotIsLoggedAndShownOnce)
             nachrichten << zeile.mid(20);
     EXPECT_EQ(nachrichten,
         (QStringList{QString(59, u'!'), u""_s, u"Exception: std::runtime_error"_s,
-            u"Die Datei Bestand.csv ist leer."_s, u""_s, QString(59, u'x')}))
+            u"Die Datei Bestand.csv ist leer."_s, u""_s, QString(59, u'x'),
+            u"Meldung (Fehler): Die Datei Bestand.csv ist leer."_s, u"Antwort: OK"_s}))
         << text.toStdString();
+}
+
+// The box says the details are in debug.txt: they are, also in a run without the DEBUG switch
+// (no log file set), in the data folder.
+TEST_F(GlobalerHandler, TheEntriesReachDebugTxtAlsoWithoutTheDebugSwitch)
+{
+    QTemporaryDir daten;
+    SetDebugDefaultFolder(QFile::encodeName(daten.path()).toStdString());
+    ResetDebugLogFile();
+    ScriptedResponder boxen;
+    wirfImSlot([] { throw std::logic_error("Zähler außerhalb"); });
+    ASSERT_EQ(boxen.shown().size(), 1);
+    EXPECT_TRUE(boxen.texts()[0].contains(u"debug.txt"_s));
+    QFile datei(daten.filePath(u"debug.txt"_s));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(datei.readAll());
+    EXPECT_TRUE(text.contains(u"Exception: std::logic_error"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Zähler außerhalb"_s)) << text.toStdString();
+    SetDebugDefaultFolder({});
 }
 
 TEST_F(GlobalerHandler, ASilentAbortShowsAndLogsNothing)

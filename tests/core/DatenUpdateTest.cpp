@@ -2,6 +2,8 @@
 
 #include <core/DatenUpdate.h>
 
+#include <common/HVDebug.h>
+
 #include <db/Database.h>
 #include <db/Error.h>
 #include <db/Query.h>
@@ -14,6 +16,7 @@
 #include <support/TestDatabase.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -332,10 +335,62 @@ TEST(DatenUpdate, AMissingDatabaseIsCreatedAtTheProgramVersion)
     o.admin = {QStringLiteral("SYSDBA"), {}, {}};
     o.archivePath = TestDatabase::archivePath();
     o.programUser = TestDatabase::programUserName();
+    o.fehlend = TDMUpdate::Fehlend::Anlegen; // the default database in the data folder
     TDMUpdate update(o);
     EXPECT_TRUE(update.CheckVersion());
     EXPECT_EQ(update.ergebnis(), Ergebnis::Angelegt);
     db::Database database;
     database.attach(o.datenbankname, o.admin);
     EXPECT_EQ(SchemaUpdater::readVersion(database), (SchemaVersion{2, 1}));
+}
+
+// A configured database that is missing (an unmounted share) is never replaced by an empty one
+// without the user's word, twice; a run without questions only logs and ends.
+TEST(DatenUpdate, AMissingConfiguredDatabaseIsCreatedOnlyAfterTwoYes)
+{
+    struct Case
+    {
+        const char *name;
+        TDMUpdate::Fehlend fehlend;
+        QList<MsgDlgBtn> antworten;
+        int boxen;
+        bool angelegt;
+    };
+    const Case cases[] = {
+        {"the user ends", TDMUpdate::Fehlend::Fragen, {MsgDlgBtn::No}, 1, false},
+        {"the second question stops it", TDMUpdate::Fehlend::Fragen,
+            {MsgDlgBtn::Yes, MsgDlgBtn::No}, 2, false},
+        {"yes twice", TDMUpdate::Fehlend::Fragen, {MsgDlgBtn::Yes, MsgDlgBtn::Yes}, 2, true},
+        {"-dbupdate", TDMUpdate::Fehlend::Melden, {}, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString log = folder.filePath(QStringLiteral("debug.txt"));
+        SetDebugLogFile(QFile::encodeName(log).toStdString());
+        TDMUpdate::Options o;
+        o.datenbankname = folder.filePath(QStringLiteral("Bestände.fdb"));
+        o.admin = {QStringLiteral("SYSDBA"), {}, {}};
+        o.archivePath = TestDatabase::archivePath();
+        o.programUser = TestDatabase::programUserName();
+        o.fehlend = c.fehlend;
+        ScriptedResponder boxen;
+        for (const MsgDlgBtn antwort : c.antworten)
+            boxen.press(antwort);
+        TDMUpdate update(o);
+        EXPECT_EQ(update.CheckVersion(), c.angelegt);
+        EXPECT_EQ(update.ergebnis(), c.angelegt ? Ergebnis::Angelegt : Ergebnis::Fehlt);
+        EXPECT_EQ(QFileInfo::exists(o.datenbankname), c.angelegt);
+        ASSERT_EQ(boxen.shown().size(), c.boxen);
+        if (c.boxen > 0) {
+            EXPECT_TRUE(boxen.texts()[0].contains(o.datenbankname));
+            EXPECT_EQ(boxen.shown()[0].focusedButton(), MsgDlgBtn::No);
+        }
+        if (c.boxen > 1)
+            EXPECT_EQ(boxen.shown()[1].focusedButton(), MsgDlgBtn::No);
+        QFile datei(log);
+        ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(datei.readAll().contains(o.datenbankname.toUtf8()));
+        SetDebugLogFile("/dev/null");
+    }
 }

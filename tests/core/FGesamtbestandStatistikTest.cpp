@@ -2,6 +2,7 @@
 
 #include <core/Bestandstatistik.h>
 #include <core/FGesamtbestandStatistik.h>
+#include <db/Error.h>
 #include <db/Query.h>
 #include <print/MyCanvas.h>
 #include <print/PaintPanel.h>
@@ -233,6 +234,17 @@ TEST_F(FGesamtbestandStatistikTest, DatenbankfehlerBeimZeichnenGehenWeiter)
         QString GetTitel() const override { return {}; }
     } kaputt(fenster.Zeichenflaeche(), &fenster.Transaktion());
     EXPECT_ANY_THROW(fenster.ZeigeGrafik(kaputt));
+}
+
+// The charts only read: their transaction refuses a write, so it never holds a lock another
+// seat would wait for.
+TEST_F(FGesamtbestandStatistikTest, DieTransaktionDerGrafikenLiestNur)
+{
+    ZaehlFenster fenster({640, 480});
+    db::Query q(
+        fenster.Transaktion(), QStringLiteral("UPDATE T_STAMMDATEN SET NAME = 'x' WHERE ID = 1"));
+    EXPECT_THROW(q.execute(), db::Error);
+    fenster.Transaktion().rollback();
 }
 
 } // namespace

@@ -327,9 +327,15 @@ TEST_F(FHauptDaten, TierLoeschenAsksDeletesAllOrNothing)
     exec({u"CREATE TRIGGER TR_TEST FOR T_STAMMDATEN BEFORE DELETE AS BEGIN "
           "IF (OLD.ID = 3) THEN EXCEPTION E_TEST; END"_s});
     {
+        // The handler's exception stops at the action's boundary (never crosses
+        // QAction::activate): the global handler logs it and shows one German sentence.
         ScriptedResponder boxen;
         boxen.press(MsgDlgBtn::Yes);
-        EXPECT_THROW(aktion("actTierLoeschen")->trigger(), db::Error);
+        EXPECT_NO_THROW(aktion("actTierLoeschen")->trigger());
+        ASSERT_EQ(boxen.shown().size(), 2);
+        EXPECT_EQ(boxen.shown()[1].type, MsgDlgType::Error);
+        EXPECT_TRUE(boxen.texts()[1].startsWith(u"Die Datenbank hat einen Fehler gemeldet"_s))
+            << boxen.texts()[1].toStdString();
     }
     EXPECT_FALSE(m_dm.TAStammdaten().isActive());
     if (!m_dm.TAStammdaten().isActive())

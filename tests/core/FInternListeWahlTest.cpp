@@ -5,9 +5,12 @@
 #include <core/FListeNormal.h>
 #include <core/ListenExport.h>
 #include <db/DataSet.h>
+#include <db/Error.h>
+#include <support/FremdeSperre.h>
 #include <support/ScriptedResponder.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -373,6 +376,28 @@ TEST_F(FInternListeWahlTest, UmbenennenUndAlsStandard)
     EXPECT_EQ(f.Ausgewaehlt(), QList<int>({-10, -12}));
     f.AlsStandard();
     EXPECT_EQ(f.StandardDesigns, "-10;-12");
+}
+
+// Another seat edits the design: the rename waits a few seconds for its lock, never without
+// limit, and nothing is changed.
+TEST_F(FInternListeWahlTest, UmbenennenWartetNurSekundenAufEinenAnderenArbeitsplatz)
+{
+    TframeInternListeWahl &f = frame(true);
+    f.Mehr();
+    f.SetAktuellesDesign(-10);
+    eingaben = {{"Neu", "Neu"}};
+    FremdeSperre sperre(
+        m_database.admin(), QStringLiteral("UPDATE T_LISTEN SET TITEL = 'Fremd' WHERE ID = -10"));
+    QElapsedTimer uhr;
+    uhr.start();
+    try {
+        f.Umbenennen();
+        ADD_FAILURE() << "the rename went through another seat's lock";
+    } catch (const db::Error &fehler) {
+        EXPECT_TRUE(fehler.isLockConflict()) << fehler.what();
+    }
+    EXPECT_LT(uhr.elapsed(), 20000);
+    EXPECT_EQ(rows("SELECT BEZEICHNUNG FROM T_LISTEN WHERE ID = -10"), QStringList{"Zuchtliste"});
 }
 
 TEST_F(FInternListeWahlTest, LadenUndSpeichernUeberDenAustausch)

@@ -5,7 +5,12 @@
 #include <core/EinstellungSchutz.h>
 
 #include <controls/EnumData.h>
+#include <core/GlobalExceptionHandler.h>
+#include <db/Error.h>
 #include <db/Events.h>
+#include <support/FremdeSperre.h>
+
+#include <QElapsedTimer>
 
 #include <QSignalSpy>
 
@@ -38,6 +43,30 @@ TEST_F(GrundeinstellungenDatenbank, DatabaseSettingsAreWrittenOnlyInsideStartUpd
     EXPECT_EQ(dbWert(QStringLiteral("Betrieb-Name")), u" Hof Müller; Weide, Süd ");
     EXPECT_EQ(dbWert(QStringLiteral("StandardListen")), u"3;5");
     EXPECT_EQ(neuGestartet().GetValueString(sBetriebName), u" Hof Müller; Weide, Süd ");
+}
+
+// Another seat edits the same setting: the write waits a few seconds, never without limit (the
+// GUI thread waits), and the user reads that the data are being edited elsewhere.
+TEST_F(GrundeinstellungenDatenbank, AnotherSeatsLockIsWaitedForSecondsNotForever)
+{
+    dbSetzen(QStringLiteral("Harnstoff-Minimal"), QStringLiteral("150"));
+    TEinstellungen &e = einstellungen();
+    FremdeSperre sperre(m_database.admin(),
+        QStringLiteral("UPDATE T_EINSTELLUNGEN SET WERT = '160' WHERE NAME = 'Harnstoff-Minimal'"));
+    e.StartUpdate();
+    QElapsedTimer uhr;
+    uhr.start();
+    try {
+        e.SetValueInt(sHarnstoffMinimal, 120);
+        ADD_FAILURE() << "the write went through another seat's lock";
+    } catch (const db::Error &fehler) {
+        EXPECT_TRUE(fehler.isLockConflict()) << fehler.what();
+        EXPECT_TRUE(GlobalExceptionHandler::text(std::make_exception_ptr(fehler))
+                        .startsWith(QStringLiteral(
+                            "Die Daten werden gerade an einem anderen Arbeitsplatz bearbeitet.")));
+    }
+    EXPECT_LT(uhr.elapsed(), 20000);
+    e.RollbackUpdate();
 }
 
 TEST_F(GrundeinstellungenDatenbank, CancelUndoesTheWritesAndRestoresTheCache)

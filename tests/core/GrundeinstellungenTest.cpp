@@ -177,6 +177,34 @@ TEST_F(Grundeinstellungen, AdministratorPasswordIsStoredProtectedInAFileForTheUs
     EXPECT_FALSE(fileText(iniPfad()).contains(u"trenzalp"));
 }
 
+// A file from an older installation or written by hand: at start a password in clear is stored
+// protected and a file holding a password becomes the user's alone; its other lines stay.
+TEST_F(Grundeinstellungen, AtStartPasswordsInTheFileAreProtectedAndTheFileMadePrivate)
+{
+    const QByteArray vorher = "[Betrieb]\nName=Gr\xFCnhof\n[Datenbank]\nPasswort=geheim 1\n"
+                              "AdminPasswort=meister\n";
+    {
+        QFile datei(iniPfad());
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write(vorher);
+    }
+    ASSERT_TRUE(QFile::setPermissions(
+        iniPfad(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    TEinstellungen &e = einstellungen();
+    EXPECT_EQ(QFileInfo(iniPfad()).permissions()
+            & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+        QFile::Permissions());
+    QFile datei(iniPfad());
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    const QByteArray danach = datei.readAll();
+    EXPECT_FALSE(danach.contains("geheim")) << danach.toStdString();
+    EXPECT_FALSE(danach.contains("meister")) << danach.toStdString();
+    EXPECT_TRUE(danach.startsWith("[Betrieb]\nName=Gr\xFCnhof\n[Datenbank]\nPasswort={HVP1}"));
+    EXPECT_EQ(e.DBBenutzerPasswort(), u"geheim 1");
+    EXPECT_EQ(e.GetValueString(sDBAdminPasswort), u"meister");
+}
+
 TEST_F(Grundeinstellungen, FoldersAndDatabaseName)
 {
     TEinstellungen &e = einstellungen();

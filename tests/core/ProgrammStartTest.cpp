@@ -1,6 +1,7 @@
 #include "DatenmodulFixture.h"
 
 #include <common/HVDebug.h>
+#include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <core/FSplash.h>
 #include <core/Parameter.h>
@@ -16,11 +17,58 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <functional>
 #include <stdexcept>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What the program writes to standard error while it lives.
+class StandardFehler
+{
+public:
+    StandardFehler()
+    {
+        std::fflush(stderr);
+        m_alt = ::dup(STDERR_FILENO);
+        m_datei = std::tmpfile();
+        ::dup2(::fileno(m_datei), STDERR_FILENO);
+    }
+    ~StandardFehler()
+    {
+        std::fflush(stderr);
+        ::dup2(m_alt, STDERR_FILENO);
+        ::close(m_alt);
+        std::fclose(m_datei);
+    }
+    StandardFehler(const StandardFehler &) = delete;
+    StandardFehler &operator=(const StandardFehler &) = delete;
+
+    QByteArray text() const
+    {
+        std::fflush(stderr);
+        QByteArray out;
+        std::rewind(m_datei);
+        char puffer[4096];
+        for (size_t n; (n = std::fread(puffer, 1, sizeof puffer, m_datei)) > 0;)
+            out.append(puffer, qsizetype(n));
+        return out;
+    }
+
+private:
+    int m_alt = -1;
+    std::FILE *m_datei = nullptr;
+};
+
+QByteArray dateiInhalt(const QString &pfad)
+{
+    QFile datei(pfad);
+    return datei.open(QIODevice::ReadOnly) ? datei.readAll() : QByteArray();
+}
 
 // Holds uncommitted work in a transaction of its own on the data module's connection, as a
 // list window would, and notes at its end whether the connection was still there.
@@ -49,6 +97,9 @@ protected:
         StartUmgebung u;
         u.einzigeInstanz = [this] {
             schritte << u"einzigeInstanz"_s;
+            if (fehlerIn == u"einzigeInstanz")
+                throw std::runtime_error("Die Sperrdatei /daten/HV_Bovaro.lock kann nicht "
+                                         "angelegt werden.");
             return einzig;
         };
         u.bildschirm = [this] {
@@ -70,8 +121,11 @@ protected:
             verbundenBeimFreigeben = dm.IsDBAktiv();
         };
         u.titelbild = [] { return QStringLiteral(BOVARO_SOURCE_DIR "/resources/Titel.jpg"); };
-        u.datenbankPruefen = [this] {
+        u.datenbankPruefen = [this](bool ohneFragen) {
             schritte << u"datenbankPruefen"_s;
+            ohneFragenBeimPruefen = ohneFragen;
+            if (beimPruefen)
+                beimPruefen();
             splashBeimPruefen = start->splash() && start->splash()->hatBild();
             meldungenVorPruefen = boxes.shown().size();
             if (fehlerIn == u"datenbankPruefen")
@@ -88,6 +142,13 @@ protected:
         };
         u.datenbankVerbinden = [this](TDM &dm) {
             schritte << u"verbinden"_s;
+            if (signalIn == u"verbinden") {
+                // The session ends while the wait window probes the server: the windows close,
+                // then the connection's failure would open a box nobody closes.
+                SetzeProgrammEndet();
+                ZeigeFehler(u"Die Verbindung zur Datenbank ist fehlgeschlagen."_s);
+                return false;
+            }
             return verbindenOk && dm.InitDB(verbindung());
         };
         u.hauptfensterFuellen = [this](QMainWindow &) {
@@ -97,6 +158,8 @@ protected:
         };
         u.terminlisteOeffnen = [this](QMainWindow &) {
             schritte << u"terminliste"_s;
+            if (signalIn == u"terminliste")
+                SetzeProgrammEndet();
             if (fehlerIn == u"terminliste")
                 throw std::runtime_error("Liste");
         };
@@ -139,6 +202,8 @@ protected:
 
     QString debugDatei() const { return ordner.filePath(u"debug.txt"_s); }
 
+    void TearDown() override { SetzeProgrammEndet(false); }
+
     ScriptedResponder boxes;
     TestDatabase database;
     QTemporaryDir ordner;
@@ -146,6 +211,9 @@ protected:
     QStringList schritte;
 
     bool einzig = true;
+    QString signalIn; // the step during which a termination signal arrives
+    std::function<void()> beimPruefen;
+    bool ohneFragenBeimPruefen = false;
     QSize bildschirm{1280, 800};
     bool pruefenOk = true;
     bool verbindenOk = true;
@@ -264,6 +332,7 @@ TEST_F(ProgrammStartTest, DbUpdateEndsBeforeTheMainWindow)
             (QStringList{u"einzigeInstanz"_s, u"bildschirm"_s, u"einstellungen"_s,
                 u"datenbankPruefen"_s, u"einstellungenFreigeben"_s}));
         EXPECT_FALSE(splashBeimPruefen);
+        EXPECT_TRUE(ohneFragenBeimPruefen); // nobody would answer a question
     }
     schritte.clear();
     pruefenOk = false;
@@ -334,6 +403,78 @@ TEST_F(ProgrammStartTest, AnExceptionNamesItsSection)
         EXPECT_EQ(run(), 1);
         EXPECT_EQ(meldungen.texts(), QStringList{c.text});
         EXPECT_FALSE(schritte.contains(u"schleife"_s));
+    }
+}
+
+// A run nobody watches (-dbupdate over ssh) leaves the reason of its end in debug.txt and on
+// standard error, also without the DEBUG switch; traces such as the schema statements only
+// with it. The log is UTF-8.
+TEST_F(ProgrammStartTest, ErrorsReachTheLogAndStandardErrorTracesOnlyWithTheSwitch)
+{
+    struct Case
+    {
+        QStringList schalter;
+        bool spuren;
+    };
+    const Case cases[] = {{{u"-dbupdate"_s}, false}, {{u"-dbupdate"_s, u"-debug"_s}, true}};
+    beimPruefen = [] {
+        DebugMsg("DB-Skript: CREATE TABLE T_BEISPIEL (ID INTEGER)");
+        ZeigeFehler(u"Die Datenbank ist beschädigt."_s);
+    };
+    pruefenOk = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.schalter.join(u' ').toStdString());
+        QFile::remove(debugDatei());
+        ScriptedResponder meldungen;
+        QByteArray fehler;
+        {
+            StandardFehler umgeleitet;
+            EXPECT_EQ(run(c.schalter), 1);
+            fehler = umgeleitet.text();
+        }
+        const QByteArray log = dateiInhalt(debugDatei());
+        const QByteArray meldung = u"Meldung (Fehler): Die Datenbank ist beschädigt."_s.toUtf8();
+        EXPECT_TRUE(log.contains(meldung)) << log.toStdString();
+        EXPECT_TRUE(fehler.contains(meldung)) << fehler.toStdString();
+        EXPECT_EQ(log.contains("DB-Skript"), c.spuren);
+        EXPECT_EQ(fehler.contains("DB-Skript"), c.spuren);
+        EXPECT_EQ(log.contains("Programmstart"), c.spuren);
+    }
+}
+
+// Only a lock held by a running program means "already running": any other failure of the
+// lock is an error the user reads, with a non-zero exit code.
+TEST_F(ProgrammStartTest, ALockThatFailsIsNoSecondStart)
+{
+    fehlerIn = u"einzigeInstanz"_s;
+    QByteArray fehler;
+    {
+        StandardFehler umgeleitet;
+        EXPECT_EQ(run(), 1);
+        fehler = umgeleitet.text();
+    }
+    const QString text = u"Es ist ein Fehler bei der\nInitialisierung des Programms\n"
+                         "im Abschnitt >Programmstart< aufgetreten.\n"
+                         "Die Sperrdatei /daten/HV_Bovaro.lock kann nicht angelegt werden."_s;
+    EXPECT_EQ(boxes.texts(), QStringList{text});
+    EXPECT_TRUE(fehler.contains("HV_Bovaro.lock")) << fehler.toStdString();
+    EXPECT_EQ(schritte, QStringList{u"einzigeInstanz"_s});
+}
+
+// After a termination signal no new box opens and the start ends in order instead of entering
+// a message loop that nothing would end.
+TEST_F(ProgrammStartTest, ATerminationSignalEndsTheStartWithoutANewBox)
+{
+    for (const QString &schritt : {u"verbinden"_s, u"terminliste"_s}) {
+        SCOPED_TRACE(schritt.toStdString());
+        SetzeProgrammEndet(false);
+        ScriptedResponder meldungen;
+        schritte.clear();
+        signalIn = schritt;
+        EXPECT_NE(run(), 0);
+        EXPECT_TRUE(meldungen.shown().isEmpty());
+        EXPECT_FALSE(schritte.contains(u"schleife"_s));
+        EXPECT_TRUE(schritte.contains(u"einstellungenFreigeben"_s));
     }
 }
 

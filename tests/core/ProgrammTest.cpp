@@ -55,7 +55,17 @@ TEST_F(ProgrammTest, DbUpdateCreatesTheDatabaseAndEnds)
     EXPECT_EQ(prozess.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(prozess.exitCode(), 0);
     EXPECT_TRUE(QFileInfo::exists(m_ordner.filePath(QStringLiteral("Bovaro.fdb"))));
-    const QByteArray trace = prozess.readAll();
+    // Without the DEBUG switch only what went wrong reaches standard error: not the schema's
+    // statements (about 100 KB for a new database).
+    const QByteArray still = prozess.readAll();
+    EXPECT_FALSE(still.contains("DB-Skript")) << still.size();
+    EXPECT_FALSE(still.contains("Programmstart"));
+
+    QProcess mitSpur;
+    starte(mitSpur, {QStringLiteral("-dbupdate"), QStringLiteral("-protokoll")});
+    ASSERT_TRUE(mitSpur.waitForFinished(120000));
+    EXPECT_EQ(mitSpur.exitCode(), 0);
+    const QByteArray trace = mitSpur.readAll();
     EXPECT_FALSE(trace.contains("Init Objekt Application")); // no main window
     EXPECT_TRUE(trace.contains("Programmende"));
 }

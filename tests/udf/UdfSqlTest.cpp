@@ -19,14 +19,24 @@ class UdfSql : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+#ifdef BOVARO_UDF_NICHT_INSTALLIERT
+        return;
+#endif
         s_fehler = installierteBibliothekPruefen();
         if (s_fehler.empty())
             s_db = std::make_unique<IsqlDatenbank>();
     }
-    static void TearDownTestSuite() { s_db.reset(); }
+    static void TearDownTestSuite()
+    {
+        s_db.reset();
+    }
 
     void SetUp() override
     {
+#ifdef BOVARO_UDF_NICHT_INSTALLIERT
+        GTEST_SKIP() << "sanitizer build: isql-fb is not instrumented and cannot load this "
+                        "build's instrumented server library";
+#endif
         if (!s_fehler.empty())
             FAIL() << s_fehler;
     }
