@@ -2,6 +2,7 @@
 #include "FStammdatenListe.h"
 #include "FStammdatenPrivate.h"
 #include "FrameStammBase.h"
+#include "TierKenner.h"
 #include "TierSpeichern.h"
 
 #include <controls/DBIndexImage.h>
@@ -356,18 +357,8 @@ QString TfrmStammdaten::GetTierKenner() const
     const QTier &t = *d->qTier;
     if (!t.isOpen() || t.currentRow() < 0 || t.state() == db::DataSetState::Insert)
         return {};
-    QString kenner;
-    const int knr = t.field(u"KNR"_s).asInt(0);
-    if (knr > 0)
-        kenner += FormatKuhNummer(knr) + u" - "_s;
-    for (const QString &feld : {u"NAME"_s, u"NUMMER"_s}) {
-        const QString wert = t.field(feld).asString().trimmed();
-        if (!wert.isEmpty())
-            kenner += wert + u" - "_s;
-    }
-    if (kenner.size() > 3)
-        kenner.chop(3);
-    return kenner;
+    return TierKenner(t.field(u"KNR"_s).asInt(0), t.field(u"NAME"_s).asString(),
+        t.field(u"NUMMER"_s).asString());
 }
 
 void TfrmStammdaten::UpdateTitel()
