@@ -30,8 +30,8 @@ constexpr int kHilfeKontext = 8000;
 const QString kFenster = QStringLiteral("TfrmMLPEdit");
 
 // A group with a grid and its buttons in a column at the right.
-QGroupBox *gruppe(QWidget *parent, const QString &titel, THVDBcxGrid *&grid,
-    const QList<QPushButton *> &knoepfe)
+QGroupBox *gruppe(
+    QWidget *parent, const QString &titel, THVDBcxGrid *&grid, const QList<QPushButton *> &knoepfe)
 {
     auto *box = new QGroupBox(titel, parent);
     auto *zeile = new QHBoxLayout(box);
@@ -63,11 +63,11 @@ TfrmMLPEdit::TfrmMLPEdit(QWidget *owner)
         d->ini.load(Einstellungen->IniDatei());
     d->QProbemelken.setSql(
         {.select = QStringLiteral("SELECT * FROM T_PROBEMELKEN ORDER BY DATUM NULLS LAST")});
-    d->QHerdenschnitt.setSql({.select = QStringLiteral(
-                                  "SELECT * FROM T_PROBEMELKEN_HERDE WHERE PROBEMELKEN = :PM\n"
+    d->QHerdenschnitt.setSql(
+        {.select = QStringLiteral("SELECT * FROM T_PROBEMELKEN_HERDE WHERE PROBEMELKEN = :PM\n"
                                   "ORDER BY BETRIEB NULLS LAST")});
-    d->QEinzelwerte.setSql({.select = QStringLiteral(
-                                "SELECT * FROM P_GET_MLP_EINZELWERTE(:ID) ORDER BY KNR NULLS LAST")});
+    d->QEinzelwerte.setSql({.select
+        = QStringLiteral("SELECT * FROM P_GET_MLP_EINZELWERTE(:ID) ORDER BY KNR NULLS LAST")});
     aufbauen();
     connect(DM, &TDM::MLPChange, this, &TfrmMLPEdit::MLPChange);
     MLPLaden();
@@ -94,7 +94,8 @@ void TfrmMLPEdit::aufbauen()
         auto *k = new QPushButton(QString::fromUtf8(text));
         k->setObjectName(QString::fromLatin1(name));
         k->setToolTip(QString::fromUtf8(hinweis));
-        connect(k, &QPushButton::clicked, this, [this, aktion] { Sicher([&] { (this->*aktion)(); }); });
+        connect(
+            k, &QPushButton::clicked, this, [this, aktion] { Sicher([&] { (this->*aktion)(); }); });
         d->knoepfe.insert(k->objectName(), k);
         return k;
     };
@@ -107,20 +108,20 @@ void TfrmMLPEdit::aufbauen()
                             knopf("PMEntfernen", "Entfernen", "Probemelken entfernen",
                                 &TfrmMLPEdit::PMEntfernen)}),
         2);
-    oben->addWidget(gruppe(this, QStringLiteral("gleitender Herdendurchschnitt"), d->herde,
-                        {knopf("HerdeNeu", "Neu", "Neuer Herdendurchschnitt",
-                             &TfrmMLPEdit::HerdeNeu),
-                            knopf("HerdeBearbeiten", "Bearbeiten", "Herdendurchschnitt bearbeiten",
-                                &TfrmMLPEdit::HerdeBearbeiten),
-                            knopf("HerdeLoeschen", "Löschen", "Herdendurchschnitt löschen",
-                                &TfrmMLPEdit::HerdeLoeschen)}),
+    oben->addWidget(
+        gruppe(this, QStringLiteral("gleitender Herdendurchschnitt"), d->herde,
+            {knopf("HerdeNeu", "Neu", "Neuer Herdendurchschnitt", &TfrmMLPEdit::HerdeNeu),
+                knopf("HerdeBearbeiten", "Bearbeiten", "Herdendurchschnitt bearbeiten",
+                    &TfrmMLPEdit::HerdeBearbeiten),
+                knopf("HerdeLoeschen", "Löschen", "Herdendurchschnitt löschen",
+                    &TfrmMLPEdit::HerdeLoeschen)}),
         5);
     haupt->addLayout(oben, 2);
-    haupt->addWidget(gruppe(this, QStringLiteral("Einzelwerte"), d->einzel,
-                         {knopf("EinzelBearbeiten", "Bearbeiten",
-                              "Einzelwerte für das Tier bearbeiten", &TfrmMLPEdit::EinzelBearbeiten),
-                             knopf("ZurKuh", "zur Kuh", "Stammdaten der Kuh aufrufen",
-                                 &TfrmMLPEdit::ZurKuh)}),
+    haupt->addWidget(
+        gruppe(this, QStringLiteral("Einzelwerte"), d->einzel,
+            {knopf("EinzelBearbeiten", "Bearbeiten", "Einzelwerte für das Tier bearbeiten",
+                 &TfrmMLPEdit::EinzelBearbeiten),
+                knopf("ZurKuh", "zur Kuh", "Stammdaten der Kuh aufrufen", &TfrmMLPEdit::ZurKuh)}),
         5);
     auto *unten = new QHBoxLayout;
     auto *hilfe = new QPushButton(QStringLiteral("Hilfe"), this);
@@ -131,8 +132,7 @@ void TfrmMLPEdit::aufbauen()
     unten->addStretch();
     unten->addWidget(schliessen);
     haupt->addLayout(unten);
-    connect(hilfe, &QPushButton::clicked, this,
-        [] { Sicher([] { ZeigeHilfe(kHilfeKontext); }); });
+    connect(hilfe, &QPushButton::clicked, this, [] { Sicher([] { ZeigeHilfe(kHilfeKontext); }); });
     connect(schliessen, &QPushButton::clicked, this, &QDialog::accept);
 
     MLPProbemelkenSpalten(*d->probemelken);
@@ -146,8 +146,8 @@ void TfrmMLPEdit::aufbauen()
     d->einzel->setLayoutStore(d->ini, kFenster, QStringLiteral("EinzelwerteView"));
     connect(d->probemelken, &THVDBcxGrid::rowOpened, this,
         [this] { Sicher([this] { PMBearbeiten(); }); });
-    connect(d->herde, &THVDBcxGrid::rowOpened, this,
-        [this] { Sicher([this] { HerdeBearbeiten(); }); });
+    connect(
+        d->herde, &THVDBcxGrid::rowOpened, this, [this] { Sicher([this] { HerdeBearbeiten(); }); });
     connect(d->einzel, &THVDBcxGrid::rowOpened, this,
         [this] { Sicher([this] { EinzelBearbeiten(); }); });
 
@@ -155,7 +155,8 @@ void TfrmMLPEdit::aufbauen()
     QAction *bearbeiten = d->einzelMenue->addAction(QStringLiteral("Bearbeiten"));
     d->einzelMenue->setDefaultAction(bearbeiten);
     QAction *kuh = d->einzelMenue->addAction(QStringLiteral("zur Kuh"));
-    connect(bearbeiten, &QAction::triggered, this, [this] { Sicher([this] { EinzelBearbeiten(); }); });
+    connect(
+        bearbeiten, &QAction::triggered, this, [this] { Sicher([this] { EinzelBearbeiten(); }); });
     connect(kuh, &QAction::triggered, this, [this] { Sicher([this] { ZurKuh(); }); });
     d->einzel->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(d->einzel, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -290,7 +291,8 @@ void TfrmMLPEdit::PMEntfernen()
     const int pm = aktuell(d->QProbemelken, QStringLiteral("ID"));
     if (pm <= 0
         || ZeigeFrage(
-               QStringLiteral("Wollen Sie wirklich dieses Probemelken mit allen Werten löschen?"), 1)
+               QStringLiteral("Wollen Sie wirklich dieses Probemelken mit allen Werten löschen?"),
+               1)
             != ModalResult::Yes) {
         return;
     }

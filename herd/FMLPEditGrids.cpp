@@ -48,8 +48,7 @@ void MLPHerdeSpalten(THVDBcxGrid &g)
     g.setEnterToDblClick(true);
 }
 
-void MLPEinzelSpalten(
-    THVDBcxGrid &g, const db::DataSet &ds, const THarnstoffAnzeige &harnstoff)
+void MLPEinzelSpalten(THVDBcxGrid &g, const db::DataSet &ds, const THarnstoffAnzeige &harnstoff)
 {
     g.setBands({{QStringLiteral("Tier")}, {QStringLiteral("altes PM")},
         {QStringLiteral("aktuelles PM")}, {QStringLiteral("aufgerechnete Laktation")}});
@@ -68,15 +67,15 @@ void MLPEinzelSpalten(
         .sortKey = [&ds](int row) {
             return QVariant(LKalbungSortierung(feldWert(ds, row, "LKALBUNG").toString()));
         }});
-    const auto zahl = [&g](const char *name, const char *titel, int band, const char *format,
-                          int breite = 50) {
-        g.addColumn({.name = QString::fromLatin1(name),
-            .caption = QString::fromUtf8(titel),
-            .width = breite,
-            .alignment = rechts,
-            .band = band,
-            .displayFormat = QString::fromLatin1(format)});
-    };
+    const auto zahl
+        = [&g](const char *name, const char *titel, int band, const char *format, int breite = 50) {
+              g.addColumn({.name = QString::fromLatin1(name),
+                  .caption = QString::fromUtf8(titel),
+                  .width = breite,
+                  .alignment = rechts,
+                  .band = band,
+                  .displayFormat = QString::fromLatin1(format)});
+          };
     zahl("AMILCH", "Milch", 1, "0.0");
     zahl("AFETT", "Fett", 1, "0.00");
     zahl("AEIWEIS", "Eiweiß", 1, "0.00");
@@ -114,9 +113,10 @@ void MLPEinzelSpalten(
     g.setCellPainter([&g, &ds](QPainter *painter, const QStyleOptionViewItem &zelle, int row,
                          int spalte) {
         const QString name = g.gridColumn(spalte).name;
-        const bool alt = name == u"AMILCH" || name == u"AFETT" || name == u"AEIWEIS"
-            || name == u"AZELLZAHL";
-        const int erste = g.gridColumnIndex(alt ? QStringLiteral("AMILCH") : QStringLiteral("MILCH"));
+        const bool alt
+            = name == u"AMILCH" || name == u"AFETT" || name == u"AEIWEIS" || name == u"AZELLZAHL";
+        const int erste
+            = g.gridColumnIndex(alt ? QStringLiteral("AMILCH") : QStringLiteral("MILCH"));
         const int letzte
             = g.gridColumnIndex(alt ? QStringLiteral("AZELLZAHL") : QStringLiteral("MILCHWERT"));
         if (g.gridColumn(spalte).band != (alt ? 1 : 2) || spalte < erste || spalte > letzte)

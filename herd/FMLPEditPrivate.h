@@ -41,5 +41,5 @@ struct TfrmMLPEdit::Private
 // The grids' columns (FMLPEditGrids.cpp).
 void MLPProbemelkenSpalten(THVDBcxGrid &grid);
 void MLPHerdeSpalten(THVDBcxGrid &grid);
-void MLPEinzelSpalten(THVDBcxGrid &grid, const db::DataSet &einzelwerte,
-    const THarnstoffAnzeige &harnstoff);
+void MLPEinzelSpalten(
+    THVDBcxGrid &grid, const db::DataSet &einzelwerte, const THarnstoffAnzeige &harnstoff);

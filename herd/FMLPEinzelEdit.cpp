@@ -104,8 +104,8 @@ TfrmMLPEinzelEdit::TfrmMLPEinzelEdit(QWidget *owner)
         const char *text;
         int stellen;
         double max;
-    } werte[] = {{"MILCH", "Milch", 1, 99}, {"FETT", "Fett", 2, 100},
-        {"EIWEIS", "Eiweis", 2, 100}, {"ZELLZAHL", "Zellzahl", 0, 32767},
+    } werte[] = {{"MILCH", "Milch", 1, 99}, {"FETT", "Fett", 2, 100}, {"EIWEIS", "Eiweis", 2, 100},
+        {"ZELLZAHL", "Zellzahl", 0, 32767},
         {"HARNSTOFF", "Harnstoff", harnstoff.stellen, 9999.0 / harnstoff.div},
         {"LACTOSE", "Laktose", 2, 999}, {"TROCKENMASSE", "Trockenmasse", 2, 9999},
         {"MILCHWERT", "Milchwert", 0, 999}};
@@ -129,8 +129,8 @@ TfrmMLPEinzelEdit::TfrmMLPEinzelEdit(QWidget *owner)
         const char *text;
         int stellen;
         double max;
-    } lwerte[] = {{"LMILCH", "Milch", 0, 999999}, {"LFETT", "Fett", 2, 100},
-        {"LEIWEIS", "Eiweis", 2, 100}};
+    } lwerte[] = {
+        {"LMILCH", "Milch", 0, 999999}, {"LFETT", "Fett", 2, 100}, {"LEIWEIS", "Eiweis", 2, 100}};
     for (const auto &w : lwerte) {
         TDBFloatEdit *edit = zahlFeld(QString::fromLatin1(w.feld), w.stellen, w.max);
         lForm->addRow(QString::fromLatin1(w.text), edit);
@@ -175,13 +175,14 @@ void TfrmMLPEinzelEdit::GeheZuEinzelwert()
     } else {
         ds.edit();
     }
-    db::Query q(TAEdit(), QStringLiteral("SELECT KNR, NAME, NUMMER FROM T_STAMMDATEN WHERE ID = :ID"));
+    db::Query q(
+        TAEdit(), QStringLiteral("SELECT KNR, NAME, NUMMER FROM T_STAMMDATEN WHERE ID = :ID"));
     q.setParam(QStringLiteral("ID"), Tier);
     q.execute();
-    const QString kenner = q.next()
-        ? TierKenner(q.field(QStringLiteral("KNR")).asInt(0),
-              q.field(QStringLiteral("NAME")).asString(), q.field(QStringLiteral("NUMMER")).asString())
-        : QString();
+    const QString kenner = q.next() ? TierKenner(q.field(QStringLiteral("KNR")).asInt(0),
+                               q.field(QStringLiteral("NAME")).asString(),
+                               q.field(QStringLiteral("NUMMER")).asString())
+                                    : QString();
     setWindowTitle(kenner + QStringLiteral(" - Einzelwerte bearbeiten"));
     artFarbe();
     d->art->setFocus();
@@ -211,8 +212,7 @@ void TfrmMLPEinzelEdit::artFarbe()
         && Daten().field(QStringLiteral("TYP")).asString().trimmed() == u"1N";
     for (TDBFloatEdit *edit : std::as_const(d->tageswerte)) {
         QPalette p = edit->palette();
-        p.setColor(QPalette::Base,
-            palette().color(normal ? QPalette::Base : QPalette::Button));
+        p.setColor(QPalette::Base, palette().color(normal ? QPalette::Base : QPalette::Button));
         edit->setPalette(p);
     }
 }

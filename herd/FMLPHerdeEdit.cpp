@@ -22,10 +22,10 @@ TfrmMLPHerdeEdit::TfrmMLPHerdeEdit(QWidget *owner)
                 "INSERT INTO T_PROBEMELKEN_HERDE (ID, PROBEMELKEN, BETRIEB, MILCH, FETTKG, "
                 "EIWEISKG, FETTPRO, EIWEISPRO) VALUES (:ID, :PROBEMELKEN, :BETRIEB, :MILCH, "
                 ":FETTKG, :EIWEISKG, :FETTPRO, :EIWEISPRO)"),
-            .update = QStringLiteral(
-                "UPDATE T_PROBEMELKEN_HERDE SET BETRIEB = :BETRIEB, MILCH = :MILCH, "
-                "FETTKG = :FETTKG, EIWEISKG = :EIWEISKG, FETTPRO = :FETTPRO, "
-                "EIWEISPRO = :EIWEISPRO WHERE ID = :OLD_ID")},
+            .update
+            = QStringLiteral("UPDATE T_PROBEMELKEN_HERDE SET BETRIEB = :BETRIEB, MILCH = :MILCH, "
+                             "FETTKG = :FETTKG, EIWEISKG = :EIWEISKG, FETTPRO = :FETTPRO, "
+                             "EIWEISPRO = :EIWEISPRO WHERE ID = :OLD_ID")},
         QStringLiteral("G_PROBEMELKEN_HERDE"), kHilfeKontext)
 {
     setWindowTitle(QStringLiteral("Herdendurchschnitt bearbeiten"));

@@ -15,7 +15,7 @@ public:
     // Fills the farm-number list with the numbers used so far.
     void Init();
     void Neu(int probemelken); // a new average of the test day
-    void Bearbeiten(int id);   // the average id
+    void Bearbeiten(int id); // the average id
 
     [[nodiscard]] QComboBox *BetriebBox() const { return m_betrieb; }
 

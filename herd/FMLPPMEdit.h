@@ -13,8 +13,8 @@ public:
     explicit TfrmMLPPMEdit(QWidget *owner = nullptr);
     ~TfrmMLPPMEdit() override;
 
-    void Neu();                // a new test day
-    void Bearbeiten(int id);   // the test day id
+    void Neu(); // a new test day
+    void Bearbeiten(int id); // the test day id
 
     [[nodiscard]] TDBFloatEdit *NummerEdit() const { return m_nummer; }
     [[nodiscard]] TDBHVDateEdit *DatumEdit() const { return m_datum; }

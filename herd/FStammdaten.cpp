@@ -357,8 +357,8 @@ QString TfrmStammdaten::GetTierKenner() const
     const QTier &t = *d->qTier;
     if (!t.isOpen() || t.currentRow() < 0 || t.state() == db::DataSetState::Insert)
         return {};
-    return TierKenner(t.field(u"KNR"_s).asInt(0), t.field(u"NAME"_s).asString(),
-        t.field(u"NUMMER"_s).asString());
+    return TierKenner(
+        t.field(u"KNR"_s).asInt(0), t.field(u"NAME"_s).asString(), t.field(u"NUMMER"_s).asString());
 }
 
 void TfrmStammdaten::UpdateTitel()

@@ -33,8 +33,8 @@ public:
     void OkClick();
 
 protected:
-    TMLPEditDialog(QWidget *owner, const db::DataSetSql &sql, const QString &generator,
-        int hilfeKontext);
+    TMLPEditDialog(
+        QWidget *owner, const db::DataSetSql &sql, const QString &generator, int hilfeKontext);
     void done(int result) override;
     // Checks before the post (may end the action with SilentAbort).
     virtual void pruefen() { }

@@ -12,6 +12,7 @@
 #include <herd/FrameStammTierAuswahlBox.h>
 #include <herd/MLPDaten.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,7 +94,10 @@ protected:
         return texte;
     }
 
-    bool enabled(const char *knopf) { return fenster().Knopf(QString::fromLatin1(knopf))->isEnabled(); }
+    bool enabled(const char *knopf)
+    {
+        return fenster().Knopf(QString::fromLatin1(knopf))->isEnabled();
+    }
 
     std::unique_ptr<TfrmMLPEdit> m_fenster;
 };
@@ -179,8 +183,8 @@ TEST_F(MLPEditTest, AFarmerEntersEditsAndDeletesATestDayAHerdAverageAndACowsResu
         return dialog.result();
     };
     f.EinzelBearbeiten();
-    EXPECT_EQ(rows(u"SELECT TIER, TYP, MILCH FROM T_PROBEMELKEN_WERTE"_s),
-        QStringList{u"10|2T||"_s});
+    EXPECT_EQ(
+        rows(u"SELECT TIER, TYP, MILCH FROM T_PROBEMELKEN_WERTE"_s), QStringList{u"10|2T||"_s});
 
     // Deleting: the herd average, then (after a No) the test day with everything in it.
     f.HerdeLoeschen();
@@ -211,11 +215,11 @@ TEST_F(MLPEditTest, RefusedPostsShowTheDatabaseTextAndKeepTheDialogOpen)
         QString betrieb;
         QString text;
     };
-    for (const Fall &fall : {Fall{"ohne Betriebsnummer", {},
-                                 u"Sie müssen die Betriebsnummer angeben."_s},
-             Fall{"zweimal derselbe Betrieb", u"0911"_s,
-                 u"Für diese Betriebsnummer gibt es an diesem Probemelken schon einen "
-                 "Herdendurchschnitt."_s}}) {
+    for (const Fall &fall :
+        {Fall{"ohne Betriebsnummer", {}, u"Sie müssen die Betriebsnummer angeben."_s},
+            Fall{"zweimal derselbe Betrieb", u"0911"_s,
+                u"Für diese Betriebsnummer gibt es an diesem Probemelken schon einen "
+                "Herdendurchschnitt."_s}}) {
         SCOPED_TRACE(fall.name);
         TfrmMLPHerdeEdit dialog;
         dialog.Init();
@@ -275,7 +279,7 @@ TEST_F(MLPEditTest, UreaIsShownInTenthsOrWholeUnitsAsTheSettingSays)
                        "PROBEMELKEN = 2"_s),
             QStringList{fall.gespeichert});
         exec({u"UPDATE T_PROBEMELKEN_WERTE SET HARNSTOFF = 210 WHERE TIER = 10 AND "
-               "PROBEMELKEN = 2"_s});
+              "PROBEMELKEN = 2"_s});
     }
 }
 
@@ -336,4 +340,33 @@ TEST_F(MLPEditTest, TheWindowFollowsChangesOfAnotherSeat)
     ASSERT_TRUE(aenderung.count() > 0 || aenderung.wait(10000));
     ASSERT_TRUE(f.QEinzelwerte().locate(u"TIER"_s, 10));
     EXPECT_EQ(f.QEinzelwerte().field(u"MILCH"_s).asString(), u"22,2"_s);
+}
+
+// Pictures of the window and its dialogs for a look by eye: only when HV_BOVARO_BILDER names a
+// folder (run under xvfb-run with QT_QPA_PLATFORM=xcb).
+TEST_F(MLPEditTest, Bildschirmfotos)
+{
+    const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDER");
+    if (ordner.isEmpty())
+        GTEST_SKIP() << "HV_BOVARO_BILDER not set";
+    zweiProbemelken();
+    harnstoffInZehnteln(true);
+    exec({u"INSERT INTO T_PROBEMELKEN_HERDE (PROBEMELKEN, BETRIEB, MILCH, FETTKG, FETTPRO, "
+          "EIWEISKG, EIWEISPRO) VALUES (2, '091234567', 9150, 380, 4.15, 320, 3.50)"_s,
+        u"INSERT INTO T_PROBEMELKEN_WERTE (TIER, PROBEMELKEN, TYP) VALUES (11, 2, '2K')"_s});
+    TfrmMLPEdit &f = fenster();
+    f.show();
+    QApplication::processEvents();
+    f.grab().save(ordner + u"/mlp-fenster.png"_s);
+    f.DialogAusfuehren = [&ordner](QDialog &dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        dialog.grab().save(ordner + u"/mlp-"_s + dialog.metaObject()->className() + u".png"_s);
+        dialog.reject();
+        return dialog.result();
+    };
+    f.PMBearbeiten();
+    f.HerdeBearbeiten();
+    ASSERT_TRUE(f.QEinzelwerte().locate(u"TIER"_s, 10));
+    f.EinzelBearbeiten();
 }
