@@ -1,0 +1,520 @@
+#include "exchange/adis/AdisAded.h"
+
+#include "common/LomCoder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace adis {
+
+namespace {
+
+// More bad lines in a row than this and the file is taken as not recognised.
+constexpr int kMaxSchlechteZeilen = 9;
+// Notes kept per read; a file of garbage must not fill the memory with them.
+constexpr std::size_t kMaxHinweise = 1000;
+
+bool istZiffer(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trimme(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+bool nurZiffern(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), istZiffer);
+}
+
+// Digits only, fitting 64 bits; false otherwise.
+bool ziffernZahl(std::string_view s, unsigned long long &wert)
+{
+    wert = 0;
+    for (char c : s) {
+        if (!istZiffer(c))
+            return false;
+        const unsigned d = static_cast<unsigned>(c - '0');
+        if (wert > (std::numeric_limits<unsigned long long>::max() - d) / 10)
+            return false;
+        wert = wert * 10 + d;
+    }
+    return true;
+}
+
+// An integer with optional blanks before it and an optional sign; false when it is none.
+bool ganzzahl(std::string_view s, long long &wert)
+{
+    wert = 0;
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    bool negativ = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negativ = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    unsigned long long u = 0;
+    if (s.empty() || !ziffernZahl(s, u))
+        return false;
+    const unsigned long long grenze = negativ
+        ? static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1
+        : static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    if (u > grenze)
+        return false;
+    wert = negativ ? static_cast<long long>(0 - u) : static_cast<long long>(u);
+    return true;
+}
+
+long long zahlOderNull(std::string_view s)
+{
+    long long w = 0;
+    return ganzzahl(s, w) ? w : 0;
+}
+
+Status statusVon(char c, bool &gueltig)
+{
+    gueltig = true;
+    switch (c) {
+    case 'H':
+        return Status::Header;
+    case 'N':
+        return Status::Normal;
+    case 'S':
+        return Status::Sync;
+    case 'F':
+        return Status::Faulty;
+    case 'D':
+        return Status::Deletion;
+    default:
+        gueltig = false;
+        return Status::Normal;
+    }
+}
+
+// Offset of the first byte below 32 at or after von, or ende. Eight bytes at a time: the
+// files are long runs of printable text.
+std::size_t ersteSteuerung(const char *text, std::size_t von, std::size_t ende)
+{
+    constexpr std::uint64_t k01 = 0x0101010101010101ULL;
+    constexpr std::uint64_t k80 = 0x8080808080808080ULL;
+    std::size_t i = von;
+    while (i + 8 <= ende) {
+        std::uint64_t x;
+        std::memcpy(&x, text + i, 8);
+        // A byte below 32 (0x20) gives its high bit here; bytes of 0x80 and more are masked out.
+        if (((x - k01 * 0x20) & ~x & k80) != 0)
+            break;
+        i += 8;
+    }
+    while (i < ende && static_cast<unsigned char>(text[i]) >= 32)
+        ++i;
+    return i;
+}
+
+struct Lauf
+{
+    Datei &daten;
+    int userInfo;
+    int schlechte = 0;
+    long long zeileNr = 0;
+    bool letzteWarEnde = false;
+    // Entity -> its newest section; (entity, definition text) -> section, for repeats.
+    std::unordered_map<std::uint32_t, int> neuester;
+    std::unordered_map<std::string, int> definitionen;
+    std::uint32_t cacheDDNr = 0;
+    int cacheIndex = -1;
+
+    void hinweis(Hinweis::Art art, long long zeile)
+    {
+        if (daten.hinweise.size() < kMaxHinweise)
+            daten.hinweise.push_back({art, zeile});
+    }
+
+    static std::string schluessel(std::uint32_t ddnr, std::string_view def)
+    {
+        std::string s = std::to_string(ddnr);
+        s += '|';
+        s += def;
+        return s;
+    }
+
+    void vorbereiten()
+    {
+        for (int i = 0; i < static_cast<int>(daten.abschnitte.size()); ++i) {
+            const Abschnitt &a = daten.abschnitte[static_cast<std::size_t>(i)];
+            neuester[a.ddnr] = i;
+            definitionen.emplace(schluessel(a.ddnr, a.def), i);
+        }
+    }
+
+    void definition(std::string_view zeile, std::uint32_t ddnr, Status status)
+    {
+        const std::string_view def = zeile.size() > 8 ? zeile.substr(8) : std::string_view();
+        std::string key = schluessel(ddnr, def);
+        if (definitionen.find(key) == definitionen.end()) {
+            Abschnitt a;
+            a.ddnr = ddnr;
+            a.status = status;
+            a.def = std::string(def);
+            bool fehlerhaft = false;
+            const std::size_t anzahl = def.size() / 11;
+            a.definition.reserve(anzahl);
+            for (std::size_t g = 0; g < anzahl; ++g) {
+                const std::string_view gruppe = def.substr(g * 11, 11);
+                unsigned long long nr = 0, lange = 0, aufl = 0;
+                const bool ok = ziffernZahl(gruppe.substr(2, 6), nr)
+                    && ziffernZahl(gruppe.substr(8, 2), lange)
+                    && ziffernZahl(gruppe.substr(10, 1), aufl);
+                // Each part counts as 0 when it is no number.
+                Definition d;
+                d.ddnr = static_cast<std::uint32_t>(
+                    std::clamp<long long>(zahlOderNull(gruppe.substr(2, 6)), 0, 999999));
+                d.lange = static_cast<int>(zahlOderNull(gruppe.substr(8, 2)));
+                d.aufloesung = static_cast<int>(zahlOderNull(gruppe.substr(10, 1)));
+                if (d.lange < 0)
+                    d.lange = 0;
+                if (d.aufloesung < 0)
+                    d.aufloesung = 0;
+                if (!ok || d.lange == 0 || d.aufloesung > d.lange)
+                    fehlerhaft = true;
+            }
+            if (!trimme(def.substr(anzahl * 11)).empty() || (anzahl == 0 && !trimme(def).empty()))
+                fehlerhaft = true;
+            if (fehlerhaft)
+                hinweis(Hinweis::Art::DefinitionFehlerhaft, zeileNr);
+            const int index = static_cast<int>(daten.abschnitte.size());
+            daten.abschnitte.push_back(std::move(a));
+            definitionen.emplace(std::move(key), index);
+            neuester[ddnr] = index;
+            if (cacheDDNr == ddnr)
+                cacheIndex = index;
+        }
+        schlechte = 0;
+    }
+
+    void wert(std::size_t anfang, std::size_t laenge, std::uint32_t ddnr, Status status)
+    {
+        int index = -1;
+        if (cacheIndex >= 0 && cacheDDNr == ddnr) {
+            index = cacheIndex;
+        } else {
+            const auto it = neuester.find(ddnr);
+            if (it != neuester.end()) {
+                index = it->second;
+                cacheDDNr = ddnr;
+                cacheIndex = index;
+            }
+        }
+        if (index < 0) {
+            hinweis(Hinweis::Art::OhneDefinition, zeileNr);
+            ++schlechte;
+            return;
+        }
+        Abschnitt &a = daten.abschnitte[static_cast<std::size_t>(index)];
+        Zeile z;
+        z.anfang = laenge > 8 ? anfang + 8 : anfang + laenge;
+        z.laenge = laenge > 8 ? static_cast<std::uint32_t>(laenge - 8) : 0;
+        z.status = status;
+        z.userInfo = userInfo;
+        std::size_t breite = 0;
+        for (const Definition &d : a.definition)
+            breite += static_cast<std::size_t>(d.lange);
+        if (z.laenge < breite)
+            hinweis(Hinweis::Art::ZuKurz, zeileNr);
+        daten.sortierung.push_back({index, static_cast<int>(a.inhalt.size())});
+        a.inhalt.push_back(z);
+        schlechte = 0;
+    }
+
+    // One line of the text (no control characters in it); false when it is invalid.
+    bool zeile(std::size_t anfang, std::size_t laenge)
+    {
+        const std::string_view s(daten.text.data() + anfang, laenge);
+        if (s.size() < 2)
+            return false;
+        const char art = s[0];
+        if (art != 'D' && art != 'V' && art != 'E' && art != 'C' && art != 'Z')
+            return false;
+        bool gueltig = false;
+        const Status status = statusVon(s[1], gueltig);
+        if (!gueltig)
+            return false;
+        letzteWarEnde = art == 'Z';
+        if (art != 'D' && art != 'V')
+            return true;
+        const std::uint32_t ddnr = static_cast<std::uint32_t>(
+            std::clamp<long long>(zahlOderNull(s.substr(2, 6)), 0, 0xFFFFFFFFLL));
+        if (art == 'D')
+            definition(s, ddnr, status);
+        else
+            wert(anfang, laenge, ddnr, status);
+        return true;
+    }
+
+    // False when the read ended with too many bad lines.
+    bool alle(std::size_t von)
+    {
+        const char *text = daten.text.data();
+        const std::size_t ende = daten.text.size();
+        std::size_t i = von;
+        for (;;) {
+            while (i < ende && (text[i] == '\r' || text[i] == '\n'))
+                ++i;
+            ++zeileNr;
+            const std::size_t stop = ersteSteuerung(text, i, ende);
+            const bool zeilenende = stop < ende && (text[stop] == '\r' || text[stop] == '\n');
+            bool gut;
+            if (stop == ende && stop == i) {
+                // Nothing left: the end of the file gives an empty, invalid last line.
+                ++schlechte;
+                break;
+            }
+            if (stop < ende && !zeilenende) {
+                gut = false; // a control character cuts the line here
+                letzteWarEnde = false;
+            } else {
+                gut = zeile(i, stop - i);
+            }
+            if (!gut) {
+                letzteWarEnde = false;
+                hinweis(Hinweis::Art::ZeileUngueltig, zeileNr);
+                ++schlechte;
+            }
+            if (schlechte > kMaxSchlechteZeilen)
+                return false;
+            i = stop < ende ? stop + 1 : ende;
+        }
+        return schlechte <= kMaxSchlechteZeilen;
+    }
+};
+
+void lies(std::size_t von, Datei &daten, int userInfo)
+{
+    Lauf lauf{daten, userInfo};
+    lauf.vorbereiten();
+    if (!lauf.alle(von)) {
+        daten.abschnitte.clear();
+        daten.sortierung.clear();
+        lauf.hinweis(Hinweis::Art::Abgebrochen, lauf.zeileNr);
+        return;
+    }
+    if (!lauf.letzteWarEnde)
+        lauf.hinweis(Hinweis::Art::EndeFehlt, 0);
+}
+
+} // namespace
+
+std::string Hinweis::text() const
+{
+    std::string s;
+    if (zeile > 0)
+        s = "Zeile " + std::to_string(zeile) + ": ";
+    switch (art) {
+    case Art::DefinitionFehlerhaft:
+        return s + "Die Definition ist fehlerhaft.";
+    case Art::ZeileUngueltig:
+        return s + "Die Zeile ist ungültig.";
+    case Art::OhneDefinition:
+        return s + "Für diese Werte fehlt die Definition.";
+    case Art::ZuKurz:
+        return s + "Die Zeile ist kürzer als ihre Definition.";
+    case Art::EndeFehlt:
+        return s + "Die Datei ist unvollständig, die Endezeile fehlt.";
+    case Art::Abgebrochen:
+        return s + "Zu viele ungültige Zeilen hintereinander, die Daten wurden nicht erkannt.";
+    }
+    return s;
+}
+
+void Datei::leeren()
+{
+    abschnitte.clear();
+    sortierung.clear();
+    hinweise.clear();
+    text.clear();
+}
+
+std::vector<int> Datei::abschnitteVon(std::uint32_t ddnr) const
+{
+    std::vector<int> ergebnis;
+    for (std::size_t i = 0; i < abschnitte.size(); ++i)
+        if (abschnitte[i].ddnr == ddnr)
+            ergebnis.push_back(static_cast<int>(i));
+    return ergebnis;
+}
+
+std::size_t Datei::zeilenVon(std::uint32_t ddnr) const
+{
+    std::size_t n = 0;
+    for (const Abschnitt &a : abschnitte)
+        if (a.ddnr == ddnr)
+            n += a.inhalt.size();
+    return n;
+}
+
+int Datei::feldIndex(int abschnitt, std::uint32_t item) const
+{
+    if (abschnitt < 0 || static_cast<std::size_t>(abschnitt) >= abschnitte.size())
+        return -1;
+    const auto &def = abschnitte[static_cast<std::size_t>(abschnitt)].definition;
+    for (std::size_t i = 0; i < def.size(); ++i)
+        if (def[i].ddnr == item)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string_view Datei::roh(int abschnitt, int zeile, int feld) const
+{
+    const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
+    const Zeile &z = a.inhalt.at(static_cast<std::size_t>(zeile));
+    std::size_t pos = 0;
+    for (int i = 0; i < feld; ++i)
+        pos += static_cast<std::size_t>(a.definition[static_cast<std::size_t>(i)].lange);
+    if (pos >= z.laenge)
+        return {};
+    const std::size_t n = std::min<std::size_t>(
+        static_cast<std::size_t>(a.definition.at(static_cast<std::size_t>(feld)).lange),
+        z.laenge - pos);
+    return std::string_view(text.data() + z.anfang + pos, n);
+}
+
+Leser::Leser(ElementTypen typen, Formate formate)
+    : m_typen(std::move(typen))
+    , m_formate(formate)
+{
+}
+
+ElementTyp Leser::typ(std::uint32_t item) const
+{
+    const auto it = m_typen.find(item);
+    return it == m_typen.end() ? ElementTyp::Alphanumerisch : it->second;
+}
+
+bool Leser::lesen(const std::string &pfad, Datei &daten, bool anhaengen, int userInfo) const
+{
+    std::FILE *f = std::fopen(pfad.c_str(), "rb");
+    if (!f)
+        return false;
+    std::string inhalt;
+    char puffer[1 << 16];
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long groesse = std::ftell(f);
+        if (groesse > 0)
+            inhalt.reserve(static_cast<std::size_t>(groesse));
+        std::fseek(f, 0, SEEK_SET);
+    }
+    for (;;) {
+        const std::size_t n = std::fread(puffer, 1, sizeof puffer, f);
+        inhalt.append(puffer, n);
+        if (n < sizeof puffer)
+            break;
+    }
+    const bool fehler = std::ferror(f) != 0;
+    std::fclose(f);
+    if (fehler)
+        return false;
+    if (!anhaengen) {
+        daten.leeren();
+        daten.text = std::move(inhalt);
+        lies(0, daten, userInfo);
+    } else {
+        const std::size_t von = daten.text.size();
+        daten.text += inhalt;
+        lies(von, daten, userInfo);
+    }
+    return true;
+}
+
+void Leser::lesenText(std::string_view inhalt, Datei &daten, bool anhaengen, int userInfo) const
+{
+    if (!anhaengen)
+        daten.leeren();
+    const std::size_t von = daten.text.size();
+    daten.text.append(inhalt.data(), inhalt.size());
+    lies(von, daten, userInfo);
+}
+
+std::string Leser::formatiere(std::string_view roh, const Definition &def) const
+{
+    const std::string_view w = trimme(roh);
+    if (!m_formatieren)
+        return std::string(w);
+    switch (typ(def.ddnr)) {
+    case ElementTyp::Datum:
+        if (w.size() == 8 && nurZiffern(w)) {
+            std::string s;
+            s.reserve(10);
+            s.append(w.substr(6, 2)).push_back(m_formate.datum);
+            s.append(w.substr(4, 2)).push_back(m_formate.datum);
+            s.append(w.substr(0, 4));
+            return s;
+        }
+        break;
+    case ElementTyp::Numerisch: {
+        if (!nurZiffern(w))
+            break;
+        unsigned long long zahl = 0;
+        if (!ziffernZahl(w, zahl)
+            || zahl > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+            zahl = 0;
+        std::string ziffern = std::to_string(zahl);
+        const std::size_t stellen = static_cast<std::size_t>(def.aufloesung);
+        if (stellen > 0) {
+            if (ziffern.size() <= stellen)
+                ziffern.insert(0, stellen + 1 - ziffern.size(), '0');
+            ziffern.insert(ziffern.size() - stellen, 1, m_formate.dezimal);
+        }
+        if (ziffern.size() < static_cast<std::size_t>(def.lange))
+            ziffern.insert(0, static_cast<std::size_t>(def.lange) - ziffern.size(), ' ');
+        return ziffern;
+    }
+    case ElementTyp::Zeit:
+        if (w.size() == 6 && nurZiffern(w)) {
+            std::string s;
+            s.append(w.substr(0, 2)).push_back(m_formate.zeit);
+            s.append(w.substr(2, 2)).push_back(m_formate.zeit);
+            s.append(w.substr(4, 2));
+            return s;
+        }
+        break;
+    case ElementTyp::Stier: {
+        long long zahl = 0;
+        if (ganzzahl(w, zahl))
+            return std::to_string(zahl);
+        break;
+    }
+    case ElementTyp::Ohrnummer:
+        if (m_ohrmarken) {
+            std::int64_t lom = 0;
+            if (EncodeLOM(w, lom) == 0 && lom != 0)
+                return DecodeLOM(lom);
+        }
+        break;
+    default:
+        break;
+    }
+    return std::string(w);
+}
+
+bool Leser::wert(
+    const Datei &daten, int abschnitt, int zeile, std::uint32_t item, std::string &wert) const
+{
+    wert.clear();
+    const int feld = daten.feldIndex(abschnitt, item);
+    if (feld < 0)
+        return false;
+    const Definition &def = daten.abschnitte[static_cast<std::size_t>(abschnitt)]
+                                .definition[static_cast<std::size_t>(feld)];
+    wert = std::string(trimme(formatiere(daten.roh(abschnitt, zeile, feld), def)));
+    return std::any_of(wert.begin(), wert.end(), [](char c) { return c != '?'; });
+}
+
+} // namespace adis
