@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -269,8 +270,7 @@ TEST_F(MLPEditTest, UreaIsShownInTenthsOrWholeUnitsAsTheSettingSays)
             // As the user types it.
             harnstoff->setFocus();
             harnstoff->selectAll();
-            for (const QChar c : fall.getippt)
-                harnstoff->insert(QString(c));
+            QTest::keyClicks(harnstoff, fall.getippt);
             e.OkClick();
             return dialog.result();
         };

@@ -1,0 +1,9 @@
+#include "MLPImportOeffner.h"
+
+#include "FADISImport.h"
+
+#include <core/Openers.h>
+
+void RegistriereMLPImportOeffner() {
+  RegistriereDialog<TfrmADISImport>(Dialog::ADISImport);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Fills the openers (core/Openers.h) of the milk-recording import; called once
+// at start-up.
+void RegistriereMLPImportOeffner();

@@ -1,0 +1,274 @@
+// The import window on a real database: a small generated ADIS delivery
+// imported through the engine, the warning before master data, the log's
+// layout, the messages, and the post-processing dialog with its parameters.
+#include "../core/DatenmodulFixture.h"
+
+#include <adis/AdisSchreiber.h>
+#include <controls/HVDateEdit.h>
+#include <core/Grundeinstellungen.h>
+#include <exchange/ADISImportAnzeige.h>
+#include <exchange/FADISImport.h>
+#include <exchange/FImportNachbearbeitung.h>
+#include <exchange/MLPImport.h>
+#include <support/ScriptedResponder.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ADISImportFensterTest : public DatenmodulFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_ordner.isValid());
+        m_alteHeimat = qgetenv("HV_BOVARO_HOME");
+        qputenv("HV_BOVARO_HOME", QFile::encodeName(m_ordner.path()));
+        DatenmodulFixture::SetUp();
+        m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
+        Einstellungen = m_einstellungen.get();
+        m_einstellungen->EinstellungenChange();
+        exec({u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ) "
+              "VALUES (2, 'Fleckvieh', 'T', 'FV')"_s,
+            u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, "
+            u"STATUS, "
+            "STATUSEXT, RASSE) VALUES (10, 'DE 09 000 00010', 'Berta', "
+            "'2019-01-01', 'W', "
+            "'L', 'N', 2)"_s,
+            u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, "
+            u"STATUS, "
+            "STATUSEXT, RASSE) VALUES (11, 'DE 09 000 00011', 'Alma', "
+            "'2019-02-01', 'W', "
+            "'L', 'N', 2)"_s});
+    }
+
+    void TearDown() override
+    {
+        Einstellungen = nullptr;
+        m_einstellungen.reset();
+        DatenmodulFixture::TearDown();
+        qputenv("HV_BOVARO_HOME", m_alteHeimat);
+    }
+
+    qint64 nummerNum(int tier)
+    {
+        return rows(u"SELECT NUMMER_NUM FROM T_STAMMDATEN WHERE ID = %1"_s.arg(tier))
+            .value(0)
+            .toLongLong();
+    }
+
+    // A delivery: one test day (12.03.2024) with Berta's and Alma's results, one
+    // row with an ear tag no codec reads, and the herd average of farm 091234567.
+    QString lieferung()
+    {
+        adis::Zeilen z;
+        adis::schreibeKopf(z, {2024, 3, 14, 10, 0, 0}, "1.0");
+        const std::vector<std::uint32_t> items{
+            900080, 900032, 800017, 800044, 900077, 800046, 900047, 900026};
+        adis::schreibeDefinition(z, 880006, items);
+        const auto feld = [](std::uint32_t item, long long wert) {
+            adis::ItemFormat f;
+            EXPECT_TRUE(adis::itemFormat(item, f)) << item;
+            return adis::Feld::Z(wert, f.lange);
+        };
+        const auto zeile = [&](long long ohrmarke, long long milch, long long harnstoff) {
+            adis::schreibeWerte(z, 880006,
+                {feld(900080, ohrmarke), feld(900032, 20240312), feld(800017, 3),
+                    feld(800044, milch), feld(900077, 412), feld(800046, 345), feld(900047, 120),
+                    feld(900026, harnstoff)});
+        };
+        zeile(nummerNum(10), 284, 25);
+        zeile(nummerNum(11), 312, 31);
+        zeile(7, 100, 20); // no valid ear tag
+        const std::vector<std::uint32_t> herde{800151, 800004, 800020, 800021};
+        adis::schreibeDefinition(z, 880002, herde);
+        adis::ItemFormat betrieb;
+        EXPECT_TRUE(adis::itemFormat(800004, betrieb));
+        adis::schreibeWerte(z, 880002,
+            {feld(800151, 20240312), adis::Feld::T("091234567", betrieb.lange), feld(800020, 9150),
+                feld(800021, 415)});
+        adis::schreibeEnde(z);
+        const QString pfad = m_ordner.filePath(u"lieferung.ads"_s);
+        QFile datei(pfad);
+        EXPECT_TRUE(datei.open(QIODevice::WriteOnly));
+        for (const std::string &s : z)
+            datei.write(QByteArray::fromStdString(s) + "\r\n");
+        return pfad;
+    }
+
+    QTemporaryDir m_ordner;
+    QByteArray m_alteHeimat;
+    std::unique_ptr<TEinstellungen> m_einstellungen;
+    ScriptedResponder boxes;
+};
+
+} // namespace
+
+TEST_F(ADISImportFensterTest, ImportsAGeneratedDeliveryThroughTheEngineAndShowsItsLog)
+{
+    TfrmADISImport f;
+    EXPECT_FALSE(f.Option(u"ONeueTiere"_s)->isEnabled()); // only with master data
+    EXPECT_TRUE(f.Option(u"ONeuePM"_s)->isEnabled());
+    int nachbearbeitung = 0;
+    f.NachbearbeitungZeigen = [&](QWidget *) { ++nachbearbeitung; };
+    f.ADISDatei()->setText(lieferung());
+    EXPECT_EQ(f.ImportClick(), exchange::kImportFertig);
+
+    EXPECT_EQ(rows(u"SELECT NUMMER, DATUM FROM T_PROBEMELKEN"_s), QStringList{u"3|12.03.2024"_s});
+    EXPECT_EQ(rows(u"SELECT TIER, TYP, MILCH, FETT, EIWEIS, ZELLZAHL, HARNSTOFF "
+                   "FROM T_PROBEMELKEN_WERTE ORDER BY TIER"_s),
+        (QStringList{u"10|1N|28,4|4,12|3,45|120|250"_s, u"11|1N|31,2|4,12|3,45|120|310"_s}));
+    EXPECT_EQ(rows(u"SELECT BETRIEB, MILCH, FETTPRO FROM T_PROBEMELKEN_HERDE"_s),
+        QStringList{u"091234567|9150|4,15"_s});
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes.texts().last().startsWith(u"Fertig\nEs wurden "_s));
+    EXPECT_FALSE(boxes.texts().last().contains(u"Nachbearbeitung"_s));
+    EXPECT_EQ(nachbearbeitung, 0); // no master data
+    EXPECT_EQ(f.Seiten()->currentIndex(), 1);
+    EXPECT_TRUE(f.Knopf(u"Schliessen"_s)->isEnabled());
+    EXPECT_TRUE(f.Protokoll()->toPlainText().startsWith(
+        u"Folgende Tiere wurden nicht eingelesen,\nda die Ohrmarken nicht gültig waren\n\t"_s));
+
+    // The same delivery again changes nothing.
+    const QStringList vorher = rows(u"SELECT * FROM T_PROBEMELKEN_WERTE ORDER BY ID"_s);
+    EXPECT_EQ(f.ImportClick(), exchange::kImportFertig);
+    EXPECT_EQ(rows(u"SELECT * FROM T_PROBEMELKEN_WERTE ORDER BY ID"_s), vorher);
+}
+
+TEST_F(ADISImportFensterTest, MasterDataAsksFirstAndThenOffersThePostProcessing)
+{
+    TfrmADISImport f;
+    int nachbearbeitung = 0;
+    f.NachbearbeitungZeigen = [&](QWidget *) { ++nachbearbeitung; };
+    f.ADISDatei()->setText(lieferung());
+    f.Option(u"OStammdaten"_s)->click();
+    EXPECT_TRUE(f.Option(u"ONeueTiere"_s)->isEnabled());
+
+    boxes.press(MsgDlgBtn::No);
+    EXPECT_EQ(f.ImportClick(), 1);
+    EXPECT_EQ(boxes.texts(), QStringList{ADISStammdatenWarnung()});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_PROBEMELKEN"_s), QStringList{u"0"_s});
+    EXPECT_TRUE(f.Knopf(u"Import"_s)->isEnabled());
+    EXPECT_EQ(f.Seiten()->currentIndex(), 0);
+
+    boxes.press(MsgDlgBtn::Yes);
+    EXPECT_EQ(f.ImportClick(), exchange::kImportFertig);
+    EXPECT_TRUE(boxes.texts().last().endsWith(u"\nEine Nachbearbeitung ist notwendig."_s));
+    EXPECT_EQ(nachbearbeitung, 1);
+}
+
+TEST_F(ADISImportFensterTest, TheResultsOfTheEngineBecomeTheirMessages)
+{
+    struct Fall
+    {
+        int ergebnis;
+        bool nach;
+        MsgDlgType art;
+        QString text;
+    };
+    const Fall faelle[] = {
+        {0, true, MsgDlgType::Information,
+            u"Fertig\nEs wurden 12 Zeilen eingelesen.\nEine Nachbearbeitung ist notwendig."_s},
+        {-2, false, MsgDlgType::Error,
+            u"Es ist mindestens ein Fehler beim einlesen der ADIS-Datei "
+            u"aufgetreten.\n"
+            "Die genauen Fehler können Sie im Protokoll einsehen.\nEs wurden 12 "
+            "Zeilen "
+            "eingelesen."_s},
+        {-1, true, MsgDlgType::Error, u"Die Datei\n\n> x.ads <\n\nexistiert nicht."_s},
+        {-100, false, MsgDlgType::Information, u"Unbekannter Fehler"_s},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.ergebnis);
+        const TImportMeldung m = ADISImportMeldung(fall.ergebnis, 12, fall.nach, u"x.ads"_s);
+        EXPECT_EQ(m.art, fall.art);
+        EXPECT_EQ(m.text, fall.text);
+    }
+}
+
+TEST_F(ADISImportFensterTest, TheLogShowsAHeadingPerKindAndOneLinePerEntry)
+{
+    using exchange::ProtokollArt;
+    const std::vector<exchange::ProtokollEintrag> protokoll{
+        {ProtokollArt::Allgemein, 0, {}, {u"Abbruch"_s}},
+        {ProtokollArt::LOMUngueltig, 0, {}, {u"0007"_s}},
+        {ProtokollArt::ProbemelkenDatenFehler, 10, u"DE 09 000 00010"_s,
+            {u"10"_s, u"2024-13-01"_s}}};
+    EXPECT_EQ(ADISProtokollText(protokoll),
+        u"Folgende Fehler sind während des Imports aufgetreten\n\tAbbruch\n\n"
+        "Folgende Tiere wurden nicht eingelesen,\nda die Ohrmarken nicht gültig "
+        "waren\n\t0007\n\n"
+        "Folgende Probemelken konnten nicht eingelesen werden,\nda die Daten "
+        "fehlerhaft waren\n"
+        "\tDE 09 000 00010\t10\t2024-13-01"_s);
+}
+
+TEST_F(ADISImportFensterTest, ThePostProcessingPassesOnlyTheDatesInUse)
+{
+    TfrmImportNachbearbeitung n;
+    auto p = n.Parameterwerte();
+    EXPECT_EQ(p.alterDatum, QDate(1980, 1, 1));
+    EXPECT_EQ(p.abgangDatum, QDate(1990, 1, 1));
+    EXPECT_EQ(p.lomFalsch, u"T"_s);
+    n.AbgegangenVor()->click();
+    EXPECT_FALSE(n.AbgangDatum()->isEnabled());
+    EXPECT_EQ(n.Parameterwerte().abgangDatum, std::nullopt);
+    n.AbgegangenVor()->click();
+    n.AlteTiere()->click(); // both boxes stay checked but are disabled
+    EXPECT_TRUE(n.GeborenVor()->isChecked());
+    EXPECT_FALSE(n.GeborenVor()->isEnabled());
+    p = n.Parameterwerte();
+    EXPECT_EQ(p.alterDatum, std::nullopt);
+    EXPECT_EQ(p.abgangDatum, std::nullopt);
+    n.UngueltigeLOM()->click();
+    EXPECT_EQ(n.Parameterwerte().lomFalsch, u"F"_s);
+}
+
+TEST_F(ADISImportFensterTest, ThePostProcessingRemovesAnimalsBornBeforeTheDate)
+{
+    exec({u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, "
+          u"STATUS, STATUSEXT, "
+          "RASSE) VALUES (12, 'DE 09 000 00012', 'Uralt', '1978-05-01', 'W', 'L', 'N', 2)"_s});
+    TfrmImportNachbearbeitung n;
+    n.UngueltigeLOM()->click();
+    n.AusfuehrenClick();
+    EXPECT_EQ(boxes.texts(), QStringList{u"Die Nachbearbeitung ist abgeschlossen"_s});
+    EXPECT_EQ(n.result(), QDialog::Accepted);
+    EXPECT_EQ(rows(u"SELECT ID FROM T_STAMMDATEN ORDER BY ID"_s), (QStringList{u"10"_s, u"11"_s}));
+}
+
+// Pictures of both wizard pages and the post-processing dialog for a look by eye: only when
+// HV_BOVARO_BILDER names a folder (run under xvfb-run with QT_QPA_PLATFORM=xcb).
+TEST_F(ADISImportFensterTest, Bildschirmfotos)
+{
+    const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDER");
+    if (ordner.isEmpty())
+        GTEST_SKIP() << "HV_BOVARO_BILDER not set";
+    TfrmADISImport f;
+    f.ADISDatei()->setText(lieferung());
+    f.Option(u"OStammdaten"_s)->click();
+    f.show();
+    QApplication::processEvents();
+    f.grab().save(ordner + u"/import-seite1.png"_s);
+    f.NachbearbeitungZeigen = [&ordner](QWidget *owner) {
+        TfrmImportNachbearbeitung n(owner);
+        n.show();
+        QApplication::processEvents();
+        n.grab().save(ordner + u"/import-nachbearbeitung.png"_s);
+    };
+    boxes.press(MsgDlgBtn::Yes);
+    f.ImportClick();
+    QApplication::processEvents();
+    f.grab().save(ordner + u"/import-seite2.png"_s);
+}
