@@ -13,35 +13,37 @@ class THVDateEdit;
 // After an import with master data: removes old animals through
 // P_ERST_ALTE_TIERE_LOESCHEN
 // ("Ausführen") or leaves everything as it is ("Überspringen").
-class TfrmImportNachbearbeitung final : public QDialog {
-  Q_OBJECT
+class TfrmImportNachbearbeitung final : public QDialog
+{
+    Q_OBJECT
 public:
-  explicit TfrmImportNachbearbeitung(QWidget *owner = nullptr);
-  ~TfrmImportNachbearbeitung() override;
+    explicit TfrmImportNachbearbeitung(QWidget *owner = nullptr);
+    ~TfrmImportNachbearbeitung() override;
 
-  // The procedure's parameters as the boxes say: a date only when its box is
-  // checked and enabled; LOM_FALSCH "T" or "F".
-  struct Parameter {
-    std::optional<QDate> alterDatum;
-    std::optional<QDate> abgangDatum;
-    QString lomFalsch;
-  };
-  [[nodiscard]] Parameter Parameterwerte() const;
+    // The procedure's parameters as the boxes say: a date only when its box is
+    // checked and enabled; LOM_FALSCH "T" or "F".
+    struct Parameter
+    {
+        std::optional<QDate> alterDatum;
+        std::optional<QDate> abgangDatum;
+        QString lomFalsch;
+    };
+    [[nodiscard]] Parameter Parameterwerte() const;
 
-  // Runs the procedure in the dialog's transaction, commits, tells and closes
-  // with OK. A failure is rolled back and passes on; the dialog stays open.
-  void AusfuehrenClick();
+    // Runs the procedure in the dialog's transaction, commits, tells and closes
+    // with OK. A failure is rolled back and passes on; the dialog stays open.
+    void AusfuehrenClick();
 
-  [[nodiscard]] QCheckBox *AlteTiere() const;
-  [[nodiscard]] QCheckBox *GeborenVor() const;
-  [[nodiscard]] QCheckBox *AbgegangenVor() const;
-  [[nodiscard]] QCheckBox *UngueltigeLOM() const;
-  [[nodiscard]] THVDateEdit *AlterDatum() const;
-  [[nodiscard]] THVDateEdit *AbgangDatum() const;
+    [[nodiscard]] QCheckBox *AlteTiere() const;
+    [[nodiscard]] QCheckBox *GeborenVor() const;
+    [[nodiscard]] QCheckBox *AbgegangenVor() const;
+    [[nodiscard]] QCheckBox *UngueltigeLOM() const;
+    [[nodiscard]] THVDateEdit *AlterDatum() const;
+    [[nodiscard]] THVDateEdit *AbgangDatum() const;
 
 private:
-  void freigeben();
+    void freigeben();
 
-  struct Private;
-  std::unique_ptr<Private> d;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

@@ -4,6 +4,7 @@
 
 #include <core/Openers.h>
 
-void RegistriereMLPImportOeffner() {
-  RegistriereDialog<TfrmADISImport>(Dialog::ADISImport);
+void RegistriereMLPImportOeffner()
+{
+    RegistriereDialog<TfrmADISImport>(Dialog::ADISImport);
 }

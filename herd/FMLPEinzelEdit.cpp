@@ -157,7 +157,11 @@ TfrmMLPEinzelEdit::TfrmMLPEinzelEdit(QWidget *owner)
     resize(330, 520);
 }
 
-TfrmMLPEinzelEdit::~TfrmMLPEinzelEdit() = default;
+TfrmMLPEinzelEdit::~TfrmMLPEinzelEdit()
+{
+    // Closing tells the bound edits and the colour handler, which need d.
+    Daten().close();
+}
 
 void TfrmMLPEinzelEdit::GeheZuEinzelwert()
 {

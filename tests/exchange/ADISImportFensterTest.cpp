@@ -3,13 +3,13 @@
 // layout, the messages, and the post-processing dialog with its parameters.
 #include "../core/DatenmodulFixture.h"
 
-#include <adis/AdisSchreiber.h>
 #include <controls/HVDateEdit.h>
 #include <core/Grundeinstellungen.h>
 #include <exchange/ADISImportAnzeige.h>
 #include <exchange/FADISImport.h>
 #include <exchange/FImportNachbearbeitung.h>
 #include <exchange/MLPImport.h>
+#include <exchange/adis/AdisSchreiber.h>
 #include <support/ScriptedResponder.h>
 
 #include <QApplication>

@@ -113,7 +113,7 @@ TEST_F(MLPEditTest, TheProcedureListsTheCowsOfTheTestDayWithTheirLastResultAndCa
     EXPECT_EQ(rows(u"SELECT TIER, KNRDISPLAY, LKALBUNG, KALBSORT, TYP, MILCH, HARNSTOFF, ATYP, "
                    "AMILCH, AZELLZAHL, LTAGE FROM P_GET_MLP_EINZELWERTE(2) ORDER BY TIER"_s),
         (QStringList{u"10||2 01.06.2023|01.06.2023|1N|29,0|210|1N|31,5|120|256"_s,
-            u"11|7|2 20.01.2024|20.01.2024|||||2T|||"_s, u"12|3|||2A||||||"_s}));
+            u"11|7|2 20.01.2024|20.01.2024||||2T|||"_s, u"12|3|||2A||||||"_s}));
     // On the first day cow 11 stood in her first lactation; there is no earlier result.
     EXPECT_EQ(rows(u"SELECT TIER, LKALBUNG, ATYP FROM P_GET_MLP_EINZELWERTE(1) ORDER BY TIER"_s),
         (QStringList{u"10|2 01.06.2023|"_s, u"11|1 01.02.2022|"_s}));
@@ -185,7 +185,7 @@ TEST_F(MLPEditTest, AFarmerEntersEditsAndDeletesATestDayAHerdAverageAndACowsResu
     };
     f.EinzelBearbeiten();
     EXPECT_EQ(
-        rows(u"SELECT TIER, TYP, MILCH FROM T_PROBEMELKEN_WERTE"_s), QStringList{u"10|2T||"_s});
+        rows(u"SELECT TIER, TYP, MILCH FROM T_PROBEMELKEN_WERTE"_s), QStringList{u"10|2T|"_s});
 
     // Deleting: the herd average, then (after a No) the test day with everything in it.
     f.HerdeLoeschen();
