@@ -22,10 +22,11 @@ namespace {
 
 const QStringList &gespeicherteSpalten()
 {
-    static const QStringList spalten = {u"ID"_s, u"NUMMER"_s, u"KNR"_s, u"TRANSPONDER"_s, u"NAME"_s,
-        u"GEBDAT"_s, u"GESCHLECHT"_s, u"VATER"_s, u"VATERNR"_s, u"MUTTER"_s, u"MUTTERNR"_s,
-        u"GEKAUFT"_s, u"GEKAUFTBEM"_s, u"VERKAUFT"_s, u"VERKAUFTBEM"_s, u"RINDERN"_s, u"STATUS"_s,
-        u"STATUSEXT"_s, u"RASSE"_s, u"TROCKEN"_s, u"ABGANGSGRUND"_s};
+    static const QStringList spalten = {u"ID"_s, u"NUMMER"_s, u"KNR"_s, u"TRANSPONDER"_s,
+        u"NAME"_s, u"GEBDAT"_s, u"GESCHLECHT"_s, u"VATER"_s, u"VATERNR"_s, u"MUTTER"_s,
+        u"MUTTERNR"_s, u"GEKAUFT"_s, u"GEKAUFTBEM"_s, u"VERKAUFT"_s, u"VERKAUFTBEM"_s,
+        u"RINDERN"_s, u"STATUS"_s, u"STATUSEXT"_s, u"RASSE"_s, u"TROCKEN"_s,
+        u"ABGANGSGRUND"_s};
     return spalten;
 }
 
@@ -35,7 +36,8 @@ QString selectSql()
     QStringList felder;
     for (const QString &s : gespeicherteSpalten())
         felder.append(u"T."_s + s);
-    return u"SELECT "_s + felder.join(u", "_s) + uR"(,
+    return u"SELECT "_s + felder.join(u", "_s)
+        + uR"(,
     (SELECT FIRST 1 S.STATUSIDX FROM P_STATUS_INDEX(T.ID) S) STATUSIDX,
     CAST(HVBO_ALTER(T.GEBDAT, T.VERKAUFT, CAST(:HEUTE AS DATE)) AS VARCHAR(15)) T_ALTER,
     (SELECT FIRST 1 B.BEZEICHNUNG FROM P_GET_LETZTE_BETRIEBSSTAETTE(T.ID) P
@@ -51,8 +53,8 @@ QString insertSql()
     QStringList werte;
     for (const QString &s : gespeicherteSpalten())
         werte.append(u":"_s + s);
-    return u"INSERT INTO T_STAMMDATEN ("_s + gespeicherteSpalten().join(u", "_s) + u") VALUES ("_s
-        + werte.join(u", "_s) + u")"_s;
+    return u"INSERT INTO T_STAMMDATEN ("_s + gespeicherteSpalten().join(u", "_s)
+        + u") VALUES ("_s + werte.join(u", "_s) + u")"_s;
 }
 
 QString updateSql()
@@ -60,7 +62,8 @@ QString updateSql()
     QStringList zuweisungen;
     for (const QString &s : gespeicherteSpalten().mid(1))
         zuweisungen.append(s + u" = :"_s + s);
-    return u"UPDATE T_STAMMDATEN SET "_s + zuweisungen.join(u", "_s) + u" WHERE ID = :OLD_ID"_s;
+    return u"UPDATE T_STAMMDATEN SET "_s + zuweisungen.join(u", "_s)
+        + u" WHERE ID = :OLD_ID"_s;
 }
 
 const QString kFrageNeu = u"\n\nWollen Sie die Bearbeitung des neuen Tieres rückgängig machen?\n"
@@ -96,10 +99,7 @@ QTier::QTier(db::Transaction &transaction, QObject *parent)
     : db::DataSet(transaction, parent)
     , d(std::make_unique<Private>())
 {
-    setSql({.select = selectSql(),
-        .refresh = {},
-        .insert = insertSql(),
-        .update = updateSql(),
+    setSql({.select = selectSql(), .refresh = {}, .insert = insertSql(), .update = updateSql(),
         .remove = {}});
     setKeyFields({u"ID"_s});
     setGenerator(u"ID"_s, u"G_STAMMDATEN"_s);
@@ -176,8 +176,8 @@ void QTier::neuerDatensatz()
     if (d->anbindung.rasseVorgabe)
         rasse = d->anbindung.rasseVorgabe();
     if (!rasse) {
-        db::Query q(
-            transaction(), u"SELECT FIRST 1 ID FROM T_RASSEN WHERE VERWENDET = 'T' ORDER BY ID"_s);
+        db::Query q(transaction(),
+            u"SELECT FIRST 1 ID FROM T_RASSEN WHERE VERWENDET = 'T' ORDER BY ID"_s);
         q.execute();
         if (q.next())
             rasse = q.field(0).toInt();
@@ -321,7 +321,7 @@ QString QTier::abgangsgrundText(int abgangsgrund)
 {
     static const QStringList texte = {QString(), u"Verkauf zur Zucht"_s, u"Alter"_s,
         u"geringe Leistung"_s, u"Unfruchtbarkeit"_s, u"sonstige Krankheiten"_s,
-        u"Euterkrankheiten"_s, u"Melkbarkeit"_s, u"Klauen und Gliedmaßen"_s, u"sonstige Gründe"_s,
-        u"Stoffwechselkrankheiten"_s, u"Abgang des Betriebes"_s};
+        u"Euterkrankheiten"_s, u"Melkbarkeit"_s, u"Klauen und Gliedmaßen"_s,
+        u"sonstige Gründe"_s, u"Stoffwechselkrankheiten"_s, u"Abgang des Betriebes"_s};
     return abgangsgrund > 0 && abgangsgrund < texte.size() ? texte.at(abgangsgrund) : QString();
 }

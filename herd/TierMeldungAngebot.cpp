@@ -34,8 +34,8 @@ GespeicherteDaten gespeichert(db::Transaction &ta, int tierId)
 
 } // namespace
 
-void TierMeldungAngebot::bestimmen(db::Transaction &ta, bool neu, int tierId, const QDate &gekauft,
-    const QDate &verkauft, bool meldungAuto)
+void TierMeldungAngebot::bestimmen(db::Transaction &ta, bool neu, int tierId,
+    const QDate &gekauft, const QDate &verkauft, bool meldungAuto)
 {
     bool zugang = gekauft.isValid();
     bool abgang = verkauft.isValid();

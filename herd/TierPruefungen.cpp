@@ -56,10 +56,14 @@ const std::vector<Pruefung> &pruefungen()
             u"Das Tier kann nicht männlich sein,\nda Besamungen und/oder Kalbungen vorhanden "
             u"sind.",
             [](const TierPruefDaten &d) {
-                return d.geschlecht == u"M" && (d.anzahlBesamungen > 0 || d.anzahlKalbungen > 0);
+                return d.geschlecht == u"M"
+                    && (d.anzahlBesamungen > 0 || d.anzahlKalbungen > 0);
             }},
-        {TierFeld::Art, u"Die Art \"Mutterkuh\" kann nicht für\nmännliche Tiere vergeben werden.",
-            [](const TierPruefDaten &d) { return d.statusExt == u"M" && d.geschlecht != u"W"; }},
+        {TierFeld::Art,
+            u"Die Art \"Mutterkuh\" kann nicht für\nmännliche Tiere vergeben werden.",
+            [](const TierPruefDaten &d) {
+                return d.statusExt == u"M" && d.geschlecht != u"W";
+            }},
         {TierFeld::Gekauft, u"Das Gekauft-Datum darf nicht vor dem Geburtsdatum sein.",
             [](const TierPruefDaten &d) { return nach(d.gebdat, d.gekauft); }},
         {TierFeld::Verkauft, u"Das Verkauft-Datum darf nicht vor dem Geburtsdatum sein.",
@@ -107,7 +111,8 @@ const std::vector<Pruefung> &pruefungen()
             u"Der Status \"nicht trächtig\" macht keinen Sinn,\nda keine Besamung vorhanden "
             u"ist.",
             [](const TierPruefDaten &d) { return d.status == u"N" && !hatBesamungen(d); }},
-        {TierFeld::Art, u"Die Art \"Mutterkuh\" macht keinen Sinn,\nda das Tier keine Kuh ist.",
+        {TierFeld::Art,
+            u"Die Art \"Mutterkuh\" macht keinen Sinn,\nda das Tier keine Kuh ist.",
             [](const TierPruefDaten &d) { return d.statusExt == u"M" && !istKuh(d); }},
     };
     return liste;

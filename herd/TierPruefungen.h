@@ -13,7 +13,7 @@ enum class TierFeld {
     Gekauft,
     Verkauft,
     Maennlich, // the "m" button of the sex
-    Art, // STATUSEXT
+    Art,       // STATUSEXT
     Rindern,
     Trocken,
     Status,
@@ -30,8 +30,8 @@ struct TierPruefDaten
     QDate rindern;
     QDate trocken;
     QString geschlecht; // "W" or "M"
-    QString status; // one letter
-    QString statusExt; // "N", "P", "M"
+    QString status;     // one letter
+    QString statusExt;  // "N", "P", "M"
     int anzahlKalbungen = 0;
     int anzahlBesamungen = 0; // current inseminations
     QDate heute;
