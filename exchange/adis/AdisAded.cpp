@@ -185,6 +185,7 @@ struct Lauf
                     d.aufloesung = 0;
                 if (!ok || d.lange == 0 || d.aufloesung > d.lange)
                     fehlerhaft = true;
+                a.definition.push_back(d);
             }
             if (!trimme(def.substr(anzahl * 11)).empty() || (anzahl == 0 && !trimme(def).empty()))
                 fehlerhaft = true;
@@ -272,11 +273,8 @@ struct Lauf
             const std::size_t stop = ersteSteuerung(text, i, ende);
             const bool zeilenende = stop < ende && (text[stop] == '\r' || text[stop] == '\n');
             bool gut;
-            if (stop == ende && stop == i) {
-                // Nothing left: the end of the file gives an empty, invalid last line.
-                ++schlechte;
+            if (stop == ende && stop == i) // nothing left; a final line end is no bad line
                 break;
-            }
             if (stop < ende && !zeilenende) {
                 gut = false; // a control character cuts the line here
                 letzteWarEnde = false;

@@ -248,7 +248,7 @@ TEST(AdisLeser, ReadsFilesAndAppends)
     const QString pfad = dir.filePath(QStringLiteral("probe.ads"));
     QFile f(pfad);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray::fromStdString(kDef + "\r\nVN80000120240229000125M\xfcller\r\nZN\r\n"));
+    f.write(QByteArray::fromStdString(kDef + "\r\nVN80000120240229000125J\xfcrg\r\nZN\r\n"));
     f.close();
     const Leser l = leser();
     Datei d;
@@ -257,7 +257,7 @@ TEST(AdisLeser, ReadsFilesAndAppends)
     ASSERT_EQ(d.abschnitte.size(), 1u);
     ASSERT_EQ(d.abschnitte[0].inhalt.size(), 2u);
     EXPECT_EQ(d.abschnitte[0].inhalt[1].userInfo, 7);
-    EXPECT_EQ(wert(l, d, 0, 1, 100003), "M\xfcller"); // Latin-1 as in the file
+    EXPECT_EQ(wert(l, d, 0, 1, 100003), "J\xfcrg"); // Latin-1 as in the file
     EXPECT_FALSE(l.lesen(dir.filePath(QStringLiteral("fehlt.ads")).toStdString(), d));
     EXPECT_EQ(d.abschnitte[0].inhalt.size(), 2u); // unchanged
 }
@@ -277,12 +277,13 @@ TEST(AdisSchreiber, WritesLinesTheReaderReads)
     EXPECT_EQ(z[1].substr(38, 24), "HV Bovaro               ");
     EXPECT_EQ(z[2], "DN3900200030000106000300197042");
     EXPECT_EQ(z[3], "VN3900200000170235");
-    EXPECT_EQ(z[4], "RN3900020031200706");
+    EXPECT_EQ(z[4], "RN39000200312007060");
     EXPECT_EQ(z[5], "EN");
     EXPECT_EQ(z[6], "ZN");
     std::string text;
     for (const auto &zeile : z)
-        text += zeile + "\r\n";
+        if (zeile[0] != 'R') // a request goes to the other side; the reader does not take it
+            text += zeile + "\r\n";
     Leser l({{300197, ElementTyp::Numerisch}, {300001, ElementTyp::Numerisch}});
     Datei d;
     l.lesenText(text, d);
