@@ -64,14 +64,18 @@ int MLPImport::Private::importAdis(std::string_view inhalt, const QString &name)
     position(0);
     leser.lesenText(inhalt, adisDaten, false, 0);
     // A cut-off file or a broken definition is refused as a whole: its data cannot be trusted.
-    for (const adis::Hinweis &h : adisDaten.hinweise) {
-        if (h.art == adis::Hinweis::Art::EndeFehlt
-            || (h.art == adis::Hinweis::Art::DefinitionFehlerhaft && !adisDaten.leer())) {
-            log(ProtokollArt::Allgemein, 0,
-                {QStringLiteral("Die Datei %1 wurde nicht eingelesen. %2")
-                        .arg(name, QString::fromUtf8(h.text()))});
-            adisDaten.leeren();
-            return kImportLesefehler;
+    // A cut-off file is named as such, whatever broke at the cut.
+    if (!adisDaten.leer()) {
+        for (const auto art : {adis::Hinweis::Art::EndeFehlt, adis::Hinweis::Art::DefinitionFehlerhaft}) {
+            for (const adis::Hinweis &h : adisDaten.hinweise) {
+                if (h.art != art)
+                    continue;
+                log(ProtokollArt::Allgemein, 0,
+                    {QStringLiteral("Die Datei %1 wurde nicht eingelesen. %2")
+                            .arg(name, QString::fromUtf8(h.text()))});
+                adisDaten.leeren();
+                return kImportLesefehler;
+            }
         }
     }
     if (adisDaten.leer())

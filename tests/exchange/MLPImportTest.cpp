@@ -177,7 +177,7 @@ TEST_F(MLPImportTest, DeliveryFillsTheTablesAndASecondImportChangesNothing)
     EXPECT_EQ(wert(QStringLiteral("SELECT NAME || '/' || GESCHLECHT || '/' || GEBDAT || '/' || "
                                   "KNR FROM T_STAMMDATEN WHERE NUMMER_NUM = 276000912300003")),
         db::Value(QStringLiteral("Kuh 3/W/2018-01-04/4")));
-    EXPECT_EQ(wert(QStringLiteral("SELECT GESCHLECHT FROM T_KALBUNGEN k JOIN T_STAMMDATEN s ON "
+    EXPECT_EQ(wert(QStringLiteral("SELECT k.GESCHLECHT FROM T_KALBUNGEN k JOIN T_STAMMDATEN s ON "
                                   "s.ID = k.TIER WHERE s.NUMMER_NUM = 276000912300006")),
         db::Value(QStringLiteral("WWW")));
     EXPECT_EQ(wert(QStringLiteral("SELECT FETTPRO FROM T_PROBEMELKEN_HERDE WHERE BETRIEB = "
