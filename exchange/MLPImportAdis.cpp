@@ -38,7 +38,7 @@ void jedeZeile(MLPImport::Private &p, std::uint32_t entitaet, const QString &ber
     int nr = 0;
     for (int a : p.adisDaten.abschnitteVon(entitaet)) {
         const int zeilen
-            = static_cast<int>(p.adisDaten.abschnitte[static_cast<std::size_t>(a)].inhalt.size());
+            = static_cast<int>(p.adisDaten.abschnitte[static_cast<std::size_t>(a)].zeilen());
         for (int z = 0; z < zeilen; ++z) {
             p.position(++nr);
             f(a, z);
@@ -66,7 +66,8 @@ int MLPImport::Private::importAdis(std::string_view inhalt, const QString &name)
     // A cut-off file or a broken definition is refused as a whole: its data cannot be trusted.
     // A cut-off file is named as such, whatever broke at the cut.
     if (!adisDaten.leer()) {
-        for (const auto art : {adis::Hinweis::Art::EndeFehlt, adis::Hinweis::Art::DefinitionFehlerhaft}) {
+        for (const auto art :
+            {adis::Hinweis::Art::EndeFehlt, adis::Hinweis::Art::DefinitionFehlerhaft}) {
             for (const adis::Hinweis &h : adisDaten.hinweise) {
                 if (h.art != art)
                     continue;
@@ -536,7 +537,7 @@ void MLPImport::Private::adisPMTag()
     double groesster = 0;
     for (int a : adisDaten.abschnitteVon(880006)) {
         const int zeilen
-            = static_cast<int>(adisDaten.abschnitte[static_cast<std::size_t>(a)].inhalt.size());
+            = static_cast<int>(adisDaten.abschnitte[static_cast<std::size_t>(a)].zeilen());
         QString w;
         for (int z = 0; z < zeilen; ++z)
             if (adisWert(a, z, 900026, w))

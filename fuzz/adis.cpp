@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -26,10 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string wert;
     for (int a = 0; a < static_cast<int>(daten.abschnitte.size()); ++a) {
         const auto &abschnitt = daten.abschnitte[static_cast<std::size_t>(a)];
-        for (int z = 0; z < static_cast<int>(abschnitt.inhalt.size()); ++z)
+        for (int z = 0; z < static_cast<int>(abschnitt.zeilen()); ++z)
             for (const auto &def : abschnitt.definition)
                 leser.wert(daten, a, z, def.ddnr, wert);
     }
+    // The rows cut on access are exactly the rows counted while reading.
+    if (daten.sortierung().size() != daten.zeilenGesamt())
+        std::abort();
     for (const auto &h : daten.hinweise)
         (void)h.text();
 

@@ -89,7 +89,7 @@ void leser(qint64 megabytes)
     const double lesen = besteVon3([&] {
         adis::Datei d;
         l.lesen(pfad.toStdString(), d);
-        zeilen = d.sortierung.size();
+        zeilen = d.zeilenGesamt();
     });
     std::size_t zeichen = 0;
     const double formatiert = besteVon3([&] {
@@ -98,7 +98,7 @@ void leser(qint64 megabytes)
         std::string w;
         zeichen = 0;
         for (int a = 0; a < static_cast<int>(d.abschnitte.size()); ++a)
-            for (int z = 0; z < static_cast<int>(d.abschnitte[a].inhalt.size()); ++z)
+            for (int z = 0; z < static_cast<int>(d.abschnitte[a].zeilen()); ++z)
                 for (const auto &def : d.abschnitte[a].definition)
                     if (l.wert(d, a, z, def.ddnr, w))
                         zeichen += w.size();

@@ -72,7 +72,7 @@ TEST(AdisLeser, ReadsDefinitionsAndValuesInFileOrder)
     EXPECT_EQ(a.definition[1].ddnr, 100002u);
     EXPECT_EQ(a.definition[1].lange, 6);
     EXPECT_EQ(a.definition[1].aufloesung, 1);
-    ASSERT_EQ(a.inhalt.size(), 2u);
+    ASSERT_EQ(a.zeilen(), 2u);
     EXPECT_EQ(wert(l, d, 1, 0, 100001), "29.02.2024");
     EXPECT_EQ(wert(l, d, 1, 0, 100002), "12,5");
     EXPECT_EQ(l.formatiere("000125", a.definition[1]), "  12,5");
@@ -80,9 +80,9 @@ TEST(AdisLeser, ReadsDefinitionsAndValuesInFileOrder)
     EXPECT_EQ(wert(l, d, 1, 1, 100001), "31.12.1999");
     EXPECT_EQ(wert(l, d, 1, 1, 100002), "<kein>"); // question marks: unknown
     EXPECT_EQ(wert(l, d, 1, 0, 999999), "<kein>"); // not defined
-    ASSERT_EQ(d.sortierung.size(), 3u);
-    EXPECT_EQ(d.sortierung[2].abschnitt, 1);
-    EXPECT_EQ(d.sortierung[2].zeile, 1);
+    ASSERT_EQ(d.sortierung().size(), 3u);
+    EXPECT_EQ(d.sortierung()[2].abschnitt, 1);
+    EXPECT_EQ(d.sortierung()[2].zeile, 1);
     EXPECT_EQ(d.abschnitteVon(800001), std::vector<int>{1});
     EXPECT_EQ(d.zeilenVon(800001), 2u);
 }
@@ -141,7 +141,7 @@ TEST(AdisLeser, BadLinesAreCountedAndTenInARowDiscardEverything)
         Datei d;
         l.lesenText(text, d);
         EXPECT_EQ(d.abschnitte.empty(), schlechte == 10);
-        EXPECT_EQ(d.sortierung.empty(), schlechte == 10);
+        EXPECT_EQ(d.sortierung().empty(), schlechte == 10);
     }
     // A read with too many bad lines also drops what an earlier read appended.
     Datei d;
@@ -164,7 +164,7 @@ TEST(AdisLeser, ValueBeforeItsDefinitionIsABadLine)
     Datei d;
     Leser().lesenText("VN800001abc\n" + kDef + "\nZN\n", d);
     ASSERT_EQ(d.abschnitte.size(), 1u);
-    EXPECT_TRUE(d.abschnitte[0].inhalt.empty());
+    EXPECT_TRUE(d.abschnitte[0].zeilen() == 0);
     ASSERT_FALSE(d.hinweise.empty());
     EXPECT_EQ(d.hinweise[0].art, Hinweis::Art::OhneDefinition);
     EXPECT_EQ(d.hinweise[0].text(), "Zeile 1: Für diese Werte fehlt die Definition.");
@@ -182,9 +182,9 @@ TEST(AdisLeser, RepeatedDefinitionKeepsItsSectionOtherItemsStartANewOne)
         d);
     ASSERT_EQ(d.abschnitte.size(), 2u);
     // After the repeat the values still go to the newest section of the entity.
-    ASSERT_EQ(d.abschnitte[1].inhalt.size(), 2u);
+    ASSERT_EQ(d.abschnitte[1].zeilen(), 2u);
     EXPECT_EQ(wert(l, d, 1, 1, 100003), "Clara");
-    EXPECT_EQ(d.abschnitte[0].inhalt.size(), 1u);
+    EXPECT_EQ(d.abschnitte[0].zeilen(), 1u);
 }
 
 TEST(AdisLeser, DefinitionRestShorterThanAGroupIsIgnoredAndNoted)
@@ -220,7 +220,7 @@ TEST(AdisLeser, ControlCharacterEndsTheLineAndTheRestIsReadAsANewLine)
     Datei d;
     lies(l, kDef + "\nVN80000120240229000125Anna \tVN80000120240301000010Berta\nZN\n", d);
     ASSERT_EQ(d.abschnitte.size(), 1u);
-    ASSERT_EQ(d.abschnitte[0].inhalt.size(), 1u);
+    ASSERT_EQ(d.abschnitte[0].zeilen(), 1u);
     EXPECT_EQ(wert(l, d, 0, 0, 100003), "Berta");
 }
 
@@ -255,11 +255,11 @@ TEST(AdisLeser, ReadsFilesAndAppends)
     ASSERT_TRUE(l.lesen(pfad.toStdString(), d));
     ASSERT_TRUE(l.lesen(pfad.toStdString(), d, true, 7));
     ASSERT_EQ(d.abschnitte.size(), 1u);
-    ASSERT_EQ(d.abschnitte[0].inhalt.size(), 2u);
-    EXPECT_EQ(d.abschnitte[0].inhalt[1].userInfo, 7);
+    ASSERT_EQ(d.abschnitte[0].zeilen(), 2u);
+    EXPECT_EQ(d.zeile(0, 1).userInfo, 7);
     EXPECT_EQ(wert(l, d, 0, 1, 100003), "J\xfcrg"); // Latin-1 as in the file
     EXPECT_FALSE(l.lesen(dir.filePath(QStringLiteral("fehlt.ads")).toStdString(), d));
-    EXPECT_EQ(d.abschnitte[0].inhalt.size(), 2u); // unchanged
+    EXPECT_EQ(d.abschnitte[0].zeilen(), 2u); // unchanged
 }
 
 // Written by the writer, read by the reader: the round trip of the standard's layout.
