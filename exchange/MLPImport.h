@@ -122,8 +122,10 @@ public:
     // The last import's log: sorted by kind, ear tag and first value, duplicates removed.
     [[nodiscard]] const std::vector<ProtokollEintrag> &protokoll() const;
 
-private:
     struct Private;
+
+private:
+    void protokollAbschliessen();
     std::unique_ptr<Private> d;
 };
 

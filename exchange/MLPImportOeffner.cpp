@@ -1,5 +1,4 @@
-#include "MLPImportOeffner.h"
-
+#include "ExchangeOeffner.h"
 #include "FADISImport.h"
 
 #include <core/Openers.h>

@@ -7,6 +7,11 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace adis {
 
 namespace {
@@ -99,29 +104,82 @@ Status statusVon(char c, bool &gueltig)
     }
 }
 
-// Offset of the first byte below 32 at or after von, or ende. Eight bytes at a time: the
-// files are long runs of printable text.
-std::size_t ersteSteuerung(const char *text, std::size_t von, std::size_t ende)
+// The first byte below 32 at or after von, or bis. Eight bytes at a time: the files are long
+// runs of printable text.
+const char *ersteSteuerung(const char *von, const char *bis)
 {
     constexpr std::uint64_t k01 = 0x0101010101010101ULL;
     constexpr std::uint64_t k80 = 0x8080808080808080ULL;
-    std::size_t i = von;
-    while (i + 8 <= ende) {
+    const char *i = von;
+    while (bis - i >= 8) {
         std::uint64_t x;
-        std::memcpy(&x, text + i, 8);
+        std::memcpy(&x, i, 8);
         // A byte below 32 (0x20) gives its high bit here; bytes of 0x80 and more are masked out.
         if (((x - k01 * 0x20) & ~x & k80) != 0)
             break;
         i += 8;
     }
-    while (i < ende && static_cast<unsigned char>(text[i]) >= 32)
+    while (i < bis && static_cast<unsigned char>(*i) >= 32)
         ++i;
     return i;
 }
 
+// Splits text into lines as the format reads them: line ends (CR, LF) before a line are
+// skipped; a line ends at CR or LF, or is cut at any other control character (then invalid, and
+// what follows starts the next line). f(line, length, cut) for each line.
+template <typename F> void jedeZeileIn(const char *von, const char *bis, F &&f)
+{
+    const char *i = von;
+    for (;;) {
+        while (i < bis && (*i == '\r' || *i == '\n'))
+            ++i;
+        if (i >= bis)
+            return;
+        // The line end is found by memchr, then the line is checked in cache.
+        const void *lf = std::memchr(i, '\n', static_cast<std::size_t>(bis - i));
+        const char *stop = ersteSteuerung(i, lf ? static_cast<const char *>(lf) : bis);
+        const bool abgeschnitten = stop < bis && *stop != '\r' && *stop != '\n';
+        if (!f(i, static_cast<std::size_t>(stop - i), abgeschnitten))
+            return;
+        i = stop < bis ? stop + 1 : bis;
+    }
+}
+
+bool entitaet(std::string_view zeile, std::uint32_t &ddnr)
+{
+    ddnr = static_cast<std::uint32_t>(
+        std::clamp<long long>(zahlOderNull(zeile.substr(2, 6)), 0, 0xFFFFFFFFLL));
+    return true;
+}
+
+struct SortBlock
+{
+    int abschnitt;
+    std::uint32_t erste;
+    std::uint32_t anzahl;
+};
+
+} // namespace
+
+struct Datei::Intern
+{
+    std::vector<std::unique_ptr<std::string>> texte; // text given in memory
+    struct Abbildung
+    {
+        void *adresse = nullptr;
+        std::size_t groesse = 0;
+        ~Abbildung() { munmap(adresse, groesse); }
+    };
+    std::vector<std::unique_ptr<Abbildung>> abbildungen; // mapped files
+    std::vector<SortBlock> sortierung;
+};
+
+namespace {
+
 struct Lauf
 {
     Datei &daten;
+    Datei::Intern &intern;
     int userInfo;
     int schlechte = 0;
     long long zeileNr = 0;
@@ -131,6 +189,9 @@ struct Lauf
     std::unordered_map<std::string, int> definitionen;
     std::uint32_t cacheDDNr = 0;
     int cacheIndex = -1;
+    int letzterAbschnitt = -1; // the section of the last value line of this read
+    char letzteEntitaet[6] = {0, 0, 0, 0, 0, 0};
+    std::uint32_t letzteDDNr = 0;
 
     void hinweis(Hinweis::Art art, long long zeile)
     {
@@ -177,16 +238,14 @@ struct Lauf
                 Definition d;
                 d.ddnr = static_cast<std::uint32_t>(
                     std::clamp<long long>(zahlOderNull(gruppe.substr(2, 6)), 0, 999999));
-                d.lange = static_cast<int>(zahlOderNull(gruppe.substr(8, 2)));
-                d.aufloesung = static_cast<int>(zahlOderNull(gruppe.substr(10, 1)));
-                if (d.lange < 0)
-                    d.lange = 0;
-                if (d.aufloesung < 0)
-                    d.aufloesung = 0;
+                d.lange = std::max(0, static_cast<int>(zahlOderNull(gruppe.substr(8, 2))));
+                d.aufloesung = std::max(0, static_cast<int>(zahlOderNull(gruppe.substr(10, 1))));
                 if (!ok || d.lange == 0 || d.aufloesung > d.lange)
                     fehlerhaft = true;
+                a.breite += static_cast<std::size_t>(d.lange);
+                a.definition.push_back(d);
             }
-            if (!trimme(def.substr(anzahl * 11)).empty() || (anzahl == 0 && !trimme(def).empty()))
+            if (!trimme(def.substr(anzahl * 11)).empty())
                 fehlerhaft = true;
             if (fehlerhaft)
                 hinweis(Hinweis::Art::DefinitionFehlerhaft, zeileNr);
@@ -200,7 +259,7 @@ struct Lauf
         schlechte = 0;
     }
 
-    void wert(std::size_t anfang, std::size_t laenge, std::uint32_t ddnr, Status status)
+    void wert(const char *linie, std::size_t laenge, std::uint32_t ddnr)
     {
         int index = -1;
         if (cacheIndex >= 0 && cacheDDNr == ddnr) {
@@ -219,25 +278,26 @@ struct Lauf
             return;
         }
         Abschnitt &a = daten.abschnitte[static_cast<std::size_t>(index)];
-        Zeile z;
-        z.anfang = laenge > 8 ? anfang + 8 : anfang + laenge;
-        z.laenge = laenge > 8 ? static_cast<std::uint32_t>(laenge - 8) : 0;
-        z.status = status;
-        z.userInfo = userInfo;
-        std::size_t breite = 0;
-        for (const Definition &d : a.definition)
-            breite += static_cast<std::size_t>(d.lange);
-        if (z.laenge < breite)
+        if (index == letzterAbschnitt && !a.bloecke.empty()) {
+            Block &b = a.bloecke.back();
+            b.ende = linie + laenge;
+            ++b.anzahl;
+            ++intern.sortierung.back().anzahl;
+        } else {
+            a.bloecke.push_back({linie, linie + laenge, a.anzahl, 1, userInfo});
+            intern.sortierung.push_back({index, a.anzahl, 1});
+            letzterAbschnitt = index;
+        }
+        ++a.anzahl;
+        if (laenge < 8 + a.breite)
             hinweis(Hinweis::Art::ZuKurz, zeileNr);
-        daten.sortierung.push_back({index, static_cast<int>(a.inhalt.size())});
-        a.inhalt.push_back(z);
         schlechte = 0;
     }
 
-    // One line of the text (no control characters in it); false when it is invalid.
-    bool zeile(std::size_t anfang, std::size_t laenge)
+    // One line (no control characters in it); false when it is invalid.
+    bool zeile(const char *linie, std::size_t laenge)
     {
-        const std::string_view s(daten.text.data() + anfang, laenge);
+        const std::string_view s(linie, laenge);
         if (s.size() < 2)
             return false;
         const char art = s[0];
@@ -250,59 +310,51 @@ struct Lauf
         letzteWarEnde = art == 'Z';
         if (art != 'D' && art != 'V')
             return true;
-        const std::uint32_t ddnr = static_cast<std::uint32_t>(
-            std::clamp<long long>(zahlOderNull(s.substr(2, 6)), 0, 0xFFFFFFFFLL));
+        // Most lines name the entity of the line before.
+        std::uint32_t ddnr = letzteDDNr;
+        if (s.size() < 8 || std::memcmp(letzteEntitaet, linie + 2, 6) != 0) {
+            entitaet(s, ddnr);
+            if (s.size() >= 8) {
+                std::memcpy(letzteEntitaet, linie + 2, 6);
+                letzteDDNr = ddnr;
+            } else {
+                letzteEntitaet[0] = 0;
+            }
+        }
         if (art == 'D')
             definition(s, ddnr, status);
         else
-            wert(anfang, laenge, ddnr, status);
+            wert(linie, laenge, ddnr);
         return true;
     }
 
     // False when the read ended with too many bad lines.
-    bool alle(std::size_t von)
+    bool alle(const char *von, const char *bis)
     {
-        const char *text = daten.text.data();
-        const std::size_t ende = daten.text.size();
-        std::size_t i = von;
-        for (;;) {
-            while (i < ende && (text[i] == '\r' || text[i] == '\n'))
-                ++i;
+        bool gut = true;
+        jedeZeileIn(von, bis, [&](const char *linie, std::size_t laenge, bool abgeschnitten) {
             ++zeileNr;
-            const std::size_t stop = ersteSteuerung(text, i, ende);
-            const bool zeilenende = stop < ende && (text[stop] == '\r' || text[stop] == '\n');
-            bool gut;
-            if (stop == ende && stop == i) {
-                // Nothing left: the end of the file gives an empty, invalid last line.
-                ++schlechte;
-                break;
-            }
-            if (stop < ende && !zeilenende) {
-                gut = false; // a control character cuts the line here
-                letzteWarEnde = false;
-            } else {
-                gut = zeile(i, stop - i);
-            }
-            if (!gut) {
+            if (abgeschnitten || !zeile(linie, laenge)) {
                 letzteWarEnde = false;
                 hinweis(Hinweis::Art::ZeileUngueltig, zeileNr);
-                ++schlechte;
+                if (++schlechte > kMaxSchlechteZeilen) {
+                    gut = false;
+                    return false;
+                }
             }
-            if (schlechte > kMaxSchlechteZeilen)
-                return false;
-            i = stop < ende ? stop + 1 : ende;
-        }
-        return schlechte <= kMaxSchlechteZeilen;
+            return true;
+        });
+        return gut;
     }
 };
 
-void lies(std::size_t von, Datei &daten, int userInfo)
+void lies(const char *von, const char *bis, Datei &daten, int userInfo)
 {
-    Lauf lauf{daten, userInfo};
+    Lauf lauf{daten, daten.intern(), userInfo};
     lauf.vorbereiten();
-    if (!lauf.alle(von)) {
+    if (!lauf.alle(von, bis)) {
         daten.abschnitte.clear();
-        daten.sortierung.clear();
+        daten.intern().sortierung.clear();
         lauf.hinweis(Hinweis::Art::Abgebrochen, lauf.zeileNr);
         return;
     }
@@ -334,12 +386,37 @@ std::string Hinweis::text() const
     return s;
 }
 
+Datei::Datei()
+    : d(std::make_unique<Intern>())
+{
+}
+Datei::~Datei() = default;
+Datei::Datei(Datei &&) noexcept = default;
+Datei &Datei::operator=(Datei &&) noexcept = default;
+
 void Datei::leeren()
 {
     abschnitte.clear();
-    sortierung.clear();
     hinweise.clear();
-    text.clear();
+    d = std::make_unique<Intern>();
+}
+
+std::vector<SortInfo> Datei::sortierung() const
+{
+    std::vector<SortInfo> ergebnis;
+    ergebnis.reserve(zeilenGesamt());
+    for (const SortBlock &b : d->sortierung)
+        for (std::uint32_t i = 0; i < b.anzahl; ++i)
+            ergebnis.push_back({b.abschnitt, static_cast<int>(b.erste + i)});
+    return ergebnis;
+}
+
+std::size_t Datei::zeilenGesamt() const
+{
+    std::size_t n = 0;
+    for (const Abschnitt &a : abschnitte)
+        n += a.anzahl;
+    return n;
 }
 
 std::vector<int> Datei::abschnitteVon(std::uint32_t ddnr) const
@@ -356,7 +433,7 @@ std::size_t Datei::zeilenVon(std::uint32_t ddnr) const
     std::size_t n = 0;
     for (const Abschnitt &a : abschnitte)
         if (a.ddnr == ddnr)
-            n += a.inhalt.size();
+            n += a.anzahl;
     return n;
 }
 
@@ -371,10 +448,43 @@ int Datei::feldIndex(int abschnitt, std::uint32_t item) const
     return -1;
 }
 
+const Zeile &Datei::zeile(int abschnitt, int zeile) const
+{
+    const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
+    if (a.m_zeilen.size() != a.anzahl) {
+        // Cut the section's runs into its rows: the valid value lines of its entity.
+        a.m_zeilen.clear();
+        a.m_zeilen.reserve(a.anzahl);
+        for (const Block &b : a.bloecke) {
+            std::uint32_t gefunden = 0;
+            jedeZeileIn(
+                b.anfang, b.ende, [&](const char *linie, std::size_t laenge, bool abgeschnitten) {
+                    bool gueltig = false;
+                    std::uint32_t ddnr = 0;
+                    if (!abgeschnitten && laenge >= 2 && linie[0] == 'V') {
+                        const Status status = statusVon(linie[1], gueltig);
+                        if (gueltig && entitaet(std::string_view(linie, laenge), ddnr)
+                            && ddnr == a.ddnr) {
+                            Zeile z;
+                            z.werte = laenge > 8 ? linie + 8 : linie + laenge;
+                            z.laenge = laenge > 8 ? static_cast<std::uint32_t>(laenge - 8) : 0;
+                            z.status = status;
+                            z.userInfo = b.userInfo;
+                            a.m_zeilen.push_back(z);
+                            ++gefunden;
+                        }
+                    }
+                    return gefunden < b.anzahl;
+                });
+        }
+    }
+    return a.m_zeilen.at(static_cast<std::size_t>(zeile));
+}
+
 std::string_view Datei::roh(int abschnitt, int zeile, int feld) const
 {
     const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
-    const Zeile &z = a.inhalt.at(static_cast<std::size_t>(zeile));
+    const Zeile &z = this->zeile(abschnitt, zeile);
     std::size_t pos = 0;
     for (int i = 0; i < feld; ++i)
         pos += static_cast<std::size_t>(a.definition[static_cast<std::size_t>(i)].lange);
@@ -383,7 +493,7 @@ std::string_view Datei::roh(int abschnitt, int zeile, int feld) const
     const std::size_t n = std::min<std::size_t>(
         static_cast<std::size_t>(a.definition.at(static_cast<std::size_t>(feld)).lange),
         z.laenge - pos);
-    return std::string_view(text.data() + z.anfang + pos, n);
+    return std::string_view(z.werte + pos, n);
 }
 
 Leser::Leser(ElementTypen typen, Formate formate)
@@ -400,36 +510,30 @@ ElementTyp Leser::typ(std::uint32_t item) const
 
 bool Leser::lesen(const std::string &pfad, Datei &daten, bool anhaengen, int userInfo) const
 {
-    std::FILE *f = std::fopen(pfad.c_str(), "rb");
-    if (!f)
+    const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::string inhalt;
-    char puffer[1 << 16];
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long groesse = std::ftell(f);
-        if (groesse > 0)
-            inhalt.reserve(static_cast<std::size_t>(groesse));
-        std::fseek(f, 0, SEEK_SET);
-    }
-    for (;;) {
-        const std::size_t n = std::fread(puffer, 1, sizeof puffer, f);
-        inhalt.append(puffer, n);
-        if (n < sizeof puffer)
-            break;
-    }
-    const bool fehler = std::ferror(f) != 0;
-    std::fclose(f);
-    if (fehler)
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return false;
-    if (!anhaengen) {
+    }
+    const auto groesse = static_cast<std::size_t>(st.st_size);
+    // The file is mapped, not copied: the rows point into the mapping.
+    void *adresse = groesse > 0 ? ::mmap(nullptr, groesse, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    ::close(fd);
+    if (adresse == MAP_FAILED)
+        return false;
+    if (!anhaengen)
         daten.leeren();
-        daten.text = std::move(inhalt);
-        lies(0, daten, userInfo);
-    } else {
-        const std::size_t von = daten.text.size();
-        daten.text += inhalt;
-        lies(von, daten, userInfo);
-    }
+    if (!adresse)
+        return lies(nullptr, nullptr, daten, userInfo), true;
+    auto abbildung = std::make_unique<Datei::Intern::Abbildung>();
+    abbildung->adresse = adresse;
+    abbildung->groesse = groesse;
+    daten.intern().abbildungen.push_back(std::move(abbildung));
+    const char *text = static_cast<const char *>(adresse);
+    lies(text, text + groesse, daten, userInfo);
     return true;
 }
 
@@ -437,9 +541,11 @@ void Leser::lesenText(std::string_view inhalt, Datei &daten, bool anhaengen, int
 {
     if (!anhaengen)
         daten.leeren();
-    const std::size_t von = daten.text.size();
-    daten.text.append(inhalt.data(), inhalt.size());
-    lies(von, daten, userInfo);
+    auto text = std::make_unique<std::string>(inhalt);
+    const char *von = text->data();
+    const char *bis = von + text->size();
+    daten.intern().texte.push_back(std::move(text));
+    lies(von, bis, daten, userInfo);
 }
 
 std::string Leser::formatiere(std::string_view roh, const Definition &def) const

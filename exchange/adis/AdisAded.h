@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,23 +23,42 @@ struct Definition
     int aufloesung = 0;
 };
 
-// One value line: where its values start in the file's text, and its status.
+// One value line: where its values start, and its status.
 struct Zeile
 {
-    std::size_t anfang = 0; // offset of the line's ninth character in Datei::text
+    const char *werte = nullptr; // the line's ninth character (or its end, for a short line)
     std::uint32_t laenge = 0; // characters from there to the end of the line
     Status status = Status::Normal;
     int userInfo = 0;
 };
 
-// One definition with its value lines, in file order.
+// A run of value lines of one section in the text: the lines in it that are valid value lines
+// of the section's entity are its rows erste .. erste + anzahl - 1.
+struct Block
+{
+    const char *anfang = nullptr;
+    const char *ende = nullptr;
+    std::uint32_t erste = 0;
+    std::uint32_t anzahl = 0;
+    int userInfo = 0;
+};
+
+// One definition with its value lines, in file order. The rows are kept as runs of the text
+// and cut into lines when first asked for (Datei::zeile).
 struct Abschnitt
 {
     std::uint32_t ddnr = 0; // entity number
     Status status = Status::Normal;
     std::string def; // the definition line from its ninth character (recognises a repeat)
     std::vector<Definition> definition;
-    std::vector<Zeile> inhalt;
+    std::vector<Block> bloecke;
+    std::size_t breite = 0; // the definition's width in characters
+    std::uint32_t anzahl = 0; // value rows
+    [[nodiscard]] std::size_t zeilen() const { return anzahl; }
+
+private:
+    friend class Datei;
+    mutable std::vector<Zeile> m_zeilen; // built on first access
 };
 
 // A row in file order across sections.
@@ -87,26 +107,41 @@ struct Hinweis
     [[nodiscard]] std::string text() const; // German, with the line number
 };
 
-// The read data of one or more files. Values are taken out of the kept text on access.
+// The read data of one or more files. The text stays in memory (a mapping of the file, or a
+// copy of text given in memory); rows point into it and values are cut out on access. Not to be
+// read from two threads at once (rows are cut into lines on first access).
 class Datei
 {
 public:
+    Datei();
+    ~Datei();
+    Datei(Datei &&) noexcept;
+    Datei &operator=(Datei &&) noexcept;
+
     std::vector<Abschnitt> abschnitte; // in the order they were first defined
-    std::vector<SortInfo> sortierung; // every value row in file order
     std::vector<Hinweis> hinweise;
-    std::string text; // the files' text the rows point into
 
     void leeren();
     [[nodiscard]] bool leer() const { return abschnitte.empty(); }
 
+    // Every value row in file order.
+    [[nodiscard]] std::vector<SortInfo> sortierung() const;
+    [[nodiscard]] std::size_t zeilenGesamt() const;
     // Indices of the sections of an entity, in array order.
     [[nodiscard]] std::vector<int> abschnitteVon(std::uint32_t ddnr) const;
     // Rows of all sections of an entity.
     [[nodiscard]] std::size_t zeilenVon(std::uint32_t ddnr) const;
     // Position of the item in the section's definition (the first match), -1 when undefined.
     [[nodiscard]] int feldIndex(int abschnitt, std::uint32_t item) const;
+    [[nodiscard]] const Zeile &zeile(int abschnitt, int zeile) const;
     // The raw value of field feld of a row, as wide as the definition (shorter at a short line).
     [[nodiscard]] std::string_view roh(int abschnitt, int zeile, int feld) const;
+
+    struct Intern;
+    [[nodiscard]] Intern &intern() { return *d; }
+
+private:
+    std::unique_ptr<Intern> d;
 };
 
 // Reads files into a Datei. One instance holds the item types and the formats; reads keep no

@@ -1,0 +1,7 @@
+#include "ExchangeOeffner.h"
+
+void RegistriereExchangeOeffner()
+{
+    RegistriereMobilOeffner();
+    RegistriereMLPImportOeffner();
+}
