@@ -2,6 +2,7 @@
 // imported through the engine, the warning before master data, the log's
 // layout, the messages, and the post-processing dialog with its parameters.
 #include "../core/DatenmodulFixture.h"
+#include "MLPLieferung.h"
 
 #include <controls/HVDateEdit.h>
 #include <core/Grundeinstellungen.h>
@@ -9,7 +10,6 @@
 #include <exchange/FADISImport.h>
 #include <exchange/FImportNachbearbeitung.h>
 #include <exchange/MLPImport.h>
-#include <exchange/adis/AdisSchreiber.h>
 #include <support/ScriptedResponder.h>
 
 #include <QApplication>
@@ -68,42 +68,30 @@ protected:
             .toLongLong();
     }
 
-    // A delivery: one test day (12.03.2024) with Berta's and Alma's results, one
-    // row with an ear tag no codec reads, and the herd average of farm 091234567.
+    // A delivery: one test day (12.03.2024) with Berta's and Alma's results, one row with an
+    // ear tag no codec reads, and the herd average of farm 091234567.
     QString lieferung()
     {
-        adis::Zeilen z;
-        adis::schreibeKopf(z, {2024, 3, 14, 10, 0, 0}, "1.0");
-        const std::vector<std::uint32_t> items{
-            900080, 900032, 800017, 800044, 900077, 800046, 900047, 900026};
-        adis::schreibeDefinition(z, 880006, items);
-        const auto feld = [](std::uint32_t item, long long wert) {
-            adis::ItemFormat f;
-            EXPECT_TRUE(adis::itemFormat(item, f)) << item;
-            return adis::Feld::Z(wert, f.lange);
+        using mlptest::definition;
+        using mlptest::werte;
+        using mlptest::zahl;
+        const auto zeile = [](long long ohrmarke, const char *milch, const char *harnstoff) {
+            return werte(880006,
+                {zahl(ohrmarke, 15), "20240312", "03", milch, "412", "345", "0120", harnstoff});
         };
-        const auto zeile = [&](long long ohrmarke, long long milch, long long harnstoff) {
-            adis::schreibeWerte(z, 880006,
-                {feld(900080, ohrmarke), feld(900032, 20240312), feld(800017, 3),
-                    feld(800044, milch), feld(900077, 412), feld(800046, 345), feld(900047, 120),
-                    feld(900026, harnstoff)});
-        };
-        zeile(nummerNum(10), 284, 25);
-        zeile(nummerNum(11), 312, 31);
-        zeile(7, 100, 20); // no valid ear tag
-        const std::vector<std::uint32_t> herde{800151, 800004, 800020, 800021};
-        adis::schreibeDefinition(z, 880002, herde);
-        adis::ItemFormat betrieb;
-        EXPECT_TRUE(adis::itemFormat(800004, betrieb));
-        adis::schreibeWerte(z, 880002,
-            {feld(800151, 20240312), adis::Feld::T("091234567", betrieb.lange), feld(800020, 9150),
-                feld(800021, 415)});
-        adis::schreibeEnde(z);
+        const std::string adis
+            = definition(880006,
+                  {{900080, 15, 0}, {900032, 8, 0}, {800017, 2, 0}, {800044, 4, 1}, {900077, 3, 2},
+                      {800046, 3, 2}, {900047, 4, 0}, {900026, 3, 0}})
+            + zeile(nummerNum(10), "0284", "025") + zeile(nummerNum(11), "0312", "031")
+            + zeile(7, "0100", "020")
+            + definition(880002, {{800151, 8, 0}, {800004, 15, 0}, {800020, 5, 0}, {800021, 3, 2}})
+            + werte(880002, {"20240312", mlptest::text("091234567", 15), "09150", "415"})
+            + "ZN\r\n";
         const QString pfad = m_ordner.filePath(u"lieferung.ads"_s);
         QFile datei(pfad);
         EXPECT_TRUE(datei.open(QIODevice::WriteOnly));
-        for (const std::string &s : z)
-            datei.write(QByteArray::fromStdString(s) + "\r\n");
+        datei.write(QByteArray::fromStdString(adis));
         return pfad;
     }
 
