@@ -39,8 +39,10 @@ protected:
         m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
         Einstellungen = m_einstellungen.get();
         m_einstellungen->EinstellungenChange();
-        exec({u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ) "
-              "VALUES (2, 'Fleckvieh', 'T', 'FV')"_s,
+        exec({u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
+              "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
+              "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
+              "(2, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 225, 290)"_s,
             u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, "
             u"STATUS, "
             "STATUSEXT, RASSE) VALUES (10, 'DE 09 000 00010', 'Berta', "
@@ -75,16 +77,18 @@ protected:
         using mlptest::definition;
         using mlptest::werte;
         using mlptest::zahl;
-        const auto zeile = [](long long ohrmarke, const char *milch, const char *harnstoff) {
-            return werte(880006,
-                {zahl(ohrmarke, 15), "20240312", "03", milch, "412", "345", "0120", harnstoff});
-        };
+        const auto zeile
+            = [](const std::string &ohrmarke, const char *milch, const char *harnstoff) {
+                  return werte(
+                      880006, {ohrmarke, "20240312", "03", milch, "412", "345", "0120", harnstoff});
+              };
         const std::string adis
             = definition(880006,
                   {{900080, 15, 0}, {900032, 8, 0}, {800017, 2, 0}, {800044, 4, 1}, {900077, 3, 2},
                       {800046, 3, 2}, {900047, 4, 0}, {900026, 3, 0}})
-            + zeile(nummerNum(10), "0284", "025") + zeile(nummerNum(11), "0312", "031")
-            + zeile(7, "0100", "020")
+            + zeile(zahl(nummerNum(10), 15), "0284", "025")
+            + zeile(zahl(nummerNum(11), 15), "0312", "031")
+            + zeile(mlptest::text("DE 09'12 X", 15), "0100", "020")
             + definition(880002, {{800151, 8, 0}, {800004, 15, 0}, {800020, 5, 0}, {800021, 3, 2}})
             + werte(880002, {"20240312", mlptest::text("091234567", 15), "09150", "415"})
             + "ZN\r\n";
@@ -126,7 +130,8 @@ TEST_F(ADISImportFensterTest, ImportsAGeneratedDeliveryThroughTheEngineAndShowsI
     EXPECT_EQ(f.Seiten()->currentIndex(), 1);
     EXPECT_TRUE(f.Knopf(u"Schliessen"_s)->isEnabled());
     EXPECT_TRUE(f.Protokoll()->toPlainText().startsWith(
-        u"Folgende Tiere wurden nicht eingelesen,\nda die Ohrmarken nicht gültig waren\n\t"_s));
+        u"Folgende Tiere wurden nicht eingelesen,\nda die Ohrmarken nicht gültig waren\n\t"
+        "DE 09'12 X"_s));
 
     // The same delivery again changes nothing.
     const QStringList vorher = rows(u"SELECT * FROM T_PROBEMELKEN_WERTE ORDER BY ID"_s);
