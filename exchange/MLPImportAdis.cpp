@@ -229,6 +229,31 @@ int MLPImport::Private::suchePM(const QDate &datum, std::optional<int> nummer)
     return pm.id();
 }
 
+bool MLPImport::Private::ereignis(const QString &tabelle, int tier, const QDate &datum,
+    const QString &nrText, bool nurPositiv, bool neu, ProtokollArt datenFehler,
+    ProtokollArt nichtGelesen, Satz &satz)
+{
+    const auto nr = wert::alsInt(nrText);
+    if (!nr || (nurPositiv && *nr <= 0)) {
+        log(datenFehler, tier, {wert::datumText(datum)});
+        return false;
+    }
+    if (sucheOderNeu(QStringLiteral("SELECT ID FROM %1\nWHERE TIER = :TIER AND DATUM = :DATUM "
+                                    "AND NR = :NR")
+                         .arg(tabelle),
+            {{QStringLiteral("TIER"), tier}, {QStringLiteral("DATUM"), datum},
+                {QStringLiteral("NR"), *nr}},
+            neu, satz)
+        < 0) {
+        log(nichtGelesen, tier, {wert::datumText(datum)});
+        return false;
+    }
+    satz.fuelle(QStringLiteral("DATUM"), db::Value(datum));
+    satz.fuelle(QStringLiteral("NR"), db::Value(*nr));
+    satz.fuelle(QStringLiteral("TIER"), db::Value(tier));
+    return true;
+}
+
 // Animals (880005).
 void MLPImport::Private::adisTiere()
 {
@@ -372,27 +397,14 @@ void MLPImport::Private::adisBesamungen()
         const auto datum = wert::alsDatum(datumRoh);
         if (!datum)
             return;
-        const auto nr = wert::alsInt(nrRoh);
-        if (!nr || *nr <= 0) {
-            log(ProtokollArt::BesamungDatenFehler, id, {wert::datumText(*datum)});
+        if (!ereignis(QStringLiteral("T_BESAMUNGEN"), id, *datum, nrRoh, true,
+                optionen.neueBesamungen, ProtokollArt::BesamungDatenFehler,
+                ProtokollArt::BesamungNichtGelesen, b))
             return;
-        }
-        if (sucheOderNeu(QStringLiteral("SELECT ID FROM T_BESAMUNGEN\nWHERE TIER = :TIER AND "
-                                        "DATUM = :DATUM AND NR = :NR"),
-                {{QStringLiteral("TIER"), id}, {QStringLiteral("DATUM"), *datum},
-                    {QStringLiteral("NR"), *nr}},
-                optionen.neueBesamungen, b)
-            < 0) {
-            log(ProtokollArt::BesamungNichtGelesen, id, {wert::datumText(*datum)});
-            return;
-        }
-        b.fuelle(QStringLiteral("DATUM"), db::Value(*datum));
-        b.fuelle(QStringLiteral("NR"), db::Value(*nr));
         if (adisWert(a, z, 800117, w))
             b.fuelle(QStringLiteral("NUMMER"), wert::text(w));
         if (adisWert(a, z, 800118, w) || adisWert(a, z, 900045, w))
             b.fuelle(QStringLiteral("STIER"), wert::name(w));
-        b.fuelle(QStringLiteral("TIER"), db::Value(id));
         QString fehler;
         if (!b.speichern(fehler))
             log(ProtokollArt::BesamungenNichtGespeichert, 0,
@@ -428,22 +440,10 @@ void MLPImport::Private::adisKalbungen()
         const auto datum = wert::alsDatum(datumRoh);
         if (!datum)
             return;
-        const auto nr = wert::alsInt(nrRoh);
-        if (!nr || *nr <= 0) {
-            log(ProtokollArt::KalbungDatenFehler, id, {wert::datumText(*datum)});
+        if (!ereignis(QStringLiteral("T_KALBUNGEN"), id, *datum, nrRoh, true,
+                optionen.neueKalbungen, ProtokollArt::KalbungDatenFehler,
+                ProtokollArt::KalbungNichtGelesen, k))
             return;
-        }
-        if (sucheOderNeu(QStringLiteral("SELECT ID FROM T_KALBUNGEN\nWHERE TIER = :TIER AND "
-                                        "DATUM = :DATUM AND NR = :NR"),
-                {{QStringLiteral("TIER"), id}, {QStringLiteral("DATUM"), *datum},
-                    {QStringLiteral("NR"), *nr}},
-                optionen.neueKalbungen, k)
-            < 0) {
-            log(ProtokollArt::KalbungNichtGelesen, id, {wert::datumText(*datum)});
-            return;
-        }
-        k.fuelle(QStringLiteral("DATUM"), db::Value(*datum));
-        k.fuelle(QStringLiteral("NR"), db::Value(*nr));
         if (k.leer(QStringLiteral("VERLAUF")) && adisWert(a, z, 800106, w)) {
             const int v = wert::alsInt(w).value_or(-1);
             if (v >= 0 && v < kVerlauf.size())
@@ -455,7 +455,6 @@ void MLPImport::Private::adisKalbungen()
                 k.setze(QStringLiteral("GESCHLECHT"), kKaelber[g]);
         }
         k.fuelle(QStringLiteral("GESCHLECHT"), db::Value(QStringLiteral("M")));
-        k.fuelle(QStringLiteral("TIER"), db::Value(id));
         QString fehler;
         if (!k.speichern(fehler))
             log(ProtokollArt::KalbungenNichtGespeichert, 0,

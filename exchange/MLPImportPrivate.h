@@ -143,6 +143,13 @@ struct MLPImport::Private
     int sucheOderNeu(const QString &sql, const QList<QPair<QString, db::Value>> &parameter,
         bool neu, Satz &satz);
 
+    // The insemination or calving (tabelle) of an animal on a date with a number, as both kinds
+    // of file give it: a number that is no integer (with nurPositiv also 0 or less) is logged
+    // under datenFehler; then the row is found, or new with neu (else logged under
+    // nichtGelesen), and its DATUM, NR and TIER are filled. False: skip the record.
+    bool ereignis(const QString &tabelle, int tier, const QDate &datum, const QString &nrText,
+        bool nurPositiv, bool neu, ProtokollArt datenFehler, ProtokollArt nichtGelesen, Satz &satz);
+
     std::unique_ptr<Satz> tier;
 
     // The ADIS steps.

@@ -162,24 +162,11 @@ int MLPImport::Private::importRdv(const rdv::Datei &daten, RdvPhase phase)
                 const QString nrText = feld(e, rdv::kBesamungNr);
                 if (!datum || nrText.isEmpty())
                     break;
-                const auto bnr = wert::alsInt(nrText);
-                if (!bnr) {
-                    log(ProtokollArt::BesamungDatenFehler, id, {wert::datumText(*datum)});
+                if (!ereignis(QStringLiteral("T_BESAMUNGEN"), id, *datum, nrText, false,
+                        optionen.neueBesamungen, ProtokollArt::BesamungDatenFehler,
+                        ProtokollArt::BesamungNichtGelesen, b))
                     break;
-                }
-                if (sucheOderNeu(QStringLiteral("SELECT ID FROM T_BESAMUNGEN\nWHERE TIER = :TIER "
-                                                "AND DATUM = :DATUM AND NR = :NR"),
-                        {{QStringLiteral("TIER"), id}, {QStringLiteral("DATUM"), *datum},
-                            {QStringLiteral("NR"), *bnr}},
-                        optionen.neueBesamungen, b)
-                    < 0) {
-                    log(ProtokollArt::BesamungNichtGelesen, id, {wert::datumText(*datum)});
-                    break;
-                }
-                b.fuelle(QStringLiteral("DATUM"), db::Value(*datum));
-                b.fuelle(QStringLiteral("NR"), db::Value(*bnr));
                 b.fuelle(QStringLiteral("NUMMER"), wert::festText(feld(e, rdv::kBulle)));
-                b.fuelle(QStringLiteral("TIER"), db::Value(id));
                 if (!b.speichern(fehler))
                     log(ProtokollArt::BesamungenNichtGespeichert, 0,
                         {lomText(nummer), wert::datumText(*datum), fehler});
@@ -193,22 +180,10 @@ int MLPImport::Private::importRdv(const rdv::Datei &daten, RdvPhase phase)
                 const QString nrText = feld(e, rdv::kKalbungNr);
                 if (!datum || nrText.isEmpty())
                     break;
-                const auto knr = wert::alsInt(nrText);
-                if (!knr) {
-                    log(ProtokollArt::KalbungDatenFehler, id, {wert::datumText(*datum)});
+                if (!ereignis(QStringLiteral("T_KALBUNGEN"), id, *datum, nrText, false,
+                        optionen.neueKalbungen, ProtokollArt::KalbungDatenFehler,
+                        ProtokollArt::KalbungNichtGelesen, k))
                     break;
-                }
-                if (sucheOderNeu(QStringLiteral("SELECT ID FROM T_KALBUNGEN\nWHERE TIER = :TIER "
-                                                "AND DATUM = :DATUM AND NR = :NR"),
-                        {{QStringLiteral("TIER"), id}, {QStringLiteral("DATUM"), *datum},
-                            {QStringLiteral("NR"), *knr}},
-                        optionen.neueKalbungen, k)
-                    < 0) {
-                    log(ProtokollArt::KalbungNichtGelesen, id, {wert::datumText(*datum)});
-                    break;
-                }
-                k.fuelle(QStringLiteral("DATUM"), db::Value(*datum));
-                k.fuelle(QStringLiteral("NR"), db::Value(*knr));
                 const QString verlauf = feld(e, rdv::kVerlauf);
                 if (!verlauf.isEmpty()) {
                     static const QStringList kVerlauf = {QStringLiteral("leicht"),
@@ -220,7 +195,6 @@ int MLPImport::Private::importRdv(const rdv::Datei &daten, RdvPhase phase)
                                                                 : QStringLiteral("unbekannt")));
                 }
                 k.fuelle(QStringLiteral("GESCHLECHT"), db::Value(QStringLiteral("M")));
-                k.fuelle(QStringLiteral("TIER"), db::Value(id));
                 if (!k.speichern(fehler))
                     log(ProtokollArt::KalbungenNichtGespeichert, 0,
                         {lomText(nummer), wert::datumText(*datum), fehler});

@@ -35,6 +35,17 @@ std::string_view trimme(std::string_view s)
     return s;
 }
 
+// Three parts of a date or time joined by its separator.
+std::string verbinde(std::string_view a, std::string_view b, std::string_view c, char trenner)
+{
+    std::string s;
+    s.reserve(a.size() + b.size() + c.size() + 2);
+    s.append(a).push_back(trenner);
+    s.append(b).push_back(trenner);
+    s.append(c);
+    return s;
+}
+
 bool nurZiffern(std::string_view s)
 {
     return std::all_of(s.begin(), s.end(), istZiffer);
@@ -555,14 +566,8 @@ std::string Leser::formatiere(std::string_view roh, const Definition &def) const
         return std::string(w);
     switch (typ(def.ddnr)) {
     case ElementTyp::Datum:
-        if (w.size() == 8 && nurZiffern(w)) {
-            std::string s;
-            s.reserve(10);
-            s.append(w.substr(6, 2)).push_back(m_formate.datum);
-            s.append(w.substr(4, 2)).push_back(m_formate.datum);
-            s.append(w.substr(0, 4));
-            return s;
-        }
+        if (w.size() == 8 && nurZiffern(w))
+            return verbinde(w.substr(6, 2), w.substr(4, 2), w.substr(0, 4), m_formate.datum);
         break;
     case ElementTyp::Numerisch: {
         if (!nurZiffern(w))
@@ -583,13 +588,8 @@ std::string Leser::formatiere(std::string_view roh, const Definition &def) const
         return ziffern;
     }
     case ElementTyp::Zeit:
-        if (w.size() == 6 && nurZiffern(w)) {
-            std::string s;
-            s.append(w.substr(0, 2)).push_back(m_formate.zeit);
-            s.append(w.substr(2, 2)).push_back(m_formate.zeit);
-            s.append(w.substr(4, 2));
-            return s;
-        }
+        if (w.size() == 6 && nurZiffern(w))
+            return verbinde(w.substr(0, 2), w.substr(2, 2), w.substr(4, 2), m_formate.zeit);
         break;
     case ElementTyp::Stier: {
         long long zahl = 0;

@@ -1,6 +1,7 @@
 #include "exchange/adis/Rdv.h"
 
 #include "common/LomCoder.h"
+#include "exchange/adis/AdisAded.h"
 
 #include <algorithm>
 #include <array>
@@ -156,8 +157,8 @@ bool feld(std::string_view werte, int nummer, std::string &wert)
             return false;
         if (t.size() == 8
             && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            wert = std::string(t.substr(0, 2)) + '.' + std::string(t.substr(2, 2)) + '.'
-                + std::string(t.substr(4, 4));
+            wert = std::string(t.substr(0, 2)) + adis::kDeutsch.datum + std::string(t.substr(2, 2))
+                + adis::kDeutsch.datum + std::string(t.substr(4, 4));
         else
             wert = std::string(t);
         return true;
