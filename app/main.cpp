@@ -7,6 +7,7 @@
 #include <core/StartStandard.h>
 #include <db/EngineRoot.h>
 #include <herd/HerdOeffner.h>
+#include <lists/BestandsbuchOeffner.h>
 #include <lists/ListenDesignDienste.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     RegistriereSicherungOeffner();
     RegistriereHerdOeffner();
     RegistriereListenDesignOeffner();
+    RegistriereBestandsbuchOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());
     ProgrammStart start(QApplication::arguments(), StandardStartUmgebung(instanz));
