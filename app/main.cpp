@@ -6,6 +6,7 @@
 #include <core/SicherungOeffner.h>
 #include <core/StartStandard.h>
 #include <db/EngineRoot.h>
+#include <exchange/ExchangeOeffner.h>
 #include <herd/HerdOeffner.h>
 #include <lists/BestandsbuchOeffner.h>
 #include <lists/ListenDesignDienste.h>
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     RegistriereHerdOeffner();
     RegistriereListenDesignOeffner();
     RegistriereBestandsbuchOeffner();
+    RegistriereExchangeOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());
     ProgrammStart start(QApplication::arguments(), StandardStartUmgebung(instanz));
