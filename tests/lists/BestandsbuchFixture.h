@@ -134,22 +134,9 @@ protected:
         qputenv("HV_BOVARO_HOME", m_alteHeimat);
     }
 
-    // Rows of a select over the program's connection, fields joined by "|".
     QStringList rows(const QString &sql, const QList<std::pair<QString, db::Value>> &p = {})
     {
-        db::Transaction ta(DM->Datenbank(), {.isolation = db::Isolation::ReadCommitted});
-        db::Query q(ta, sql);
-        for (const auto &[n, v] : p)
-            q.setParam(n, v);
-        q.execute();
-        QStringList result;
-        while (q.next()) {
-            QStringList fields;
-            for (int i = 0; i < q.columnCount(); ++i)
-                fields.append(q.field(i).asString().trimmed());
-            result.append(fields.join(QLatin1Char('|')));
-        }
-        return result;
+        return ZeilenVon(sql, p);
     }
 
     // Runs the statement as the program's user and commits; the error's German text (from
