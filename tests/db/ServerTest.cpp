@@ -95,8 +95,8 @@ TEST_F(ServerTest, BackupAndRestoreRunThroughTheServersServiceManager)
     EXPECT_EQ(rows(database), before);
 }
 
-// An event committed on one attachment of the server arrives once at another; a rolled-back
-// one never does.
+// An event committed on one attachment of the server arrives once at another, and so does
+// every later one; a rolled-back one never does.
 TEST_F(ServerTest, EventsTravelBetweenAttachmentsOfTheServer)
 {
     const QString path = m_dir.filePath(u"Ereignis.fdb"_s);
@@ -121,6 +121,14 @@ TEST_F(ServerTest, EventsTravelBetweenAttachmentsOfTheServer)
     EXPECT_EQ(spy.at(0).at(0).toString(), u"CHANGE_STAMMDATEN"_s);
     EXPECT_EQ(spy.at(0).at(1).toInt(), 1);
     EXPECT_FALSE(spy.wait(500)) << "nothing for the rolled-back event";
+
+    // Each delivery registers again: later events keep coming, one by one.
+    for (int i = 2; i <= 4; ++i) {
+        post("CHANGE_MLP", true);
+        ASSERT_TRUE(spy.wait(10000)) << "event " << i;
+        EXPECT_EQ(spy.size(), i);
+        EXPECT_EQ(spy.last().at(0).toString(), u"CHANGE_MLP"_s);
+    }
     events.unregisterEvents();
 }
 
