@@ -103,8 +103,10 @@ SitzErgebnis sitz(const Optionen &o, int nr, int gemeinsam, QDeadlineTimer ende)
                     melken.setParam(QStringLiteral("M2"), db::Decimal{1125, 2});
                     melken.execute();
                     if (teilen) {
+                        // One milking per animal and day: each shared one on a day of its own.
                         melken.setParam(QStringLiteral("TIER"), gemeinsam);
-                        melken.setParam(QStringLiteral("DATUM"), tag);
+                        melken.setParam(QStringLiteral("DATUM"),
+                            QDate(2000, 1, 1).addDays(nr * 20000 + n / kGemeinsamAlle));
                         melken.execute();
                         bemerkung.setParam(
                             QStringLiteral("TEXT"), QStringLiteral("Sitz %1, %2").arg(nr).arg(n));
@@ -157,8 +159,11 @@ int vorbereiten(const Optionen &o)
     datenbank.attach(o.datenbank, o.benutzer);
     db::Transaction ta(datenbank);
     db::Query(ta,
-        QStringLiteral("UPDATE OR INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ) "
-                       "VALUES (%1, 'Lastrasse', 'T', 'LR') MATCHING (ID)")
+        QStringLiteral("UPDATE OR INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
+                       "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
+                       "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
+                       "VALUES (%1, 'Lastrasse', 'T', 'LR', 450, 21, 50, 42, 230, 290) "
+                       "MATCHING (ID)")
             .arg(kRasse))
         .execute();
     db::Query herde(ta,
