@@ -394,6 +394,7 @@ TEST_F(ZweiSitze, TheSameAnimalEditedOnBothSeatsGivesTheSecondSeatAClearMessage)
     tier.setSql({.select = u"SELECT ID, NAME FROM T_STAMMDATEN WHERE ID = :ID"_s,
         .update = u"UPDATE T_STAMMDATEN SET NAME = :NAME WHERE ID = :OLD_ID"_s});
     const auto bearbeite = [&](int id, const QString &neu) {
+        tier.close();
         tier.setParam(u"ID"_s, id);
         tier.open();
         tier.edit();
