@@ -88,7 +88,8 @@ protected:
     {
         db::Transaction ta(admin(), {.isolation = db::Isolation::ReadCommitted});
         db::Query q(ta, sql);
-        return q.scalar().toString();
+        q.execute();
+        return q.next() ? q.field(0).asString() : QString();
     }
 
     FirebirdServer m_server;
