@@ -1,0 +1,185 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Reader of ADIS/ADED files (ISO 11787): definition lines ("D") declare, per entity number, the
+// items of its value lines ("V") and their widths; the values stand in fixed-width columns.
+// Qt-free, so the fuzz target links it alone. Text is 8-bit (Latin-1), as the files are.
+namespace adis {
+
+enum class Status : std::uint8_t { Header, Normal, Sync, Faulty, Deletion }; // H N S F D
+
+// One item of a definition: item number, width in characters, implied decimal places.
+struct Definition
+{
+    std::uint32_t ddnr = 0;
+    int lange = 0;
+    int aufloesung = 0;
+};
+
+// One value line: where its values start, and its status.
+struct Zeile
+{
+    const char *werte = nullptr; // the line's ninth character (or its end, for a short line)
+    std::uint32_t laenge = 0; // characters from there to the end of the line
+    Status status = Status::Normal;
+    int userInfo = 0;
+};
+
+// A run of value lines of one section in the text: the lines in it that are valid value lines
+// of the section's entity are its rows erste .. erste + anzahl - 1.
+struct Block
+{
+    const char *anfang = nullptr;
+    const char *ende = nullptr;
+    std::uint32_t erste = 0;
+    std::uint32_t anzahl = 0;
+    int userInfo = 0;
+};
+
+// One definition with its value lines, in file order. The rows are kept as runs of the text
+// and cut into lines when first asked for (Datei::zeile).
+struct Abschnitt
+{
+    std::uint32_t ddnr = 0; // entity number
+    Status status = Status::Normal;
+    std::string def; // the definition line from its ninth character (recognises a repeat)
+    std::vector<Definition> definition;
+    std::vector<Block> bloecke;
+    std::size_t breite = 0; // the definition's width in characters
+    std::uint32_t anzahl = 0; // value rows
+    [[nodiscard]] std::size_t zeilen() const { return anzahl; }
+
+private:
+    friend class Datei;
+    mutable std::vector<Zeile> m_zeilen; // built on first access
+};
+
+// A row in file order across sections.
+struct SortInfo
+{
+    int abschnitt = 0;
+    int zeile = 0;
+};
+
+enum class ElementTyp : std::uint8_t {
+    Alphanumerisch,
+    Datum,
+    Numerisch,
+    Zeit,
+    Codeset,
+    Header,
+    Stier,
+    BetriebNr,
+    Ohrnummer,
+};
+// Known items and their types; an item not in the table counts as Alphanumerisch.
+using ElementTypen = std::unordered_map<std::uint32_t, ElementTyp>;
+
+// The one place of the German formats of formatted values.
+struct Formate
+{
+    char datum = '.'; // dd.mm.yyyy
+    char zeit = ':'; // hh:mm:ss
+    char dezimal = ','; // 12,5
+};
+inline constexpr Formate kDeutsch{};
+
+// What the reader noticed besides reading; the caller decides what it refuses.
+struct Hinweis
+{
+    enum class Art : std::uint8_t {
+        DefinitionFehlerhaft, // an item group that is no number, a width of 0, a broken rest
+        ZeileUngueltig, // unknown kind or status letter, a control character, an empty end
+        OhneDefinition, // a value line before any definition of its entity
+        ZuKurz, // a value line shorter than its definition
+        EndeFehlt, // the file does not end with an end-of-file line ("Z")
+        Abgebrochen, // more than 9 bad lines in a row: everything read was discarded
+    };
+    Art art;
+    long long zeile = 0; // 1-based line number in the file, 0 for the whole file
+    [[nodiscard]] std::string text() const; // German, with the line number
+};
+
+// The read data of one or more files. The text stays in memory (a mapping of the file, or a
+// copy of text given in memory); rows point into it and values are cut out on access. Not to be
+// read from two threads at once (rows are cut into lines on first access).
+class Datei
+{
+public:
+    Datei();
+    ~Datei();
+    Datei(Datei &&) noexcept;
+    Datei &operator=(Datei &&) noexcept;
+
+    std::vector<Abschnitt> abschnitte; // in the order they were first defined
+    std::vector<Hinweis> hinweise;
+
+    void leeren();
+    [[nodiscard]] bool leer() const { return abschnitte.empty(); }
+
+    // Every value row in file order.
+    [[nodiscard]] std::vector<SortInfo> sortierung() const;
+    [[nodiscard]] std::size_t zeilenGesamt() const;
+    // Indices of the sections of an entity, in array order.
+    [[nodiscard]] std::vector<int> abschnitteVon(std::uint32_t ddnr) const;
+    // Rows of all sections of an entity.
+    [[nodiscard]] std::size_t zeilenVon(std::uint32_t ddnr) const;
+    // Position of the item in the section's definition (the first match), -1 when undefined.
+    [[nodiscard]] int feldIndex(int abschnitt, std::uint32_t item) const;
+    [[nodiscard]] const Zeile &zeile(int abschnitt, int zeile) const;
+    // The raw value of field feld of a row, as wide as the definition (shorter at a short line).
+    [[nodiscard]] std::string_view roh(int abschnitt, int zeile, int feld) const;
+
+    struct Intern;
+    [[nodiscard]] Intern &intern() { return *d; }
+
+private:
+    std::unique_ptr<Intern> d;
+};
+
+// Reads files into a Datei. One instance holds the item types and the formats; reads keep no
+// state of their own between calls, so instances may be used on any number of threads.
+class Leser
+{
+public:
+    explicit Leser(ElementTypen typen = {}, Formate formate = kDeutsch);
+
+    void setElementTypen(ElementTypen typen) { m_typen = std::move(typen); }
+    [[nodiscard]] const ElementTypen &elementTypen() const { return m_typen; }
+    [[nodiscard]] ElementTyp typ(std::uint32_t item) const;
+
+    // Ear-tag items are put into their printed form when the codec accepts them.
+    void setOhrmarkenNormalisieren(bool an) { m_ohrmarken = an; }
+    // Formatting by item type (on by default); off, values come back trimmed only.
+    void setFormatieren(bool an) { m_formatieren = an; }
+
+    // Reads the file. Without anhaengen, daten is emptied first. False only when the file
+    // cannot be opened (daten then stays as it was).
+    bool lesen(
+        const std::string &pfad, Datei &daten, bool anhaengen = false, int userInfo = 0) const;
+    // The same for text in memory (an archive entry, a fuzz input).
+    void lesenText(
+        std::string_view inhalt, Datei &daten, bool anhaengen = false, int userInfo = 0) const;
+
+    // The formatted value of an item in a row; false when the section does not define the
+    // item or the value is empty or only question marks (the format's unknown value).
+    bool wert(
+        const Datei &daten, int abschnitt, int zeile, std::uint32_t item, std::string &wert) const;
+    // Formats one raw value of an item definition (trimmed first).
+    [[nodiscard]] std::string formatiere(std::string_view roh, const Definition &def) const;
+
+private:
+    ElementTypen m_typen;
+    Formate m_formate;
+    bool m_ohrmarken = false;
+    bool m_formatieren = true;
+};
+
+} // namespace adis

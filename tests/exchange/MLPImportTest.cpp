@@ -1,0 +1,409 @@
+// The milk-recording import on a real database: generated deliveries, archives, the farmer's
+// own values, and deliveries that must leave the database as it was.
+#include "MLPLieferung.h"
+
+#include "exchange/MLPImport.h"
+#include "exchange/MLPImportPrivate.h"
+#include <support/TestDatabase.h>
+
+#include <controls/DBTools.h>
+#include <db/Database.h>
+#include <db/Query.h>
+#include <db/Transaction.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+namespace {
+
+using exchange::MLPImport;
+using exchange::ProtokollArt;
+
+class MLPImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>();
+        db::Transaction ta(m_db->admin());
+        db::Query(ta,
+            QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
+                           "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
+                           "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
+                           "VALUES (1, 'Holstein', 'T', 'HS', 450, 21, 50, 42, 224, 280)"))
+            .execute();
+        SetDBFehlerTexte(LeseDBFehlerTexte(ta));
+        ta.commit();
+        m_import = std::make_unique<MLPImport>(m_db->programUser());
+        exchange::MLPImportOptionen o;
+        o.stammdaten = o.neueTiere = o.neueBesamungen = o.neueKalbungen = o.neueBullen = true;
+        o.mlp = o.neuesPM = true;
+        m_import->setOptionen(o);
+    }
+    void TearDown() override
+    {
+        m_import.reset();
+        ClearDBFehlerTexte();
+        m_db.reset();
+    }
+
+    QString datei(const QString &name, const std::string &inhalt)
+    {
+        const QString pfad = m_dir.filePath(name);
+        QFile f(pfad);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt.data(), static_cast<qint64>(inhalt.size()));
+        return pfad;
+    }
+
+    QString zip(
+        const QString &name, const std::vector<std::pair<std::string, std::string>> &eintraege)
+    {
+        const QString pfad = m_dir.filePath(name);
+        int fehler = 0;
+        zip_t *z
+            = zip_open(QFile::encodeName(pfad).constData(), ZIP_CREATE | ZIP_TRUNCATE, &fehler);
+        EXPECT_NE(z, nullptr);
+        for (const auto &[n, inhalt] : eintraege) {
+            zip_source_t *q = zip_source_buffer(z, inhalt.data(), inhalt.size(), 0);
+            const zip_int64_t i = zip_file_add(z, n.c_str(), q, ZIP_FL_OVERWRITE);
+            // Stored, so the sizes the import sees are the contents' own.
+            zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
+        }
+        EXPECT_EQ(zip_close(z), 0);
+        return pfad;
+    }
+
+    db::Value wert(const QString &sql)
+    {
+        db::Transaction ta(m_db->admin());
+        return db::Query(ta, sql).scalar();
+    }
+    int anzahl(const char *tabelle)
+    {
+        return db::Field({}, wert(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabelle)))
+            .asInt(-1);
+    }
+    void exec(const QString &sql)
+    {
+        db::Transaction ta(m_db->admin());
+        db::Query(ta, sql).execute();
+        ta.commit();
+    }
+
+    // Every row of the tables the import writes, as text: equal before and after means the
+    // database did not change.
+    QString stand()
+    {
+        static const char *const abfragen[] = {
+            "SELECT ID, NUMMER, KNR, NAME, GEBDAT, GESCHLECHT, VATER, VATERNR, MUTTER, MUTTERNR, "
+            "GEKAUFT, VERKAUFT, STATUS, RASSE, ABGANGSGRUND FROM T_STAMMDATEN ORDER BY ID",
+            "SELECT * FROM T_BESAMUNGEN ORDER BY ID", "SELECT * FROM T_KALBUNGEN ORDER BY ID",
+            "SELECT * FROM T_BULLEN_STAMM ORDER BY ID", "SELECT * FROM T_PROBEMELKEN ORDER BY ID",
+            "SELECT * FROM T_PROBEMELKEN_WERTE ORDER BY ID",
+            "SELECT * FROM T_PROBEMELKEN_HERDE ORDER BY ID",
+            "SELECT * FROM T_ZUCHTWERTE ORDER BY TIER"};
+        QString s;
+        db::Transaction ta(m_db->admin());
+        for (const char *sql : abfragen) {
+            db::Query q(ta, QString::fromLatin1(sql));
+            q.execute();
+            while (q.next()) {
+                for (int i = 0; i < q.columnCount(); ++i)
+                    s += q.field(i).asString() + u'|';
+                s += u'\n';
+            }
+            s += u"--\n";
+        }
+        return s;
+    }
+
+    QString protokollText()
+    {
+        QString s;
+        for (const auto &e : m_import->protokoll())
+            s += e.lom + u'|' + e.werte.join(u'|') + u'\n';
+        return s;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<MLPImport> m_import;
+};
+
+TEST_F(MLPImportTest, DeliveryFillsTheTablesAndASecondImportChangesNothing)
+{
+    const mlptest::Lieferung lieferung;
+    const QString pfad = datei(QStringLiteral("lieferung.ads"), lieferung.adis());
+    QStringList bereiche;
+    m_import->setFortschritt({{}, [&](const QString &b, int, bool) { bereiche << b; }, {}});
+    ASSERT_EQ(m_import->importDatei(pfad), exchange::kImportFertig)
+        << protokollText().toStdString();
+    EXPECT_EQ(protokollText(), QString());
+    EXPECT_TRUE(m_import->nachbearbeitungNotwendig());
+    EXPECT_EQ(m_import->bereichAnzahl(), 12);
+    EXPECT_TRUE(bereiche.contains(QStringLiteral("Nachbearbeitung der Stammdaten")));
+
+    EXPECT_EQ(anzahl("T_STAMMDATEN"), 20);
+    EXPECT_EQ(anzahl("T_KALBUNGEN"), 20);
+    EXPECT_EQ(anzahl("T_BESAMUNGEN"), 40);
+    EXPECT_EQ(anzahl("T_PROBEMELKEN"), 3);
+    EXPECT_EQ(anzahl("T_PROBEMELKEN_WERTE"), 60);
+    EXPECT_EQ(anzahl("T_PROBEMELKEN_HERDE"), 3);
+    EXPECT_EQ(anzahl("T_ZUCHTWERTE"), 20);
+
+    // Cow 3 at the second test day: milk 25.4 kg, fat 3.83 %, urea 23 (whole units: x10).
+    const QString kuh3 = QStringLiteral(
+        "FROM T_PROBEMELKEN_WERTE w JOIN T_STAMMDATEN s ON s.ID = w.TIER JOIN T_PROBEMELKEN p "
+        "ON p.ID = w.PROBEMELKEN WHERE s.NUMMER_NUM = 276000912300003 AND p.DATUM = '2023-02-12'");
+    EXPECT_EQ(wert(u"SELECT w.MILCH " + kuh3), db::Value(db::Decimal{254, 1}));
+    EXPECT_EQ(wert(u"SELECT w.FETT " + kuh3), db::Value(db::Decimal{383, 2}));
+    EXPECT_EQ(wert(u"SELECT w.HARNSTOFF " + kuh3), db::Value(230));
+    EXPECT_EQ(wert(u"SELECT w.TYP " + kuh3), db::Value(QStringLiteral("1N")));
+    EXPECT_EQ(wert(u"SELECT w.MILCHWERT " + kuh3), db::Value(103));
+    EXPECT_EQ(wert(QStringLiteral("SELECT NUMMER FROM T_PROBEMELKEN WHERE DATUM = '2023-02-12'")),
+        db::Value(2));
+    // The lactation total lands on the last test day.
+    EXPECT_EQ(wert(QStringLiteral("SELECT w.LMILCH FROM T_PROBEMELKEN_WERTE w JOIN T_STAMMDATEN "
+                                  "s ON s.ID = w.TIER JOIN T_PROBEMELKEN p ON p.ID = "
+                                  "w.PROBEMELKEN WHERE s.NUMMER_NUM = 276000912300003 AND "
+                                  "p.DATUM = '2023-03-17'")),
+        db::Value(qint64(8003)));
+    EXPECT_EQ(wert(QStringLiteral("SELECT NAME || '/' || GESCHLECHT || '/' || GEBDAT || '/' || "
+                                  "KNR FROM T_STAMMDATEN WHERE NUMMER_NUM = 276000912300003")),
+        db::Value(QStringLiteral("Kuh 3/W/2018-01-04/4")));
+    EXPECT_EQ(wert(QStringLiteral("SELECT k.GESCHLECHT FROM T_KALBUNGEN k JOIN T_STAMMDATEN s ON "
+                                  "s.ID = k.TIER WHERE s.NUMMER_NUM = 276000912300006")),
+        db::Value(QStringLiteral("WWW")));
+    EXPECT_EQ(wert(QStringLiteral("SELECT FETTPRO FROM T_PROBEMELKEN_HERDE WHERE BETRIEB = "
+                                  "'276091234567' ROWS 1")),
+        db::Value(db::Decimal{402, 2}));
+
+    const QString vorher = stand();
+    ASSERT_EQ(m_import->importDatei(pfad), exchange::kImportFertig);
+    EXPECT_EQ(stand(), vorher);
+}
+
+TEST_F(MLPImportTest, WhatTheFarmerEnteredSurvives)
+{
+    // The farmer's cow 0 with her own name, a bought date equal to her birth date and her
+    // own milk value at the first test day.
+    exec(QStringLiteral("INSERT INTO T_STAMMDATEN (ID, NUMMER, GEBDAT, GESCHLECHT, STATUS, "
+                        "STATUSEXT, RASSE, NAME, GEKAUFT) VALUES (900, 'DE 09 123 00000', "
+                        "'2018-01-01', 'W', 'J', 'N', 1, 'Liesel', '2018-01-01')"));
+    exec(QStringLiteral("INSERT INTO T_PROBEMELKEN (ID, DATUM) VALUES (50, '2023-01-10')"));
+    exec(QStringLiteral("INSERT INTO T_PROBEMELKEN_WERTE (TIER, PROBEMELKEN, TYP, MILCH) VALUES "
+                        "(900, 50, '2T', 40.0)"));
+    // Herd membership: arrival at the birth date, as the organisation reports a home-born cow.
+    std::string adis = mlptest::Lieferung{}.adis();
+    adis.insert(adis.rfind("EN\r\n"),
+        mlptest::definition(880003, {{900080, 15, 0}, {900034, 8, 0}})
+            + mlptest::werte(880003, {mlptest::zahl(mlptest::ohrmarke(0), 15), "20180101"})
+            + mlptest::werte(880003, {mlptest::zahl(mlptest::ohrmarke(1), 15), "20180102"})
+            + mlptest::werte(880003, {mlptest::zahl(mlptest::ohrmarke(2), 15), "20190101"}));
+    ASSERT_EQ(m_import->importDatei(datei(QStringLiteral("l.ads"), adis)), exchange::kImportFertig)
+        << protokollText().toStdString();
+    EXPECT_EQ(wert(QStringLiteral("SELECT NAME || '/' || GEKAUFT || '/' || KNR FROM T_STAMMDATEN "
+                                  "WHERE ID = 900")),
+        db::Value(QStringLiteral("Liesel/2018-01-01/1")));
+    EXPECT_EQ(wert(QStringLiteral("SELECT MILCH || '/' || TYP || '/' || FETT FROM "
+                                  "T_PROBEMELKEN_WERTE WHERE TIER = 900 AND PROBEMELKEN = 50")),
+        db::Value(QStringLiteral("40.0/2T/3.80")));
+    // The imported arrival equal to the birth date is not kept; a later one is.
+    EXPECT_EQ(wert(QStringLiteral("SELECT COALESCE(GEKAUFT, 'leer') FROM T_STAMMDATEN WHERE "
+                                  "NUMMER_NUM = 276000912300001")),
+        db::Value(QStringLiteral("leer")));
+    EXPECT_EQ(wert(QStringLiteral("SELECT GEKAUFT FROM T_STAMMDATEN WHERE "
+                                  "NUMMER_NUM = 276000912300002")),
+        db::Value(QDate(2019, 1, 1)));
+}
+
+TEST_F(MLPImportTest, BrokenDeliveriesLeaveTheDatabaseAsItWas)
+{
+    const std::string gut = mlptest::Lieferung{}.adis();
+    std::string schlechteDefinition = gut;
+    schlechteDefinition.replace(schlechteDefinition.find("DN880006") + 8, 11, "00900080X50");
+    // A breeding value the column cannot hold, in the last step after everything else ran.
+    mlptest::Lieferung ohneZuchtwerte;
+    ohneZuchtwerte.zuchtwerte = false;
+    std::string schlechteZeile = ohneZuchtwerte.adis();
+    schlechteZeile.insert(schlechteZeile.rfind("EN\r\n"),
+        mlptest::definition(880010, {{900080, 15, 0}, {800086, 5, 0}})
+            + mlptest::werte(880010, {mlptest::zahl(mlptest::ohrmarke(1), 15), "00105"})
+            + mlptest::werte(880010, {mlptest::zahl(mlptest::ohrmarke(5), 15), "99999"}));
+    // Text that is neither ADIS nor fixed-column records.
+    std::string brief;
+    unsigned zufall = 7;
+    for (int zeile = 0; zeile < 15; ++zeile) {
+        for (int i = 0; i < 40; ++i) {
+            zufall = zufall * 1103515245u + 12345u;
+            brief += static_cast<char>('a' + (zufall >> 16) % 26);
+        }
+        brief += "\n";
+    }
+    struct Fall
+    {
+        const char *name;
+        QString pfad;
+        int ergebnis;
+        const char *meldung;
+    };
+    const Fall faelle[] = {
+        {"truncated", datei(QStringLiteral("kurz.ads"), gut.substr(0, gut.size() / 2)),
+            exchange::kImportLesefehler, "unvollständig"},
+        {"bad definition", datei(QStringLiteral("def.ads"), schlechteDefinition),
+            exchange::kImportLesefehler, "Die Definition ist fehlerhaft"},
+        {"wrong zip", datei(QStringLiteral("kaputt.zip"), "PK\x03\x04 kein Archiv" + gut),
+            exchange::kImportLesefehler, "kein gültiges Zip-Archiv"},
+        {"zip of other files", zip(QStringLiteral("fremd.zip"), {{"brief.txt", brief}}),
+            exchange::kImportLesefehler, "keine lesbaren Daten"},
+        {"bad line in the middle", datei(QStringLiteral("zeile.ads"), schlechteZeile),
+            exchange::kImportSchwererFehler, ""},
+    };
+    const QString vorher = stand();
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(m_import->importDatei(f.pfad), f.ergebnis);
+        EXPECT_EQ(stand(), vorher);
+        EXPECT_EQ(m_import->importierteZeilen(), 0);
+        ASSERT_FALSE(m_import->protokoll().empty());
+        EXPECT_EQ(m_import->protokoll().front().art, ProtokollArt::Allgemein);
+        EXPECT_TRUE(protokollText().contains(QString::fromUtf8(f.meldung)))
+            << protokollText().toStdString();
+    }
+    EXPECT_EQ(m_import->importDatei(m_dir.filePath(QStringLiteral("fehlt.ads"))),
+        exchange::kImportDateiFehlt);
+}
+
+TEST_F(MLPImportTest, ArchivesAreReadInMemoryAndEveryEntryCounts)
+{
+    QTemporaryDir tmp;
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    exec(QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
+                        "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
+                        "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
+                        "VALUES (11, 'Fleckvieh', 'T', 'FV', 450, 21, 50, 42, 224, 280)"));
+    const std::string rdvZeile = "Z00101" + mlptest::text("DE0912388888", 14)
+        + mlptest::text("", 28) + "01022019" + mlptest::text("ROSI", 12) + "01"
+        + mlptest::text("", 7) + "W\r\n";
+    const QString gemischt = zip(QStringLiteral("gemischt.zip"),
+        {{"../../rdv.dat", rdvZeile + rdvZeile}, {"mlp.ads", mlptest::Lieferung{}.adis()}});
+    EXPECT_EQ(m_import->importDatei(gemischt), exchange::kImportFertig)
+        << protokollText().toStdString();
+    EXPECT_EQ(anzahl("T_PROBEMELKEN_WERTE"), 60);
+    // Both entries were imported: the fixed-column animal too.
+    EXPECT_EQ(
+        wert(QStringLiteral(
+            "SELECT NAME || '/' || RASSE FROM T_STAMMDATEN WHERE NUMMER_NUM = 276000912388888")),
+        db::Value(QStringLiteral("Rosi/11")));
+    EXPECT_TRUE(QDir(tmp.path()).isEmpty());
+    qunsetenv("TMPDIR");
+
+    EXPECT_EQ(m_import->importDatei(zip(QStringLiteral("leer.zip"), {{"a.txt", "klein"}})),
+        exchange::kImportZipLeer);
+}
+
+TEST(MLPImportErgebnis, CombinesTheResultsOfArchiveEntries)
+{
+    using namespace exchange;
+    const int faelle[][3] = {
+        {kImportKeineDaten, kImportFertig, kImportFertig}, // data after an entry without
+        {kImportFertig, kImportKeineDaten, kImportFertig},
+        {kImportKeineDaten, kImportLesefehler, kImportLesefehler}, // not a step failure
+        {kImportFertig, kImportLesefehler, kImportLesefehler},
+        {kImportLesefehler, kImportFertig, kImportLesefehler},
+        {kImportSchwererFehler, kImportLesefehler, kImportSchwererFehler},
+        {kImportFertig, kImportSchwererFehler, kImportSchwererFehler},
+        {kImportKeineDaten, kImportKeineDaten, kImportKeineDaten},
+    };
+    for (const auto &f : faelle)
+        EXPECT_EQ(kombiniereErgebnis(f[0], f[1]), f[2]) << f[0] << " + " << f[1];
+}
+
+TEST_F(MLPImportTest, AnimalLookupBindsTheEarTagAndAddsTheGermanCountry)
+{
+    exec(QStringLiteral("INSERT INTO T_STAMMDATEN (ID, NUMMER, GEBDAT, GESCHLECHT, STATUS, "
+                        "STATUSEXT, RASSE) VALUES (901, 'DE 09 123 45678', '2018-01-01', 'W', "
+                        "'J', 'N', 1)"));
+    std::string adis
+        = mlptest::definition(880006, {{900080, 15, 0}, {900032, 8, 0}, {800044, 3, 1}});
+    adis += mlptest::werte(880006, {mlptest::text("0912345678", 15), "20230110", "300"});
+    adis += mlptest::werte(880006, {mlptest::text("DE 09'123 X", 15), "20230110", "300"});
+    adis += "ZN\r\n";
+    ASSERT_EQ(m_import->importDatei(datei(QStringLiteral("t.ads"), adis)), exchange::kImportFertig)
+        << protokollText().toStdString();
+    EXPECT_EQ(wert(QStringLiteral("SELECT MILCH FROM T_PROBEMELKEN_WERTE WHERE TIER = 901")),
+        db::Value(db::Decimal{300, 1}));
+    ASSERT_EQ(m_import->protokoll().size(), 1u);
+    EXPECT_EQ(m_import->protokoll()[0].art, ProtokollArt::LOMUngueltig);
+    EXPECT_EQ(m_import->protokoll()[0].werte, QStringList{QStringLiteral("DE 09'123 X")});
+}
+
+TEST_F(MLPImportTest, StepRulesForTestDaysLactationsAndHerdMembership)
+{
+    exec(QStringLiteral("INSERT INTO T_STAMMDATEN (ID, NUMMER, GEBDAT, GESCHLECHT, STATUS, "
+                        "STATUSEXT, RASSE) VALUES (902, 'DE 09 123 00000', '2018-01-01', 'W', "
+                        "'J', 'N', 1)"));
+    using mlptest::definition;
+    using mlptest::werte;
+    const std::string tag = mlptest::zahl(mlptest::ohrmarke(0), 15);
+    std::string adis
+        = definition(880006, {{900080, 15, 0}, {900032, 8, 0}, {800051, 1, 0}, {900026, 3, 0}})
+        + werte(880006, {tag, "20230110", "3", "250"})
+        + werte(880006, {tag, "20230210", " ", "310"})
+        + werte(880006, {tag, "2023xx10", " ", "310"})
+        + definition(880008, {{900080, 15, 0}, {900028, 8, 0}, {800061, 3, 0}})
+        + werte(880008, {tag, "20221201", "071"})
+        + definition(880003, {{900080, 15, 0}, {900034, 8, 0}, {900038, 8, 0}})
+        + werte(880003, {tag, "20170101", "20240101"}) + "ZN\r\n";
+    m_import->setOptionen({true, false, false, false, false, true, true});
+    ASSERT_EQ(m_import->importDatei(datei(QStringLiteral("r.ads"), adis)), exchange::kImportFertig);
+    // Urea already in tenths; kind 3 is "2A", none is "1N".
+    EXPECT_EQ(wert(QStringLiteral("SELECT LIST(TYP || HARNSTOFF, ',') FROM (SELECT w.TYP, "
+                                  "w.HARNSTOFF FROM T_PROBEMELKEN_WERTE w JOIN T_PROBEMELKEN p ON "
+                                  "p.ID = w.PROBEMELKEN ORDER BY p.DATUM)")),
+        db::Value(QStringLiteral("2A250,1N310")));
+    // The lactation row without a kind still stores its days (on the test day of 10.02.).
+    EXPECT_EQ(wert(QStringLiteral("SELECT LTAGE FROM T_PROBEMELKEN_WERTE w JOIN T_PROBEMELKEN p "
+                                  "ON p.ID = w.PROBEMELKEN WHERE p.DATUM = '2023-02-10'")),
+        db::Value(71));
+    // An arrival before the birth date changes nothing of the animal and is logged once.
+    EXPECT_EQ(wert(QStringLiteral("SELECT COALESCE(GEKAUFT, VERKAUFT, 'leer') FROM T_STAMMDATEN "
+                                  "WHERE ID = 902")),
+        db::Value(QStringLiteral("leer")));
+    EXPECT_TRUE(
+        protokollText().contains(QStringLiteral("Das Geburtsdatum ist nach dem Zugangsdatum")));
+    bool datumFehler = false;
+    for (const auto &e : m_import->protokoll())
+        datumFehler = datumFehler
+            || (e.art == ProtokollArt::ProbemelkenDatenFehler && e.lom == u"DE 09 123 00000");
+    EXPECT_TRUE(datumFehler);
+}
+
+TEST_F(MLPImportTest, NoNewTestDayWithoutTheOption)
+{
+    m_import->setOptionen({false, false, false, false, false, true, false});
+    mlptest::Lieferung l;
+    l.stammdaten = false;
+    exec(QStringLiteral("INSERT INTO T_STAMMDATEN (ID, NUMMER, GEBDAT, GESCHLECHT, STATUS, "
+                        "STATUSEXT, RASSE) VALUES (903, 'DE 09 123 00000', '2018-01-01', 'W', "
+                        "'J', 'N', 1)"));
+    ASSERT_EQ(
+        m_import->importDatei(datei(QStringLiteral("n.ads"), l.adis())), exchange::kImportFertig);
+    EXPECT_EQ(anzahl("T_PROBEMELKEN_WERTE"), 0);
+    EXPECT_FALSE(m_import->nachbearbeitungNotwendig());
+    // One log entry per date, under its heading.
+    int eintraege = 0;
+    for (const auto &e : m_import->protokoll())
+        eintraege += e.art == ProtokollArt::ProbemelkenNichtGelesen;
+    EXPECT_EQ(eintraege, 3);
+    EXPECT_EQ(exchange::protokollUeberschrift(ProtokollArt::ProbemelkenNichtGelesen),
+        QStringLiteral("Folgende Probemelken wurden nicht eingelesen,\r\nda nicht gewünscht"));
+}
+
+} // namespace
