@@ -86,8 +86,7 @@ void TfrmMelkenFuellen::OkClick()
     for (int i = 0; i < 2; ++i) {
         if (!d->fuellen[i]->isChecked())
             continue;
-        const MelkFuellwert wert{
-            .menge = {std::llround(d->menge[i]->value() * 100.0), 2},
+        const MelkFuellwert wert{.menge = {std::llround(d->menge[i]->value() * 100.0), 2},
             .eimer = d->eimer[i]->isChecked()};
         (i == 0 ? fuellung.morgen : fuellung.abend) = wert;
     }

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace {
 constexpr int kHilfeKontext = 2200;
 }
@@ -43,7 +45,7 @@ TfrmMelkenStatus::TfrmMelkenStatus(QWidget *owner)
     QStringList werte;
     QStringList zuweisungen;
     for (const QString &f : std::as_const(felder)) {
-        werte << u':' + f;
+        werte << QStringLiteral(":") + f;
         zuweisungen << f + QStringLiteral(" = :") + f;
     }
     q.setSql({.select = QStringLiteral("SELECT * FROM T_MELKEN_INFO WHERE TIER=:TIER"),

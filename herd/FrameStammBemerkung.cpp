@@ -52,7 +52,8 @@ TframeStammBemerkung::TframeStammBemerkung(QWidget *parent)
 
     d->liste = new THVDBcxGrid(this);
     d->liste->setObjectName(QStringLiteral("Liste"));
-    d->liste->addColumn({.name = QStringLiteral("DATUM"), .caption = QStringLiteral("Datum"), .width = 80});
+    d->liste->addColumn(
+        {.name = QStringLiteral("DATUM"), .caption = QStringLiteral("Datum"), .width = 80});
     d->liste->addColumn({.name = QStringLiteral("BEMERKUNGLISTE"),
         .caption = QStringLiteral("Bemerkung"),
         .width = 480,
@@ -98,8 +99,8 @@ TframeStammBemerkung::TframeStammBemerkung(QWidget *parent)
 
     connect(d->hinzufuegen, &QPushButton::clicked, this,
         [this] { Sicher([this] { HinzufuegenClick(); }); });
-    connect(
-        d->entfernen, &QPushButton::clicked, this, [this] { Sicher([this] { EntfernenClick(); }); });
+    connect(d->entfernen, &QPushButton::clicked, this,
+        [this] { Sicher([this] { EntfernenClick(); }); });
     connect(&q, &db::DataSet::reset, this, [this] { editorenAktivieren(); });
     connect(&q, &db::DataSet::rowInserted, this, [this] { editorenAktivieren(); });
     connect(&q, &db::DataSet::rowRemoved, this, [this] { editorenAktivieren(); });
@@ -172,7 +173,8 @@ void TframeStammBemerkung::HinzufuegenClick()
 
 void TframeStammBemerkung::EntfernenClick()
 {
-    DeleteConfirmed(d->QBemerkungen, QStringLiteral("Wollen Sie diese Bemerkung wirklich löschen?"));
+    DeleteConfirmed(
+        d->QBemerkungen, QStringLiteral("Wollen Sie diese Bemerkung wirklich löschen?"));
     editorenAktivieren();
 }
 

@@ -35,8 +35,8 @@ TframeStammBild::TframeStammBild(QWidget *parent)
 {
     db::DataSet &q = d->QBild;
     q.setSql({.select = QStringLiteral("select * from T_TIER_BILD WHERE TIER = :ID"),
-        .insert = QStringLiteral(
-            "INSERT INTO T_TIER_BILD (ID, TIER, BILD) VALUES (:ID, :TIER, :BILD)"),
+        .insert
+        = QStringLiteral("INSERT INTO T_TIER_BILD (ID, TIER, BILD) VALUES (:ID, :TIER, :BILD)"),
         .update = QStringLiteral("UPDATE T_TIER_BILD SET BILD = :BILD WHERE ID = :OLD_ID"),
         .remove = QStringLiteral("DELETE FROM T_TIER_BILD WHERE ID = :OLD_ID")});
     q.setKeyFields({QStringLiteral("ID")});
@@ -65,8 +65,8 @@ TframeStammBild::TframeStammBild(QWidget *parent)
                            "Bitmaps (*.bmp)"));
     };
     connect(d->laden, &QPushButton::clicked, this, [this] { Sicher([this] { LadenClick(); }); });
-    connect(
-        d->entfernen, &QPushButton::clicked, this, [this] { Sicher([this] { EntfernenClick(); }); });
+    connect(d->entfernen, &QPushButton::clicked, this,
+        [this] { Sicher([this] { EntfernenClick(); }); });
     zeigeBild();
 }
 
@@ -160,7 +160,8 @@ bool TframeStammBild::BildLaden(const QString &datei)
 
 void TframeStammBild::EntfernenClick()
 {
-    if (DeleteConfirmed(d->QBild, QStringLiteral("Wollen Sie das Bild des Tieres wirklich löschen?")))
+    if (DeleteConfirmed(
+            d->QBild, QStringLiteral("Wollen Sie das Bild des Tieres wirklich löschen?")))
         zeigeBild();
 }
 

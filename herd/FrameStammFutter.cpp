@@ -29,7 +29,8 @@ QString futterSql()
         "(SELECT AVG(CAST(%2 AS DOUBLE PRECISION)) FROM T_MELKEN N\n"
         " WHERE (N.DATUM > M.DATUM - 7) AND (N.DATUM <= M.DATUM) AND N.TIER = :TIER) SCHNITT,\n"
         "F.ID, F.DATUM, F.SORTE1, F.RATION1\n"
-        "FROM T_FUTTERABRUF F LEFT OUTER JOIN T_MELKEN M ON (M.DATUM = F.DATUM AND M.TIER = :TIER)\n"
+        "FROM T_FUTTERABRUF F LEFT OUTER JOIN T_MELKEN M ON (M.DATUM = F.DATUM AND M.TIER = "
+        ":TIER)\n"
         "WHERE (F.TIER = :TIER) AND (F.DATUM <= :BIS) AND (F.DATUM >= :VON)\n"
         "ORDER BY F.DATUM NULLS LAST")
         .arg(MelkTagesSummeSql(QStringLiteral("M")), MelkTagesSummeSql(QStringLiteral("N")));

@@ -8,9 +8,12 @@
 #include <core/Grundeinstellungen.h>
 #include <db/DataSet.h>
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
+
+#include <string_view>
 
 struct TframeStammMLP::Private
 {
@@ -69,8 +72,8 @@ void TframeStammMLP::baueListe()
         GridColumn c{.name = QString::fromLatin1(s.name),
             .caption = QString::fromUtf8(s.caption),
             .width = s.width,
-            .alignment = s.name == std::string_view("DATUM") ? Qt::AlignLeft | Qt::AlignVCenter
-                                                              : rechts,
+            .alignment
+            = s.name == std::string_view("DATUM") ? Qt::AlignLeft | Qt::AlignVCenter : rechts,
             .sortable = false,
             .displayFormat = QString::fromLatin1(s.format)};
         if (c.name == u"HARNSTOFF") {
@@ -82,33 +85,33 @@ void TframeStammMLP::baueListe()
     }
     g.setColumnsMovable(false);
     g.setEmptyText(QStringLiteral("< Keine MLP Daten vorhanden >"));
-    g.setCellPainter([this](QPainter *painter, const QStyleOptionViewItem &zelle, int row,
-                         int spalte) {
-        const QString text = BandText(row);
-        if (text.isEmpty())
-            return false;
-        const bool kalbung = spalte == 0;
-        painter->save();
-        if (kalbung) {
-            painter->fillRect(zelle.rect, zelle.palette.button());
-            QFont schrift = zelle.font;
-            schrift.setBold(true);
-            painter->setFont(schrift);
-            const QRect r = zelle.rect.adjusted(3, 0, -3, 0);
-            painter->setPen(zelle.palette.color(QPalette::ButtonText));
-            painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(schrift).elidedText(text, Qt::ElideRight, r.width()));
-        } else {
-            painter->fillRect(zelle.rect, zelle.backgroundBrush.style() != Qt::NoBrush
-                    ? zelle.backgroundBrush
-                    : zelle.palette.base());
-            painter->setPen(zelle.palette.color(QPalette::Text));
-            painter->drawText(zelle.rect, Qt::AlignCenter,
-                QFontMetrics(zelle.font).elidedText(text, Qt::ElideRight, zelle.rect.width()));
-        }
-        painter->restore();
-        return true;
-    });
+    g.setCellPainter(
+        [this](QPainter *painter, const QStyleOptionViewItem &zelle, int row, int spalte) {
+            const QString text = BandText(row);
+            if (text.isEmpty())
+                return false;
+            const bool kalbung = spalte == 0;
+            painter->save();
+            if (kalbung) {
+                painter->fillRect(zelle.rect, zelle.palette.button());
+                QFont schrift = zelle.font;
+                schrift.setBold(true);
+                painter->setFont(schrift);
+                const QRect r = zelle.rect.adjusted(3, 0, -3, 0);
+                painter->setPen(zelle.palette.color(QPalette::ButtonText));
+                painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(schrift).elidedText(text, Qt::ElideRight, r.width()));
+            } else {
+                painter->fillRect(zelle.rect,
+                    zelle.backgroundBrush.style() != Qt::NoBrush ? zelle.backgroundBrush
+                                                                 : zelle.palette.base());
+                painter->setPen(zelle.palette.color(QPalette::Text));
+                painter->drawText(zelle.rect, Qt::AlignCenter,
+                    QFontMetrics(zelle.font).elidedText(text, Qt::ElideRight, zelle.rect.width()));
+            }
+            painter->restore();
+            return true;
+        });
     g.setDataSet(d->QMLP);
     g.setLayoutStore(d->ini, QStringLiteral("TframeStammMLP"), QStringLiteral("ListeView"));
     g.restoreLayout();
@@ -119,8 +122,9 @@ QString TframeStammMLP::BandText(int row) const
     const db::DataSet &q = d->QMLP;
     if (!q.isOpen() || row < 0 || row >= q.rowCount())
         return {};
-    const QString kalb
-        = db::toVariant(q.value(row, q.fieldIndex(QStringLiteral("KALBTEXT")))).toString().trimmed();
+    const QString kalb = db::toVariant(q.value(row, q.fieldIndex(QStringLiteral("KALBTEXT"))))
+                             .toString()
+                             .trimmed();
     if (!kalb.isEmpty())
         return kalb;
     return MlpTypText(db::toVariant(q.value(row, q.fieldIndex(QStringLiteral("TYP")))).toString());

@@ -134,8 +134,10 @@ TframeStammMelken::TframeStammMelken(QWidget *parent)
     haupt->addWidget(d->liste, 1);
     baueListe();
 
-    connect(d->bearbeiten, &QPushButton::clicked, this, [this] { Sicher([this] { BearbeitenClick(); }); });
-    connect(d->melkstatus, &QPushButton::clicked, this, [this] { Sicher([this] { MelkstatusClick(); }); });
+    connect(d->bearbeiten, &QPushButton::clicked, this,
+        [this] { Sicher([this] { BearbeitenClick(); }); });
+    connect(d->melkstatus, &QPushButton::clicked, this,
+        [this] { Sicher([this] { MelkstatusClick(); }); });
     connect(d->lueckenfueller, &QPushButton::clicked, this,
         [this] { Sicher([this] { LueckenfuellerClick(); }); });
 

@@ -15,7 +15,8 @@ void MelkenFuellen(db::Transaction &transaktion, int tier, const MelkFuellung &f
         return;
 
     db::Query anzahl(transaktion,
-        QStringLiteral("SELECT COUNT(*) FROM T_MELKEN M WHERE M.TIER = :TIER AND M.DATUM = :DATUM"));
+        QStringLiteral(
+            "SELECT COUNT(*) FROM T_MELKEN M WHERE M.TIER = :TIER AND M.DATUM = :DATUM"));
     db::Query einfuegen(transaktion,
         QStringLiteral("INSERT INTO T_MELKEN (TIER, DATUM, MENGE1_MOD, MENGE2_MOD, ART1, ART2) "
                        "VALUES (:TIER, :DATUM, 'F', 'F', 'N', 'N')"));
@@ -35,7 +36,8 @@ void MelkenFuellen(db::Transaction &transaktion, int tier, const MelkFuellung &f
             einfuegen.execute();
         }
         update.setParam(QStringLiteral("MENGE"), wert.menge);
-        update.setParam(QStringLiteral("ART"), wert.eimer ? QStringLiteral("E") : QStringLiteral("N"));
+        update.setParam(
+            QStringLiteral("ART"), wert.eimer ? QStringLiteral("E") : QStringLiteral("N"));
         update.setParam(QStringLiteral("TIER"), tier);
         update.setParam(QStringLiteral("DATUM"), tag);
         update.execute();

@@ -153,9 +153,9 @@ TEST_F(HerdSeitenAblaufTest, PictureRemarkAndGapFilledThroughTheWindow)
     f.reject(); // "Schließen": saves and commits
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
     m_fenster.reset();
-    EXPECT_EQ(rows(u"SELECT COUNT(*), MAX(OCTET_LENGTH(BILD)) > 1000 FROM T_TIER_BILD "
-                   "WHERE TIER = 1"_s),
-        QStringList{u"1|true"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_TIER_BILD WHERE TIER = 1 "
+                   "AND OCTET_LENGTH(BILD) > 1000"_s),
+        QStringList{u"1"_s});
     EXPECT_EQ(rows(u"SELECT DATUM, BEMERKUNG FROM T_BEMERKUNGEN WHERE TIER = 1"_s),
         QStringList{u"2024-03-15|Linke Klaue vorne gekühlt.\nMorgen Tierarzt fragen."_s});
     EXPECT_EQ(rows(u"SELECT DATUM, MENGE1, MENGE1_MOD, MENGE2, MENGE2_MOD FROM T_MELKEN "

@@ -11,8 +11,11 @@
 #include <controls/HVcxGrid.h>
 #include <db/DataSet.h>
 
+#include <db/Error.h>
+
 #include <QBuffer>
 #include <QComboBox>
+#include <QFile>
 #include <QImageReader>
 #include <QLabel>
 
@@ -76,7 +79,7 @@ TEST_F(HerdSeitenTest, RemarksAreAddedListedStoredAndRemoved)
     exec({u"INSERT INTO T_BEMERKUNGEN (TIER, DATUM, BEMERKUNG) VALUES "
           "(1, '2024-01-10', 'Klauen geschnitten')"_s,
         u"INSERT INTO T_BEMERKUNGEN (TIER, DATUM, BEMERKUNG) VALUES "
-          "(1, NULL, 'ohne Datum')"_s});
+        "(1, NULL, 'ohne Datum')"_s});
     auto s = seite<TframeStammBemerkung>();
     EXPECT_EQ(s->GetPageTitle(), u"Bemerkungen");
     s->DoUpdatePage(false);
@@ -96,8 +99,8 @@ TEST_F(HerdSeitenTest, RemarksAreAddedListedStoredAndRemoved)
                    "AND DATUM = '2024-03-15'"_s),
         QStringList{u"2024-03-15|"_s + text});
     s->DoUpdatePage(true);
-    EXPECT_EQ(zeilen(*s->Liste(), spalten).value(1),
-        u"15.03.2024|"_s + QString(190, u'x') + u" ..."_s);
+    EXPECT_EQ(
+        zeilen(*s->Liste(), spalten).value(1), u"15.03.2024|"_s + QString(190, u'x') + u" ..."_s);
 
     // Removing asks first (No keeps it), then deletes the focused remark.
     s->Liste()->setCurrentSourceRow(0);
@@ -105,8 +108,7 @@ TEST_F(HerdSeitenTest, RemarksAreAddedListedStoredAndRemoved)
     s->EntfernenClick();
     boxes.press(MsgDlgBtn::Yes);
     s->EntfernenClick();
-    EXPECT_EQ(boxes.texts(),
-        QStringList(2, u"Wollen Sie diese Bemerkung wirklich löschen?"_s));
+    EXPECT_EQ(boxes.texts(), QStringList(2, u"Wollen Sie diese Bemerkung wirklich löschen?"_s));
     m_dm.TAStammdaten().commit();
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_BEMERKUNGEN"_s), QStringList{u"2"_s});
 }
@@ -144,8 +146,9 @@ TEST_F(HerdSeitenTest, PictureIsScaledStoredReplacedOnlyWhenConfirmedAndRemoved)
     boxes.press(MsgDlgBtn::Yes);
     s->LadenClick();
     EXPECT_EQ(boxes.texts(),
-        QStringList(2, u"Das Tier hat bereits ein Bild.\nWollen Sie das Bild wirklich durch "
-                       "ein neues ersetzen?"_s));
+        QStringList(2,
+            u"Das Tier hat bereits ein Bild.\nWollen Sie das Bild wirklich durch "
+            "ein neues ersetzen?"_s));
     m_dm.TAStammdaten().commit();
     EXPECT_EQ(gespeichertesBild(), QSize(169, 338));
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_TIER_BILD"_s), QStringList{u"1"_s});
@@ -277,8 +280,8 @@ TEST_F(HerdSeitenTest, FeedingPageShowsTheLactationsDaysWithTheirShares)
     // The second lactation: from its calving up to today + 1000 days.
     EXPECT_EQ(s->KalbungDatum(), QDate(2024, 3, 8));
     EXPECT_EQ(s->LaktationBis(), QDate(2026, 12, 10));
-    const QStringList spalten = {u"DATUM"_s, u"MENGE"_s, u"PROZENT"_s, u"SCHNITT"_s,
-        u"L_TAGE"_s, u"SORTE1"_s, u"PROZENT1"_s, u"RATION1"_s};
+    const QStringList spalten = {u"DATUM"_s, u"MENGE"_s, u"PROZENT"_s, u"SCHNITT"_s, u"L_TAGE"_s,
+        u"SORTE1"_s, u"PROZENT1"_s, u"RATION1"_s};
     EXPECT_EQ(zeilen(*s->Liste(), spalten),
         (QStringList{u"08.03.2024|22,00|119 %|18,50|0|0,00||4,00"_s,
             u"09.03.2024|22,00|122 %|18,00|1|4,00||"_s}));
@@ -295,8 +298,7 @@ TEST_F(HerdSeitenTest, FeedingPageShowsTheLactationsDaysWithTheirShares)
             u"05.03.2024|8,00|46 %|17,33|4|4,90|123 %|4,00"_s,
             u"06.03.2024|20,00|111 %|18,00|5|2,45|25 %|10,00"_s,
             // no milking that day: no milk, no share
-            u"07.03.2024||||6|4,00|100 %|4,00"_s,
-            u"08.03.2024|22,00|119 %|18,50|7|0,00||4,00"_s}));
+            u"07.03.2024||||6|4,00|100 %|4,00"_s, u"08.03.2024|22,00|119 %|18,50|7|0,00||4,00"_s}));
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include <controls/FloatEdit.h>
 #include <controls/HVDateEdit.h>
 #include <controls/HVcxGrid.h>
+#include <controls/SilentAbort.h>
 #include <db/DataSet.h>
+#include <db/Error.h>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -124,8 +126,8 @@ TEST_F(MelkenDialogeTest, MilkAmountOfADayWithoutDataIsCreatedOnlyOnOk)
         e.Menge(1)->setValue(15.5);
         e.reject();
     }
-    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_MELKEN WHERE DATUM = '2024-03-04'"_s),
-        QStringList{u"0"_s});
+    EXPECT_EQ(
+        rows(u"SELECT COUNT(*) FROM T_MELKEN WHERE DATUM = '2024-03-04'"_s), QStringList{u"0"_s});
 
     TfrmMelkenEdit e;
     e.GeheZuEinzelwert(kKuh, {2024, 3, 4});
@@ -205,8 +207,8 @@ TEST_F(MelkenDialogeTest, MilkingPageButtonsOpenTheDialogsAndReload)
     seite.BearbeitenButton()->click();
     seite.MelkstatusButton()->click();
     seite.LueckenfuellerButton()->click();
-    EXPECT_EQ(gezeigt,
-        (QStringList{u"Milchmenge bearbeiten"_s, u"Melkstatus"_s, u"Lückenfüller"_s}));
+    EXPECT_EQ(
+        gezeigt, (QStringList{u"Milchmenge bearbeiten"_s, u"Melkstatus"_s, u"Lückenfüller"_s}));
     // The page read the filled days.
     EXPECT_EQ(seite.Liste()->rowCount(), 7);
     EXPECT_EQ(rows(u"SELECT MENGE1, MENGE1_MOD FROM T_MELKEN WHERE DATUM = '2024-03-03'"_s),

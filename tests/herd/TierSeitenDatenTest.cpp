@@ -29,8 +29,7 @@ TEST(TierSeitenDaten, RemarkListText)
         {"a break after 250 characters", QString(250, u'b') + u"\nzweite Zeile"_s,
             QString(190, u'b') + u" ..."_s},
         {"a short first line", u"Euter prüfen\nam Montag"_s, u"Euter prüfen ..."_s},
-        {"CR LF as typed on another seat", u"Klauenpflege\r\nerledigt"_s,
-            u"Klauenpflege ..."_s},
+        {"CR LF as typed on another seat", u"Klauenpflege\r\nerledigt"_s, u"Klauenpflege ..."_s},
         {"a break first", u"\nText"_s, u" ..."_s},
     };
     for (const auto &f : faelle) {
@@ -57,8 +56,8 @@ TEST(TierSeitenDaten, PictureSizeFitsInto450x338)
         {{}, {}},
     };
     for (const auto &f : faelle) {
-        SCOPED_TRACE(QStringLiteral("%1x%2").arg(f.original.width()).arg(f.original.height())
-                         .toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1x%2").arg(f.original.width()).arg(f.original.height()).toStdString());
         EXPECT_EQ(TierBildGroesse(f.original), f.erwartet);
     }
 }
@@ -135,10 +134,7 @@ TEST(TierSeitenDaten, UreaTextAndBands)
         int divisor;
         QString erwartet;
     } faelle[] = {
-        {u"235"_s, 10, u"23,5"_s},
-        {u"235"_s, 1, u"235"_s},
-        {u"0"_s, 10, u"0,0"_s},
-        {{}, 10, {}},
+        {u"235"_s, 10, u"23,5"_s}, {u"235"_s, 1, u"235"_s}, {u"0"_s, 10, u"0,0"_s}, {{}, 10, {}},
         {u"x"_s, 10, u"0,0"_s}, // unreadable counts 0
     };
     for (const auto &f : faelle) {
