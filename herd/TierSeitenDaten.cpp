@@ -42,7 +42,7 @@ std::vector<std::vector<Beitrag>> beitraege(int quelle, int ziel)
     // Shrinking widens the kernel so every source pixel contributes.
     const double breite = faktor < 1 ? 2.0 / faktor : 2.0;
     const double skala = faktor < 1 ? faktor : 1.0;
-    std::vector<std::vector<Beitrag>> alle(size_t(ziel));
+    std::vector<std::vector<Beitrag>> alle(static_cast<size_t>(ziel));
     for (int i = 0; i < ziel; ++i) {
         const double mitte = (i + 0.5) / faktor - 0.5;
         const int links = int(std::floor(mitte - breite));

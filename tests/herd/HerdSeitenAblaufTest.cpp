@@ -150,7 +150,7 @@ TEST_F(HerdSeitenAblaufTest, PictureRemarkAndGapFilledThroughTheWindow)
     EXPECT_EQ(melken->Liste()->rowCount(), 5);
     foto(f, u"Tieransicht-Melken.png"_s);
 
-    f.reject(); // "Schließen": saves and commits
+    f.close(); // as the close box: saves and commits
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
     m_fenster.reset();
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_TIER_BILD WHERE TIER = 1 "

@@ -237,7 +237,7 @@ TEST_F(HerdSeitenTest, MilkRecordingPageReadsTheTestDaysWithCalvingsInterleaved)
 
     // Drawn without a crash: the bands and a normal row.
     s->show();
-    EXPECT_FALSE(g.grab().isNull());
+    EXPECT_FALSE(s->Liste()->grab().isNull());
 }
 
 TEST_F(HerdSeitenTest, MilkRecordingPageOfAnAnimalWithoutResults)
