@@ -108,7 +108,7 @@ TEST_F(HerdSeitenAblaufTest, PictureRemarkAndGapFilledThroughTheWindow)
     auto *bemerkung = qobject_cast<TframeStammBemerkung *>(f.Seite(TSeite::ssBemerkung));
     ASSERT_TRUE(bemerkung);
     QTest::mouseClick(knopf(*bemerkung, u"Hinzufügen"_s), Qt::LeftButton);
-    QTest::keyClicks(bemerkung->Memo(), u"Linke Klaue vorne gekühlt."_s);
+    QTest::keyClicks(bemerkung->Memo(), u"Linke Klaue vorne gekuehlt."_s);
     QTest::keyClick(bemerkung->Memo(), Qt::Key_Return);
     QTest::keyClicks(bemerkung->Memo(), u"Morgen Tierarzt fragen."_s);
     foto(f, u"Tieransicht-Bemerkung.png"_s);
@@ -157,12 +157,12 @@ TEST_F(HerdSeitenAblaufTest, PictureRemarkAndGapFilledThroughTheWindow)
                    "AND OCTET_LENGTH(BILD) > 1000"_s),
         QStringList{u"1"_s});
     EXPECT_EQ(rows(u"SELECT DATUM, BEMERKUNG FROM T_BEMERKUNGEN WHERE TIER = 1"_s),
-        QStringList{u"2024-03-15|Linke Klaue vorne gekühlt.\nMorgen Tierarzt fragen."_s});
+        QStringList{u"15.03.2024|Linke Klaue vorne gekuehlt.\nMorgen Tierarzt fragen."_s});
     EXPECT_EQ(rows(u"SELECT DATUM, MENGE1, MENGE1_MOD, MENGE2, MENGE2_MOD FROM T_MELKEN "
                    "WHERE TIER = 1 ORDER BY DATUM"_s),
-        (QStringList{u"2024-03-10|14.00|F|13.00|F"_s, u"2024-03-11|12.50|T|12.00|F"_s,
-            u"2024-03-12|12.50|T|11.00|T"_s, u"2024-03-13|12.50|T|11.00|T"_s,
-            u"2024-03-14|15.00|F|14.00|F"_s}));
+        (QStringList{u"10.03.2024|14,00|F|13,00|F"_s, u"11.03.2024|12,50|T|12,00|F"_s,
+            u"12.03.2024|12,50|T|11,00|T"_s, u"13.03.2024|12,50|T|11,00|T"_s,
+            u"14.03.2024|15,00|F|14,00|F"_s}));
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(HerdSeitenTest, RemarksAreAddedListedStoredAndRemoved)
     m_dm.TAStammdaten().commit(); // the window commits with the animal
     EXPECT_EQ(rows(u"SELECT DATUM, BEMERKUNG FROM T_BEMERKUNGEN WHERE TIER = 1 "
                    "AND DATUM = '2024-03-15'"_s),
-        QStringList{u"2024-03-15|"_s + text});
+        QStringList{u"15.03.2024|"_s + text});
     s->DoUpdatePage(true);
     EXPECT_EQ(
         zeilen(*s->Liste(), spalten).value(1), u"15.03.2024|"_s + QString(190, u'x') + u" ..."_s);
@@ -212,15 +212,16 @@ TEST_F(HerdSeitenTest, MilkRecordingPageReadsTheTestDaysWithCalvingsInterleaved)
     const QStringList spalten = {u"NUMMER"_s, u"DATUM"_s, u"MILCHWERT"_s, u"MILCH"_s, u"FETT"_s,
         u"EIWEIS"_s, u"ZELLZAHL"_s, u"HARNSTOFF"_s, u"LACTOSE"_s, u"TROCKENMASSE"_s, u"LTAGE"_s,
         u"LMILCH"_s, u"LFETT"_s, u"LEIWEIS"_s};
+    const QString leer12(12, u'|');
     const QStringList erwartet = {
-        u"1|15.01.2023||||||||||||"_s,
-        u"||||||||||||||"_s,
-        u"|01.02.2023||||||||||||"_s,
+        u"1|15.01.2023"_s + leer12,
+        QString(13, u'|'), // the blank row before a lactation
+        u"|01.02.2023"_s + leer12,
         u"2|01.03.2023|98|31,4|4,12|3,45|85|23,5|4,81|12,90|28|890|36,50|30,70"_s,
-        u"3|05.01.2024||||||||||||"_s,
-        u"||||||||||||||"_s,
-        u"|10.02.2024||||||||||||"_s,
-        u"4|10.02.2024||||||||||||"_s,
+        u"3|05.01.2024"_s + leer12,
+        QString(13, u'|'),
+        u"|10.02.2024"_s + leer12,
+        u"4|10.02.2024"_s + leer12,
         u"5|10.03.2024||40,0||||19,8||||||"_s,
     };
     EXPECT_EQ(zeilen(g, spalten), erwartet);

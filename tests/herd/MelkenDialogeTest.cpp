@@ -72,13 +72,13 @@ TEST_F(MelkenDialogeTest, GapFillerFillsOnlyEmptyAmountsAtStartMiddleAndEnd)
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(tage(),
         (QStringList{
-            u"2024-03-01|12.50|T|N|10.00|T|E"_s, // start: a new row
-            u"2024-03-02|10.00|F|N|10.00|F|N"_s, // complete: untouched
-            u"2024-03-03|12.50|T|N|9.00|F|N"_s, // only the missing morning
-            u"2024-03-04|12.50|T|N|10.00|T|E"_s, // middle: a new row
-            u"2024-03-05|11.00|F|E|10.00|T|E"_s, // the bucket morning stays
-            u"2024-03-06|12.00|F|N|12.00|F|N"_s,
-            u"2024-03-07|12.50|T|N|10.00|T|E"_s, // end: a new row
+            u"01.03.2024|12,50|T|N|10,00|T|E"_s, // start: a new row
+            u"02.03.2024|10,00|F|N|10,00|F|N"_s, // complete: untouched
+            u"03.03.2024|12,50|T|N|9,00|F|N"_s, // only the missing morning
+            u"04.03.2024|12,50|T|N|10,00|T|E"_s, // middle: a new row
+            u"05.03.2024|11,00|F|E|10,00|T|E"_s, // the bucket morning stays
+            u"06.03.2024|12,00|F|N|12,00|F|N"_s,
+            u"07.03.2024|12,50|T|N|10,00|T|E"_s, // end: a new row
         }));
 }
 
@@ -89,9 +89,9 @@ TEST_F(MelkenDialogeTest, GapFillerTakesTheRangeEitherWayAndLeavesTheOtherMilkin
     fuelle(f, {2024, 3, 5}, {2024, 3, 3}, 7.25, true, std::nullopt, false);
     f.OkClick();
     EXPECT_EQ(tage(),
-        (QStringList{u"2024-03-02|10.00|F|N|10.00|F|N"_s, u"2024-03-03|7.25|T|E|9.00|F|N"_s,
-            u"2024-03-04|7.25|T|E||F|N"_s, u"2024-03-05|11.00|F|E||F|N"_s,
-            u"2024-03-06|12.00|F|N|12.00|F|N"_s}));
+        (QStringList{u"02.03.2024|10,00|F|N|10,00|F|N"_s, u"03.03.2024|7,25|T|E|9,00|F|N"_s,
+            u"04.03.2024|7,25|T|E||F|N"_s, u"05.03.2024|11,00|F|E||F|N"_s,
+            u"06.03.2024|12,00|F|N|12,00|F|N"_s}));
 }
 
 TEST_F(MelkenDialogeTest, AFailureKeepsNoDayOfTheRange)
@@ -137,7 +137,7 @@ TEST_F(MelkenDialogeTest, MilkAmountOfADayWithoutDataIsCreatedOnlyOnOk)
     EXPECT_EQ(e.result(), QDialog::Accepted);
     EXPECT_EQ(rows(u"SELECT DATUM, MENGE1, MENGE1_MOD, ART1, MENGE2, MENGE2_MOD, ART2 "
                    "FROM T_MELKEN WHERE DATUM = '2024-03-04'"_s),
-        QStringList{u"2024-03-04|15.50|F|N||F|E"_s});
+        QStringList{u"04.03.2024|15,50|F|N||F|E"_s});
 
     // An existing day keeps its flags; the amounts change.
     TfrmMelkenEdit g;
@@ -147,7 +147,7 @@ TEST_F(MelkenDialogeTest, MilkAmountOfADayWithoutDataIsCreatedOnlyOnOk)
     g.Menge(2)->setValue(9.25);
     g.OkClick();
     EXPECT_EQ(rows(u"SELECT MENGE1, ART1, MENGE2, ART2 FROM T_MELKEN WHERE DATUM = '2024-03-05'"_s),
-        QStringList{u"11.00|E|9.25|N"_s});
+        QStringList{u"11,00|E|9,25|N"_s});
 }
 
 TEST_F(MelkenDialogeTest, MilkingStatusOfAnAnimalWithoutInstructionsIsCreatedOnlyOnOk)
@@ -212,7 +212,7 @@ TEST_F(MelkenDialogeTest, MilkingPageButtonsOpenTheDialogsAndReload)
     // The page read the filled days.
     EXPECT_EQ(seite.Liste()->rowCount(), 7);
     EXPECT_EQ(rows(u"SELECT MENGE1, MENGE1_MOD FROM T_MELKEN WHERE DATUM = '2024-03-03'"_s),
-        QStringList{u"8.00|F"_s});
+        QStringList{u"8,00|F"_s});
 }
 
 } // namespace
