@@ -225,7 +225,8 @@ TEST_F(TierDatensatzTest, SaveReenteredWhileCheckingNeverStoresTheInvalidRow)
         m_tier->setValue(u"GEBDAT"_s, QDate(2024, 3, 15));
         EXPECT_TRUE(speichern());
         EXPECT_EQ(m_tier->ablauf().zustand(), Zustand::Gespeichert);
-        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_STAMMDATEN WHERE GEBDAT = '2024-03-15'"_s).value(0),
+        EXPECT_EQ(
+            rows(u"SELECT COUNT(*) FROM T_STAMMDATEN WHERE GEBDAT = '2024-03-15'"_s).value(0),
             neu ? u"2"_s : u"1"_s);
     }
 }
@@ -243,12 +244,12 @@ TEST_F(TierDatensatzTest, UndoQuestionsAfterAFailedCheck)
         bool verworfen; // the edit was undone and the transaction rolled back
     };
     const Fall faelle[] = {
-        {"new animal kept", true, {MsgDlgBtn::No}, {kZukunft + kFrageNeu}, db::DataSetState::Insert,
-            false},
+        {"new animal kept", true, {MsgDlgBtn::No}, {kZukunft + kFrageNeu},
+            db::DataSetState::Insert, false},
         {"new animal discarded", true, {MsgDlgBtn::Yes}, {kZukunft + kFrageNeu},
             db::DataSetState::Browse, true},
-        {"edit kept with OK", false, {MsgDlgBtn::OK}, {kZukunft + kHinweis}, db::DataSetState::Edit,
-            false},
+        {"edit kept with OK", false, {MsgDlgBtn::OK}, {kZukunft + kHinweis},
+            db::DataSetState::Edit, false},
         {"undo not confirmed", false, {MsgDlgBtn::Abort, MsgDlgBtn::No},
             {kZukunft + kHinweis, kFrageWirklich}, db::DataSetState::Edit, false},
         {"undo confirmed", false, {MsgDlgBtn::Abort, MsgDlgBtn::Yes},

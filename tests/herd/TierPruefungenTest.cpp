@@ -60,7 +60,8 @@ struct Fall
 
 const QString k6 = u"Das Tier kann nicht männlich sein,\nda Besamungen und/oder Kalbungen "
                    "vorhanden sind."_s;
-const QString k7 = u"Die Art \"Mutterkuh\" kann nicht für\nmännliche Tiere vergeben werden."_s;
+const QString k7
+    = u"Die Art \"Mutterkuh\" kann nicht für\nmännliche Tiere vergeben werden."_s;
 const QString k11 = u"Das Datum des nächsten Rinderns darf\nnicht vor dem Geburtsdatum sein."_s;
 const QString k12 = u"Das Trockenstelldatum darf nicht vor dem Geburtsdatum sein."_s;
 const QString k13 = u"Der Status ist nicht möglich, da das Tier männlich ist."_s;
@@ -69,7 +70,8 @@ const QString k15 = u"Der Status \"Jungrind\" macht wegen vorhandener\nBesamunge
                     "keinen Sinn."_s;
 const QString k16 = u"Der Status \"leer\" macht wegen vorhandener\nBesamungen bzw. nicht "
                     "vorhandener Kalbung keinen Sinn."_s;
-const QString k18 = u"Der Status \"besamt\" macht keinen Sinn,\nda keine Besamung vorhanden ist."_s;
+const QString k18
+    = u"Der Status \"besamt\" macht keinen Sinn,\nda keine Besamung vorhanden ist."_s;
 const QString k22 = u"Die Art \"Mutterkuh\" macht keinen Sinn,\nda das Tier keine Kuh ist."_s;
 
 const Fall kFaelle[] = {
@@ -83,13 +85,13 @@ const Fall kFaelle[] = {
     // 1 and 2: required fields
     {"P1NummerLeer", [](TierPruefDaten &d) { d.nummer.clear(); }, 1, TierFeld::Nummer,
         u"Sie müssen eine Nummer für das Tier eingeben."_s},
-    {"P1NummerNurLeerzeichen", [](TierPruefDaten &d) { d.nummer = u"   "_s; }, 1, TierFeld::Nummer,
-        u"Sie müssen eine Nummer für das Tier eingeben."_s},
+    {"P1NummerNurLeerzeichen", [](TierPruefDaten &d) { d.nummer = u"   "_s; }, 1,
+        TierFeld::Nummer, u"Sie müssen eine Nummer für das Tier eingeben."_s},
     {"P2GeburtLeer", [](TierPruefDaten &d) { d.gebdat = {}; }, 2, TierFeld::Gebdat,
         u"Sie müssen ein Geburtsdatum für das Tier eingeben."_s},
     // 3 to 5: nothing after today; today itself passes
-    {"P3GeburtMorgen", [](TierPruefDaten &d) { d.gebdat = kHeute.addDays(1); }, 3, TierFeld::Gebdat,
-        u"Das Geburtsdatum darf nicht in der Zukunft sein."_s},
+    {"P3GeburtMorgen", [](TierPruefDaten &d) { d.gebdat = kHeute.addDays(1); }, 3,
+        TierFeld::Gebdat, u"Das Geburtsdatum darf nicht in der Zukunft sein."_s},
     {"P3GeburtHeute", [](TierPruefDaten &d) { d.gebdat = kHeute; }},
     {"P4GekauftMorgen", [](TierPruefDaten &d) { d.gekauft = kHeute.addDays(1); }, 4,
         TierFeld::Gekauft, u"Das Gekauft-Datum darf nicht in der Zukunft sein."_s},
@@ -198,7 +200,8 @@ const Fall kFaelle[] = {
         },
         13, TierFeld::Status, k13},
     {"P14KuhOchse", [](TierPruefDaten &d) { d.status = u"O"_s; }, 14, TierFeld::Status, k14},
-    {"P14KuhZuchtstier", [](TierPruefDaten &d) { d.status = u"Z"_s; }, 14, TierFeld::Status, k14},
+    {"P14KuhZuchtstier", [](TierPruefDaten &d) { d.status = u"Z"_s; }, 14, TierFeld::Status,
+        k14},
     {"P14OchseMaennlich",
         [](TierPruefDaten &d) {
             maennlich(d);
@@ -214,8 +217,10 @@ const Fall kFaelle[] = {
     {"JungrindMaennlich", [](TierPruefDaten &d) { maennlich(d); }},
     // 15 to 22: status against calvings and current inseminations
     {"P15JungrindMitKalbung", [](TierPruefDaten &d) { kuh(d); }, 15, TierFeld::Status, k15},
-    {"P15JungrindMitBesamung", [](TierPruefDaten &d) { besamt(d); }, 15, TierFeld::Status, k15},
-    {"P16LeerOhneKalbung", [](TierPruefDaten &d) { d.status = u"L"_s; }, 16, TierFeld::Status, k16},
+    {"P15JungrindMitBesamung", [](TierPruefDaten &d) { besamt(d); }, 15, TierFeld::Status,
+        k15},
+    {"P16LeerOhneKalbung", [](TierPruefDaten &d) { d.status = u"L"_s; }, 16, TierFeld::Status,
+        k16},
     {"P16LeerMitBesamung",
         [](TierPruefDaten &d) {
             kuh(d);
@@ -236,14 +241,15 @@ const Fall kFaelle[] = {
         17, TierFeld::Status,
         u"Der Status \"deckfähig\" macht wegen vorhandener\nBesamungen keinen Sinn."_s},
     {"P17Deckfaehig", [](TierPruefDaten &d) { d.status = u"D"_s; }},
-    {"P18BesamtOhneBesamung", [](TierPruefDaten &d) { d.status = u"B"_s; }, 18, TierFeld::Status,
-        k18},
+    {"P18BesamtOhneBesamung", [](TierPruefDaten &d) { d.status = u"B"_s; }, 18,
+        TierFeld::Status, k18},
     {"P18Besamt",
         [](TierPruefDaten &d) {
             besamt(d);
             d.status = u"B"_s;
         }},
-    {"P19TraechtigOhneBesamung", [](TierPruefDaten &d) { d.status = u"T"_s; }, 19, TierFeld::Status,
+    {"P19TraechtigOhneBesamung", [](TierPruefDaten &d) { d.status = u"T"_s; }, 19,
+        TierFeld::Status,
         u"Der Status \"trächtig\" macht keinen Sinn,\nda keine Besamung vorhanden ist."_s},
     {"P20TrockenOhneBesamung",
         [](TierPruefDaten &d) {
@@ -260,8 +266,8 @@ const Fall kFaelle[] = {
             besamt(d);
             d.status = u"N"_s;
         }},
-    {"P22MutterkuhOhneKalbung", [](TierPruefDaten &d) { d.statusExt = u"M"_s; }, 22, TierFeld::Art,
-        k22},
+    {"P22MutterkuhOhneKalbung", [](TierPruefDaten &d) { d.statusExt = u"M"_s; }, 22,
+        TierFeld::Art, k22},
     {"P22Mutterkuh",
         [](TierPruefDaten &d) {
             kuh(d);

@@ -23,7 +23,8 @@ TEST(TierSpeichernTest, OnlyACheckedRowIsWrittenAndOneSaveRunsAtATime)
     };
     const Fall faelle[] = {
         {"idle", [](TierSpeichern &) {}, Zustand::Bereit, true, false},
-        {"checking", [](TierSpeichern &s) { s.beginnePruefung(); }, Zustand::Pruefen, false, false},
+        {"checking", [](TierSpeichern &s) { s.beginnePruefung(); }, Zustand::Pruefen, false,
+            false},
         {"checked",
             [](TierSpeichern &s) {
                 s.beginnePruefung();

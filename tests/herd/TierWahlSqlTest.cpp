@@ -43,9 +43,11 @@ TEST(TierWahlSql, ComposesTheListFromMaskAndFarmSite)
             .maske = orMaske,
             .betrieb = 3,
             .auswahl = liste + "\nFROM (SELECT T.* " + orMaske
-                + "\n) T\nWHERE T.STALL = :BETRIEBSSTAETTE" + ordnung,
+                + "\n) T\nWHERE T.STALL = :BETRIEBSSTAETTE"
+                + ordnung,
             .stammdaten = "SELECT T.ID, T.NAME, T.NUMMER\nFROM (SELECT T.* " + orMaske
-                + "\n) T\nWHERE T.STALL = 3" + ordnung},
+                + "\n) T\nWHERE T.STALL = 3"
+                + ordnung},
         {.name = "filter mask in parentheses with a farm site",
             .maske = " FROM V_TIERWAHL_AKTUELL T WHERE (T.GESCHLECHT IN ('W'))",
             .betrieb = 12,
