@@ -84,13 +84,25 @@ void TframeStammMLP::baueListe()
         g.addColumn(c);
     }
     g.setColumnsMovable(false);
+    // The designed widths; an enlarged page shows more of them.
+    g.setColumnAutoWidth(false);
     g.setEmptyText(QStringLiteral("< Keine MLP Daten vorhanden >"));
     g.setCellPainter(
         [this](QPainter *painter, const QStyleOptionViewItem &zelle, int row, int spalte) {
             const QString text = BandText(row);
             if (text.isEmpty())
                 return false;
-            const bool kalbung = spalte == 0;
+            // The first cell of a span stands for the whole band; other cells of a row with a
+            // test-day band (PM, date, lactation values) are drawn as usual.
+            const bool kalbung
+                = !db::toVariant(d->QMLP.value(row, d->QMLP.fieldIndex(QStringLiteral("KALBTEXT"))))
+                       .toString()
+                       .trimmed()
+                       .isEmpty();
+            if (spalte
+                != (kalbung ? d->liste->gridColumnIndex(QStringLiteral("NUMMER"))
+                            : d->liste->gridColumnIndex(QStringLiteral("MILCH"))))
+                return false;
             painter->save();
             if (kalbung) {
                 painter->fillRect(zelle.rect, zelle.palette.button());

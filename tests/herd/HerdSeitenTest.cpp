@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
@@ -69,6 +70,14 @@ protected:
         const QString datei = m_home.filePath(name);
         EXPECT_TRUE(bild.save(datei));
         return datei;
+    }
+
+    static void foto(QWidget &w, const QString &name)
+    {
+        if (const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
+            !ordner.isEmpty()) {
+            w.grab().save(QDir(ordner).filePath(name));
+        }
     }
 
     int m_speichern = 0;
@@ -239,6 +248,7 @@ TEST_F(HerdSeitenTest, MilkRecordingPageReadsTheTestDaysWithCalvingsInterleaved)
     // Drawn without a crash: the bands and a normal row.
     s->show();
     EXPECT_FALSE(s->Liste()->grab().isNull());
+    foto(*s, u"MLP.png"_s);
 }
 
 TEST_F(HerdSeitenTest, MilkRecordingPageOfAnAnimalWithoutResults)
@@ -300,6 +310,8 @@ TEST_F(HerdSeitenTest, FeedingPageShowsTheLactationsDaysWithTheirShares)
             u"06.03.2024|20,00|111 %|18,00|5|2,45|25 %|10,00"_s,
             // no milking that day: no milk, no share
             u"07.03.2024||||6|4,00|100 %|4,00"_s, u"08.03.2024|22,00|119 %|18,50|7|0,00||4,00"_s}));
+    s->show();
+    foto(*s, u"Fuetterung.png"_s);
 }
 
 } // namespace
