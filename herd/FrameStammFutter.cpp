@@ -1,21 +1,18 @@
 #include "FrameStammFutter.h"
 
 #include "FrameStammMelkenDaten.h"
+#include "LaktationsDaten.h"
 
 #include <controls/DisplayFormat.h>
 #include <controls/HVcxGrid.h>
 #include <controls/IniFile.h>
-#include <controls/ProgrammDatum.h>
-#include <controls/Sanduhr.h>
 #include <core/Datenmodul.h>
 #include <core/Grundeinstellungen.h>
 #include <db/DataSet.h>
-#include <db/Query.h>
 #include <db/Transaction.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -198,50 +195,15 @@ void TframeStammFutter::DoGrossKlein(bool)
 
 void TframeStammFutter::DatenLaden(bool neuAufbauen)
 {
-    const Sanduhr sanduhr;
     const int tier = AktTierInfo() ? AktTierInfo()->TierID : 0;
-    if (neuAufbauen) {
-        d->laktation->clear();
-        const int anzahl = AktTierInfo() ? AktTierInfo()->AnzahlKalbungen : 0;
-        for (int n = 1; n <= anzahl; ++n)
-            d->laktation->addItem(QStringLiteral("%1. Laktation").arg(n));
-        d->laktation->setCurrentIndex(d->laktation->count() - 1);
-    }
-    const int gemerkt = d->liste->currentSourceRow();
-    d->liste->setUpdatesEnabled(false);
-    const auto freigeben = qScopeGuard([this] { d->liste->setUpdatesEnabled(true); });
-
-    d->QFutter.close();
-    if (d->Transaktion.isActive())
-        d->Transaktion.commit();
-    d->Transaktion.start();
-
-    QList<MelkKalbung> kalbungen;
-    db::Query q(
-        d->Transaktion, QStringLiteral("SELECT K.DATUM, K.NR FROM P_GET_KALBUNGEN_TIER(:TIER) K"));
-    q.setParam(QStringLiteral("TIER"), tier);
-    q.execute();
-    while (q.next())
-        kalbungen.append({q.field(0).asDate(), q.field(1).asInt(0)});
-    q.close();
+    std::optional<int> anzahl;
+    if (neuAufbauen)
+        anzahl = AktTierInfo() ? AktTierInfo()->AnzahlKalbungen : 0;
     const MelkLaktation fenster
-        = MelkenLaktationsFenster(kalbungen, d->laktation->currentIndex() + 1, ProgrammDatum());
+        = LaktationsListeLaden({d->laktation, d->liste, &d->Transaktion, &d->QFutter, futterSql()},
+            tier, anzahl, !neuAufbauen);
     d->kalbungDatum = fenster.von;
     d->bis = fenster.bis;
-
-    d->QFutter.setSql({.select = futterSql()});
-    d->QFutter.setKeyFields({QStringLiteral("ID")});
-    d->QFutter.setParam(QStringLiteral("TIER"), tier);
-    d->QFutter.setParam(QStringLiteral("VON"), fenster.von.value_or(QDate(1, 1, 1)));
-    d->QFutter.setParam(QStringLiteral("BIS"), fenster.bis);
-    d->QFutter.open();
-    if (!d->QFutter.isEmpty())
-        d->QFutter.last();
-
-    if (!neuAufbauen && gemerkt >= 0 && gemerkt < d->QFutter.rowCount())
-        d->liste->setCurrentSourceRow(gemerkt);
-    else if (!d->QFutter.isEmpty())
-        d->liste->setCurrentSourceRow(d->QFutter.rowCount() - 1);
 }
 
 QComboBox *TframeStammFutter::Laktation() const

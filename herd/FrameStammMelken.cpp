@@ -5,11 +5,11 @@
 #include "FMelkenFuellen.h"
 #include "FMelkenStatus.h"
 #include "FrameStammMelkenDaten.h"
+#include "LaktationsDaten.h"
 
 #include <controls/HVcxGrid.h>
 #include <controls/IniFile.h>
 #include <controls/ProgrammDatum.h>
-#include <controls/Sanduhr.h>
 #include <core/Datenmodul.h>
 #include <core/Grundeinstellungen.h>
 #include <db/DataSet.h>
@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -294,52 +293,16 @@ void TframeStammMelken::DatenLaden(bool neuAufbauen)
 
 void TframeStammMelken::laden(bool neuAufbauen, bool zeileHalten)
 {
-    const Sanduhr sanduhr;
     const int tier = AktTierInfo() ? AktTierInfo()->TierID : 0;
-    if (neuAufbauen) {
-        d->laktation->clear();
-        const int anzahl = AktTierInfo() ? AktTierInfo()->AnzahlKalbungen : 0;
-        for (int n = 1; n <= anzahl; ++n)
-            d->laktation->addItem(QStringLiteral("%1. Laktation").arg(n));
-        d->laktation->setCurrentIndex(d->laktation->count() - 1);
-    }
-    const int gemerkt = d->liste->currentSourceRow();
-    d->liste->setUpdatesEnabled(false);
-    const auto freigeben = qScopeGuard([this] { d->liste->setUpdatesEnabled(true); });
-
-    d->QDaten.close();
-    if (d->Transaktion.isActive())
-        d->Transaktion.commit();
-    d->Transaktion.start();
-
-    QList<MelkKalbung> kalbungen;
-    db::Query q(
-        d->Transaktion, QStringLiteral("SELECT K.DATUM, K.NR FROM P_GET_KALBUNGEN_TIER(:TIER) K"));
-    q.setParam(QStringLiteral("TIER"), tier);
-    q.execute();
-    while (q.next())
-        kalbungen.append({q.field(0).asDate(), q.field(1).asInt(0)});
-    q.close();
+    std::optional<int> anzahl;
+    if (neuAufbauen)
+        anzahl = AktTierInfo() ? AktTierInfo()->AnzahlKalbungen : 0;
     const MelkLaktation fenster
-        = MelkenLaktationsFenster(kalbungen, d->laktation->currentIndex() + 1, ProgrammDatum());
+        = LaktationsListeLaden({d->laktation, d->liste, &d->Transaktion, &d->QDaten, datenSql()},
+            tier, anzahl, zeileHalten);
     d->kalbungDatum = fenster.von;
     d->bis = fenster.bis;
-
-    d->QDaten.setSql({.select = datenSql()});
-    d->QDaten.setKeyFields({QStringLiteral("ID")});
-    d->QDaten.setParam(QStringLiteral("TIER"), tier);
-    // Without a known calving the days from the earliest date a day can have are shown.
-    d->QDaten.setParam(QStringLiteral("VON"), fenster.von.value_or(QDate(1, 1, 1)));
-    d->QDaten.setParam(QStringLiteral("BIS"), fenster.bis);
-    d->QDaten.open();
-    if (!d->QDaten.isEmpty())
-        d->QDaten.last();
     infoLaden();
-
-    if (zeileHalten && gemerkt >= 0 && gemerkt < d->QDaten.rowCount())
-        d->liste->setCurrentSourceRow(gemerkt);
-    else if (!d->QDaten.isEmpty())
-        d->liste->setCurrentSourceRow(d->QDaten.rowCount() - 1);
 }
 
 void TframeStammMelken::infoLaden()
