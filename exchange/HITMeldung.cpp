@@ -1,5 +1,7 @@
 #include "HITMeldung.h"
 
+#include "HITProtokoll.h"
+
 #include <core/Grundeinstellungen.h>
 
 namespace {
@@ -96,21 +98,12 @@ std::string HITWert(const QString &text)
     return text.toLatin1().toStdString();
 }
 
-QString HITBefehlWert(const THITPBefehl &befehl, std::string_view feld)
-{
-    const int index = hit::feldIndex(feld);
-    for (size_t i = 0; i < befehl.Feld.size(); ++i)
-        if (befehl.Feld[i] == index)
-            return i < befehl.Daten.size() ? HITText(befehl.Daten[i]) : QString();
-    return {};
-}
-
 QStringList HITNichtAsciiWerte(const THITPBefehl &befehl)
 {
     QStringList werte;
     for (size_t i = 0; i < befehl.Feld.size() && i < befehl.Daten.size(); ++i) {
         const std::string &wert = befehl.Daten[i];
-        if (std::any_of(wert.begin(), wert.end(), [](char c) { return (unsigned char)c > 127; })) {
+        if (hit::aendertSichBeimSenden(wert)) {
             const hit::Feld &feld = hit::feld(befehl.Feld[i]);
             QString label = QString::fromLatin1(feld.label.data(), qsizetype(feld.label.size()));
             if (label.isEmpty())

@@ -54,9 +54,6 @@ private:
 [[nodiscard]] QString HITText(const std::string &wert);
 [[nodiscard]] std::string HITWert(const QString &text);
 
-// The value of a field of the command; empty when the field is absent.
-[[nodiscard]] QString HITBefehlWert(const THITPBefehl &befehl, std::string_view feld);
-
 // The values of the command that the line protocol cannot carry unchanged (characters
 // outside ASCII go out as "?"), as "label: value" lines; empty when every value is plain ASCII.
 [[nodiscard]] QStringList HITNichtAsciiWerte(const THITPBefehl &befehl);

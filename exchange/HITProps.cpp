@@ -1,6 +1,8 @@
 #include "HITProps.h"
 
 #include "HITMeldung.h"
+#include "HITPin.h"
+#include "HITProtokoll.h"
 
 #include <controls/HVDateTools.h>
 #include <controls/HVPropGrid.h>
@@ -40,13 +42,7 @@ THVEditType editor(int feldIndex)
     return THVEditType::etText;
 }
 
-bool istPin(int feldIndex)
-{
-    const std::string_view name = hit::feld(feldIndex).name;
-    return name == "PIN" || name == "PIN2";
-}
-
-const QString kVerdeckt = QStringLiteral("****");
+const QString kVerdeckt = QString::fromLatin1(HITPin::kMaske.data(), qsizetype(HITPin::kMaske.size()));
 
 } // namespace
 
@@ -129,7 +125,7 @@ void THITProps::SetMeldung(const THITPBefehl &befehl)
         const int f = befehl.Feld[i];
         THVPropertiesItem &item = m_grid->properties().add();
         item.setName(latin1(hit::feld(f).label));
-        if (istPin(f)) {
+        if (hit::istGeheimFeld(f)) {
             m_verdeckt.insert(int(i));
             item.setValueType(THVEditType::etReadOnly);
             item.setValue(kVerdeckt);

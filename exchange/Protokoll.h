@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProtokollArt.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,9 +9,6 @@
 
 class QColor;
 class QListWidget;
-
-// The kinds of transfer-log lines, each drawn in its own colour.
-enum TProtokollArt : int { paVerbindung, paClient, paServer, paFehler };
 
 struct TProtokollEintrag
 {
