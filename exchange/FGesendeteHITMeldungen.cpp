@@ -79,8 +79,8 @@ TfrmGesendeteHITMeldungen::TfrmGesendeteHITMeldungen(QWidget *owner)
     zeitraum->addStretch();
     auto *gruppe = new QGroupBox(QStringLiteral("Meldungen"), this);
     auto *arten = new QGridLayout(gruppe);
-    const QList<QCheckBox *> boxen{Geburt, Zugang, Abgang, Ausfuhr, Tod, Importmarkierung,
-        OhrmarkenNachbestellung};
+    const QList<QCheckBox *> boxen{
+        Geburt, Zugang, Abgang, Ausfuhr, Tod, Importmarkierung, OhrmarkenNachbestellung};
     for (int i = 0; i < boxen.size(); ++i)
         arten->addWidget(boxen[i], i % 4, i / 4);
     auto *layout = new QVBoxLayout(this);
@@ -90,15 +90,14 @@ TfrmGesendeteHITMeldungen::TfrmGesendeteHITMeldungen(QWidget *owner)
 
     Designs->Betriebsstaette = -1;
     Designs->IsTierListe = false;
-    Designs->StandardDesigns
-        = Einstellungen->GetValueString(sGesendeteHITMeldungenStandardDesigns);
+    Designs->StandardDesigns = Einstellungen->GetValueString(sGesendeteHITMeldungenStandardDesigns);
     Designs->InternArt = QStringLiteral("GESENDETEHITMELDUNGEN");
     Designs->Query = m_daten.get();
-    Designs->Felder = QStringLiteral("ID;GESENDET;MELDUNG;TIER;BETRIEB;SCHWERE;ERGEBNIS;WERTE;TIERID");
+    Designs->Felder
+        = QStringLiteral("ID;GESENDET;MELDUNG;TIER;BETRIEB;SCHWERE;ERGEBNIS;WERTE;TIERID");
     static const std::pair<const char *, const char *> kFelder[] = {{"GESENDET", "Gesendet"},
-        {"MELDUNG", "Meldung"}, {"TIER", "Tier"}, {"BETRIEB", "Betrieb"},
-        {"SCHWERE", "Schwere"}, {"ERGEBNIS", "Ergebnis"}, {"WERTE", "Werte"},
-        {"TIERID", "Tier-ID"}, {"ID", "ID"}};
+        {"MELDUNG", "Meldung"}, {"TIER", "Tier"}, {"BETRIEB", "Betrieb"}, {"SCHWERE", "Schwere"},
+        {"ERGEBNIS", "Ergebnis"}, {"WERTE", "Werte"}, {"TIERID", "Tier-ID"}, {"ID", "ID"}};
     Designs->OnInsertFelderBildschirm = [this](int listeId) {
         for (const auto &[feld, titel] : kFelder)
             Designs->InsertListeAddFeldBildschirm(
@@ -136,8 +135,8 @@ void TfrmGesendeteHITMeldungen::ParameterSpeichern()
     Einstellungen->SetValueBool(sGesendeteHITMeldungenTod, Tod->isChecked());
     Einstellungen->SetValueBool(
         sGesendeteHITMeldungenImportmarkierung, Importmarkierung->isChecked());
-    Einstellungen->SetValueBool(sGesendeteHITMeldungenOhrmarkenNachbestellung,
-        OhrmarkenNachbestellung->isChecked());
+    Einstellungen->SetValueBool(
+        sGesendeteHITMeldungenOhrmarkenNachbestellung, OhrmarkenNachbestellung->isChecked());
     Einstellungen->SetValueString(sGesendeteHITMeldungenStandardDesigns, Designs->StandardDesigns);
 }
 
@@ -154,8 +153,8 @@ QString TfrmGesendeteHITMeldungen::Argumente() const
     auto flag = [](const QCheckBox *box) {
         return box->isChecked() ? QStringLiteral("'T'") : QStringLiteral("'F'");
     };
-    return QStringList{datum(a), datum(b.isValid() ? b.addDays(1) : b), flag(Geburt),
-        flag(Zugang), flag(Importmarkierung), flag(Abgang), flag(Ausfuhr), flag(Tod),
+    return QStringList{datum(a), datum(b.isValid() ? b.addDays(1) : b), flag(Geburt), flag(Zugang),
+        flag(Importmarkierung), flag(Abgang), flag(Ausfuhr), flag(Tod),
         flag(OhrmarkenNachbestellung)}
         .join(QStringLiteral(", "));
 }

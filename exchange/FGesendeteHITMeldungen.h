@@ -12,7 +12,7 @@ class TframeInternListeWahl;
 namespace db {
 class DataSet;
 class Transaction;
-}
+} // namespace db
 
 // "Gesendete HIT Meldungen": the reports the service accepted, for a date range and a choice
 // of kinds, shown or printed with a list design of the built-in list chooser.

@@ -11,8 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-std::function<int(const QString &, THITDialogTyp, const QList<THITKnopf> &)>
-    ZeigeHITDialogAntwort;
+std::function<int(const QString &, THITDialogTyp, const QList<THITKnopf> &)> ZeigeHITDialogAntwort;
 
 int HITKnopfErgebnis(THITKnopf knopf)
 {
@@ -79,16 +78,16 @@ std::unique_ptr<QDialog> ErzeugeHITDialog(
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     const QScreen *screen = QApplication::primaryScreen();
     const int maxBreite = screen ? screen->availableGeometry().width() / 2 : 640;
-    const QRect mass = fm.boundingRect(QRect(0, 0, maxBreite, 10000),
-        Qt::TextWordWrap | Qt::TextExpandTabs, meldung);
+    const QRect mass = fm.boundingRect(
+        QRect(0, 0, maxBreite, 10000), Qt::TextWordWrap | Qt::TextExpandTabs, meldung);
     text->setMinimumWidth(std::min(maxBreite, mass.width() + 4));
     text->setMaximumWidth(maxBreite);
 
     auto *oben = new QHBoxLayout;
     oben->setSpacing(w * 10 / 4);
-    const QStyle::StandardPixmap bilder[] = {QStyle::SP_MessageBoxWarning,
-        QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxInformation,
-        QStyle::SP_MessageBoxQuestion};
+    const QStyle::StandardPixmap bilder[]
+        = {QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
+            QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxQuestion};
     if (typ >= htWarnung && typ <= htBestaetigung) {
         auto *icon = new QLabel(form.get());
         icon->setObjectName(QStringLiteral("Image"));

@@ -23,8 +23,8 @@ std::unique_ptr<QDialog> ErzeugeHITDialog(
 // Cancel or Abort). Tests replace the showing with ZeigeHITDialogAntwort.
 int ZeigeHITDialog(const QString &meldung, THITDialogTyp typ, const QList<THITKnopf> &knoepfe);
 
-extern std::function<int(const QString &meldung, THITDialogTyp typ,
-    const QList<THITKnopf> &knoepfe)>
+extern std::function<int(
+    const QString &meldung, THITDialogTyp typ, const QList<THITKnopf> &knoepfe)>
     ZeigeHITDialogAntwort;
 
 // The modal result of a button.

@@ -17,8 +17,8 @@ const std::vector<Quelle> &felderDerArt(int art)
 {
     static const std::vector<Quelle> abgang{
         {"LOM", "LOM"}, {"BNR15", "BETRIEB"}, {"ABGA_DAT", "DATUM"}};
-    static const std::vector<Quelle> ausfuhr{{"LOM", "LOM"}, {"BNR15", "BETRIEB"},
-        {"AUSF_DAT", "DATUM"}, {"LAND_ZIE", "LAND_ZIEL"}};
+    static const std::vector<Quelle> ausfuhr{
+        {"LOM", "LOM"}, {"BNR15", "BETRIEB"}, {"AUSF_DAT", "DATUM"}, {"LAND_ZIE", "LAND_ZIEL"}};
     static const std::vector<Quelle> geburt{{"LOM", "LOM"}, {"BNR15", "BETRIEB"},
         {"GEB_DATR", "DATUM"}, {"RASSE", "RASSE"}, {"GESCHL_R", "GESCHLECHT"},
         {"MEHRLADR", "MEHRLING"}, {"LOM_MUT", "LOM_MUTTER"}};

@@ -42,7 +42,8 @@ THVEditType editor(int feldIndex)
     return THVEditType::etText;
 }
 
-const QString kVerdeckt = QString::fromLatin1(HITPin::kMaske.data(), qsizetype(HITPin::kMaske.size()));
+const QString kVerdeckt
+    = QString::fromLatin1(HITPin::kMaske.data(), qsizetype(HITPin::kMaske.size()));
 
 } // namespace
 
@@ -60,12 +61,12 @@ THITAuswahl THITAuswahl::AusEinstellungen()
 THITProps::THITProps(db::Database &datenbank, THITAuswahl auswahl)
     : m_auswahl(std::move(auswahl))
 {
-    db::Transaction ta(datenbank, db::TransactionOptions{.readOnly = true},
-        QStringLiteral("TAHitProperties"));
+    db::Transaction ta(
+        datenbank, db::TransactionOptions{.readOnly = true}, QStringLiteral("TAHitProperties"));
     db::Query q(ta,
         QStringLiteral(
             "SELECT FELD, CODE, TEXT FROM T_HIT_CODESETS ORDER BY SORTIERUNG NULLS LAST"));
-    q.open();
+    q.execute();
     while (q.next())
         m_codes.push_back({QStringLiteral("c") + q.field(0).asString().trimmed(),
             q.field(1).asString(), q.field(2).asString()});

@@ -32,7 +32,8 @@ struct THITAuswahl
 class THITProps
 {
 public:
-    explicit THITProps(db::Database &datenbank, THITAuswahl auswahl = THITAuswahl::AusEinstellungen());
+    explicit THITProps(
+        db::Database &datenbank, THITAuswahl auswahl = THITAuswahl::AusEinstellungen());
 
     void SetGrid(THVPropGrid *grid);
     [[nodiscard]] THVPropGrid *Grid() const { return m_grid; }

@@ -50,7 +50,7 @@ protected:
             QStringLiteral("SELECT P.STALL, P.VON, P.BIS FROM T_STAELLE P JOIN T_STAMMDATEN S "
                            "ON S.ID = P.TIER WHERE S.NUMMER = :N ORDER BY P.VON"));
         q.setParam(QStringLiteral("N"), QString::fromLatin1(nummer));
-        q.open();
+        q.execute();
         QStringList teile;
         while (q.next())
             teile << QStringLiteral("%1 %2-%3")
@@ -79,8 +79,8 @@ TEST_F(HITSchema, SafeModeAddsOnlyNewAnimalsWithTheirStays)
     erstHit("T");
 
     EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_STAMMDATEN"), 3);
-    EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_STAMMDATEN WHERE ID IN (:A, :B)",
-                  {{"A", alt}, {"B", fremd}}),
+    EXPECT_EQ(
+        zahl("SELECT COUNT(*) FROM T_STAMMDATEN WHERE ID IN (:A, :B)", {{"A", alt}, {"B", fremd}}),
         2);
     EXPECT_EQ(stalle("DE 09 123 45678"), QString()); // existing animal untouched
     EXPECT_EQ(stalle("DE 09 123 45679"), u"21 2023-05-02-2023-06-01"_s);
@@ -88,7 +88,7 @@ TEST_F(HITSchema, SafeModeAddsOnlyNewAnimalsWithTheirStays)
         QStringLiteral("SELECT GESCHLECHT, STATUS, MUTTERNR, GEKAUFT, VERKAUFT, RASSE "
                        "FROM T_STAMMDATEN WHERE NUMMER_NUM = :L"));
     kalb.setParam(QStringLiteral("L"), kKalb);
-    kalb.open();
+    kalb.execute();
     ASSERT_TRUE(kalb.next());
     EXPECT_EQ(kalb.field(0).asString(), u"M"_s);
     EXPECT_EQ(kalb.field(1).asString(), u"M"_s);
@@ -104,8 +104,8 @@ TEST_F(HITSchema, FullModeDeletesAnimalsOutsideTheRegisterAndRebuildsStays)
     const int alt = tier(QStringLiteral("DE 09 123 45678"), QDate(2018, 1, 1));
     tier(QStringLiteral("DE 09 999 99999"), QDate(2018, 1, 1));
     exec("INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (:T, 21, '2019-01-01')", {{"T", alt}});
-    register_(kKuh, QDate(2018, 1, 1), "W", "276090000000001", QDate(2020, 4, 1),
-        QDate(2024, 2, 1));
+    register_(
+        kKuh, QDate(2018, 1, 1), "W", "276090000000001", QDate(2020, 4, 1), QDate(2024, 2, 1));
     erstHit("F");
 
     EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_STAMMDATEN"), 1);
@@ -129,8 +129,8 @@ TEST_F(HITSchema, SentReportsOfAPeriodAndOfTheChosenKinds)
         const char *flags; // Geburt, Zugang, Importmarkierung, Abgang, Ausfuhr, Tod, Nachbestellung
         int anzahl;
     };
-    for (const Fall &f : {Fall{"TTTTTTT", 3}, Fall{"TFFFFFF", 1}, Fall{"FFFFFFF", 0},
-             Fall{"FTFFFTT", 2}}) {
+    for (const Fall &f :
+        {Fall{"TTTTTTT", 3}, Fall{"TFFFFFF", 1}, Fall{"FFFFFFF", 0}, Fall{"FTFFFTT", 2}}) {
         SCOPED_TRACE(f.flags);
         db::Query q(ta(),
             QStringLiteral("SELECT COUNT(*) FROM P_GET_HITGESENDET('01.03.2024', '01.04.2024', "
@@ -145,10 +145,9 @@ TEST_F(HITSchema, SentReportsOfAPeriodAndOfTheChosenKinds)
 TEST_F(HITSchema, QueueTakesOnlyReportableKinds)
 {
     exec("INSERT INTO T_HITMELDUNGEN (MELDUNG, DATUM) VALUES (14, '2024-03-01')");
-    EXPECT_THROW(exec("INSERT INTO T_HITMELDUNGEN (MELDUNG, DATUM) VALUES (2, '2024-03-01')"),
-        db::Error);
-    EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_HIT_CODESETS WHERE FELD = 'ILAND' AND CODE = '276'"),
-        1);
+    EXPECT_THROW(
+        exec("INSERT INTO T_HITMELDUNGEN (MELDUNG, DATUM) VALUES (2, '2024-03-01')"), db::Error);
+    EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_HIT_CODESETS WHERE FELD = 'ILAND' AND CODE = '276'"), 1);
     EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_LISTEN WHERE ID < 0 AND "
                    "BEDINGUNGEN = 'GESENDETEHITMELDUNGEN'"),
         1);
