@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace {
 
 // Waits in short slices, so the abort test is asked while a connect or a read is pending.

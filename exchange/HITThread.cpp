@@ -5,6 +5,8 @@
 #include <common/HVDebug.h>
 #include <core/Grundeinstellungen.h>
 
+#include <QCoreApplication>
+
 #include <exception>
 
 THITVerbindung HITVerbindungAusEinstellungen()
@@ -37,9 +39,11 @@ THITThread::THITThread(QObject *parent)
 
 THITThread::~THITThread()
 {
-    // The owner stops and waits before it lets go; this is the last resort.
+    // The owner stops and waits before it lets go; this is the last resort. The run may be
+    // waiting for the main thread, so the main thread keeps serving while it waits.
     requestInterruption();
-    wait();
+    while (!wait(10))
+        QCoreApplication::processEvents();
 }
 
 void THITThread::setVerbindung(const THITVerbindung &verbindung)
