@@ -101,7 +101,7 @@ void THITThread::run()
     } catch (...) {
         fehler = QStringLiteral("unbekannter Fehler");
     }
-    DebugMsgAlways(("HIT-Thread: " + fehler).toStdString());
+    DebugMsgAlways("HIT-Thread: " + fehler.toStdString());
     QMetaObject::invokeMethod(
         this,
         [this, fehler] {

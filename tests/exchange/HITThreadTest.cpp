@@ -106,8 +106,12 @@ protected:
     QList<QByteArray> gesendeteMeldungen() const
     {
         QList<QByteArray> m;
-        for (const Zeile &z : m_hit.zeilen())
-            m << z.meldung + z.subCode + (z.wert("LOM").isEmpty() ? "" : " " + z.wert("LOM"));
+        for (const Zeile &z : m_hit.zeilen()) {
+            QByteArray text = z.meldung + z.subCode;
+            if (!z.wert("LOM").isEmpty())
+                text += " " + z.wert("LOM");
+            m << text;
+        }
         return m;
     }
 
@@ -168,7 +172,8 @@ TEST_F(HITThreadTest, LogsOnWithAWrongThenTheRightPinAndSendsThreeReports)
     EXPECT_TRUE(m_status.contains(qMakePair(12, int(swNachfrage))));
     EXPECT_TRUE(m_status.contains(qMakePair(13, int(swFehler))));
     EXPECT_EQ(m_mitRichtig, (QList<bool>{true, false}));
-    EXPECT_TRUE(m_nachfragen[1].contains(u">> Ohrmarke unbekannt <<"_s)) << m_nachfragen[1].toStdString();
+    EXPECT_TRUE(m_nachfragen[1].contains(u">> Ohrmarke unbekannt <<"_s))
+        << m_nachfragen[1].toStdString();
     EXPECT_TRUE(m_log.contains(u"> Anmeldung 276091234567890"_s));
     EXPECT_TRUE(m_log.contains(u"< OK: Geburt A"_s));
     EXPECT_TRUE(m_log.contains(u"Meldung wurde verworfen"_s));
