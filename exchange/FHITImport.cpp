@@ -4,6 +4,7 @@
 #include "HITBefehle.h"
 #include "HITMeldung.h"
 #include "HITThread.h"
+#include "InetVerbindung.h"
 
 #include <controls/HVDateEdit.h>
 #include <controls/Meldungen.h>
@@ -166,8 +167,35 @@ TfrmHITImport::TfrmHITImport(QWidget *owner)
     lv->addWidget(Verbindung);
     lv->addWidget(AutoVerbinden);
     lv->addWidget(AutoTrennen);
+    m_hitVerbindung = std::make_unique<TInetVerbindung>(this);
+    m_hitVerbindung->OnProtokoll = m_protokoll.Event();
+    m_hitVerbindung->OnPrepare = [this](bool &weiter) {
+        try {
+            weiter = m_prepared || vorbereiten(m_queue);
+            m_prepared = weiter;
+        } catch (const std::exception &e) {
+            weiter = false;
+            ZeigeFehler(QString::fromUtf8(e.what()));
+        }
+    };
+    m_hitVerbindung->OnStart = [this] {
+        try {
+            starteLauf();
+        } catch (const std::exception &e) {
+            ZeigeFehler(QString::fromUtf8(e.what()));
+        }
+    };
+    m_hitVerbindung->OnAnmeldung
+        = [this](const QString &titel, QString &benutzer, QString &passwort) {
+              return HITAnmeldung(this, benutzer, passwort, QString(), titel, false);
+          };
     const bool dfu = Einstellungen->GetValueBool(sDFUNetzwerk);
-    Verbindung->setEnabled(false); // the network is the connection: no dial-up entries
+    if (dfu) {
+        Verbindung->addItems(m_hitVerbindung->Verbindungen());
+        const int i = int(Verbindung->findText(Einstellungen->GetValueString(sDFUVerbindung)));
+        Verbindung->setCurrentIndex(i >= 0 ? i : (Verbindung->count() > 0 ? 0 : -1));
+    }
+    Verbindung->setEnabled(dfu);
     AutoVerbinden->setEnabled(dfu);
     AutoTrennen->setEnabled(dfu);
     AutoVerbinden->setChecked(Einstellungen->GetValueBool(sDFUAutoVerbinden));
@@ -233,6 +261,8 @@ void TfrmHITImport::ImportClick()
 {
     if (LaeuftThread())
         return;
+    if (Verbindung->currentIndex() >= 0)
+        Einstellungen->SetValueString(sDFUVerbindung, Verbindung->currentText());
     Einstellungen->SetValueBool(sDFUAutoVerbinden, AutoVerbinden->isChecked());
     Einstellungen->SetValueBool(sDFUAutoTrennen, AutoTrennen->isChecked());
     m_betriebe.clear();
@@ -261,10 +291,21 @@ void TfrmHITImport::ImportClick()
             != ModalResult::Yes)
         return;
 
-    std::vector<std::pair<THITPBefehl, std::pair<THITPQuery, QString>>> queue;
-    if (!vorbereiten(queue))
-        return;
+    m_prepared = false;
+    m_queue.clear();
     m_protokoll.Start();
+    m_hitVerbindung->Start();
+}
+
+void TfrmHITImport::starteLauf()
+{
+    if (!m_prepared && !vorbereiten(m_queue))
+        return;
+    m_prepared = true;
+    std::vector<std::pair<THITPBefehl, std::pair<THITPQuery, QString>>> queue;
+    queue.swap(m_queue);
+    if (m_thread)
+        delete m_thread;
     auto *thread = new THITThread(this);
     m_thread = thread;
     thread->setVerbindung(HITVerbindungAusEinstellungen());
@@ -426,6 +467,8 @@ void TfrmHITImport::laufEnde()
 {
     if (m_threadTerminated)
         return;
+    if (Einstellungen->GetValueBool(sDFUAutoTrennen))
+        m_hitVerbindung->Trennen();
     try {
         if (m_ta->isActive())
             m_ta->commit();

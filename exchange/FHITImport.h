@@ -16,6 +16,7 @@ class QListWidget;
 class QPushButton;
 class QTableWidget;
 class THITThread;
+class TInetVerbindung;
 class THVDateEdit;
 namespace db {
 class Transaction;
@@ -51,11 +52,12 @@ public:
     QPushButton *Schliessen;
     QPushButton *Importieren;
 
-Q_SIGNALS:
-    void laufBeendet();
-
+public:
     // Closing waits for a run in progress; the rows received so far are kept.
     void reject() override;
+
+Q_SIGNALS:
+    void laufBeendet();
 
 private:
     bool vorbereiten(std::vector<std::pair<THITPBefehl, std::pair<THITPQuery, QString>>> &queue);
@@ -64,6 +66,10 @@ private:
 
     std::unique_ptr<db::Transaction> m_ta;
     QPointer<THITThread> m_thread;
+    std::unique_ptr<TInetVerbindung> m_hitVerbindung;
+    bool m_prepared = false;
+    std::vector<std::pair<THITPBefehl, std::pair<THITPQuery, QString>>> m_queue;
+    void starteLauf();
     TProtokoll m_protokoll;
     QStringList m_betriebe;
     bool m_threadTerminated = true;

@@ -7,6 +7,7 @@
 #include "HITProps.h"
 #include "HITProtokoll.h"
 #include "HITThread.h"
+#include "InetVerbindung.h"
 
 #include <common/HVDebug.h>
 #include <controls/HVDateTools.h>
@@ -34,6 +35,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -72,7 +74,7 @@ QString zeilenText(const TfrmHITMeldung::Zeile &z)
     const QString art = wireName(z.meldung);
     const QString trenner
         = art == u"IMPMARK" || art == u"LOMNACHB" ? QStringLiteral("\n") : QStringLiteral(" ");
-    return (anzeigeName(z.meldung) + trenner + (z.tier ? z.nummer : z.lom)).trimmed();
+    return QString(anzeigeName(z.meldung) + trenner + (z.tier ? z.nummer : z.lom)).trimmed();
 }
 
 // The status pictures of the send list: accepted, note, question, refused, aborted.
@@ -193,9 +195,24 @@ TfrmHITMeldung::TfrmHITMeldung(QWidget *owner)
     l3->addLayout(protokollSpalte, 3);
     Seiten->addWidget(seite3);
 
-    // The network is the connection here: no dial-up entries to choose.
+    m_hitVerbindung = std::make_unique<TInetVerbindung>(this);
+    m_hitVerbindung->OnProtokoll = m_protokoll.Event();
+    m_hitVerbindung->OnPrepare = [this](bool &weiter) {
+        weiter = false;
+        aktion([&] { weiter = QueueVorbereiten(); });
+    };
+    m_hitVerbindung->OnStart = [this] { aktion([&] { starteLauf(); }); };
+    m_hitVerbindung->OnAnmeldung
+        = [this](const QString &titel, QString &benutzer, QString &passwort) {
+              return HITAnmeldung(this, benutzer, passwort, QString(), titel, false);
+          };
     const bool dfu = Einstellungen->GetValueBool(sDFUNetzwerk);
-    Verbindung->setEnabled(false);
+    if (dfu) {
+        Verbindung->addItems(m_hitVerbindung->Verbindungen());
+        const int i = int(Verbindung->findText(Einstellungen->GetValueString(sDFUVerbindung)));
+        Verbindung->setCurrentIndex(i >= 0 ? i : (Verbindung->count() > 0 ? 0 : -1));
+    }
+    Verbindung->setEnabled(dfu);
     AutoVerbinden->setEnabled(dfu);
     AutoTrennen->setEnabled(dfu);
     AutoVerbinden->setChecked(Einstellungen->GetValueBool(sDFUAutoVerbinden));
@@ -858,10 +875,8 @@ void TfrmHITMeldung::MeldenClick()
         return;
     verbindungSpeichern();
     m_prepared = false;
-    if (!QueueVorbereiten())
-        return;
     m_protokoll.Start();
-    starteLauf();
+    m_hitVerbindung->Start();
 }
 
 void TfrmHITMeldung::SetTestModus()
@@ -908,12 +923,12 @@ void TfrmHITMeldung::TestenClick()
     }
     m_prepared = true;
     m_protokoll.Start();
-    starteLauf();
+    m_hitVerbindung->Start();
 }
 
 void TfrmHITMeldung::starteLauf()
 {
-    if (!m_prepared)
+    if (!m_prepared && !QueueVorbereiten())
         return;
     if (m_thread) {
         delete m_thread;
@@ -1102,6 +1117,8 @@ void TfrmHITMeldung::laufEnde()
 {
     if (m_threadTerminated)
         return;
+    if (Einstellungen->GetValueBool(sDFUAutoTrennen))
+        m_hitVerbindung->Trennen();
     try {
         if (m_ta->isActive())
             m_ta->commitRetaining();
@@ -1149,4 +1166,9 @@ void TfrmHITMeldung::reject()
             m_ta->commit();
     });
     QDialog::reject();
+}
+
+THITThread *TfrmHITMeldung::Thread() const
+{
+    return m_thread;
 }

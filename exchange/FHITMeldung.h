@@ -21,6 +21,7 @@ class QStackedWidget;
 class QTableWidget;
 class THITProps;
 class THITThread;
+class TInetVerbindung;
 class THVPropGrid;
 namespace db {
 class Transaction;
@@ -81,7 +82,7 @@ public:
     // The queue of the next run; false when the user cancelled (nothing is sent).
     bool QueueVorbereiten();
     [[nodiscard]] bool LaeuftThread() const { return !m_threadTerminated; }
-    [[nodiscard]] THITThread *Thread() const { return m_thread; }
+    [[nodiscard]] THITThread *Thread() const;
     [[nodiscard]] TProtokoll &HITProtokoll() { return m_protokoll; }
     [[nodiscard]] const std::set<int> &MeldungNichtSenden() const { return m_nichtSenden; }
 
@@ -102,11 +103,12 @@ public:
     QPushButton *Schliessen;
     QPushButton *Hilfe;
 
-Q_SIGNALS:
-    void laufBeendet();
-
+public:
     // Closing: leaves the page, asks when a run is in progress, waits for its end.
     void reject() override;
+
+Q_SIGNALS:
+    void laufBeendet();
 
 private:
     bool seiteVerlassen();
@@ -128,6 +130,7 @@ private:
 
     std::unique_ptr<db::Transaction> m_ta;
     std::unique_ptr<THITProps> m_details;
+    std::unique_ptr<TInetVerbindung> m_hitVerbindung;
     QPointer<THITThread> m_thread;
     TProtokoll m_protokoll;
     std::set<int> m_nichtSenden;

@@ -13,6 +13,7 @@
 #include <db/Query.h>
 #include <db/Transaction.h>
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -151,8 +152,11 @@ THITPBefehl THITProps::Meldung()
             if (m_verdeckt.count(i))
                 continue;
             QString wert = m_grid->properties().item(i).value();
-            if (editor(m_meldung.Feld[size_t(i)]) == THVEditType::etDate)
-                wert = DatumVervollstaendigen(wert);
+            if (editor(m_meldung.Feld[size_t(i)]) == THVEditType::etDate) {
+                const std::optional<QDate> datum = DatumAusText(wert);
+                wert = datum ? datum->toString(QStringLiteral("dd.MM.yyyy"))
+                             : DatumVervollstaendigen(wert);
+            }
             m_meldung.Daten[size_t(i)] = HITWert(wert);
         }
     }

@@ -339,10 +339,15 @@ BEGIN
                     MUTTERNR = NULLIF(TRIM(HVBO_DECODELOM(:MUTTER)), '');
                 IF (MUTTERNR IS NULL) THEN
                     MUTTERNR = NULLIF(TRIM(MUTTER_X), '');
-                -- The first arrival and the last departure of the animal on this farm.
-                SELECT MIN(R.TIER_EIN_DATUM) FROM T_HIT_BESTANDSREGISTER R
-                WHERE R.LOM = :LOM AND R.TIER_EIN_DATUM > R.GEBDAT
+                -- Bought when its first stay here began after its birth; gone when every
+                -- stay has ended.
+                ERSTER_EIN = NULL;
+                SELECT FIRST 1 R.TIER_EIN_DATUM FROM T_HIT_BESTANDSREGISTER R
+                WHERE R.LOM = :LOM
+                ORDER BY COALESCE(R.TIER_EIN_DATUM, R.GEBDAT), R.ID
                 INTO :ERSTER_EIN;
+                IF (ERSTER_EIN <= GEBDAT) THEN
+                    ERSTER_EIN = NULL;
                 LETZTER_AUS = NULL;
                 IF (NOT EXISTS (SELECT 1 FROM T_HIT_BESTANDSREGISTER R
                     WHERE R.LOM = :LOM AND R.TIER_AUS_DATUM IS NULL)) THEN

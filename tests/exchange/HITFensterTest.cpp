@@ -14,10 +14,14 @@
 #include <controls/HVDateEdit.h>
 #include <fakes/FakeHitServer.h>
 
+#include <core/FInternListeWahl.h>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -116,7 +120,7 @@ TEST_F(HITFenster, ReportsAreSentQuestionedCorrectedAndRefusedAsTheServiceAnswer
         EXPECT_EQ(name, QString::fromLatin1(kBetrieb));
         EXPECT_TRUE(pin.isEmpty());
         fehlerTexte << fehler;
-        pin = fehler.isEmpty() ? u"falsch"_s : u"1234"_s;
+        pin = fehler.isEmpty() ? u"9876"_s : u"1234"_s;
         return true;
     };
     QStringList formen;
@@ -155,8 +159,9 @@ TEST_F(HITFenster, ReportsAreSentQuestionedCorrectedAndRefusedAsTheServiceAnswer
     for (const FakeHitServer::Zeile &z : hit.zeilen()) {
         logons += z.meldung == "LOGON";
         zugaenge += z.meldung == "ZUGANG";
-        if (!z.wert("BNR15").isEmpty())
+        if (!z.wert("BNR15").isEmpty()) {
             EXPECT_EQ(z.wert("BNR15"), QByteArray(kBetrieb));
+        }
     }
     EXPECT_EQ(logons, 2);
     EXPECT_EQ(zugaenge, 2);
@@ -170,7 +175,7 @@ TEST_F(HITFenster, ReportsAreSentQuestionedCorrectedAndRefusedAsTheServiceAnswer
     EXPECT_TRUE(log.contains(u"Geburt"_s));
     EXPECT_TRUE(log.contains(u"Fertig"_s));
     EXPECT_FALSE(log.contains(u"1234"_s));
-    EXPECT_FALSE(log.contains(u"falsch"_s));
+    EXPECT_FALSE(log.contains(u"9876"_s));
 }
 
 TEST_F(HITFenster, PageOneJoinsByTheAnimalAndWritesAChangedKind)
@@ -284,7 +289,7 @@ TEST_F(HITFenster, RegisterRowsAreStoredDeduplicatedAndReconciled)
     dialog.Nachbearbeitung();
     EXPECT_EQ(rows(u"SELECT NUMMER, GESCHLECHT, MUTTERNR, VERKAUFT FROM T_STAMMDATEN "
                    "ORDER BY NUMMER"_s),
-        (QStringList{u"DE 09 123 45678|W|"_s, u"DE 09 123 45679|M|DE 09 123 45678|01.03.2024"_s}));
+        (QStringList{u"DE 09 123 45678|W||"_s, u"DE 09 123 45679|M|DE 09 123 45678|01.03.2024"_s}));
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_STAELLE"_s), QStringList{u"2"_s});
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_HIT_BESTANDSREGISTER"_s), QStringList{u"0"_s});
     const auto &log = dialog.HITProtokoll().Protokoll();
