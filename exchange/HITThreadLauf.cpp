@@ -182,8 +182,8 @@ void THITThread::Lauf::ausfuehren()
     bool leseZug = true; // the service greets first
     // Runs while the connection made at the start stands: a line the server has closed in
     // between shows up as a failed write or a lost reply, and the user is told.
-    while (
-        !m_thread.isInterruptionRequested() && m_com.ServerConn() != hsNotConn && !m_disconnect) {
+    while (!m_thread.isInterruptionRequested() && m_com.ServerConn() != hsNotConn
+        && !m_disconnect) {
         if (leseZug)
             lesen();
         else
