@@ -2,6 +2,7 @@
 
 #include "FHITAnmeld.h"
 #include "HITBefehle.h"
+#include "HITFensterHilfen.h"
 #include "HITMeldung.h"
 #include "HITThread.h"
 #include "InetVerbindung.h"
@@ -185,21 +186,7 @@ TfrmHITImport::TfrmHITImport(QWidget *owner)
             ZeigeFehler(QString::fromUtf8(e.what()));
         }
     };
-    m_hitVerbindung->OnAnmeldung
-        = [this](const QString &titel, QString &benutzer, QString &passwort) {
-              return HITAnmeldung(this, benutzer, passwort, QString(), titel, false);
-          };
-    const bool dfu = Einstellungen->GetValueBool(sDFUNetzwerk);
-    if (dfu) {
-        Verbindung->addItems(m_hitVerbindung->Verbindungen());
-        const int i = int(Verbindung->findText(Einstellungen->GetValueString(sDFUVerbindung)));
-        Verbindung->setCurrentIndex(i >= 0 ? i : (Verbindung->count() > 0 ? 0 : -1));
-    }
-    Verbindung->setEnabled(dfu);
-    AutoVerbinden->setEnabled(dfu);
-    AutoTrennen->setEnabled(dfu);
-    AutoVerbinden->setChecked(Einstellungen->GetValueBool(sDFUAutoVerbinden));
-    AutoTrennen->setChecked(Einstellungen->GetValueBool(sDFUAutoTrennen));
+    HITVerbindungZeigen(*m_hitVerbindung, this, Verbindung, AutoVerbinden, AutoTrennen);
 
     auto *protokoll = new QGroupBox(QStringLiteral("Protokoll"), this);
     auto *lp = new QVBoxLayout(protokoll);
@@ -261,10 +248,7 @@ void TfrmHITImport::ImportClick()
 {
     if (LaeuftThread())
         return;
-    if (Verbindung->currentIndex() >= 0)
-        Einstellungen->SetValueString(sDFUVerbindung, Verbindung->currentText());
-    Einstellungen->SetValueBool(sDFUAutoVerbinden, AutoVerbinden->isChecked());
-    Einstellungen->SetValueBool(sDFUAutoTrennen, AutoTrennen->isChecked());
+    HITVerbindungSpeichern(Verbindung, AutoVerbinden, AutoTrennen);
     m_betriebe.clear();
     for (int r = 0; r < Betriebsnummern->rowCount(); ++r)
         if (Betriebsnummern->item(r, 0)->checkState() == Qt::Checked)
@@ -324,13 +308,8 @@ void TfrmHITImport::starteLauf()
             m_protokoll.Add(QString::fromUtf8(e.what()), paFehler);
         }
     };
-    ev.Anmeldung
-        = [this](const QString &betriebsNr, const QString &fehler) -> std::optional<HITPin> {
-        QString bnr = betriebsNr;
-        QString pin;
-        if (!HITAnmeldung(this, bnr, pin, fehler, QString(), true))
-            return std::nullopt;
-        return HITPin(HITWert(pin));
+    ev.Anmeldung = [this](const QString &betriebsNr, const QString &fehler) {
+        return HITPinErneut(this, betriebsNr, fehler);
     };
     connect(thread, &QThread::finished, this, [this] { laufEnde(); });
     Importieren->setEnabled(false);
@@ -490,15 +469,7 @@ void TfrmHITImport::laufEnde()
 
 bool TfrmHITImport::warteAufThread()
 {
-    if (!LaeuftThread())
-        return true;
-    m_protokoll.Add(QStringLiteral("Warte auf Ende der Verbindung..."), paVerbindung);
-    m_thread->Terminate();
-    // The thread's events run in this thread: wait with a local loop, never block.
-    QEventLoop schleife;
-    connect(this, &TfrmHITImport::laufBeendet, &schleife, &QEventLoop::quit);
-    if (LaeuftThread())
-        schleife.exec();
+    HITLaufBeenden(m_thread, m_protokoll, [this] { return LaeuftThread(); });
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "FHITAnmeld.h"
 #include "FHITDialog.h"
 #include "HITBefehle.h"
+#include "HITFensterHilfen.h"
 #include "HITMeldung.h"
 #include "HITProps.h"
 #include "HITProtokoll.h"
@@ -202,21 +203,7 @@ TfrmHITMeldung::TfrmHITMeldung(QWidget *owner)
         aktion([&] { weiter = QueueVorbereiten(); });
     };
     m_hitVerbindung->OnStart = [this] { aktion([&] { starteLauf(); }); };
-    m_hitVerbindung->OnAnmeldung
-        = [this](const QString &titel, QString &benutzer, QString &passwort) {
-              return HITAnmeldung(this, benutzer, passwort, QString(), titel, false);
-          };
-    const bool dfu = Einstellungen->GetValueBool(sDFUNetzwerk);
-    if (dfu) {
-        Verbindung->addItems(m_hitVerbindung->Verbindungen());
-        const int i = int(Verbindung->findText(Einstellungen->GetValueString(sDFUVerbindung)));
-        Verbindung->setCurrentIndex(i >= 0 ? i : (Verbindung->count() > 0 ? 0 : -1));
-    }
-    Verbindung->setEnabled(dfu);
-    AutoVerbinden->setEnabled(dfu);
-    AutoTrennen->setEnabled(dfu);
-    AutoVerbinden->setChecked(Einstellungen->GetValueBool(sDFUAutoVerbinden));
-    AutoTrennen->setChecked(Einstellungen->GetValueBool(sDFUAutoTrennen));
+    HITVerbindungZeigen(*m_hitVerbindung, this, Verbindung, AutoVerbinden, AutoTrennen);
 
     auto *knoepfe = new QHBoxLayout;
     knoepfe->addWidget(Hilfe);
@@ -806,10 +793,7 @@ void TfrmHITMeldung::seite3Fuellen()
 
 void TfrmHITMeldung::verbindungSpeichern()
 {
-    if (Verbindung->currentIndex() >= 0)
-        Einstellungen->SetValueString(sDFUVerbindung, Verbindung->currentText());
-    Einstellungen->SetValueBool(sDFUAutoVerbinden, AutoVerbinden->isChecked());
-    Einstellungen->SetValueBool(sDFUAutoTrennen, AutoTrennen->isChecked());
+    HITVerbindungSpeichern(Verbindung, AutoVerbinden, AutoTrennen);
 }
 
 // ---- sending ----
@@ -968,13 +952,8 @@ void TfrmHITMeldung::starteLauf()
         }
     };
     ev.Korrektur = [this](THITPBefehl &befehl) { return MeldungKorrigieren(this, befehl); };
-    ev.Anmeldung
-        = [this](const QString &betriebsNr, const QString &fehler) -> std::optional<HITPin> {
-        QString bnr = betriebsNr;
-        QString pin;
-        if (!HITAnmeldung(this, bnr, pin, fehler, QString(), true))
-            return std::nullopt;
-        return HITPin(HITWert(pin));
+    ev.Anmeldung = [this](const QString &betriebsNr, const QString &fehler) {
+        return HITPinErneut(this, betriebsNr, fehler);
     };
     ev.PinAenderung = [this](const QString &betriebsNr) -> std::optional<HITPinAenderung> {
         TfrmHITPinChange form(this);
@@ -1135,15 +1114,7 @@ void TfrmHITMeldung::laufEnde()
 
 bool TfrmHITMeldung::warteAufThread()
 {
-    if (!LaeuftThread())
-        return true;
-    m_protokoll.Add(QStringLiteral("Warte auf Ende der Verbindung..."), paVerbindung);
-    m_thread->Terminate();
-    // The thread's events run in this thread: wait with a local loop, never block.
-    QEventLoop schleife;
-    connect(this, &TfrmHITMeldung::laufBeendet, &schleife, &QEventLoop::quit);
-    if (LaeuftThread())
-        schleife.exec();
+    HITLaufBeenden(m_thread, m_protokoll, [this] { return LaeuftThread(); });
     return true;
 }
 

@@ -201,6 +201,7 @@ TEST_F(HITFenster, PageOneJoinsByTheAnimalAndWritesAChangedKind)
     EXPECT_TRUE(namen.contains(u"Anna/01.01.2020"_s)) << namen.join(u',').toStdString();
     EXPECT_TRUE(namen.contains(u"Lotte/01.02.2024"_s)) << namen.join(u',').toStdString();
 
+    bild(fenster, u"hit-meldung-seite1.png"_s);
     // "Tod" instead of "Abgang" and the birth left out.
     for (int r = 0; r < fenster.Seite1Grid->rowCount(); ++r) {
         QTableWidgetItem *melden = fenster.Seite1Grid->item(r, 0);
@@ -295,4 +296,44 @@ TEST_F(HITFenster, RegisterRowsAreStoredDeduplicatedAndReconciled)
     const auto &log = dialog.HITProtokoll().Protokoll();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[1].Text, u"- Duplikate entfernen"_s);
+}
+
+TEST_F(HITFenster, ImportFetchesTheRegisterOfEachChosenHolding)
+{
+    FakeHitServer hit;
+    hit.setSkript([](const FakeHitServer::Zeile &z) {
+        if (z.aktion == "RS") {
+            const QList<QByteArray> felder{"LOM", "GEB_DATR", "GESCHL_X", "BNR15", "DAT_EIN"};
+            return FakeHitServer::Antwort{{
+                FakeHitServer::antwort('%', z, -1, 0, "#BESTREG", felder,
+                    {"276000912345678", "01.01.2020", "W", kBetrieb, "01.01.2020"}),
+                FakeHitServer::antwort(
+                    '%', z, -2, 0, "", {}, {"276000912345679", "05.05.2021", "M", kBetrieb, ""}),
+                FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"2 Tiere"}),
+            }};
+        }
+        return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+    });
+    server(hit.port());
+    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
+        pin = u"1234"_s;
+        return true;
+    };
+    ScriptedResponder antworten;
+    antworten.press(MsgDlgBtn::OK); // "Der Import ist abgeschlossen"
+    TfrmHITImport dialog;
+    QEventLoop schleife;
+    QObject::connect(&dialog, &TfrmHITImport::laufBeendet, &schleife, &QEventLoop::quit);
+    QTimer::singleShot(30000, &schleife, &QEventLoop::quit);
+    dialog.ImportClick();
+    if (dialog.LaeuftThread())
+        schleife.exec();
+    EXPECT_EQ(antworten.texts(), QStringList{u"Der Import ist abgeschlossen"_s});
+    EXPECT_EQ(rows(u"SELECT NUMMER, GESCHLECHT FROM T_STAMMDATEN ORDER BY NUMMER"_s),
+        (QStringList{u"DE 09 123 45678|W"_s, u"DE 09 123 45679|M"_s}));
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_STAELLE"_s), QStringList{u"2"_s});
+    bool pinImLog = false;
+    for (const TProtokollEintrag &e : dialog.HITProtokoll().Protokoll())
+        pinImLog = pinImLog || e.Text.contains(u"1234"_s);
+    EXPECT_FALSE(pinImLog);
 }
