@@ -3,6 +3,7 @@
 #include <fakes/FakeHitServer.h>
 #include <support/ScriptedResponder.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -338,6 +339,24 @@ TEST_F(HITThreadTest, NoGreetingEndsTheRunWithoutSendingAnything)
     EXPECT_TRUE(m_hit.zeilen().isEmpty());
     EXPECT_TRUE(m_log.contains(u"Fehler: Zeitüberschreitung,"_s));
     EXPECT_TRUE(m_log.contains(u"           der Server antwortet nicht"_s));
+}
+
+TEST_F(HITThreadTest, TerminateStopsAWaitingReadLongBeforeItsTimeOut)
+{
+    // A window that closes while the service is silent does not wait out the minute.
+    m_hit.setGruss({});
+    THITVerbindung v = m_thread->verbindung();
+    v.timeOut = 60000;
+    m_thread->setVerbindung(v);
+    m_thread->AddBefehl(geburt("A"), 71);
+    QTimer::singleShot(100, m_thread.get(), [this] { m_thread->Terminate(); });
+    QElapsedTimer uhr;
+    uhr.start();
+    laufen();
+
+    EXPECT_LT(uhr.elapsed(), 10000);
+    EXPECT_TRUE(m_hit.zeilen().isEmpty());
+    EXPECT_FALSE(m_log.join(u'\n').contains(u"Zeitüberschreitung"_s));
 }
 
 TEST_F(HITThreadTest, QueryRepliesGoToTheOwnerLineByLine)
