@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     RegistriereSicherungOeffner();
     RegistriereHerdOeffner();
     RegistriereListenDesignOeffner();
-    RegistriereHITOeffner();
+    RegistriereExchangeOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());
     ProgrammStart start(QApplication::arguments(), StandardStartUmgebung(instanz));
