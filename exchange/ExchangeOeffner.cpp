@@ -3,4 +3,5 @@
 void RegistriereExchangeOeffner()
 {
     RegistriereMobilOeffner();
+    RegistriereHITOeffner();
 }

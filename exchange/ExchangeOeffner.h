@@ -5,3 +5,4 @@ void RegistriereExchangeOeffner();
 
 // One per window family, each in the unit of its window.
 void RegistriereMobilOeffner();
+void RegistriereHITOeffner();
