@@ -8,6 +8,7 @@
 #include <db/EngineRoot.h>
 #include <exchange/ExchangeOeffner.h>
 #include <herd/HerdOeffner.h>
+#include <lists/BestandsbuchOeffner.h>
 #include <lists/ListenDesignDienste.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     RegistriereSicherungOeffner();
     RegistriereHerdOeffner();
     RegistriereListenDesignOeffner();
+    RegistriereBestandsbuchOeffner();
     RegistriereExchangeOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());

@@ -1,6 +1,12 @@
 #include "FListe.h"
 
 #include "Datenmodul.h"
+#include "FHaupt.h"
+#include "GlobalExceptionHandler.h"
+
+#include <common/HVDebug.h>
+#include <controls/Meldungen.h>
+#include <controls/SilentAbort.h>
 
 #include <controls/Sanduhr.h>
 #include <db/DataSet.h>
@@ -9,6 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
 
@@ -170,4 +179,57 @@ void TfrmListe::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         DoAnzahlChanged();
     QWidget::changeEvent(event);
+}
+
+bool LadeListenFenster(const std::function<void()> &laden, const QString &was)
+{
+    try {
+        laden();
+        return true;
+    } catch (const SilentAbort &) {
+        throw;
+    } catch (const std::exception &e) {
+        // The engine's text goes to the log; the user reads the German sentence.
+        DebugMsg(QStringLiteral("%1 nicht angezeigt: %2")
+                     .arg(was, QString::fromUtf8(e.what()))
+                     .toLatin1()
+                     .toStdString());
+        const QString text = GlobalExceptionHandler::text(std::current_exception());
+        ZeigeFehler(
+            QStringLiteral("Es ist ein Fehler bei der Anzeige der Liste aufgetreten\n\n") + text);
+        return false;
+    }
+}
+
+TfrmListe *ZeigeListenKind(
+    std::unique_ptr<TfrmListe> fenster, QWidget *owner, const AnzahlChanged &onAnzahlChanged)
+{
+    fenster->SetMdiKind(true);
+    fenster->SetOnAnzahlChanged(onAnzahlChanged, owner);
+    TfrmListe *kind = fenster.release();
+    if (auto *haupt = qobject_cast<TfrmHaupt *>(owner)) {
+        haupt->ZeigeKind(kind)->showMaximized();
+    } else if (auto *bereich = qobject_cast<QMdiArea *>(owner)) {
+        QMdiSubWindow *sub = bereich->addSubWindow(kind);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+    } else {
+        kind->setParent(owner, Qt::Window);
+        kind->setAttribute(Qt::WA_DeleteOnClose);
+        kind->showMaximized();
+    }
+    kind->DoAnzahlChanged();
+    return kind;
+}
+
+void ZeigeListeModal(std::unique_ptr<TfrmListe> fenster, QWidget *owner)
+{
+    fenster->SetMdiKind(false);
+    fenster->setParent(owner, Qt::Window);
+    fenster->setWindowModality(Qt::ApplicationModal);
+    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    QEventLoop schleife;
+    QObject::connect(fenster.get(), &QObject::destroyed, &schleife, &QEventLoop::quit);
+    fenster.release()->showMaximized();
+    schleife.exec();
 }

@@ -74,3 +74,15 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// Runs laden (the window's first load); on a failure logs the engine's text under was, shows
+// one message ("Es ist ein Fehler bei der Anzeige der Liste aufgetreten" and the German
+// sentence) and returns false: the caller frees the window. SilentAbort passes on.
+bool LadeListenFenster(const std::function<void()> &laden, const QString &was);
+// Shows a loaded list window as an MDI child of the owner (the main window, an MDI area, else
+// a window of its own), maximised, reporting its row count through onAnzahlChanged.
+TfrmListe *ZeigeListenKind(
+    std::unique_ptr<TfrmListe> fenster, QWidget *owner, const AnzahlChanged &onAnzahlChanged);
+// Shows a loaded list window modally (maximised, a window of its own over the owner, no
+// animals opened from it) and frees it when it closes.
+void ZeigeListeModal(std::unique_ptr<TfrmListe> fenster, QWidget *owner);

@@ -287,52 +287,20 @@ TfrmListeNormal *ZeigeListe(QWidget *owner, int listeId, int betriebsstaette,
 {
     std::unique_ptr<TfrmListeNormal> fenster(klasse ? klasse(owner) : new TfrmListeNormal(owner));
     fenster->SetIsTierListe(isTierListe);
-    try {
-        fenster->Init(listeId, betriebsstaette, titelExt, listenSql, tierSql, sqlGegeben);
-    } catch (const SilentAbort &) {
-        throw;
-    } catch (const std::exception &e) {
-        // The engine's text goes to the log; the user reads the German sentence.
-        DebugMsg(QStringLiteral("Liste %1 nicht angezeigt: %2")
-                     .arg(listeId)
-                     .arg(QString::fromUtf8(e.what()))
-                     .toLatin1()
-                     .toStdString());
-        const QString text = GlobalExceptionHandler::text(std::current_exception());
-        fenster.reset();
-        ZeigeFehler(
-            QStringLiteral("Es ist ein Fehler bei der Anzeige der Liste aufgetreten\n\n") + text);
+    if (!LadeListenFenster(
+            [&] {
+                fenster->Init(listeId, betriebsstaette, titelExt, listenSql, tierSql, sqlGegeben);
+            },
+            QStringLiteral("Liste %1").arg(listeId)))
         return nullptr;
-    }
 
     if (modal) {
-        fenster->SetMdiKind(false);
-        fenster->setParent(owner, Qt::Window);
-        fenster->setWindowModality(Qt::ApplicationModal);
-        fenster->setAttribute(Qt::WA_DeleteOnClose);
-        QEventLoop schleife;
-        QObject::connect(fenster.get(), &QObject::destroyed, &schleife, &QEventLoop::quit);
-        fenster.release()->showMaximized();
-        schleife.exec();
+        ZeigeListeModal(std::move(fenster), owner);
         return nullptr;
     }
 
-    fenster->SetMdiKind(true);
-    fenster->SetOnAnzahlChanged(onAnzahlChanged, owner);
-    TfrmListeNormal *kind = fenster.release();
-    if (auto *haupt = qobject_cast<TfrmHaupt *>(owner)) {
-        haupt->ZeigeKind(kind)->showMaximized();
-    } else if (auto *bereich = qobject_cast<QMdiArea *>(owner)) {
-        QMdiSubWindow *sub = bereich->addSubWindow(kind);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
-    } else {
-        kind->setParent(owner, Qt::Window);
-        kind->setAttribute(Qt::WA_DeleteOnClose);
-        kind->showMaximized();
-    }
-    kind->DoAnzahlChanged();
-    return kind;
+    return static_cast<TfrmListeNormal *>(
+        ZeigeListenKind(std::move(fenster), owner, onAnzahlChanged));
 }
 
 TfrmListeNormal *ZeigeListeNormal(QWidget *owner, int listeId, int betriebsstaette,

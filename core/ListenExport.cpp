@@ -151,7 +151,11 @@ ExportTabelle TdmListenExport::LeseTabelle(int liste, int betriebsstaette, const
 bool TdmListenExport::DoExport(int liste, int betriebsstaette, const QString &titel,
                                const db::DataSet *daten)
 {
-    const ExportTabelle t = LeseTabelle(liste, betriebsstaette, titel, daten);
+    return ExportiereTabelle(LeseTabelle(liste, betriebsstaette, titel, daten));
+}
+
+bool ExportiereTabelle(const ExportTabelle &t)
+{
     ExportFormat format = ExportFormat::Excel;
     QString datei;
     const bool gewaehlt =

@@ -44,6 +44,10 @@ private:
     db::Database &m_datenbank;
 };
 
+// Asks for format and file (and before overwriting a file) and writes the table; false when
+// the user cancelled. For windows whose rows are not a designed list.
+bool ExportiereTabelle(const ExportTabelle &tabelle);
+
 // Through the data module's database.
 void ExportiereListe(int listeId, int betriebsstaette, const QString &titel);
 void ExportiereListe(int listeId, int betriebsstaette, const db::DataSet &daten,

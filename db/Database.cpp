@@ -15,14 +15,16 @@ namespace {
 fb::ParameterBlock attachParameters(const Credentials &credentials)
 {
     fb::ParameterBlock dpb(fb::ParameterBlock::Database);
+    // With utf8_filename every text of the block is UTF-8, as in the service manager's blocks
+    // that create users: a password with umlauts must be the same bytes in both.
     dpb.add(isc_dpb_utf8_filename);
     dpb.add(isc_dpb_lc_ctype, QByteArray(fb::connectionCharset));
     if (!credentials.user.isEmpty())
-        dpb.add(isc_dpb_user_name, fb::toLatin1(credentials.user, QStringLiteral("Anmelden")));
+        dpb.add(isc_dpb_user_name, credentials.user.toUtf8());
     if (!credentials.password.isEmpty())
-        dpb.add(isc_dpb_password, fb::toLatin1(credentials.password, QStringLiteral("Anmelden")));
+        dpb.add(isc_dpb_password, credentials.password.toUtf8());
     if (!credentials.role.isEmpty())
-        dpb.add(isc_dpb_sql_role_name, fb::toLatin1(credentials.role, QStringLiteral("Anmelden")));
+        dpb.add(isc_dpb_sql_role_name, credentials.role.toUtf8());
     return dpb;
 }
 

@@ -130,6 +130,9 @@ void Events::Private::queue()
 {
     fb::IAttachment *attachment = database.impl()->handle("Ereignisse anmelden");
     fb::Status status;
+    // The fired registration goes first: the remote client reuses its slot for the next one,
+    // and letting the old one go afterwards would cancel the new registration with it.
+    events.reset();
     fb::guard("Ereignisse anmelden", [&] {
         events.reset(attachment->queEvents(&status, callback, unsigned(block->buffer().size()),
             reinterpret_cast<const unsigned char *>(block->buffer().constData())));

@@ -3,5 +3,6 @@
 void RegistriereExchangeOeffner()
 {
     RegistriereMobilOeffner();
+    RegistriereHITOeffner();
     RegistriereMLPImportOeffner();
 }

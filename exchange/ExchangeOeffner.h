@@ -5,4 +5,5 @@ void RegistriereExchangeOeffner();
 
 // One per window family, each in the unit of its window.
 void RegistriereMobilOeffner();
+void RegistriereHITOeffner();
 void RegistriereMLPImportOeffner();

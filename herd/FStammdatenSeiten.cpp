@@ -1,5 +1,9 @@
 #include "FStammdatenSeiten.h"
+#include "FrameStammBemerkung.h"
 #include "FrameStammBetrieb.h"
+#include "FrameStammBild.h"
+#include "FrameStammFutter.h"
+#include "FrameStammMLP.h"
 #include "FrameStammMelken.h"
 #include "FrameStammTier.h"
 #include "FrameStammTierAuswahlBox.h"
@@ -73,6 +77,10 @@ TStammdatenSeiten StammdatenSeitenErzeugen(QWidget *parent, QTier &qTier)
     // The milking page is always there: whether a parlour is linked changes nothing in what
     // the page shows (milkings can be entered by hand).
     s.seiten[size_t(TSeite::ssMelken)] = new TframeStammMelken(parent);
+    s.seiten[size_t(TSeite::ssFutter)] = new TframeStammFutter(parent);
+    s.seiten[size_t(TSeite::ssMLP)] = new TframeStammMLP(parent);
+    s.seiten[size_t(TSeite::ssBemerkung)] = new TframeStammBemerkung(parent);
+    s.seiten[size_t(TSeite::ssBild)] = new TframeStammBild(parent);
     tier->Init(qTier);
     betrieb->Init(qTier);
     QObject::connect(betrieb, &TframeStammBetrieb::betriebsstaetteEinfuegen, tier,

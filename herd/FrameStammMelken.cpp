@@ -1,11 +1,15 @@
 #include "FrameStammMelken.h"
 
+#include "DialogHilfen.h"
+#include "FMelkenEdit.h"
+#include "FMelkenFuellen.h"
+#include "FMelkenStatus.h"
 #include "FrameStammMelkenDaten.h"
+#include "LaktationsDaten.h"
 
 #include <controls/HVcxGrid.h>
 #include <controls/IniFile.h>
 #include <controls/ProgrammDatum.h>
-#include <controls/Sanduhr.h>
 #include <core/Datenmodul.h>
 #include <core/Grundeinstellungen.h>
 #include <db/DataSet.h>
@@ -17,24 +21,26 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <stdexcept>
 
 namespace {
 
-// The seven days ending with the row's day; a day missing one milking has an empty sum and
-// does not count.
-const QString datenSql = QStringLiteral(
-    "SELECT M.ID, M.TIER, M.DATUM, M.MENGE1, M.MENGE2, M.MENGE1_MOD, M.MENGE2_MOD,\n"
-    "M.PLATZ1, M.PLATZ2, M.FLUSS1, M.FLUSS2, M.DAUER1, M.DAUER2, M.START1, M.START2,\n"
-    "M.ART1, M.ART2,\n"
-    "(SELECT AVG(CAST(N.MENGE1 + N.MENGE2 AS DOUBLE PRECISION)) FROM T_MELKEN N\n"
-    " WHERE N.TIER = M.TIER AND N.DATUM > M.DATUM - 7 AND N.DATUM <= M.DATUM) AS SCHNITT\n"
-    "FROM T_MELKEN M\n"
-    "WHERE M.TIER = :TIER AND M.DATUM >= :VON AND M.DATUM <= :BIS\n"
-    "ORDER BY M.DATUM NULLS LAST");
+// The seven days ending with the row's day, each day counted as its total is shown.
+QString datenSql()
+{
+    return QStringLiteral(
+        "SELECT M.ID, M.TIER, M.DATUM, M.MENGE1, M.MENGE2, M.MENGE1_MOD, M.MENGE2_MOD,\n"
+        "M.PLATZ1, M.PLATZ2, M.FLUSS1, M.FLUSS2, M.DAUER1, M.DAUER2, M.START1, M.START2,\n"
+        "M.ART1, M.ART2,\n"
+        "(SELECT AVG(CAST(%1 AS DOUBLE PRECISION)) FROM T_MELKEN N\n"
+        " WHERE N.TIER = M.TIER AND N.DATUM > M.DATUM - 7 AND N.DATUM <= M.DATUM) AS SCHNITT\n"
+        "FROM T_MELKEN M\n"
+        "WHERE M.TIER = :TIER AND M.DATUM >= :VON AND M.DATUM <= :BIS\n"
+        "ORDER BY M.DATUM NULLS LAST")
+        .arg(MelkTagesSummeSql(QStringLiteral("N")));
+}
 
 enum Berechnet { GESAMTMENGE, PROZENT, L_TAGE, PLATZ1TEXT, PLATZ2TEXT };
 
@@ -111,9 +117,7 @@ TframeStammMelken::TframeStammMelken(QWidget *parent)
     d->bearbeiten->setToolTip(QStringLiteral("Einzelwerte für das Tier bearbeiten"));
     d->melkstatus = new QPushButton(QStringLiteral("Melkstatus"), d->panel);
     d->lueckenfueller = new QPushButton(QStringLiteral("Lückenfüller"), d->panel);
-    // Their dialogs are not part of this build yet.
-    for (QPushButton *b : {d->bearbeiten, d->melkstatus, d->lueckenfueller})
-        b->setEnabled(false);
+    d->lueckenfueller->setToolTip(QStringLiteral("Fehlende Milchmengen auffüllen"));
     d->infoLabel = new QLabel(d->panel);
     d->infoLabel->setObjectName(QStringLiteral("InfoLabel"));
     d->infoLabel->setWordWrap(true);
@@ -128,6 +132,13 @@ TframeStammMelken::TframeStammMelken(QWidget *parent)
     d->liste->setObjectName(QStringLiteral("Liste"));
     haupt->addWidget(d->liste, 1);
     baueListe();
+
+    connect(d->bearbeiten, &QPushButton::clicked, this,
+        [this] { Sicher([this] { BearbeitenClick(); }); });
+    connect(d->melkstatus, &QPushButton::clicked, this,
+        [this] { Sicher([this] { MelkstatusClick(); }); });
+    connect(d->lueckenfueller, &QPushButton::clicked, this,
+        [this] { Sicher([this] { LueckenfuellerClick(); }); });
 
     // Another lactation shows its newest day.
     connect(d->laktation, &QComboBox::activated, this, [this] { laden(false, false); });
@@ -282,52 +293,16 @@ void TframeStammMelken::DatenLaden(bool neuAufbauen)
 
 void TframeStammMelken::laden(bool neuAufbauen, bool zeileHalten)
 {
-    const Sanduhr sanduhr;
     const int tier = AktTierInfo() ? AktTierInfo()->TierID : 0;
-    if (neuAufbauen) {
-        d->laktation->clear();
-        const int anzahl = AktTierInfo() ? AktTierInfo()->AnzahlKalbungen : 0;
-        for (int n = 1; n <= anzahl; ++n)
-            d->laktation->addItem(QStringLiteral("%1. Laktation").arg(n));
-        d->laktation->setCurrentIndex(d->laktation->count() - 1);
-    }
-    const int gemerkt = d->liste->currentSourceRow();
-    d->liste->setUpdatesEnabled(false);
-    const auto freigeben = qScopeGuard([this] { d->liste->setUpdatesEnabled(true); });
-
-    d->QDaten.close();
-    if (d->Transaktion.isActive())
-        d->Transaktion.commit();
-    d->Transaktion.start();
-
-    QList<MelkKalbung> kalbungen;
-    db::Query q(
-        d->Transaktion, QStringLiteral("SELECT K.DATUM, K.NR FROM P_GET_KALBUNGEN_TIER(:TIER) K"));
-    q.setParam(QStringLiteral("TIER"), tier);
-    q.execute();
-    while (q.next())
-        kalbungen.append({q.field(0).asDate(), q.field(1).asInt(0)});
-    q.close();
+    std::optional<int> anzahl;
+    if (neuAufbauen)
+        anzahl = AktTierInfo() ? AktTierInfo()->AnzahlKalbungen : 0;
     const MelkLaktation fenster
-        = MelkenLaktationsFenster(kalbungen, d->laktation->currentIndex() + 1, ProgrammDatum());
+        = LaktationsListeLaden({d->laktation, d->liste, &d->Transaktion, &d->QDaten, datenSql()},
+            tier, anzahl, zeileHalten);
     d->kalbungDatum = fenster.von;
     d->bis = fenster.bis;
-
-    d->QDaten.setSql({.select = datenSql});
-    d->QDaten.setKeyFields({QStringLiteral("ID")});
-    d->QDaten.setParam(QStringLiteral("TIER"), tier);
-    // Without a known calving the days from the earliest date a day can have are shown.
-    d->QDaten.setParam(QStringLiteral("VON"), fenster.von.value_or(QDate(1, 1, 1)));
-    d->QDaten.setParam(QStringLiteral("BIS"), fenster.bis);
-    d->QDaten.open();
-    if (!d->QDaten.isEmpty())
-        d->QDaten.last();
     infoLaden();
-
-    if (zeileHalten && gemerkt >= 0 && gemerkt < d->QDaten.rowCount())
-        d->liste->setCurrentSourceRow(gemerkt);
-    else if (!d->QDaten.isEmpty())
-        d->liste->setCurrentSourceRow(d->QDaten.rowCount() - 1);
 }
 
 void TframeStammMelken::infoLaden()
@@ -379,4 +354,50 @@ QPushButton *TframeStammMelken::MelkstatusButton() const
 QPushButton *TframeStammMelken::LueckenfuellerButton() const
 {
     return d->lueckenfueller;
+}
+
+void TframeStammMelken::dialogZeigen(QDialog &dialog)
+{
+    const int ergebnis = ZeigeDialog ? ZeigeDialog(dialog) : dialog.exec();
+    if (ergebnis == QDialog::Accepted)
+        DatenLaden(false);
+}
+
+void TframeStammMelken::BearbeitenClick()
+{
+    const int tier = AktTierInfo() ? AktTierInfo()->TierID : 0;
+    if (tier <= 0)
+        return;
+    QDate tag = ProgrammDatum();
+    const int zeile = d->liste->currentSourceRow();
+    if (d->QDaten.isOpen() && zeile >= 0 && zeile < d->QDaten.rowCount()) {
+        const QDate datum
+            = db::toVariant(d->QDaten.value(zeile, d->QDaten.fieldIndex(QStringLiteral("DATUM"))))
+                  .toDate();
+        if (datum.isValid())
+            tag = datum;
+    }
+    TfrmMelkenEdit dialog(this);
+    dialog.GeheZuEinzelwert(tier, tag);
+    dialogZeigen(dialog);
+}
+
+void TframeStammMelken::MelkstatusClick()
+{
+    const int tier = AktTierInfo() ? AktTierInfo()->TierID : 0;
+    if (tier <= 0)
+        return;
+    TfrmMelkenStatus dialog(this);
+    dialog.GeheZuTier(tier);
+    dialogZeigen(dialog);
+}
+
+void TframeStammMelken::LueckenfuellerClick()
+{
+    const int tier = AktTierInfo() ? AktTierInfo()->TierID : 0;
+    if (tier <= 0)
+        return;
+    TfrmMelkenFuellen dialog(this);
+    dialog.FTierID = tier;
+    dialogZeigen(dialog);
 }

@@ -2,9 +2,11 @@
 
 #include "FrameStammBase.h"
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
+class QDialog;
 class QLabel;
 class QPushButton;
 class THVDBcxGrid;
@@ -43,10 +45,19 @@ public:
     [[nodiscard]] QPushButton *MelkstatusButton() const;
     [[nodiscard]] QPushButton *LueckenfuellerButton() const;
 
+    // The edit buttons: the milk amount of the focused day (today when the list is empty),
+    // the milking status, the gap filler. After OK the list is read again.
+    void BearbeitenClick();
+    void MelkstatusClick();
+    void LueckenfuellerClick();
+    // Shows a dialog modally and returns its result; tests replace it.
+    std::function<int(QDialog &)> ZeigeDialog;
+
 private:
     void baueListe();
     void laden(bool neuAufbauen, bool zeileHalten);
     void infoLaden();
+    void dialogZeigen(QDialog &dialog);
     [[nodiscard]] QVariant berechnet(int row, int spalte) const;
 
     struct Private;

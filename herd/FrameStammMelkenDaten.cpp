@@ -27,17 +27,28 @@ MelkLaktation MelkenLaktationsFenster(
     return fenster;
 }
 
+std::optional<int> ProzentGerundet(std::optional<double> teil, std::optional<double> ganz)
+{
+    if (!teil || !ganz || *teil <= 0 || *ganz <= 0)
+        return std::nullopt;
+    // The small allowance keeps 24.5 % from becoming 24 by binary fractions.
+    return int(std::floor(*teil / *ganz * 100.0 + 0.5 + 1e-9));
+}
+
+QString MelkTagesSummeSql(const QString &alias)
+{
+    return QStringLiteral("CASE WHEN %1.MENGE1 IS NULL AND %1.MENGE2 IS NULL THEN NULL "
+                          "ELSE COALESCE(%1.MENGE1, 0) + COALESCE(%1.MENGE2, 0) END")
+        .arg(alias);
+}
+
 MelkTagWerte MelkenTagWerte(std::optional<double> menge1, std::optional<double> menge2,
     std::optional<double> schnitt, const QDate &datum, const std::optional<QDate> &kalbung)
 {
     MelkTagWerte werte;
     if (menge1 || menge2)
         werte.gesamt = menge1.value_or(0) + menge2.value_or(0);
-    if (werte.gesamt && schnitt && *werte.gesamt > 0 && *schnitt > 0) {
-        // Rounded half up; the small allowance keeps 24.5 % from becoming 24 by binary
-        // fractions.
-        werte.prozent = int(std::floor(*werte.gesamt / *schnitt * 100.0 + 0.5 + 1e-9));
-    }
+    werte.prozent = ProzentGerundet(werte.gesamt, schnitt);
     if (kalbung && kalbung->isValid() && datum.isValid())
         werte.laktationsTage = int(kalbung->daysTo(datum));
     return werte;

@@ -38,8 +38,17 @@ struct MelkTagWerte
     std::optional<int> laktationsTage; // days since the start of the lactation
 };
 
-// schnitt: the average day total of the seven days ending with this day (days missing one
-// milking do not count); nullopt when there is none.
+// teil / ganz in whole percent, rounded half up; nullopt unless both are above 0.
+[[nodiscard]] std::optional<int> ProzentGerundet(
+    std::optional<double> teil, std::optional<double> ganz);
+
+// The day total of a T_MELKEN row in SQL (alias the row's table alias): a missing milking
+// counts 0, a day without any amount is NULL. The day total and the seven-day average are
+// built from it alike, so a day with one milking keeps its place in the average.
+[[nodiscard]] QString MelkTagesSummeSql(const QString &alias);
+
+// schnitt: the average day total of the seven days ending with this day (as
+// MelkTagesSummeSql counts it); nullopt when there is none.
 [[nodiscard]] MelkTagWerte MelkenTagWerte(std::optional<double> menge1,
     std::optional<double> menge2, std::optional<double> schnitt, const QDate &datum,
     const std::optional<QDate> &kalbung);

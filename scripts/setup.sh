@@ -8,6 +8,8 @@
 #   LIBRARY (default build/udf/bovaro_udf.so) into the server's own UDF folder and sets
 #   UdfAccess = Restrict UDF and BugcheckAbort = 1 in the system's firebird.conf. This changes
 #   every Firebird user of the machine; restart the server afterwards.
+#   It also lets the farm's other seats in (RemoteBindAddress) and fixes the port of the change
+#   events (RemoteAuxPort = 3051), so that both ports can pass a firewall.
 set -euo pipefail
 
 SUDO=""
@@ -18,6 +20,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
     qt6-translations-l10n
     firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev libib-util
+    firebird3.0-server
     libzip-dev zipcmp zipmerge ziptool unzip zip
     libcurl4-openssl-dev libqrencode-dev libxlsxwriter-dev libzbar-dev
     fonts-liberation2 fonts-dejavu-core
@@ -68,6 +71,11 @@ setting() { # name value: replaces the active line of the setting (or adds one)
 }
 setting UdfAccess 'Restrict UDF'
 setting BugcheckAbort 1
+
+# Other seats reach the server over the farm's network (Debian binds it to localhost only), and
+# the change events come back on a fixed port that a firewall can let through.
+setting RemoteBindAddress ''
+setting RemoteAuxPort 3051
 
 # install rewrites an existing file in place, which crashes a server that has the library
 # loaded: copy beside it and rename over it instead.

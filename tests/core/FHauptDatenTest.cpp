@@ -228,7 +228,7 @@ TEST_F(FHauptDaten, CloseQueryAsksOnlyWithQueuedReportsAndTheSettingOn)
         exec({u"DELETE FROM T_HITMELDUNGEN"_s});
         for (int i = 0; i < fall.meldungen; ++i)
             exec({u"INSERT INTO T_HITMELDUNGEN (MELDUNG, DATUM, LOM) "
-                  "VALUES (1, '2024-03-14', 'DE 01 234 56789')"_s});
+                  "VALUES (14, '2024-03-14', 'DE 01 234 56789')"_s});
         einstellung(u"HIT-Frage-Programm-Ende"_s, fall.frage);
         berichtFenster = 0;
         haupt().show();

@@ -68,7 +68,7 @@ TEST_F(FSettingSeitenTest, HITServerStandardwerteUndPorts)
     auto &s = seite<TframeSettingHITSystem>(gkHITSystem);
     EXPECT_TRUE(s.Testsystem->isChecked());
     s.HITStandardwerteClick();
-    EXPECT_EQ(s.HITPrimAdr->text(), u"www1.hi-tier.de"_s);
+    EXPECT_EQ(s.HITPrimAdr->text(), u"hitserver.hi-tier.de"_s);
     EXPECT_EQ(s.HITTestPort->text(), u"2223"_s);
     EXPECT_TRUE(s.Normalsystem->isChecked());
     abbrechen(); // the defaults were only shown
@@ -99,7 +99,7 @@ TEST_F(FSettingSeitenTest, VerbindungstestSpeichertNichtsEndgueltig)
     EXPECT_EQ(gesehen, u"test.server"_s); // the report window tests what is shown
     abbrechen();
     Oeffner().HITVerbindungTesten = nullptr;
-    EXPECT_EQ(Einstellungen->GetValueString(sHITPrimAddr), u"www1.hi-tier.de"_s);
+    EXPECT_EQ(Einstellungen->GetValueString(sHITPrimAddr), u"hitserver.hi-tier.de"_s);
     EXPECT_TRUE(
         rows(u"SELECT WERT FROM T_EINSTELLUNGEN WHERE NAME = 'HIT-Primär-Addr'"_s).isEmpty());
     auto &ohne = seite<TframeSettingHITSystem>(gkHITSystem);

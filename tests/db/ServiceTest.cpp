@@ -3,6 +3,7 @@
 #include <db/Error.h>
 #include <db/Service.h>
 #include <db/private/InfoBuffer.h>
+#include <support/FirebirdServer.h>
 
 #include <QDir>
 #include <QFile>
@@ -142,25 +143,49 @@ TEST_F(ServiceTest, RestoreOptionsAndFailures)
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("neu.fdb"))));
 }
 
-// User management needs the engine's security database, which a server installation
-// provides; the embedded engine alone has none. Either way the outcome is clean.
+// User management needs a server's security database: the test run's own server holds one.
+// With the administrator's password it works; with a wrong one it fails cleanly, as the
+// engine's login error, and changes nothing.
 TEST_F(ServiceTest, UserManagementWorksOrFailsCleanly)
 {
-    QStringList users;
+    FirebirdServer server;
+    Service service(
+        {.host = server.host(), .user = server.admin().user, .password = server.admin().password});
+    EXPECT_EQ(service.users(), QStringList{QStringLiteral("SYSDBA")});
+
+    const db::UserData user{.name = QStringLiteral("BOVARO_TEST"),
+        .password = QStringLiteral("Grüß Gott 1"), // a farmer's password may hold umlauts
+        .firstName = QStringLiteral("Jürgen")};
+    service.addUser(user);
+    EXPECT_TRUE(service.userExists(QStringLiteral("bovaro_test")));
+    EXPECT_THROW(service.addUser(user), db::Error) << "already there";
+
+    // The new user logs in with its password, and after the change only with the new one.
+    const auto anmelden = [&](const QString &password) {
+        db::Database database;
+        database.attach(server.remote(m_dir.filePath(QStringLiteral("Größe/Bovaro.fdb"))),
+            {.user = user.name, .password = password});
+    };
+    m_db.detach(); // the server opens the file now
+    EXPECT_NO_THROW(anmelden(user.password));
+    service.modifyUser({.name = user.name, .password = QStringLiteral("anders2")});
+    EXPECT_THROW(anmelden(user.password), db::Error);
+    EXPECT_NO_THROW(anmelden(QStringLiteral("anders2")));
+
+    Service falsch(
+        {.host = server.host(), .user = server.admin().user, .password = QStringLiteral("falsch")});
     try {
-        users = m_service.users();
+        (void)falsch.users();
+        ADD_FAILURE() << "a wrong administrator password must be refused";
     } catch (const db::Error &e) {
         EXPECT_TRUE(e.isEngineError()) << e.what();
-        GTEST_SKIP() << "no security database here: " << e.what();
+        EXPECT_EQ(e.status().gdsCode, 335544472L) << "login refused: " << e.what();
     }
-    const db::UserData user{.name = QStringLiteral("BOVARO_TEST"),
-        .password = QStringLiteral("geheim1"),
-        .firstName = QStringLiteral("Jürgen")};
-    m_service.addUser(user);
-    EXPECT_TRUE(m_service.userExists(QStringLiteral("bovaro_test")));
-    m_service.modifyUser({.name = user.name, .password = QStringLiteral("anders2")});
-    m_service.deleteUser(user.name);
-    EXPECT_FALSE(m_service.userExists(user.name));
+    EXPECT_THROW(falsch.deleteUser(user.name), db::Error);
+    EXPECT_TRUE(service.userExists(user.name));
+
+    service.deleteUser(user.name);
+    EXPECT_FALSE(service.userExists(user.name));
 }
 
 TEST(InfoBuffer, ReadsItemsAndRefusesCutOffData)

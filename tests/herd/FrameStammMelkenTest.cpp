@@ -141,17 +141,16 @@ TEST_F(FrameStammMelkenTest, ShowsTheLactationWithTheComputedColumns)
     EXPECT_EQ(s->KalbungDatum(), QDate(2024, 3, 1));
     EXPECT_EQ(s->LaktationBis(), QDate(2026, 12, 10));
 
+    // A day with one milking counts with that milking, in its total and in the averages.
     const QStringList erwartet = {
-        // evening only and no complete day in its week: no average, no share
-        "05.03.2024|8,00|||4",
-        "06.03.2024|20,00|100 %|20,00|5",
-        "07.03.2024|22,00|105 %|21,00|6",
-        "08.03.2024|18,00|90 %|20,00|7",
-        // morning only: its own sum is empty, so the average is of the complete days
-        "09.03.2024|12,00|60 %|20,00|8",
-        "10.03.2024|20,00|100 %|20,00|9",
-        "11.03.2024|20,00|100 %|20,00|10",
-        "12.03.2024|26,00|124 %|21,00|11",
+        "05.03.2024|8,00|100 %|8,00|4",
+        "06.03.2024|20,00|143 %|14,00|5",
+        "07.03.2024|22,00|132 %|16,67|6",
+        "08.03.2024|18,00|106 %|17,00|7",
+        "09.03.2024|12,00|75 %|16,00|8",
+        "10.03.2024|20,00|120 %|16,67|9",
+        "11.03.2024|20,00|117 %|17,14|10",
+        "12.03.2024|26,00|132 %|19,71|11",
     };
     EXPECT_EQ(zeilen(*s->Liste()), erwartet);
     // The newest day is focused.
@@ -166,10 +165,6 @@ TEST_F(FrameStammMelkenTest, ShowsTheLactationWithTheComputedColumns)
     EXPECT_EQ(g.cellStyle(4, g.gridColumnIndex(u"START1"_s)).background, QColor(255, 160, 160));
     EXPECT_FALSE(g.cellStyle(4, g.gridColumnIndex(u"MENGE2"_s)).italic);
     EXPECT_FALSE(g.cellStyle(3, g.gridColumnIndex(u"MENGE1"_s)).italic);
-    // The edit dialogs are not there yet.
-    EXPECT_FALSE(s->BearbeitenButton()->isEnabled());
-    EXPECT_FALSE(s->MelkstatusButton()->isEnabled());
-    EXPECT_FALSE(s->LueckenfuellerButton()->isEnabled());
 }
 
 TEST_F(FrameStammMelkenTest, ChangingTheLactationShowsItsDaysAndReloadKeepsTheRow)

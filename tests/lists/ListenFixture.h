@@ -32,6 +32,24 @@ inline void PrintTo(const QStringList &l, std::ostream *os)
     *os << '{' << l.join(QStringLiteral("|")).toStdString() << '}';
 }
 
+// Rows of a select over the program's connection, fields joined by "|".
+inline QStringList ZeilenVon(const QString &sql, const QList<std::pair<QString, db::Value>> &p = {})
+{
+    db::Transaction ta(DM->Datenbank(), {.isolation = db::Isolation::ReadCommitted});
+    db::Query q(ta, sql);
+    for (const auto &[n, v] : p)
+        q.setParam(n, v);
+    q.execute();
+    QStringList result;
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.columnCount(); ++i)
+            fields.append(q.field(i).asString().trimmed());
+        result.append(fields.join(QLatin1Char('|')));
+    }
+    return result;
+}
+
 class ListenFixture : public ::testing::Test
 {
 protected:
@@ -90,22 +108,9 @@ protected:
         DM = nullptr;
     }
 
-    // Rows of a select over the program's connection, fields joined by "|".
     QStringList rows(const QString &sql, const QList<std::pair<QString, db::Value>> &p = {})
     {
-        db::Transaction ta(DM->Datenbank(), {.isolation = db::Isolation::ReadCommitted});
-        db::Query q(ta, sql);
-        for (const auto &[n, v] : p)
-            q.setParam(n, v);
-        q.execute();
-        QStringList result;
-        while (q.next()) {
-            QStringList fields;
-            for (int i = 0; i < q.columnCount(); ++i)
-                fields.append(q.field(i).asString().trimmed());
-            result.append(fields.join(QLatin1Char('|')));
-        }
-        return result;
+        return ZeilenVon(sql, p);
     }
 
     void exec(const QString &sql, const QList<std::pair<QString, db::Value>> &p = {})

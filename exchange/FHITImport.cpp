@@ -1,0 +1,481 @@
+#include "FHITImport.h"
+
+#include "FHITAnmeld.h"
+#include "HITBefehle.h"
+#include "HITFensterHilfen.h"
+#include "HITMeldung.h"
+#include "HITThread.h"
+#include "InetVerbindung.h"
+
+#include <controls/HVDateEdit.h>
+#include <controls/Meldungen.h>
+#include <controls/ProgrammDatum.h>
+#include <core/Datenmodul.h>
+#include <core/Grundeinstellungen.h>
+#include <core/Hilfe.h>
+#include <db/Field.h>
+#include <db/Query.h>
+#include <db/Transaction.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kHilfe = 5200;
+
+// Answer field -> column of T_HIT_BESTANDSREGISTER.
+constexpr std::pair<const char *, const char *> kFeldzuordnung[] = {
+    {"LOM", "LOM"},
+    {"LOM_X", "LOM_X"},
+    {"GEB_DATR", "GEBDAT"},
+    {"GESCHL_X", "GESCHLECHT"},
+    {"RASSE", "RASSE"},
+    {"BNR15", "BETRIEB"},
+    {"LOM_MUT", "LOM_MUTTER"},
+    {"LOM_MUTX", "LOM_MUTTER_X"},
+    {"LOM_A", "LOM_MUTTER_A"},
+    {"TIER_EINX", "TIER_EIN"},
+    {"DAT_EIN", "TIER_EIN_DATUM"},
+    {"BNR15_VB", "VORBESITZER"},
+    {"TIER_AUSX", "TIER_AUS"},
+    {"DAT_AUS", "TIER_AUS_DATUM"},
+    {"BNR15_NB", "NACHBESITZER"},
+};
+
+QString spalteZu(const QString &feld)
+{
+    for (const auto &[f, spalte] : kFeldzuordnung)
+        if (feld == QLatin1String(f))
+            return QString::fromLatin1(spalte);
+    return {};
+}
+
+// A register value as its column takes it; nullopt for no value.
+std::optional<db::Value> wertFuer(const QString &spalte, const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == u"%--")
+        return std::nullopt;
+    if (spalte == u"LOM" || spalte == u"LOM_MUTTER") {
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        if (!ok)
+            throw std::runtime_error(
+                QStringLiteral("Die Ohrmarke \"%1\" ist keine Zahl.").arg(t).toStdString());
+        return db::Value(n);
+    }
+    if (spalte == u"RASSE") {
+        bool ok = false;
+        const int n = t.toInt(&ok);
+        return ok ? std::optional<db::Value>(db::Value(n)) : std::nullopt;
+    }
+    if (spalte == u"GEBDAT" || spalte == u"TIER_EIN_DATUM" || spalte == u"TIER_AUS_DATUM") {
+        QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid())
+            d = QDate::fromString(t, Qt::ISODate);
+        if (!d.isValid())
+            throw std::runtime_error(QStringLiteral("\"%1\" ist kein Datum.").arg(t).toStdString());
+        return db::Value(d);
+    }
+    if (spalte == u"GESCHLECHT") {
+        // The service writes the sex as code or text.
+        if (t == u"2" || t.startsWith(u'M', Qt::CaseInsensitive))
+            return db::Value(QStringLiteral("M"));
+        return db::Value(QStringLiteral("W"));
+    }
+    return db::Value(t);
+}
+
+} // namespace
+
+TfrmHITImport::TfrmHITImport(QWidget *owner)
+    : QDialog(owner)
+    , von(new THVDateEdit(this))
+    , bis(new THVDateEdit(this))
+    , Betriebsnummern(new QTableWidget(this))
+    , Verbindung(new QComboBox(this))
+    , AutoVerbinden(new QCheckBox(QStringLiteral("automatisch mit dem Internet verbinden"), this))
+    , AutoTrennen(new QCheckBox(QStringLiteral("automatisch die Internetverbindung trennen"), this))
+    , SichererModus(new QCheckBox(QStringLiteral("keine Tiere löschen (Sicherer Modus)"), this))
+    , Protokoll(new QListWidget(this))
+    , Hilfe(new QPushButton(QStringLiteral("Hilfe"), this))
+    , Schliessen(new QPushButton(QStringLiteral("Schließen"), this))
+    , Importieren(new QPushButton(QStringLiteral("Importieren"), this))
+    , m_ta(std::make_unique<db::Transaction>(
+          DM->Datenbank(), db::TransactionOptions{}, QStringLiteral("TAHITImport")))
+    , m_protokoll(QStringLiteral("HIT Import Protokoll"), Protokoll)
+{
+    setObjectName(QStringLiteral("frmHITImport"));
+    setWindowTitle(QStringLiteral("HIT Import"));
+    SetzeHilfeKontext(this, kHilfe);
+    von->setDate(QDate(ProgrammDatum().year() - 1, 1, 1));
+    bis->setDate(QDate::currentDate());
+    SichererModus->setChecked(true);
+
+    auto *daten = new QGroupBox(QStringLiteral("Datenimport"), this);
+    auto *ld = new QHBoxLayout(daten);
+    ld->addWidget(new QLabel(QStringLiteral("Zeitraum:"), daten));
+    ld->addWidget(von);
+    ld->addWidget(new QLabel(QStringLiteral("bis"), daten));
+    ld->addWidget(bis);
+    ld->addStretch();
+
+    Betriebsnummern->setObjectName(QStringLiteral("Betriebsnummern"));
+    Betriebsnummern->setColumnCount(3);
+    Betriebsnummern->setHorizontalHeaderLabels(
+        {QStringLiteral("Import"), QStringLiteral("Bezeichnung"), QStringLiteral("Nummer")});
+    Betriebsnummern->verticalHeader()->hide();
+    Betriebsnummern->horizontalHeader()->setStretchLastSection(true);
+    Betriebsnummern->setColumnWidth(1, 200);
+    {
+        db::Transaction ta(DM->Datenbank(), db::TransactionOptions{.readOnly = true},
+            QStringLiteral("TABetriebe"));
+        db::Query q(ta,
+            QStringLiteral("SELECT G.BEZEICHNUNG, G.NUMMER, HVBO_FORMATBNR(G.NUMMER) BNR "
+                           "FROM T_BETRIEBSGRUPPEN G WHERE G.NUMMER IS NOT NULL\n"
+                           "ORDER BY G.BEZEICHNUNG NULLS LAST"));
+        q.execute();
+        while (q.next()) {
+            const int r = Betriebsnummern->rowCount();
+            Betriebsnummern->insertRow(r);
+            auto *import = new QTableWidgetItem;
+            import->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            import->setCheckState(Qt::Checked);
+            import->setData(Qt::UserRole, q.field(1).asString().trimmed());
+            Betriebsnummern->setItem(r, 0, import);
+            for (int c = 1; c <= 2; ++c) {
+                auto *item = new QTableWidgetItem(q.field(c == 1 ? 0 : 2).asString());
+                item->setFlags(Qt::ItemIsEnabled);
+                Betriebsnummern->setItem(r, c, item);
+            }
+        }
+        q.close();
+        ta.commit();
+    }
+
+    auto *verbindung = new QGroupBox(QStringLiteral("Internetverbindung:"), this);
+    auto *lv = new QVBoxLayout(verbindung);
+    lv->addWidget(Verbindung);
+    lv->addWidget(AutoVerbinden);
+    lv->addWidget(AutoTrennen);
+    m_hitVerbindung = std::make_unique<TInetVerbindung>(this);
+    m_hitVerbindung->OnProtokoll = m_protokoll.Event();
+    m_hitVerbindung->OnPrepare = [this](bool &weiter) {
+        try {
+            weiter = m_prepared || vorbereiten(m_queue);
+            m_prepared = weiter;
+        } catch (const std::exception &e) {
+            weiter = false;
+            ZeigeFehler(QString::fromUtf8(e.what()));
+        }
+    };
+    m_hitVerbindung->OnStart = [this] {
+        try {
+            starteLauf();
+        } catch (const std::exception &e) {
+            ZeigeFehler(QString::fromUtf8(e.what()));
+        }
+    };
+    HITVerbindungZeigen(*m_hitVerbindung, this, Verbindung, AutoVerbinden, AutoTrennen);
+
+    auto *protokoll = new QGroupBox(QStringLiteral("Protokoll"), this);
+    auto *lp = new QVBoxLayout(protokoll);
+    Protokoll->setObjectName(QStringLiteral("Protokoll"));
+    lp->addWidget(Protokoll);
+
+    auto *knoepfe = new QHBoxLayout;
+    knoepfe->addWidget(Hilfe);
+    knoepfe->addStretch();
+    knoepfe->addWidget(Schliessen);
+    knoepfe->addWidget(Importieren);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(daten);
+    layout->addWidget(new QLabel(QStringLiteral("zu importierende Betriebe"), this));
+    layout->addWidget(Betriebsnummern);
+    layout->addWidget(verbindung);
+    layout->addWidget(SichererModus);
+    layout->addWidget(protokoll, 1);
+    layout->addLayout(knoepfe);
+    resize(560, 640);
+
+    connect(Hilfe, &QPushButton::clicked, this, [] { ZeigeHilfe(kHilfe); });
+    connect(Schliessen, &QPushButton::clicked, this, &QDialog::close);
+    connect(Importieren, &QPushButton::clicked, this, [this] {
+        try {
+            ImportClick();
+        } catch (const std::exception &e) {
+            ZeigeFehler(QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+TfrmHITImport::~TfrmHITImport()
+{
+    m_warteAufThread = true;
+    warteAufThread();
+}
+
+bool TfrmHITImport::vorbereiten(
+    std::vector<std::pair<THITPBefehl, std::pair<THITPQuery, QString>>> &queue)
+{
+    const std::string vonText
+        = HITWert(von->date().value_or(QDate()).toString(QStringLiteral("dd.MM.yyyy")));
+    const std::string bisText
+        = HITWert(bis->date().value_or(QDate()).toString(QStringLiteral("dd.MM.yyyy")));
+    for (const QString &betrieb : m_betriebe) {
+        QString bnr = betrieb;
+        QString pin;
+        if (!HITAnmeldung(this, bnr, pin, QString(), QString(), true))
+            return false;
+        queue.push_back({BefehlAnAbmelden(2, HITWert(betrieb), HITPin(HITWert(pin))),
+            {AnfrageBestandsregister(HITWert(betrieb), vonText, bisText),
+                QStringLiteral("Bestandsregister")}});
+    }
+    return true;
+}
+
+void TfrmHITImport::ImportClick()
+{
+    if (LaeuftThread())
+        return;
+    HITVerbindungSpeichern(Verbindung, AutoVerbinden, AutoTrennen);
+    m_betriebe.clear();
+    for (int r = 0; r < Betriebsnummern->rowCount(); ++r)
+        if (Betriebsnummern->item(r, 0)->checkState() == Qt::Checked)
+            m_betriebe << Betriebsnummern->item(r, 0)->data(Qt::UserRole).toString();
+    if (m_betriebe.isEmpty()) {
+        ZeigeInfo(QStringLiteral("Wählen Sie die Betriebsnummern aus, von denen\n"
+                                 "das Bestandsregister geholt werden soll."));
+        return;
+    }
+    if (!von->date() || !bis->date()) {
+        ZeigeFehler(QStringLiteral("Geben Sie den Zeitraum des Imports an."));
+        return;
+    }
+    if (!SichererModus->isChecked()
+        && ZeigeMeldung(
+               QStringLiteral(
+                   "Warnung:\n\nWenn Sie nicht alle Betriebsnummern ausgewählt haben,\noder "
+                   "weitere Tiere erfasst haben, werden deren Daten\nohne Nachfrage gelöscht!\n"
+                   "Ebenso werden Betriebsstätten-Informationen einzelner\nTiere neu erstellt."
+                   "\n\nDieser Import eignet sich nur für die Ersterfassung,\nwenn noch keine "
+                   "Daten im Programm sind!\nWählen Sie den sicheren Modus, wenn Sie nur Tiere\n"
+                   "hinzufügen wollen\n\nWollen Sie dennoch fortsetzen?"),
+               MsgDlgType::Warning, MsgDlgBtn::Yes | MsgDlgBtn::No, 0, 1)
+            != ModalResult::Yes)
+        return;
+
+    m_prepared = false;
+    m_queue.clear();
+    m_protokoll.Start();
+    m_hitVerbindung->Start();
+}
+
+void TfrmHITImport::starteLauf()
+{
+    if (!m_prepared && !vorbereiten(m_queue))
+        return;
+    m_prepared = true;
+    std::vector<std::pair<THITPBefehl, std::pair<THITPQuery, QString>>> queue;
+    queue.swap(m_queue);
+    if (m_thread)
+        delete m_thread;
+    auto *thread = new THITThread(this);
+    m_thread = thread;
+    thread->setVerbindung(HITVerbindungAusEinstellungen());
+    for (size_t i = 0; i < queue.size(); ++i) {
+        thread->AddBefehl(queue[i].first, -1);
+        thread->AddAnfrage(queue[i].second.first, queue[i].second.second);
+        thread->AddBefehl(BefehlAnAbmelden(1, HITWert(m_betriebe.at(int(i))), HITPin()), -1);
+    }
+    queue.clear();
+    THITThread::Ereignisse &ev = thread->ereignisse();
+    ev.OnProtokoll = m_protokoll.Event();
+    ev.OnRetrieve = [this](const THITPAntwort &a) {
+        try {
+            Antwort(a);
+        } catch (const std::exception &e) {
+            m_protokoll.Add(QString::fromUtf8(e.what()), paFehler);
+        }
+    };
+    ev.Anmeldung = [this](const QString &betriebsNr, const QString &fehler) {
+        return HITPinErneut(this, betriebsNr, fehler);
+    };
+    connect(thread, &QThread::finished, this, [this] { laufEnde(); });
+    Importieren->setEnabled(false);
+    m_warteAufThread = false;
+    m_threadTerminated = false;
+    thread->start();
+}
+
+void TfrmHITImport::Antwort(const THITPAntwort &a)
+{
+    if (a.Ergebnis.Schwere == -1 || a.Ergebnis.Schwere == -2) {
+        if (!a.MeldungText.empty())
+            m_letzterMeldungText = HITText(a.MeldungText).trimmed();
+        if (!a.Feld.empty()) {
+            m_letzteFeldzuordnung.clear();
+            for (int f : a.Feld) {
+                const std::string_view n = hit::feld(f).name;
+                m_letzteFeldzuordnung << QString::fromLatin1(n.data(), qsizetype(n.size()));
+            }
+        }
+        if (m_letzterMeldungText != u"#BESTREG")
+            return;
+        QStringList spalten;
+        QStringList parameter;
+        std::vector<db::Value> werte;
+        auto setze = [&](const QString &spalte, const db::Value &wert) {
+            const int i = int(spalten.indexOf(spalte));
+            if (i >= 0) {
+                werte[size_t(i)] = wert;
+                return;
+            }
+            spalten << spalte;
+            parameter << u':' + spalte;
+            werte.push_back(wert);
+        };
+        for (size_t i = 0; i < a.TextListe.size(); ++i) {
+            if (int(i) >= m_letzteFeldzuordnung.size())
+                break;
+            const QString spalte = spalteZu(m_letzteFeldzuordnung.at(int(i)));
+            if (spalte.isEmpty())
+                continue;
+            const std::optional<db::Value> wert = wertFuer(spalte, HITText(a.TextListe[i]));
+            if (wert)
+                setze(spalte, *wert);
+        }
+        // Columns left out take the table's defaults (LOM 0, GEBDAT 01.01.1900, "W", "?", 0).
+        if (spalten.isEmpty())
+            return;
+        db::Query ins(*m_ta,
+            QStringLiteral("INSERT INTO T_HIT_BESTANDSREGISTER (%1) VALUES (%2)")
+                .arg(spalten.join(QStringLiteral(", ")), parameter.join(QStringLiteral(", "))));
+        for (int i = 0; i < spalten.size(); ++i)
+            ins.setParam(spalten.at(i), werte[size_t(i)]);
+        ins.execute();
+        if (m_commitAnz > 49) {
+            m_ta->commitRetaining();
+            m_commitAnz = 0;
+        }
+        ++m_commitAnz;
+        return;
+    }
+    if (a.Meldung < 17)
+        m_protokoll.Add(QStringLiteral("< Ergebnis der Datenabfrage"), paServer);
+    for (const std::string &t : a.TextListe) {
+        const QString wert = HITText(t).trimmed();
+        if (!wert.isEmpty())
+            m_protokoll.Add(QStringLiteral("<      ") + wert, paServer);
+    }
+}
+
+void TfrmHITImport::Nachbearbeitung()
+{
+    m_protokoll.Add(
+        QStringLiteral("Starte die Nachbearbeitung der empfangenen Daten"), paVerbindung);
+    m_protokoll.Add(QStringLiteral("- Duplikate entfernen"), paVerbindung);
+    Protokoll->repaint();
+    if (m_ta->isActive())
+        m_ta->commit();
+    db::Query gruppen(*m_ta,
+        QStringLiteral("SELECT LOM, BETRIEB, TIER_EIN, TIER_EIN_DATUM, VORBESITZER,\n"
+                       "    TIER_AUS, TIER_AUS_DATUM, NACHBESITZER\n"
+                       "    FROM T_HIT_BESTANDSREGISTER R\n"
+                       "    GROUP BY LOM, BETRIEB, TIER_EIN, TIER_EIN_DATUM, VORBESITZER,\n"
+                       "    TIER_AUS, TIER_AUS_DATUM, NACHBESITZER\n"
+                       "    HAVING COUNT(ID) > 1"));
+    gruppen.execute();
+    std::vector<std::vector<db::Value>> doppelt;
+    while (gruppen.next()) {
+        std::vector<db::Value> g;
+        for (int c = 0; c < 8; ++c)
+            g.push_back(gruppen.value(c));
+        doppelt.push_back(std::move(g));
+    }
+    gruppen.close();
+    static const char *const kSpalten[] = {"LOM", "BETRIEB", "TIER_EIN", "TIER_EIN_DATUM",
+        "VORBESITZER", "TIER_AUS", "TIER_AUS_DATUM", "NACHBESITZER"};
+    QStringList bedingungen;
+    for (const char *s : kSpalten)
+        bedingungen << QStringLiteral("%1 IS NOT DISTINCT FROM :%1").arg(QLatin1String(s));
+    db::Query detail(*m_ta,
+        QStringLiteral("SELECT ID FROM T_HIT_BESTANDSREGISTER WHERE ")
+            + bedingungen.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ID"));
+    db::Query entfernen(*m_ta,
+        QStringLiteral("delete from t_hit_bestandsregister\n"
+                       "  where id = :ID;"));
+    int anzahl = 0;
+    for (const std::vector<db::Value> &g : doppelt) {
+        for (int c = 0; c < 8; ++c)
+            detail.setParam(QString::fromLatin1(kSpalten[c]), g[size_t(c)]);
+        detail.execute();
+        std::vector<int> ids;
+        while (detail.next())
+            ids.push_back(detail.field(0).asInt(0));
+        detail.close();
+        for (size_t i = 1; i < ids.size(); ++i) {
+            entfernen.setParam(QStringLiteral("ID"), ids[i]);
+            entfernen.execute();
+        }
+        ++anzahl;
+        if (anzahl == 11 || (anzahl > 11 && (anzahl - 11) % 10 == 0))
+            m_ta->commitRetaining();
+    }
+    m_ta->commit();
+    m_protokoll.Add(QStringLiteral("- Daten abgleichen"), paVerbindung);
+    Protokoll->repaint();
+    db::Query proc(*m_ta, QStringLiteral("EXECUTE PROCEDURE P_DO_ERST_HIT(:SAVE)"));
+    proc.setParam(QStringLiteral("SAVE"),
+        SichererModus->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
+    proc.execute();
+    m_ta->commit();
+}
+
+void TfrmHITImport::laufEnde()
+{
+    if (m_threadTerminated)
+        return;
+    if (Einstellungen->GetValueBool(sDFUAutoTrennen))
+        m_hitVerbindung->Trennen();
+    try {
+        if (m_ta->isActive())
+            m_ta->commit();
+        if (!m_warteAufThread)
+            Nachbearbeitung();
+    } catch (const std::exception &e) {
+        if (m_ta->isActive())
+            m_ta->rollback();
+        ZeigeFehler(QString::fromUtf8(e.what()));
+    }
+    m_threadTerminated = true;
+    Importieren->setEnabled(true);
+    if (!m_warteAufThread) {
+        m_protokoll.Add(QStringLiteral("Fertig"), paVerbindung);
+        ZeigeInfo(QStringLiteral("Der Import ist abgeschlossen"));
+    }
+    Q_EMIT laufBeendet();
+}
+
+bool TfrmHITImport::warteAufThread()
+{
+    HITLaufBeenden(m_thread, m_protokoll, [this] { return LaeuftThread(); });
+    return true;
+}
+
+void TfrmHITImport::reject()
+{
+    m_warteAufThread = true;
+    warteAufThread();
+    QDialog::reject();
+}

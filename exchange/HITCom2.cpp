@@ -1,0 +1,270 @@
+#include "HITCom2.h"
+
+#include "HITBefehle.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+#include <algorithm>
+
+namespace {
+
+// Waits in short slices, so the abort test is asked while a connect or a read is pending.
+constexpr int kScheibeMs = 100;
+
+std::string latin1(const QString &text)
+{
+    return text.toLatin1().toStdString();
+}
+
+} // namespace
+
+THITCom2::THITCom2() = default;
+
+THITCom2::~THITCom2()
+{
+    if (m_socket)
+        m_socket->abort();
+}
+
+bool THITCom2::abgebrochen()
+{
+    if (!m_terminated && OnTestTerminated)
+        OnTestTerminated(m_terminated);
+    return m_terminated;
+}
+
+void THITCom2::status(THITServer server, THITStatus s, const std::string &text)
+{
+    if (OnStatus)
+        OnStatus(server, s, text);
+}
+
+bool THITCom2::verbunden() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+THITServer THITCom2::Verbinden()
+{
+    m_letztesWarBefehl = true;
+    m_disconnecting = false;
+    if (verbunden() || abgebrochen())
+        return hsNotConn;
+    const quint16 port = NormServer ? NormPort : TestPort;
+    const struct
+    {
+        const QString &adresse;
+        THITServer server;
+    } versuche[]
+        = {{PrimIP, hsNormal}, {PrimAdr, hsNormal}, {BackIP, hsBackup}, {BackAdr, hsBackup}};
+
+    bool angesagt = false;
+    bool abbruch = false;
+    THITServer ergebnis = hsNotConn;
+    THITServer letzter = hsNotConn;
+    for (int i = 0; i < 4 && ergebnis == hsNotConn; ++i) {
+        if (i > 0 && angesagt)
+            status(versuche[i - 1].server, hsConnectErr);
+        // Each server is announced once: on its first try, or on its second when the first
+        // was skipped.
+        angesagt = i % 2 == 0 ? true : !angesagt;
+        letzter = versuche[i].server;
+        if (versuche[i].adresse.isEmpty() || abgebrochen()) {
+            angesagt = false;
+            if (m_terminated) {
+                abbruch = true;
+                break;
+            }
+            continue;
+        }
+        if (angesagt)
+            status(letzter, hsConnecting);
+
+        m_socket = std::make_unique<QTcpSocket>();
+        m_socket->connectToHost(versuche[i].adresse, port);
+        const QDeadlineTimer frist(TimeOut);
+        QString fehler;
+        while (m_socket->state() != QAbstractSocket::ConnectedState) {
+            if (abgebrochen()) {
+                abbruch = true;
+                break;
+            }
+            if (frist.hasExpired()) {
+                fehler = QStringLiteral("Zeit\u00fcberschreitung");
+                break;
+            }
+            if (!m_socket->waitForConnected(
+                    int(std::min<qint64>(kScheibeMs, std::max<qint64>(1, frist.remainingTime()))))
+                && m_socket->state() == QAbstractSocket::UnconnectedState) {
+                fehler = m_socket->errorString();
+                break;
+            }
+        }
+        if (abbruch)
+            break;
+        if (m_socket->state() == QAbstractSocket::ConnectedState) {
+            ergebnis = letzter;
+            break;
+        }
+        // The design reports the exception's class and then its message.
+        status(letzter, hsError,
+            latin1(QStringLiteral("Verbindungsfehler %1 Port %2:")
+                       .arg(versuche[i].adresse)
+                       .arg(port)));
+        status(letzter, hsError, latin1(fehler));
+        m_socket->abort();
+        m_socket.reset();
+    }
+    if (abbruch) {
+        m_socket.reset();
+        return hsNotConn;
+    }
+    if (ergebnis != hsNotConn)
+        status(ergebnis, hsConnected);
+    else if (angesagt)
+        status(letzter, hsConnectErr);
+    m_zaehler.zuruecksetzen();
+    m_serverConn = ergebnis;
+    return ergebnis;
+}
+
+bool THITCom2::schreibe(const std::string &zeile)
+{
+    m_schreibFehler.clear();
+    if (!verbunden()) {
+        m_schreibFehler = QStringLiteral("Keine Verbindung zum HIT-Server");
+        return false;
+    }
+    const QByteArray daten = QByteArray::fromStdString(hit::alsAscii(zeile)) + "\r\n";
+    bool ok = m_socket->write(daten) == daten.size();
+    while (ok && m_socket->bytesToWrite() > 0)
+        ok = m_socket->waitForBytesWritten(TimeOut);
+    if (!ok || !verbunden()) {
+        m_schreibFehler = m_socket->errorString();
+        return false;
+    }
+    return true;
+}
+
+bool THITCom2::Befehl_senden(const THITPBefehl &befehl)
+{
+    const TBefehlNummer nummer = m_zaehler.naechsterBefehl(befehl.BefehlsKenner);
+    if (!schreibe(hit::befehlsZeile(befehl, nummer)))
+        return false;
+    m_letztesWarBefehl = true;
+    m_letzterBefehl = befehl;
+    m_letzteAntwort.clear();
+    return true;
+}
+
+bool THITCom2::Abfrage_senden(const THITPQuery &anfrage)
+{
+    const TBefehlNummer nummer = m_zaehler.naechsteAnfrage();
+    if (!schreibe(hit::anfrageZeile(anfrage, nummer)))
+        return false;
+    m_letztesWarBefehl = false;
+    m_letzteAnfrage = anfrage;
+    m_letzteAntwort.clear();
+    return true;
+}
+
+bool THITCom2::LogOn(const std::string &betriebsNr, const std::string &pin)
+{
+    m_zaehler.zuruecksetzen();
+    return Befehl_senden(BefehlAnAbmelden(2, betriebsNr, HITPin(pin)));
+}
+
+bool THITCom2::LogOff()
+{
+    return Befehl_senden(BefehlAnAbmelden(1, {}, {}));
+}
+
+bool THITCom2::leseZeile(std::string &zeile)
+{
+    const QDeadlineTimer frist(TimeOut);
+    while (true) {
+        if (m_socket && m_socket->canReadLine()) {
+            QByteArray roh = m_socket->readLine();
+            roh.chop(1); // line feed
+            if (roh.endsWith('\r'))
+                roh.chop(1);
+            zeile = roh.toStdString();
+            return true;
+        }
+        if (abgebrochen()) {
+            m_leseEnde = LeseEnde::Abgebrochen;
+            return false;
+        }
+        if (!verbunden()) {
+            m_leseEnde = LeseEnde::Getrennt;
+            if (!m_disconnecting && OnGetrennt)
+                OnGetrennt();
+            return false;
+        }
+        if (frist.hasExpired()) {
+            m_leseEnde = LeseEnde::Zeitueberschreitung;
+            return false;
+        }
+        m_socket->waitForReadyRead(
+            int(std::min<qint64>(kScheibeMs, std::max<qint64>(1, frist.remainingTime()))));
+    }
+}
+
+bool THITCom2::GetData(THITPAntworten &data, int maxZeilen)
+{
+    data.clear();
+    m_letzteAntwort.clear();
+    m_unlesbar = false;
+    m_leseEnde = LeseEnde::Ende;
+    hit::AntwortLeser leser(m_letzterBefehl.Meldung);
+    bool weiter = true;
+    while (weiter) {
+        std::string roh;
+        if (!leseZeile(roh))
+            break;
+        // A carriage return inside what was read separates reply lines too.
+        std::string_view rest(roh);
+        while (true) {
+            if (abgebrochen()) {
+                m_leseEnde = LeseEnde::Abgebrochen;
+                return false;
+            }
+            const std::size_t p = rest.find('\r');
+            if (leser.zeile(rest.substr(0, p))) {
+                weiter = false;
+                break;
+            }
+            if (leser.zeilen() % 50 == 0) {
+                status(m_serverConn, hsProgress,
+                    "< Fortschritt: " + std::to_string(leser.zeilen())
+                        + " Zeilen von HIT erhalten");
+            }
+            if (maxZeilen > 0 && leser.zeilen() >= maxZeilen) {
+                m_leseEnde = LeseEnde::Zeilenzahl;
+                weiter = false;
+                break;
+            }
+            if (p == std::string_view::npos)
+                break;
+            rest.remove_prefix(p + 1);
+        }
+    }
+    m_letzteAntwort = leser.antworten();
+    m_unlesbar = leser.unlesbar();
+    data = m_letzteAntwort;
+    return m_leseEnde == LeseEnde::Ende || m_leseEnde == LeseEnde::Zeilenzahl;
+}
+
+void THITCom2::DisconnectNotifyPeer()
+{
+    m_disconnecting = true;
+    if (m_socket) {
+        m_socket->disconnectFromHost();
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->waitForDisconnected(1000);
+        m_socket->abort();
+    }
+    status(m_serverConn, hsDisconnected);
+    m_serverConn = hsNotConn;
+}

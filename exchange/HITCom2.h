@@ -1,0 +1,87 @@
+#pragma once
+
+#include "HITProtokoll.h"
+
+#include <common/HITConst.h>
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+
+// The client end of the line protocol over one TCP connection: connects to the primary or the
+// backup server, writes command and query lines, reads the reply lines. Blocking; created, used
+// and destroyed by one thread (the client thread).
+class THITCom2 final
+{
+public:
+    // How the last GetData ended.
+    enum class LeseEnde {
+        Ende, // the reply's last line was read (also an unreadable one, see unlesbar())
+        Zeitueberschreitung, // a line did not come within TimeOut
+        Abgebrochen, // the abort test said stop
+        Getrennt, // the server closed the connection before the reply was complete
+        Zeilenzahl, // MaxZeilen lines were read
+    };
+
+    THITCom2();
+    ~THITCom2();
+
+    QString PrimAdr, PrimIP, BackAdr, BackIP;
+    quint16 NormPort = 2222;
+    quint16 TestPort = 2223;
+    bool NormServer = false;
+    int TimeOut = 60000; // ms: connect, and each reply line
+
+    THITStatusEvent OnStatus;
+    THITTerminateEvent OnTestTerminated;
+    // The server closed the connection (not this client).
+    std::function<void()> OnGetrennt;
+
+    THITServer Verbinden();
+    [[nodiscard]] bool Befehl_senden(const THITPBefehl &befehl);
+    [[nodiscard]] bool Abfrage_senden(const THITPQuery &anfrage);
+    // Reads the reply to the last write; true unless a read ran into the time-out, was aborted
+    // or lost the connection. maxZeilen above 0 limits the lines read.
+    bool GetData(THITPAntworten &data, int maxZeilen = 0);
+    [[nodiscard]] bool LogOn(const std::string &betriebsNr, const std::string &pin);
+    [[nodiscard]] bool LogOff();
+    // Closes the connection and reports hsDisconnected.
+    void DisconnectNotifyPeer();
+
+    [[nodiscard]] bool verbunden() const;
+    [[nodiscard]] THITServer ServerConn() const { return m_serverConn; }
+    [[nodiscard]] const THITPBefehl &LetzterBefehl() const { return m_letzterBefehl; }
+    [[nodiscard]] const THITPQuery &LetzteAnfrage() const { return m_letzteAnfrage; }
+    [[nodiscard]] const THITPAntworten &LetzteAntwort() const { return m_letzteAntwort; }
+    [[nodiscard]] TBefehlNummer LetzteBefehlsnummer() const { return m_zaehler.aktuell(); }
+    [[nodiscard]] bool LetztesWarBefehl() const { return m_letztesWarBefehl; }
+    [[nodiscard]] bool Disconnecting() const { return m_disconnecting; }
+    [[nodiscard]] LeseEnde letztesLeseEnde() const { return m_leseEnde; }
+    // The last reply held a line that could not be read: the dialogue is out of step.
+    [[nodiscard]] bool unlesbar() const { return m_unlesbar; }
+    // Why the last write failed (German, for the log).
+    [[nodiscard]] const QString &schreibFehler() const { return m_schreibFehler; }
+
+private:
+    bool abgebrochen();
+    void status(THITServer server, THITStatus s, const std::string &text = {});
+    bool schreibe(const std::string &zeile);
+    // One line from the socket, without its line end; false on time-out, abort or lost line.
+    bool leseZeile(std::string &zeile);
+
+    std::unique_ptr<QTcpSocket> m_socket;
+    hit::BefehlsZaehler m_zaehler;
+    THITPBefehl m_letzterBefehl;
+    THITPQuery m_letzteAnfrage;
+    THITPAntworten m_letzteAntwort;
+    THITServer m_serverConn = hsNotConn;
+    LeseEnde m_leseEnde = LeseEnde::Ende;
+    QString m_schreibFehler;
+    bool m_letztesWarBefehl = true;
+    bool m_disconnecting = false;
+    bool m_terminated = false;
+    bool m_unlesbar = false;
+};

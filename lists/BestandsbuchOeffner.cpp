@@ -1,0 +1,12 @@
+#include "BestandsbuchOeffner.h"
+
+#include "FBestandsbuch.h"
+#include "FMedikamente.h"
+
+#include <core/Openers.h>
+
+void RegistriereBestandsbuchOeffner()
+{
+    RegistriereDialog<TfrmMedikamente>(Dialog::Medikamente);
+    RegistriereDialog<TfrmBestandsbuch>(Dialog::Bestandsbuch);
+}

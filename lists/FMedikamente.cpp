@@ -1,0 +1,451 @@
+#include "FMedikamente.h"
+
+#include <controls/DBHVBaseEdit.h>
+#include <controls/DBTools.h>
+#include <controls/DBVoCheckbox.h>
+#include <controls/DbFloat.h>
+#include <controls/GridColumn.h>
+#include <controls/HVFilterEdit.h>
+#include <controls/HVcxGrid.h>
+#include <controls/Meldungen.h>
+#include <controls/MessageRequest.h>
+#include <controls/Sanduhr.h>
+#include <controls/SilentAbort.h>
+#include <controls/Tastatur.h>
+#include <core/Datenmodul.h>
+#include <core/GlobalExceptionHandler.h>
+#include <core/Hilfe.h>
+#include <db/DataSet.h>
+#include <db/Transaction.h>
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A check before the post failed; SpeichereDatensatz offers to undo.
+struct Validierungsfehler : std::runtime_error
+{
+    Validierungsfehler(const QString &t, QWidget *f)
+        : std::runtime_error("Validierung")
+        , text(t)
+        , feld(f)
+    {
+    }
+    QString text;
+    QWidget *feld;
+};
+
+// Case and blanks do not count when searching.
+QString suchform(const QString &text)
+{
+    QString s = text.toUpper();
+    s.remove(u' ');
+    return s;
+}
+
+} // namespace
+
+struct TfrmMedikamente::Private
+{
+    explicit Private(db::Database &datenbank)
+        : ta(datenbank,
+            {.isolation = db::Isolation::ReadCommitted, .lockTimeoutSeconds = db::kSperrWartezeit},
+            u"TAMedikamente"_s)
+        , medikament(ta)
+        , liste(ta)
+    {
+    }
+    db::Transaction ta; // TAMedikamente
+    db::DataSet medikament; // QMedikamente
+    db::DataSet liste; // QListe
+    bool forceClose = false; // FForceClose
+    bool validating = false; // FValidating
+    QGroupBox *gruppe = nullptr;
+    THVFilterEdit *suche = nullptr;
+    THVDBcxGrid *grid = nullptr;
+    TDBHVBaseEdit *bezeichnung = nullptr;
+    TDBVoCheckbox *anzeigen = nullptr;
+    TDBFloatEdit *wMilch = nullptr;
+    TDBFloatEdit *wMilchKalb = nullptr;
+    TDBFloatEdit *wFleisch = nullptr;
+    QPushButton *speichern = nullptr;
+
+    [[nodiscard]] int aktuelleId() const
+    {
+        return medikament.isOpen() && !medikament.isEmpty() ? medikament.field(u"ID"_s).asInt(0)
+                                                            : 0;
+    }
+};
+
+TfrmMedikamente::TfrmMedikamente(QWidget *owner)
+    : QDialog(owner)
+    , d(std::make_unique<Private>(DM->Datenbank()))
+{
+    setWindowTitle(u"Medikamente"_s);
+    SetzeHilfeKontext(this, 13400);
+
+    d->medikament.setSql({.select = u"select * from T_MEDIKAMENTE where ID = :MEDIKAMENT"_s,
+        .refresh = u"select * from T_MEDIKAMENTE where ID = :ID"_s,
+        .insert = u"INSERT INTO T_MEDIKAMENTE (ID, BEZEICHNUNG, WMILCH, WMILCHKALB, WFLEISCH, "
+                  "ANZEIGEN) VALUES (:ID, :BEZEICHNUNG, :WMILCH, :WMILCHKALB, :WFLEISCH, "
+                  ":ANZEIGEN)"_s,
+        .update = u"UPDATE T_MEDIKAMENTE SET ID = :ID, BEZEICHNUNG = :BEZEICHNUNG, "
+                  "WMILCH = :WMILCH, WMILCHKALB = :WMILCHKALB, WFLEISCH = :WFLEISCH, "
+                  "ANZEIGEN = :ANZEIGEN WHERE ID = :OLD_ID"_s,
+        .remove = u"DELETE FROM T_MEDIKAMENTE WHERE ID = :OLD_ID"_s});
+    d->medikament.setKeyFields({u"ID"_s});
+    d->medikament.setGenerator(u"ID"_s, u"G_MEDIKAMENTE"_s);
+    d->medikament.onNewRecord = [](db::DataSet &ds) {
+        ds.setValue(u"WMILCH"_s, db::Value(0));
+        ds.setValue(u"WMILCHKALB"_s, db::Value(0));
+        ds.setValue(u"WFLEISCH"_s, db::Value(0));
+        ds.setValue(u"ANZEIGEN"_s, u"T"_s);
+    };
+    d->medikament.beforePost = [this](db::DataSet &ds) {
+        if (d->validating)
+            return;
+        if (ds.field(u"BEZEICHNUNG"_s).asString().trimmed().isEmpty())
+            throw Validierungsfehler(
+                u"Sie müssen eine Bezeichnung für das Medikament eingeben."_s, d->bezeichnung);
+    };
+    d->liste.setSql({.select = u"SELECT ID, BEZEICHNUNG, WMILCH, WMILCHKALB, WFLEISCH, ANZEIGEN "
+                               "FROM T_MEDIKAMENTE ORDER BY BEZEICHNUNG NULLS LAST"_s});
+    d->liste.setKeyFields({u"ID"_s});
+
+    auto *haupt = new QHBoxLayout(this);
+    d->gruppe = new QGroupBox(this);
+    d->gruppe->setObjectName(u"GListe"_s);
+    auto *links = new QVBoxLayout(d->gruppe);
+    auto *suchZeile = new QHBoxLayout;
+    suchZeile->addWidget(new QLabel(u"Suche:"_s, d->gruppe));
+    d->suche = new THVFilterEdit(d->gruppe);
+    d->suche->setObjectName(u"Suche"_s);
+    suchZeile->addWidget(d->suche);
+    links->addLayout(suchZeile);
+    d->grid = new THVDBcxGrid(d->gruppe);
+    d->grid->setObjectName(u"Liste"_s);
+    d->grid->addColumn({.name = u"ANZEIGEN"_s,
+        .caption = u"Sichtbar"_s,
+        .width = 60,
+        .kind = GridColumn::Kind::CheckBox,
+        .checkedValue = u"T"_s,
+        .uncheckedValue = u"F"_s});
+    d->grid->addColumn({.name = u"BEZEICHNUNG"_s, .caption = u"Bezeichnung"_s, .width = 180});
+    d->grid->addColumn(
+        {.name = u"WMILCH"_s, .caption = u"W. Milch"_s, .width = 55, .alignment = Qt::AlignRight});
+    d->grid->addColumn({.name = u"WMILCHKALB"_s,
+        .caption = u"n. Kalb"_s,
+        .width = 60,
+        .alignment = Qt::AlignRight});
+    d->grid->addColumn({.name = u"WFLEISCH"_s,
+        .caption = u"W. Fleisch"_s,
+        .width = 70,
+        .alignment = Qt::AlignRight});
+    d->grid->setEmptyText(u"< Keine Medikamente vorhanden >"_s);
+    d->grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    d->grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    d->grid->setDataSet(d->liste);
+    links->addWidget(d->grid);
+    haupt->addWidget(d->gruppe, 1);
+
+    auto *rechts = new QVBoxLayout;
+    auto *form = new QFormLayout;
+    d->bezeichnung = new TDBHVBaseEdit(this);
+    d->bezeichnung->setObjectName(u"Bezeichnung"_s);
+    d->bezeichnung->setMaxLength(50);
+    d->bezeichnung->setDataSet(&d->medikament);
+    d->bezeichnung->setDataField(u"BEZEICHNUNG"_s);
+    form->addRow(u"Bezeichnung"_s, d->bezeichnung);
+    d->anzeigen = new TDBVoCheckbox(u"sichtbar"_s, this);
+    d->anzeigen->setObjectName(u"ANZEIGEN"_s);
+    d->anzeigen->setValueChecked(u"T"_s);
+    d->anzeigen->setValueUnchecked(u"F"_s);
+    d->anzeigen->setDataSet(&d->medikament);
+    d->anzeigen->setDataField(u"ANZEIGEN"_s);
+    form->addRow(QString(), d->anzeigen);
+    const auto zahl = [this](const QString &name, const QString &feld) {
+        auto *e = new TDBFloatEdit(this);
+        e->setObjectName(name);
+        e->setDigits(0);
+        e->setAllowNull(false);
+        e->setMin(0);
+        e->setMax(250);
+        e->setDataSet(&d->medikament);
+        e->setDataField(feld);
+        return e;
+    };
+    d->wMilch = zahl(u"WMilch"_s, u"WMILCH"_s);
+    d->wMilchKalb = zahl(u"WMilchKalb"_s, u"WMILCHKALB"_s);
+    d->wFleisch = zahl(u"WFleisch"_s, u"WFLEISCH"_s);
+    form->addRow(u"Wartezeit Milch:"_s, d->wMilch);
+    form->addRow(u"nach Kalb:"_s, d->wMilchKalb);
+    form->addRow(u"Fleisch:"_s, d->wFleisch);
+    rechts->addLayout(form);
+    rechts->addStretch();
+    auto *neu = new QPushButton(u"Neues\nMedika."_s, this);
+    neu->setObjectName(u"NeuesMedika"_s);
+    auto *loeschen = new QPushButton(u"Medika.\nlöschen"_s, this);
+    loeschen->setObjectName(u"MedikaLoeschen"_s);
+    d->speichern = new QPushButton(u"Speichern"_s, this);
+    auto *hilfe = new QPushButton(u"Hilfe"_s, this);
+    auto *schliessen = new QPushButton(u"Schließen"_s, this);
+    auto *knoepfe = new QGridLayout;
+    knoepfe->addWidget(neu, 0, 0);
+    knoepfe->addWidget(loeschen, 0, 1);
+    knoepfe->addWidget(d->speichern, 0, 2);
+    knoepfe->addWidget(hilfe, 1, 0);
+    knoepfe->addWidget(schliessen, 1, 2);
+    for (QPushButton *b : {neu, loeschen, d->speichern, hilfe, schliessen})
+        b->setAutoDefault(false);
+    rechts->addLayout(knoepfe);
+    haupt->addLayout(rechts);
+
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             d->bezeichnung, d->anzeigen, d->wMilch, d->wMilchKalb, d->wFleisch})
+        w->installEventFilter(this);
+    connect(neu, &QPushButton::clicked, this, Abgesichert([this] { NeuesMedikament(); }));
+    connect(loeschen, &QPushButton::clicked, this, Abgesichert([this] { MedikamentLoeschen(); }));
+    connect(
+        d->speichern, &QPushButton::clicked, this, Abgesichert([this] { SpeichereDatensatz(); }));
+    connect(hilfe, &QPushButton::clicked, this, [] { ZeigeHilfe(13400); });
+    connect(schliessen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(d->grid, &THVDBcxGrid::rowOpened, this, Abgesichert([this] { ZeigeListenZeile(); }));
+    d->suche->setDataSet(&d->liste);
+    d->suche->setRecordFilter([this](const db::DataSet &ds, int row) {
+        const QString gesucht = suchform(d->suche->text());
+        return gesucht.isEmpty()
+            || suchform(db::toVariant(ds.value(row, ds.fieldIndex(u"BEZEICHNUNG"_s))).toString())
+                   .contains(gesucht);
+    });
+    connect(d->suche, &THVFilterEdit::select, this, Abgesichert([this] { ZeigeListenZeile(); }));
+    connect(d->suche, &THVFilterEdit::afterFilter, this, [this] {
+        d->gruppe->setTitle(QString::number(d->liste.rowCount()) + u" Medikament(e)"_s);
+    });
+    resize(760, 400);
+
+    d->ta.start();
+    d->medikament.setParam(u"MEDIKAMENT"_s, db::Value());
+    d->medikament.open();
+    ladeListe();
+    ZeigeListenZeile();
+}
+
+TfrmMedikamente::~TfrmMedikamente()
+{
+    if (d->medikament.isOpen())
+        d->medikament.close();
+    if (d->liste.isOpen())
+        d->liste.close();
+    if (d->ta.isActive())
+        d->ta.rollback();
+}
+
+db::DataSet &TfrmMedikamente::QMedikamente() const
+{
+    return d->medikament;
+}
+
+db::DataSet &TfrmMedikamente::QListe() const
+{
+    return d->liste;
+}
+
+THVDBcxGrid &TfrmMedikamente::Liste() const
+{
+    return *d->grid;
+}
+
+THVFilterEdit &TfrmMedikamente::Suche() const
+{
+    return *d->suche;
+}
+
+QGroupBox &TfrmMedikamente::GListe() const
+{
+    return *d->gruppe;
+}
+
+TDBHVBaseEdit &TfrmMedikamente::Bezeichnung() const
+{
+    return *d->bezeichnung;
+}
+
+TDBVoCheckbox &TfrmMedikamente::Anzeigen() const
+{
+    return *d->anzeigen;
+}
+
+TDBFloatEdit &TfrmMedikamente::WMilch() const
+{
+    return *d->wMilch;
+}
+
+TDBFloatEdit &TfrmMedikamente::WMilchKalb() const
+{
+    return *d->wMilchKalb;
+}
+
+TDBFloatEdit &TfrmMedikamente::WFleisch() const
+{
+    return *d->wFleisch;
+}
+
+void TfrmMedikamente::ladeListe()
+{
+    const Sanduhr sanduhr;
+    d->grid->setUpdatesEnabled(false);
+    const auto an = qScopeGuard([this] { d->grid->setUpdatesEnabled(true); });
+    if (d->liste.isOpen())
+        d->liste.close();
+    d->liste.open();
+    d->gruppe->setTitle(QString::number(d->liste.rowCount()) + u" Medikament(e)"_s);
+}
+
+void TfrmMedikamente::ZeigeListenZeile()
+{
+    const int id = d->liste.isOpen() && !d->liste.isEmpty() && d->liste.currentRow() >= 0
+        ? d->liste.field(u"ID"_s).asInt(0)
+        : 0;
+    ZeigeMedikament(id);
+}
+
+void TfrmMedikamente::ZeigeMedikament(int id)
+{
+    if (d->medikament.isOpen() && id == d->aktuelleId()
+        && d->medikament.state() != db::DataSetState::Insert)
+        return;
+    SpeichereDatensatz();
+    const int vorher = d->liste.currentRow();
+    d->medikament.close();
+    d->medikament.setParam(u"MEDIKAMENT"_s, id);
+    d->medikament.open();
+    if (!LocateInteger(d->liste, u"ID"_s, id) && vorher >= 0 && vorher < d->liste.rowCount())
+        d->liste.setCurrentRow(vorher);
+}
+
+void TfrmMedikamente::SpeichereDatensatz()
+{
+    speichere(false);
+}
+
+void TfrmMedikamente::speichere(bool beimSchliessen)
+{
+    const db::DataSetState zustand = d->medikament.state();
+    if (zustand != db::DataSetState::Edit && zustand != db::DataSetState::Insert)
+        return;
+    try {
+        SafePost(d->medikament);
+    } catch (const Validierungsfehler &f) {
+        d->validating = true;
+        const auto fertig = qScopeGuard([this] { d->validating = false; });
+        if (zustand == db::DataSetState::Insert) {
+            if (ZeigeFrage(f.text
+                        + u"\r\rWollen Sie die Bearbeitung des neuen Medikaments "
+                          "rückgängig machen?\rDie eingegebenen Daten werden dann nicht "
+                          "gespeichert!"_s,
+                    1)
+                == ModalResult::Yes) {
+                d->medikament.cancel();
+                d->ta.rollbackRetaining();
+                d->forceClose = true;
+            }
+        } else if (!CheckMessageBox(f.text
+                       + u"\r\rDrücken Sie auf Rückgängig, um die gesamte \r"
+                         "Bearbeitung rückgängig zu machen."_s)
+            && ZeigeFrage(u"Wollen Sie wirklich die Bearbeitung des Medikaments "
+                          "rückgängig machen?\rAlle durchgeführten Änderungen werden "
+                          "dabei verworfen!"_s,
+                   1)
+                == ModalResult::Yes) {
+            d->medikament.cancel();
+            d->ta.rollbackRetaining();
+        }
+        if (f.feld && f.feld->isEnabled() && f.feld->isVisible())
+            f.feld->setFocus();
+        if (!beimSchliessen)
+            d->forceClose = false;
+        throw SilentAbort();
+    } catch (...) {
+        if (!beimSchliessen)
+            d->forceClose = false;
+        throw;
+    }
+    nachPost();
+}
+
+// Every saved change is committed at once; the list shows it and stands on it.
+void TfrmMedikamente::nachPost()
+{
+    const int id = d->aktuelleId();
+    const int vorher = d->liste.currentRow();
+    d->ta.commit();
+    d->ta.start();
+    d->medikament.close();
+    d->medikament.setParam(u"MEDIKAMENT"_s, id);
+    d->medikament.open();
+    ladeListe();
+    if (!LocateInteger(d->liste, u"ID"_s, id) && vorher >= 0 && vorher < d->liste.rowCount())
+        d->liste.setCurrentRow(vorher);
+}
+
+void TfrmMedikamente::NeuesMedikament()
+{
+    SpeichereDatensatz();
+    d->medikament.insert();
+    d->bezeichnung->setFocus();
+}
+
+void TfrmMedikamente::MedikamentLoeschen()
+{
+    if (!DeleteConfirmed(d->medikament, u"Wollen Sie das Medikament wirklich löschen?"_s))
+        return;
+    // Committed at once like every other saved change.
+    d->ta.commit();
+    d->ta.start();
+    ladeListe();
+    d->medikament.close();
+    ZeigeListenZeile();
+}
+
+void TfrmMedikamente::done(int result)
+{
+    if (!d->forceClose) {
+        try {
+            speichere(true);
+            d->ta.commit();
+        } catch (const SilentAbort &) {
+            // Told already; a new record the user discarded still lets the dialog close.
+            if (!d->forceClose)
+                return;
+        } catch (...) {
+            GlobalExceptionHandler::handle(std::current_exception());
+            return;
+        }
+    }
+    QDialog::done(result);
+}
+
+bool TfrmMedikamente::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *taste = static_cast<QKeyEvent *>(event);
+        if (watched == d->anzeigen) {
+            if (EnterFokus(d->speichern, taste))
+                return true;
+        } else if (EnterAlsTab(this, taste)) {
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

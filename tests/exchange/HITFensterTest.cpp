@@ -1,0 +1,339 @@
+// The report window against the fake service, its pages, the sent-report list's parameters and
+// the herd-register import on a fixture.
+#include "HITFixture.h"
+
+#include <controls/HVPropGrid.h>
+#include <exchange/FGesendeteHITMeldungen.h>
+#include <exchange/FHITAnmeld.h>
+#include <exchange/FHITDialog.h>
+#include <exchange/FHITImport.h>
+#include <exchange/FHITMeldung.h>
+#include <exchange/HITMeldung.h>
+#include <exchange/HITProps.h>
+
+#include <controls/HVDateEdit.h>
+#include <fakes/FakeHitServer.h>
+
+#include <core/FInternListeWahl.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class HITFenster : public HITFixture
+{
+protected:
+    void TearDown() override
+    {
+        HITAnmeldungAntwort = nullptr;
+        ZeigeHITDialogAntwort = nullptr;
+        MeldungKorrigierenAntwort = nullptr;
+        HITFixture::TearDown();
+    }
+
+    void server(quint16 port)
+    {
+        Einstellungen->StartUpdate();
+        Einstellungen->SetValueString(sHITPrimAddr, u"127.0.0.1"_s);
+        Einstellungen->SetValueString(sHITPrimIP, QString());
+        Einstellungen->SetValueString(sHITSekAddr, QString());
+        Einstellungen->SetValueString(sHITSekIP, QString());
+        Einstellungen->SetValueInt(sHITNormPort, port);
+        Einstellungen->SetValueBool(sHITNormServer, true);
+        Einstellungen->EndeUpdate();
+    }
+
+    static void warte(TfrmHITMeldung &fenster)
+    {
+        QEventLoop schleife;
+        QObject::connect(&fenster, &TfrmHITMeldung::laufBeendet, &schleife, &QEventLoop::quit);
+        QTimer::singleShot(30000, &schleife, &QEventLoop::quit);
+        if (fenster.LaeuftThread())
+            schleife.exec();
+    }
+
+    static void bild(QWidget &w, const QString &name)
+    {
+        const QByteArray ordner = qgetenv("HV_BOVARO_BILDER");
+        if (ordner.isEmpty())
+            return;
+        w.show();
+        QApplication::processEvents();
+        w.grab().save(QDir(QString::fromLocal8Bit(ordner)).filePath(name));
+    }
+};
+
+FakeHitServer::Antwort eine(const QByteArray &zeile)
+{
+    return FakeHitServer::Antwort{{zeile}};
+}
+
+} // namespace
+
+TEST_F(HITFenster, ReportsAreSentQuestionedCorrectedAndRefusedAsTheServiceAnswers)
+{
+    const int kalb = tier(u"DE 09 123 45678"_s, u"Kalb"_s, QDate(2024, 3, 1));
+    const int zugang = tier(u"DE 09 123 45679"_s, u"Zugang"_s, QDate(2022, 1, 1));
+    const int abgang = tier(u"DE 09 123 45680"_s, u"Abgang"_s, QDate(2020, 1, 1));
+    exec(u"UPDATE T_STAMMDATEN SET GEKAUFT = '2024-03-05' WHERE ID = :ID"_s, {{u"ID"_s, zugang}});
+    exec(u"UPDATE T_STAMMDATEN SET VERKAUFT = '2024-03-06' WHERE ID = :ID"_s, {{u"ID"_s, abgang}});
+    for (const auto &[t, art] : {std::pair{kalb, 8}, std::pair{zugang, 14}, std::pair{abgang, 3}})
+        exec(u"INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM, DATEN) VALUES (:T, :M, "
+             "'2024-03-10', :D)"_s,
+            {{u"T"_s, t}, {u"M"_s, art},
+                {u"D"_s, art == 8 ? db::Value(u"MEHRLING=1;VERLAUF=0"_s) : db::Value()}});
+
+    FakeHitServer hit;
+    hit.setSkript([](const FakeHitServer::Zeile &z) {
+        if (z.meldung == "LOGON")
+            return z.wert("PIN") == "1234"
+                ? eine(FakeHitServer::antwort('=', z, 0, 0, "LOGON"))
+                : eine(FakeHitServer::antwort('=', z, 3, 171, "LOGON", {}, {"PIN ist falsch"}));
+        if (z.aktion == "RS")
+            return eine(
+                FakeHitServer::antwort('=', z, -1, 0, "VORGANG", {}, {"0", "01.03.2024/12:00"}));
+        if (z.meldung == "GEBURT")
+            return eine(FakeHitServer::antwort('=', z, 0, 0, "GEBURT", {}, {"gespeichert"}));
+        if (z.meldung == "ZUGANG")
+            return z.wert("ZUGA_DAT") == "04.03.2024"
+                ? eine(FakeHitServer::antwort('=', z, 1, 200, "ZUGANG", {}, {"Zugang ok"}))
+                : eine(FakeHitServer::antwort('=', z, 2, 500, "ZUGANG", {}, {"Datum pruefen"}));
+        if (z.meldung == "ABGANG")
+            return eine(FakeHitServer::antwort('=', z, 3, 600, "ABGANG", {}, {"Tier unbekannt"}));
+        return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+    });
+    server(hit.port());
+
+    QStringList fehlerTexte;
+    HITAnmeldungAntwort = [&](QString &name, QString &pin, const QString &fehler, bool istHIT) {
+        EXPECT_TRUE(istHIT);
+        EXPECT_EQ(name, QString::fromLatin1(kBetrieb));
+        EXPECT_TRUE(pin.isEmpty());
+        fehlerTexte << fehler;
+        pin = fehler.isEmpty() ? u"9876"_s : u"1234"_s;
+        return true;
+    };
+    QStringList formen;
+    ZeigeHITDialogAntwort = [&](const QString &text, THITDialogTyp, const QList<THITKnopf> &k) {
+        formen << text;
+        return k.contains(hkRichtig) ? ModalResult::Ok : ModalResult::Cancel;
+    };
+    MeldungKorrigierenAntwort = [](THITPBefehl &b) {
+        for (size_t i = 0; i < b.Feld.size(); ++i)
+            if (hit::feld(b.Feld[i]).name == "ZUGA_DAT")
+                b.Daten[i] = "04.03.2024";
+        return true;
+    };
+
+    TfrmHITMeldung fenster;
+    ASSERT_TRUE(fenster.SeiteWechseln(1));
+    ASSERT_TRUE(fenster.SeiteWechseln(2));
+    EXPECT_EQ(fenster.SendeListe->rowCount(), 3);
+    bild(fenster, u"hit-meldung-vorher.png"_s);
+    fenster.MeldenClick();
+    warte(fenster);
+    ASSERT_FALSE(fenster.LaeuftThread());
+    bild(fenster, u"hit-meldung-nachher.png"_s);
+
+    EXPECT_EQ(fehlerTexte, (QStringList{QString(), u"PIN ist falsch"_s}));
+    EXPECT_EQ(formen.size(), 2); // the question and the refusal
+    EXPECT_EQ(rows(u"SELECT MELDUNG, TIER, BETRIEB, SCHWERE, ERGEBNIS FROM T_HIT_GESENDET "
+                   "ORDER BY ID"_s),
+        (QStringList{u"GEBURT|DE 09 123 45678|276090000000001|0|gespeichert"_s,
+            u"ZUGANG|DE 09 123 45679|276090000000001|1|Zugang ok"_s}));
+    EXPECT_EQ(
+        rows(u"SELECT TIER, MELDUNG FROM T_HITMELDUNGEN"_s), QStringList{u"%1|3"_s.arg(abgang)});
+    // Farm numbers go out without blanks; two log-ons, the question re-sent once corrected.
+    int logons = 0;
+    int zugaenge = 0;
+    for (const FakeHitServer::Zeile &z : hit.zeilen()) {
+        logons += z.meldung == "LOGON";
+        zugaenge += z.meldung == "ZUGANG";
+        if (!z.wert("BNR15").isEmpty()) {
+            EXPECT_EQ(z.wert("BNR15"), QByteArray(kBetrieb));
+        }
+    }
+    EXPECT_EQ(logons, 2);
+    EXPECT_EQ(zugaenge, 2);
+
+    // The log file holds the dialogue, never a PIN.
+    QFile datei(fenster.HITProtokoll().Datei());
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly)) << datei.fileName().toStdString();
+    EXPECT_EQ(QFileInfo(datei).dir().dirName(), u"Protokolle"_s);
+    const QString log = QString::fromUtf8(datei.readAll());
+    EXPECT_TRUE(log.contains(u"> Anmeldung 276090000000001"_s)) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"Geburt"_s));
+    EXPECT_TRUE(log.contains(u"Fertig"_s));
+    EXPECT_FALSE(log.contains(u"1234"_s));
+    EXPECT_FALSE(log.contains(u"9876"_s));
+}
+
+TEST_F(HITFenster, PageOneJoinsByTheAnimalAndWritesAChangedKind)
+{
+    const int a = tier(u"DE 09 123 45678"_s, u"Anna"_s, QDate(2020, 1, 1));
+    // Another animal carries the report's old ear tag: the report still shows once.
+    tier(u"DE 09 999 99999"_s, u"Berta"_s, QDate(2020, 1, 1));
+    exec(u"INSERT INTO T_HITMELDUNGEN (ID, TIER, MELDUNG, DATUM, LOM) VALUES (1, :T, 3, "
+         "'2024-03-01', 'DE 09 999 99999')"_s,
+        {{u"T"_s, a}});
+    exec(u"INSERT INTO T_HITMELDUNGEN (ID, MELDUNG, DATUM, LOM, DATEN) VALUES (2, 8, "
+         "'2024-02-01', 'DE 09 555 55555', 'TIERNAME=Lotte')"_s);
+
+    TfrmHITMeldung fenster;
+    const auto zeilen = fenster.LadeMeldungen(true);
+    ASSERT_EQ(zeilen.size(), 2u);
+    QStringList namen;
+    for (int r = 0; r < fenster.Seite1Grid->rowCount(); ++r)
+        if (auto *item = fenster.Seite1Grid->item(r, 1))
+            namen << item->text() + u'/'
+                    + (fenster.Seite1Grid->item(r, 3) ? fenster.Seite1Grid->item(r, 3)->text()
+                                                      : QString());
+    EXPECT_TRUE(namen.contains(u"Anna/01.01.2020"_s)) << namen.join(u',').toStdString();
+    EXPECT_TRUE(namen.contains(u"Lotte/01.02.2024"_s)) << namen.join(u',').toStdString();
+
+    bild(fenster, u"hit-meldung-seite1.png"_s);
+    // "Tod" instead of "Abgang" and the birth left out.
+    for (int r = 0; r < fenster.Seite1Grid->rowCount(); ++r) {
+        QTableWidgetItem *melden = fenster.Seite1Grid->item(r, 0);
+        if (!melden || !melden->data(Qt::UserRole + 1).isValid())
+            continue;
+        if (melden->data(Qt::UserRole + 1).toInt() == 2)
+            melden->setCheckState(Qt::Unchecked);
+        if (QWidget *w = fenster.Seite1Grid->cellWidget(r, 4))
+            w->setProperty("hitArt", 13);
+    }
+    ASSERT_TRUE(fenster.SeiteWechseln(1));
+    EXPECT_EQ(rows(u"SELECT MELDUNG FROM T_HITMELDUNGEN WHERE ID = 1"_s), QStringList{u"13"_s});
+    EXPECT_EQ(fenster.Seite2Liste->count(), 1);
+    bild(fenster, u"hit-meldung-details.png"_s);
+    ASSERT_TRUE(fenster.SeiteWechseln(2));
+    EXPECT_EQ(fenster.SendeListe->rowCount(), 1);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_HITMELDUNGEN"_s), QStringList{u"2"_s});
+}
+
+TEST_F(HITFenster, EditedBirthUpdatesTheCalfAndANewReportIsQueued)
+{
+    const int kalb = tier(u"DE 09 123 45678"_s, u"Kalb"_s, QDate(2024, 3, 1), "M");
+    exec(u"INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM) VALUES (:T, 8, '2024-03-01')"_s,
+        {{u"T"_s, kalb}});
+    TfrmHITMeldung fenster;
+    ASSERT_TRUE(fenster.SeiteWechseln(1));
+    THVProperties &p = fenster.DetailsGrid->properties();
+    ASSERT_GE(p.count(), 7);
+    EXPECT_EQ(p.item(4).value(), u"2"_s); // male
+    p.item(2).setValue(u"2.3.24"_s);
+    p.item(3).setValue(u"SBT"_s);
+    p.item(4).setValue(u"1"_s);
+    fenster.NeueMeldung(11);
+    EXPECT_EQ(rows(u"SELECT GEBDAT, GESCHLECHT, RASSE FROM T_STAMMDATEN WHERE ID = %1"_s.arg(kalb)),
+        QStringList{u"02.03.2024|W|2"_s});
+    EXPECT_EQ(rows(u"SELECT MELDUNG, DATUM, BETRIEB FROM T_HITMELDUNGEN WHERE TIER IS NULL"_s),
+        QStringList{u"11|15.03.2024|276090000000001"_s});
+    EXPECT_EQ(fenster.Seite2Liste->count(), 2);
+}
+
+TEST_F(HITFenster, SentListTakesTheDayAfterTheLastAndSwapsTheRange)
+{
+    TfrmGesendeteHITMeldungen dialog;
+    dialog.von->setDate(QDate(2024, 3, 31));
+    dialog.bis->setDate(QDate(2024, 3, 1));
+    dialog.Tod->setChecked(false);
+    EXPECT_EQ(
+        dialog.Argumente(), u"'2024-03-01', '2024-04-01', 'T', 'T', 'T', 'T', 'T', 'F', 'T'"_s);
+    dialog.UpdateData();
+    EXPECT_EQ(Einstellungen->GetValueDate(sGesendeteHITMeldungenVon), QDate(2024, 3, 1));
+    EXPECT_EQ(Einstellungen->GetValueDate(sGesendeteHITMeldungenBis), QDate(2024, 3, 31));
+    EXPECT_FALSE(Einstellungen->GetValueBool(sGesendeteHITMeldungenTod));
+    EXPECT_EQ(dialog.Designs->Designs().size(), 1); // the shipped design
+}
+
+TEST_F(HITFenster, RegisterRowsAreStoredDeduplicatedAndReconciled)
+{
+    TfrmHITImport dialog;
+    auto teil = [](const char *meldung, std::vector<const char *> felder,
+                    std::vector<const char *> werte) {
+        THITPAntwort a;
+        a.Ergebnis.Schwere = -1;
+        a.MeldungText = meldung;
+        for (const char *f : felder)
+            a.Feld.push_back(hit::feldIndex(f));
+        for (const char *w : werte)
+            a.TextListe.emplace_back(w);
+        return a;
+    };
+    const std::vector<const char *> felder{"LOM", "LOM_X", "GEB_DATR", "RASSE", "GESCHL_X", "BNR15",
+        "LOM_MUT", "LOM_MUTX", "LOM_A", "TIER_EINX", "DAT_EIN", "BNR15_VB", "TIER_AUSX", "DAT_AUS",
+        "BNR15_NB"};
+    dialog.Antwort(teil("#BESTREG", felder,
+        {"276000912345678", "DE 09 123 45678", "01.01.2020", "1", "W", kBetrieb, "%--", "", "", "G",
+            "01.01.2020", "", "", "", ""}));
+    // The same row again, without field names: the names of the part before stay in force.
+    dialog.Antwort(teil("", {},
+        {"276000912345678", "DE 09 123 45678", "01.01.2020", "1", "W", kBetrieb, "%--", "", "", "G",
+            "01.01.2020", "", "", "", ""}));
+    dialog.Antwort(teil("", {},
+        {"276000912345679", "", "02.02.2023", "1", "M", kBetrieb, "276000912345678", "", "", "G",
+            "02.02.2023", "", "A", "01.03.2024", "276090000000099"}));
+    dialog.Antwort(teil("#TIERSTAM", {"LOM"}, {"276000912345690"})); // not the register
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_HIT_BESTANDSREGISTER"_s), QStringList{u"0"_s})
+        << "not committed before the end";
+    dialog.Nachbearbeitung();
+    EXPECT_EQ(rows(u"SELECT NUMMER, GESCHLECHT, MUTTERNR, VERKAUFT FROM T_STAMMDATEN "
+                   "ORDER BY NUMMER"_s),
+        (QStringList{u"DE 09 123 45678|W||"_s, u"DE 09 123 45679|M|DE 09 123 45678|01.03.2024"_s}));
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_STAELLE"_s), QStringList{u"2"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_HIT_BESTANDSREGISTER"_s), QStringList{u"0"_s});
+    const auto &log = dialog.HITProtokoll().Protokoll();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[1].Text, u"- Duplikate entfernen"_s);
+}
+
+TEST_F(HITFenster, ImportFetchesTheRegisterOfEachChosenHolding)
+{
+    FakeHitServer hit;
+    hit.setSkript([](const FakeHitServer::Zeile &z) {
+        if (z.aktion == "RS") {
+            const QList<QByteArray> felder{"LOM", "GEB_DATR", "GESCHL_X", "BNR15", "DAT_EIN"};
+            return FakeHitServer::Antwort{{
+                FakeHitServer::antwort('%', z, -1, 0, "#BESTREG", felder,
+                    {"276000912345678", "01.01.2020", "W", kBetrieb, "01.01.2020"}),
+                FakeHitServer::antwort(
+                    '%', z, -2, 0, "", {}, {"276000912345679", "05.05.2021", "M", kBetrieb, ""}),
+                FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"2 Tiere"}),
+            }};
+        }
+        return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+    });
+    server(hit.port());
+    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
+        pin = u"1234"_s;
+        return true;
+    };
+    ScriptedResponder antworten;
+    antworten.press(MsgDlgBtn::OK); // "Der Import ist abgeschlossen"
+    TfrmHITImport dialog;
+    QEventLoop schleife;
+    QObject::connect(&dialog, &TfrmHITImport::laufBeendet, &schleife, &QEventLoop::quit);
+    QTimer::singleShot(30000, &schleife, &QEventLoop::quit);
+    dialog.ImportClick();
+    if (dialog.LaeuftThread())
+        schleife.exec();
+    EXPECT_EQ(antworten.texts(), QStringList{u"Der Import ist abgeschlossen"_s});
+    EXPECT_EQ(rows(u"SELECT NUMMER, GESCHLECHT FROM T_STAMMDATEN ORDER BY NUMMER"_s),
+        (QStringList{u"DE 09 123 45678|W"_s, u"DE 09 123 45679|M"_s}));
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_STAELLE"_s), QStringList{u"2"_s});
+    bool pinImLog = false;
+    for (const TProtokollEintrag &e : dialog.HITProtokoll().Protokoll())
+        pinImLog = pinImLog || e.Text.contains(u"1234"_s);
+    EXPECT_FALSE(pinImLog);
+}

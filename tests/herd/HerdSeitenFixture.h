@@ -1,0 +1,68 @@
+#pragma once
+
+// The data module and settings on a fresh database with one cow (id 1, "Berta", born
+// 2020-01-01), for the pages and dialogs on her milkings, feeding, milk recording, remarks
+// and picture. Every box is answered by the scripted responder.
+
+#include "../core/DatenmodulFixture.h"
+
+#include <core/Grundeinstellungen.h>
+#include <herd/FrameStammBaseTypen.h>
+#include <support/ScriptedResponder.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class HerdSeitenFixture : public DatenmodulFixture
+{
+protected:
+    static constexpr int kKuh = 1;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("HV_BOVARO_HOME", m_home.path().toLocal8Bit());
+        DatenmodulFixture::SetUp();
+        m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
+        Einstellungen = m_einstellungen.get();
+        QObject::connect(
+            &m_dm, &TDM::EinstellungenChange, Einstellungen, &TEinstellungen::EinstellungenChange);
+        exec({QStringLiteral("INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, NAME, GEBDAT, "
+                             "GESCHLECHT, STATUS, STATUSEXT, RASSE) VALUES (1, 'DE 0100000001', "
+                             "7, 'Berta', '2020-01-01', 'W', 'L', 'N', 1)")});
+        m_info.TierID = kKuh;
+    }
+
+    void TearDown() override
+    {
+        Einstellungen = nullptr;
+        m_einstellungen.reset();
+        if (m_dm.TAStammdaten().isActive())
+            m_dm.TAStammdaten().rollback();
+        DatenmodulFixture::TearDown();
+        qunsetenv("HV_BOVARO_HOME");
+    }
+
+    // A calving of the cow; its NR is the lactation.
+    void kalbung(const char *datum, int nr)
+    {
+        exec({QStringLiteral("INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) "
+                             "VALUES (1, '%1', %2, 'W')")
+                  .arg(QString::fromLatin1(datum))
+                  .arg(nr)});
+    }
+    // One milking day of the cow; an amount "NULL" is missing.
+    void melkung(const char *datum, const char *morgen, const char *abend)
+    {
+        exec({QStringLiteral("INSERT INTO T_MELKEN (TIER, DATUM, MENGE1, MENGE2) "
+                             "VALUES (1, '%1', %2, %3)")
+                  .arg(QString::fromLatin1(datum), QString::fromLatin1(morgen),
+                      QString::fromLatin1(abend))});
+    }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<TEinstellungen> m_einstellungen;
+    TAktTierInfo m_info;
+    ScriptedResponder boxes;
+};
