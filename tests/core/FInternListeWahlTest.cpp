@@ -270,26 +270,29 @@ TEST_F(FInternListeWahlTest, NeuLegtDasDesignMitDenSpaltenDesHostsAn)
     };
     f.OnInsertFelderDruck = [&f](int id) { f.InsertListeAddFeldDruck(id, "KNR", "Nr.", 0, 15); };
     f.Mehr();
+    // Built-in designs count down from 0; a new database ships some of them.
+    const int erstes
+        = rows("SELECT GEN_ID(G_LISTEN_ID_INTERN, 0) - 1 FROM RDB$DATABASE").first().toInt();
+    const QString id = QString::number(erstes);
     eingaben = {{"Neue Liste", "Neuer Titel"}, {"Zweite", ""}};
     f.Neu();
     EXPECT_EQ(fragen, QStringList{"Neues Design:Bezeichnung,Titel=,"});
-    // The generator starts at 0: the first new design is -1, current, and its screen layout
-    // opens at once.
-    EXPECT_EQ(f.AktuellesDesign(), -1);
-    EXPECT_EQ(bearbeitet, QStringList{"Bildschirm -1 " + f.SQL});
+    // The next built-in id is the new design, current, and its screen layout opens at once.
+    EXPECT_EQ(f.AktuellesDesign(), erstes);
+    EXPECT_EQ(bearbeitet, QStringList{"Bildschirm " + id + " " + f.SQL});
     EXPECT_EQ(rows("SELECT BEZEICHNUNG, TITEL, FELDER, BEDINGUNGEN, LINIE_UEBER_TITEL, "
-                   "LINIE_UNTER_TITEL, LINIE_ZWISCHEN, LINIE_UNTEN FROM T_LISTEN WHERE ID = -1"),
+                   "LINIE_UNTER_TITEL, LINIE_ZWISCHEN, LINIE_UNTEN FROM T_LISTEN WHERE ID = " + id),
         QStringList{"Neue Liste|Neuer Titel|KNR;NAME|TESTLISTE|F|F|F|F"});
     EXPECT_EQ(rows("SELECT FELD, ZEILE, BREITE, TITEL, SICHTBAR, AUTOBREITE, UEBERSCHRIFT "
-                   "FROM T_LISTEN_BILDSCHIRM WHERE LISTE = -1 ORDER BY ID"),
+                   "FROM T_LISTEN_BILDSCHIRM WHERE LISTE = " + id + " ORDER BY ID"),
         QStringList({"KNR|1|40|Nr.|T|T|F", "NAME|1|120|Name|T|T|F"}));
     EXPECT_EQ(rows("SELECT FELD, L_POSITION, ZEILE, BREITE, TITEL, SICHTBAR, ZEILENUMBRUCH, "
-                   "LEERZEILE, SCHRIFTSCHMAL FROM T_LISTEN_DRUCK WHERE LISTE = -1"),
+                   "LEERZEILE, SCHRIFTSCHMAL FROM T_LISTEN_DRUCK WHERE LISTE = " + id),
         QStringList{"KNR|0|1|15|Nr.|T|F|F|F"});
 
     f.Neu();
-    EXPECT_EQ(f.AktuellesDesign(), -2);
-    EXPECT_TRUE(f.Designs().contains(-2));
+    EXPECT_EQ(f.AktuellesDesign(), erstes - 1);
+    EXPECT_TRUE(f.Designs().contains(erstes - 1));
 
     // Cancelled: nothing happens.
     f.Neu();

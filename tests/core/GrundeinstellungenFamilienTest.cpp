@@ -346,7 +346,7 @@ TEST_F(GrundeinstellungenDatenbank, UserListsAndTheAppointmentList)
     exec(QStringLiteral("INSERT INTO T_LISTEN (ID, BEZEICHNUNG, MENUE, SYMBOL, MENUE_REIHUNG, "
                         "SYMBOL_REIHUNG) VALUES (9, 'Brunst', 'F', 1, NULL, 1)"));
     exec(QStringLiteral("INSERT INTO T_LISTEN (ID, BEZEICHNUNG, MENUE) "
-                        "VALUES (-1, 'Kraftfutter', 'T')")); // a built-in design
+                        "VALUES (-100, 'Kraftfutter', 'T')")); // a built-in design
     QStringList menue, symbol;
     e.GetBenutzerListen(menue, symbol);
     EXPECT_EQ(

@@ -55,14 +55,19 @@ TEST_F(ListenToolsSchemaTest, DesignProzedurenUndLoeschenMitKindzeilen)
     d.setParam("L", kListe);
     EXPECT_EQ(d.scalar(), db::Value(qint64(3)));
 
+    // Built-in designs count down from 0 (a new database ships some of them).
+    db::Query jetzt(ta, "SELECT GEN_ID(G_LISTEN_ID_INTERN, 0) FROM RDB$DATABASE");
+    const qint64 letztes = std::get<qint64>(jetzt.scalar());
+    EXPECT_LE(letztes, 0);
     db::Query gen(ta, "SELECT GEN_ID(G_LISTEN_ID_INTERN, -1) FROM RDB$DATABASE");
-    EXPECT_EQ(gen.scalar(), db::Value(qint64(-1)));
+    EXPECT_EQ(gen.scalar(), db::Value(letztes - 1));
 
     db::Query del(ta, "DELETE FROM T_LISTEN WHERE ID = :L");
     del.setParam("L", kListe);
     del.execute();
-    db::Query rest(ta, "SELECT (SELECT COUNT(*) FROM T_LISTEN_BILDSCHIRM) + "
-                       "(SELECT COUNT(*) FROM T_LISTEN_DRUCK) FROM RDB$DATABASE");
+    db::Query rest(ta, "SELECT (SELECT COUNT(*) FROM T_LISTEN_BILDSCHIRM WHERE LISTE = :L) + "
+                       "(SELECT COUNT(*) FROM T_LISTEN_DRUCK WHERE LISTE = :L) FROM RDB$DATABASE");
+    rest.setParam("L", kListe);
     EXPECT_EQ(rest.scalar(), db::Value(qint64(0)));
 }
 
