@@ -2,6 +2,7 @@
 #include "FrameStammBetrieb.h"
 #include "FrameStammMelken.h"
 #include "FrameStammTier.h"
+#include "FrameStammTierarzt.h"
 #include "FrameStammTierAuswahlBox.h"
 #include "TierDatensatz.h"
 #include "TierPruefungen.h"
@@ -73,6 +74,7 @@ TStammdatenSeiten StammdatenSeitenErzeugen(QWidget *parent, QTier &qTier)
     // The milking page is always there: whether a parlour is linked changes nothing in what
     // the page shows (milkings can be entered by hand).
     s.seiten[size_t(TSeite::ssMelken)] = new TframeStammMelken(parent);
+    s.seiten[size_t(TSeite::ssTierarzt)] = new TframeStammTierarzt(parent);
     tier->Init(qTier);
     betrieb->Init(qTier);
     QObject::connect(betrieb, &TframeStammBetrieb::betriebsstaetteEinfuegen, tier,

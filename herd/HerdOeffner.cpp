@@ -5,4 +5,5 @@ void RegistriereHerdOeffner()
     RegistriereStammdatenOeffner();
     RegistriereTierWahlOeffner();
     RegistriereBetriebsstaetteOeffner();
+    RegistriereGruppenbehandlungOeffner();
 }

@@ -7,3 +7,4 @@ void RegistriereHerdOeffner();
 void RegistriereStammdatenOeffner();
 void RegistriereTierWahlOeffner();
 void RegistriereBetriebsstaetteOeffner();
+void RegistriereGruppenbehandlungOeffner();
