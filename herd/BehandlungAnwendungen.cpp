@@ -42,16 +42,20 @@ TAnwendungenGrid::TAnwendungenGrid(QWidget *parent)
         if (m_ds && row >= 0 && row < m_ds->rowCount() && row != m_ds->currentRow())
             Sicher([&] { m_ds->setCurrentRow(row); });
     });
-    connect(this, &THVCustomGrid::ellipsisClicked, this,
-        [this](int spalte) { Sicher([&] { if (spalte == DATUM) DatumWaehlen(); }); });
+    connect(this, &THVCustomGrid::ellipsisClicked, this, [this](int spalte) {
+        Sicher([&] {
+            if (spalte == DATUM)
+                DatumWaehlen();
+        });
+    });
 }
 
 TAnwendungenGrid::~TAnwendungenGrid() = default;
 
 QStringList TAnwendungenGrid::Verabreichungen()
 {
-    return {u"s. c."_s, u"i. m."_s, u"i. v."_s, u"i. z."_s, u"i. mam."_s, u"oral"_s,
-        u"i. vag."_s, u"äußerlich"_s, u"rektal"_s};
+    return {u"s. c."_s, u"i. m."_s, u"i. v."_s, u"i. z."_s, u"i. mam."_s, u"oral"_s, u"i. vag."_s,
+        u"äußerlich"_s, u"rektal"_s};
 }
 
 void TAnwendungenGrid::setDataSet(db::DataSet &anwendungen)
@@ -188,7 +192,8 @@ void TAnwendungenGrid::EnterGedrueckt()
     case DATUM:
         setCurrentCell(row, VERABREICHUNG);
         if (item(row, VERABREICHUNG) && item(row, VERABREICHUNG)->text().isEmpty())
-            QMetaObject::invokeMethod(this, [this] { dropDown(true); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { dropDown(true); }, Qt::QueuedConnection);
         break;
     case VERABREICHUNG:
         setCurrentCell(row, MENGE);

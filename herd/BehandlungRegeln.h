@@ -27,8 +27,8 @@ struct BehandlungBuchFelder
 // trimming "Das Feld >%s< ist im Bestandsbuch notwendig\rWollen Sie es trotzdem leer
 // belassen?" (No focused). The first No stops: fokus gets that field and the result is false.
 // Booking from the dialog and from the list both go through here, so both ask the same.
-[[nodiscard]] bool BestandsbuchFelderBestaetigt(const BehandlungBuchFelder &felder,
-    const std::function<void(BestandsbuchFeld)> &fokus = {});
+[[nodiscard]] bool BestandsbuchFelderBestaetigt(
+    const BehandlungBuchFelder &felder, const std::function<void(BestandsbuchFeld)> &fokus = {});
 
 // The list's withdrawal cell: milk, "/" and the milk period after calving when that is at
 // least 1, " \n", meat and " ".

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -150,10 +151,9 @@ void TfrmBehandlungEdit::baueOberflaeche()
         if (feld == u"ARZNEIMITTEL") {
             auto *zeiten = new QHBoxLayout;
             zeiten->addWidget(new QLabel(u"Wartezeiten:"_s, this));
-            for (const auto &[wFeld, wLabel] : std::vector<std::pair<QString, QString>>{
-                     {u"WMILCH"_s, u"Milch"_s},
-                     {u"WMILCHKALB"_s, u"n. Kalb"_s},
-                     {u"WFLEISCH"_s, u"Fleisch"_s}}) {
+            for (const auto &[wFeld, wLabel] :
+                std::vector<std::pair<QString, QString>>{{u"WMILCH"_s, u"Milch"_s},
+                    {u"WMILCHKALB"_s, u"n. Kalb"_s}, {u"WFLEISCH"_s, u"Fleisch"_s}}) {
                 auto *edit = new TDBFloatEdit(this);
                 edit->setObjectName(wFeld);
                 edit->setDigits(0);
@@ -204,11 +204,11 @@ void TfrmBehandlungEdit::baueOberflaeche()
     knoepfe->addWidget(d->abbrechen);
     haupt->addLayout(knoepfe);
 
-    connect(d->eintragen, &QPushButton::clicked, this, [this] { Sicher([this] { EintragenClick(); }); });
+    connect(d->eintragen, &QPushButton::clicked, this,
+        [this] { Sicher([this] { EintragenClick(); }); });
     connect(d->buchen, &QPushButton::clicked, this, [this] { Sicher([this] { BuchenClick(); }); });
     connect(d->abbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    connect(hilfe, &QPushButton::clicked, this,
-        [] { Sicher([] { ZeigeHilfe(kHilfeKontext); }); });
+    connect(hilfe, &QPushButton::clicked, this, [] { Sicher([] { ZeigeHilfe(kHilfeKontext); }); });
     connect(d->hinzufuegen, &QPushButton::clicked, this,
         [this] { Sicher([this] { AnwendungHinzufuegen(); }); });
     connect(d->loeschen, &QPushButton::clicked, this,
@@ -272,8 +272,9 @@ void TfrmBehandlungEdit::oeffne(int leistungId, bool neu, int tier)
     if (neu) {
         q.append();
         q.setValue(u"BESTANDSBUCH"_s, u"J"_s);
+        const int keine = 0;
         for (const QString &f : {u"WMILCH"_s, u"WMILCHKALB"_s, u"WFLEISCH"_s})
-            q.setValue(f, 0);
+            q.setValue(f, keine);
         // The new row is stored at once, without the stock-book questions.
         d->ersterPost = true;
         try {
@@ -423,8 +424,8 @@ void TfrmBehandlungEdit::gruppenFrage()
 {
     if (!d->gruppe)
         return;
-    const bool geaendert = d->qBehandlung.isModified() || d->qAnwendungen.isModified()
-        || d->anwendungenBearbeitet;
+    const bool geaendert
+        = d->qBehandlung.isModified() || d->qAnwendungen.isModified() || d->anwendungenBearbeitet;
     if (geaendert
         && ZeigeFrage(u"Diese Behandlung ist eine Gruppenbehandlung.\r"
                       "Änderungen sind für alle betroffenen Tiere gültig.\r"

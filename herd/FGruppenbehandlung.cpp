@@ -36,8 +36,7 @@ TfrmGruppenbehandlung::TfrmGruppenbehandlung(QWidget *owner)
     knoepfe->addWidget(schliessen);
     layout->addLayout(knoepfe);
     connect(schliessen, &QPushButton::clicked, this, &QDialog::accept);
-    connect(hilfe, &QPushButton::clicked, this,
-        [] { Sicher([] { ZeigeHilfe(kHilfeKontext); }); });
+    connect(hilfe, &QPushButton::clicked, this, [] { Sicher([] { ZeigeHilfe(kHilfeKontext); }); });
     resize(820, 420);
 }
 

@@ -2,8 +2,8 @@
 #include "FrameStammBetrieb.h"
 #include "FrameStammMelken.h"
 #include "FrameStammTier.h"
-#include "FrameStammTierarzt.h"
 #include "FrameStammTierAuswahlBox.h"
+#include "FrameStammTierarzt.h"
 #include "TierDatensatz.h"
 #include "TierPruefungen.h"
 

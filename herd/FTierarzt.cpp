@@ -94,8 +94,8 @@ TframeTierarzt::TframeTierarzt(QWidget *parent)
     connect(d->bearbeiten, &QPushButton::clicked, this,
         [this] { Sicher([this] { BehandlungBearbeiten(false); }); });
     connect(d->buchen, &QPushButton::clicked, this, [this] { Sicher([this] { BuchenClick(); }); });
-    connect(d->loeschen, &QPushButton::clicked, this,
-        [this] { Sicher([this] { LoeschenClick(); }); });
+    connect(
+        d->loeschen, &QPushButton::clicked, this, [this] { Sicher([this] { LoeschenClick(); }); });
     connect(d->liste, &THVDBcxGrid::rowOpened, this, [this] {
         if (d->bearbeiten->isEnabled())
             Sicher([this] { BehandlungBearbeiten(false); });
@@ -121,28 +121,47 @@ void TframeTierarzt::baueListe()
     const auto rechne = [this](int spalte) {
         return [this, spalte](int row) { return listenWert(row, spalte); };
     };
-    g.addColumn({.name = "BESTANDSBUCH", .caption = "", .width = 30, .resizable = false,
-        .lines = 2});
-    g.addColumn({.name = "DATUMLISTE", .field = "DATUM", .caption = "Datum", .width = 80,
-        .lines = 2, .sortKey = [this](int row) {
+    g.addColumn(
+        {.name = "BESTANDSBUCH", .caption = "", .width = 30, .resizable = false, .lines = 2});
+    g.addColumn({.name = "DATUMLISTE",
+        .field = "DATUM",
+        .caption = "Datum",
+        .width = 80,
+        .lines = 2,
+        .sortKey = [this](int row) {
             return db::toVariant(d->QListe.value(row, d->QListe.fieldIndex(u"DATUMSORT"_s)));
         }});
-    g.addColumn({.name = "VERABREICHUNGLISTE", .field = "VERABREICHUNG", .caption = "Verabr.",
-        .width = 60, .lines = 2});
-    g.addColumn({.name = "MENGELISTE", .field = "MENGE", .caption = "Menge", .width = 60,
+    g.addColumn({.name = "VERABREICHUNGLISTE",
+        .field = "VERABREICHUNG",
+        .caption = "Verabr.",
+        .width = 60,
         .lines = 2});
-    g.addColumn({.name = "STANDORTKATEGORIELISTE", .caption = "Standort\nKategorie",
-        .width = 130, .lines = 2, .value = rechne(STANDORTKATEGORIE)});
-    g.addColumn({.name = "GRUNDANWENDERLISTE", .caption = "Grund\nAnwender", .width = 130,
-        .lines = 2, .value = rechne(GRUNDANWENDER)});
+    g.addColumn(
+        {.name = "MENGELISTE", .field = "MENGE", .caption = "Menge", .width = 60, .lines = 2});
+    g.addColumn({.name = "STANDORTKATEGORIELISTE",
+        .caption = "Standort\nKategorie",
+        .width = 130,
+        .lines = 2,
+        .value = rechne(STANDORTKATEGORIE)});
+    g.addColumn({.name = "GRUNDANWENDERLISTE",
+        .caption = "Grund\nAnwender",
+        .width = 130,
+        .lines = 2,
+        .value = rechne(GRUNDANWENDER)});
     g.addColumn({.name = "ARZNEIMITTELBELEGNUMMERLISTE",
-        .caption = "Arzneimittelbezeichnung\nBelegnummer", .width = 160, .lines = 2,
+        .caption = "Arzneimittelbezeichnung\nBelegnummer",
+        .width = 160,
+        .lines = 2,
         .value = rechne(ARZNEIMITTELBELEGNUMMER)});
-    g.addColumn({.name = "WMILCHWFLEISCHLISTE", .caption = "M.\nF.", .width = 45,
-        .alignment = Qt::AlignRight | Qt::AlignVCenter, .lines = 2,
+    g.addColumn({.name = "WMILCHWFLEISCHLISTE",
+        .caption = "M.\nF.",
+        .width = 45,
+        .alignment = Qt::AlignRight | Qt::AlignVCenter,
+        .lines = 2,
         .value = rechne(WARTEZEIT)});
-    g.addColumn({.name = "GRUPPE", .visible = false,
-        .value = [this](int row) { return QVariant(gruppe(row)); }});
+    g.addColumn({.name = "GRUPPE", .visible = false, .value = [this](int row) {
+                     return QVariant(gruppe(row));
+                 }});
     g.setEmptyText(u"< Keine Behandlungen vorhanden >"_s);
     g.setSelectionBehavior(QAbstractItemView::SelectRows);
     g.setSelectionMode(QAbstractItemView::SingleSelection);
@@ -157,17 +176,20 @@ void TframeTierarzt::baueListe()
     g.setCellPainter([this](QPainter *p, const QStyleOptionViewItem &zelle, int row, int spalte) {
         if (d->liste->gridColumn(spalte).name != u"BESTANDSBUCH")
             return false;
-        const QString s = db::toVariant(
-            d->QListe.value(row, d->QListe.fieldIndex(u"BESTANDSBUCH"_s))).toString().trimmed();
+        const QString s
+            = db::toVariant(d->QListe.value(row, d->QListe.fieldIndex(u"BESTANDSBUCH"_s)))
+                  .toString()
+                  .trimmed();
         const GridCellStyle stil = d->liste->cellStyle(row, spalte);
-        p->fillRect(zelle.rect, stil.background.isValid() ? stil.background
+        p->fillRect(zelle.rect,
+            stil.background.isValid() ? stil.background
                 : zelle.state.testFlag(QStyle::State_Selected)
                 ? zelle.palette.color(QPalette::Highlight)
                 : zelle.palette.color(QPalette::Base));
         QStyleOptionButton box;
         const int kante = 13;
-        box.rect = QRect(zelle.rect.left() + (zelle.rect.width() - kante) / 2,
-            zelle.rect.top() + 2, kante, kante);
+        box.rect = QRect(zelle.rect.left() + (zelle.rect.width() - kante) / 2, zelle.rect.top() + 2,
+            kante, kante);
         box.state = (s == u"J" || s == u"B" || s == u"S" ? QStyle::State_On : QStyle::State_Off);
         if (s != u"B" && s != u"S")
             box.state |= QStyle::State_Enabled;
@@ -203,8 +225,7 @@ QVariant TframeTierarzt::listenWert(int row, int spalte) const
     case ARZNEIMITTELBELEGNUMMER:
         return ZweiZeilen(text(u"ARZNEIMITTEL"_s), text(u"BELEGNUMMER"_s));
     case WARTEZEIT:
-        return WartezeitListenText(
-            zahl(u"WMILCH"_s), zahl(u"WMILCHKALB"_s), zahl(u"WFLEISCH"_s));
+        return WartezeitListenText(zahl(u"WMILCH"_s), zahl(u"WMILCHKALB"_s), zahl(u"WFLEISCH"_s));
     default:
         return {};
     }
@@ -252,8 +273,7 @@ void TframeTierarzt::laden(bool mitCommit)
 {
     const Sanduhr sanduhr;
     db::DataSet &q = d->QListe;
-    const int gemerkt
-        = q.isOpen() && q.currentRow() >= 0 ? q.field(u"ID"_s).asInt(0) : 0;
+    const int gemerkt = q.isOpen() && q.currentRow() >= 0 ? q.field(u"ID"_s).asInt(0) : 0;
     d->liste->setUpdatesEnabled(false);
     const auto freigeben = qScopeGuard([this] { d->liste->setUpdatesEnabled(true); });
     q.close();
@@ -326,26 +346,26 @@ void TframeTierarzt::BehandlungBearbeiten(bool neu)
     bool gespeichert = false;
     try {
         schreiben([&] {
-        TfrmBehandlungEdit dialog(this);
-        if (!neu)
-            dialog.setWindowTitle(u"Behandlung bearbeiten"_s);
-        dialog.Init(id, d->tierId, gruppe);
-        if (DialogZeigen(dialog) != QDialog::Accepted)
-            throw SilentAbort(); // rolled back; nothing to tell
-        if (neu) {
-            // The treatment is linked to its animals in the same transaction: a link that
-            // fails undoes the whole treatment.
-            db::Query link(DM->TATierarztEdit(),
-                u"INSERT INTO T_TIERARZTGRUPPE (TIER, LEISTUNG) VALUES (:TIER, :LEISTUNG)"_s);
-            link.setParam(u"LEISTUNG"_s, id);
-            const int anzahl = d->gruppenModus() ? d->tiere->Count() : 1;
-            for (int i = 0; i < anzahl; ++i) {
-                link.setParam(
-                    u"TIER"_s, d->gruppenModus() ? int(d->tiere->GetItems(i)) : d->tierId);
-                link.execute();
+            TfrmBehandlungEdit dialog(this);
+            if (!neu)
+                dialog.setWindowTitle(u"Behandlung bearbeiten"_s);
+            dialog.Init(id, d->tierId, gruppe);
+            if (DialogZeigen(dialog) != QDialog::Accepted)
+                throw SilentAbort(); // rolled back; nothing to tell
+            if (neu) {
+                // The treatment is linked to its animals in the same transaction: a link that
+                // fails undoes the whole treatment.
+                db::Query link(DM->TATierarztEdit(),
+                    u"INSERT INTO T_TIERARZTGRUPPE (TIER, LEISTUNG) VALUES (:TIER, :LEISTUNG)"_s);
+                link.setParam(u"LEISTUNG"_s, id);
+                const int anzahl = d->gruppenModus() ? d->tiere->Count() : 1;
+                for (int i = 0; i < anzahl; ++i) {
+                    link.setParam(
+                        u"TIER"_s, d->gruppenModus() ? int(d->tiere->GetItems(i)) : d->tierId);
+                    link.execute();
+                }
             }
-        }
-        gespeichert = true;
+            gespeichert = true;
         });
     } catch (const SilentAbort &) {
         return; // the dialog was cancelled: rolled back

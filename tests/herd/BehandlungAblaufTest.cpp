@@ -54,8 +54,8 @@ TEST_F(BehandlungAblaufTest, AGroupTreatmentReachesEveryCowWithItsWithdrawalAndI
         }
         d->Auswahl(u"GRUND"_s)->setEditText(u"Mastitis"_s);
         d->Auswahl(u"ANWENDER"_s)->setEditText(u"Dr. Huber"_s);
-        d->Auswahl(u"ARZNEIMITTEL"_s)->setCurrentIndex(
-            d->Auswahl(u"ARZNEIMITTEL"_s)->findText(u"Mastisan"_s));
+        d->Auswahl(u"ARZNEIMITTEL"_s)
+            ->setCurrentIndex(d->Auswahl(u"ARZNEIMITTEL"_s)->findText(u"Mastisan"_s));
         d->Auswahl(u"BELEGNUMMER"_s)->setEditText(u"R-17"_s);
         d->Anwendungen()->setCellText(0, 1, u"i. m."_s);
         d->Anwendungen()->setCellText(0, 2, u"20 ml"_s);
@@ -100,6 +100,5 @@ TEST_F(BehandlungAblaufTest, AGroupTreatmentReachesEveryCowWithItsWithdrawalAndI
             foto(f, u"Tierarzt-gebucht"_s);
         }
     }
-    EXPECT_EQ(rows(u"SELECT DISTINCT BESTANDSBUCH FROM T_TIERARZTLEISTUNG"_s),
-        QStringList{u"B"_s});
+    EXPECT_EQ(rows(u"SELECT DISTINCT BESTANDSBUCH FROM T_TIERARZTLEISTUNG"_s), QStringList{u"B"_s});
 }

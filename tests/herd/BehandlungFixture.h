@@ -35,9 +35,9 @@ protected:
     }
 
     // A treatment with one administration per date, linked to the animals; returns its id.
-    int behandlung(const QList<int> &tiere, const QStringList &daten, const QString &stand = QStringLiteral("J"),
-        int wMilch = 0, int wMilchKalb = 0, int wFleisch = 0,
-        const QString &belegnummer = QStringLiteral("B-1"))
+    int behandlung(const QList<int> &tiere, const QStringList &daten,
+        const QString &stand = QStringLiteral("J"), int wMilch = 0, int wMilchKalb = 0,
+        int wFleisch = 0, const QString &belegnummer = QStringLiteral("B-1"))
     {
         const int id = ++m_naechste;
         exec({QStringLiteral("INSERT INTO T_TIERARZTLEISTUNG (ID, BESTANDSBUCH, STANDORT, "
@@ -49,8 +49,9 @@ protected:
                   .arg(wMilch)
                   .arg(wMilchKalb)
                   .arg(wFleisch)
-                  .arg(belegnummer.isEmpty() ? QStringLiteral("NULL")
-                                             : QStringLiteral("'") + belegnummer + QStringLiteral("'"))});
+                  .arg(belegnummer.isEmpty()
+                          ? QStringLiteral("NULL")
+                          : QStringLiteral("'") + belegnummer + QStringLiteral("'"))});
         for (const QString &datum : daten) {
             exec({QStringLiteral("INSERT INTO T_TIERARZTANWENDUNG (LEISTUNG, DATUM, MENGE, "
                                  "VERABREICHUNG) VALUES (%1, '%2', '10 ml', 'i. m.')")

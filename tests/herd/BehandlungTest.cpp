@@ -13,6 +13,7 @@
 #include <herd/FGruppenbehandlung.h>
 #include <herd/FTierarzt.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -75,26 +76,50 @@ TEST_F(BehandlungTest, WithdrawalEndsOfAnAnimal)
         int nachKalbung = 0;
     };
     const Fall faelle[] = {
-        {.name = "the latest administration counts", .wMilch = 5, .wFleisch = 7,
-            .daten = {u"2024-03-12"_s, u"2024-03-10"_s}, .milchBis = u"17.03.2024"_s,
+        {.name = "the latest administration counts",
+            .wMilch = 5,
+            .wFleisch = 7,
+            .daten = {u"2024-03-12"_s, u"2024-03-10"_s},
+            .milchBis = u"17.03.2024"_s,
             .fleischBis = u"19.03.2024"_s},
-        {.name = "a calving after the treatment shortens the milk period", .wMilch = 20,
-            .wMilchKalb = 4, .daten = {u"2024-03-01"_s}, .kalbung = u"2024-03-05"_s,
+        {.name = "a calving after the treatment shortens the milk period",
+            .wMilch = 20,
+            .wMilchKalb = 4,
+            .daten = {u"2024-03-01"_s},
+            .kalbung = u"2024-03-05"_s,
             .milchBis = u"09.03.2024"_s},
-        {.name = "a calving whose period ends later changes nothing", .wMilch = 5,
-            .wMilchKalb = 30, .daten = {u"2024-03-01"_s}, .kalbung = u"2024-03-03"_s,
+        {.name = "a calving whose period ends later changes nothing",
+            .wMilch = 5,
+            .wMilchKalb = 30,
+            .daten = {u"2024-03-01"_s},
+            .kalbung = u"2024-03-03"_s,
             .milchBis = u"06.03.2024"_s},
-        {.name = "a calving before the treatment does not count", .wMilch = 10,
-            .wMilchKalb = 2, .daten = {u"2024-03-01"_s}, .kalbung = u"2024-02-20"_s,
+        {.name = "a calving before the treatment does not count",
+            .wMilch = 10,
+            .wMilchKalb = 2,
+            .daten = {u"2024-03-01"_s},
+            .kalbung = u"2024-02-20"_s,
             .milchBis = u"11.03.2024"_s},
-        {.name = "a cancelled treatment has no withdrawal", .wMilch = 10, .wFleisch = 10,
-            .daten = {u"2024-03-10"_s}, .stand = u"S"_s},
-        {.name = "a booked treatment counts", .wMilch = 3, .daten = {u"2024-03-10"_s},
-            .stand = u"B"_s, .milchBis = u"13.03.2024"_s},
-        {.name = "a dry-cow treatment waits for the calving", .wMilchKalb = 4, .wFleisch = 28,
-            .daten = {u"2024-03-01"_s}, .fleischBis = u"29.03.2024"_s, .nachKalbung = 4},
-        {.name = "a dry-cow treatment ends after the calving", .wMilchKalb = 4,
-            .daten = {u"2024-01-10"_s}, .kalbung = u"2024-03-01"_s,
+        {.name = "a cancelled treatment has no withdrawal",
+            .wMilch = 10,
+            .wFleisch = 10,
+            .daten = {u"2024-03-10"_s},
+            .stand = u"S"_s},
+        {.name = "a booked treatment counts",
+            .wMilch = 3,
+            .daten = {u"2024-03-10"_s},
+            .stand = u"B"_s,
+            .milchBis = u"13.03.2024"_s},
+        {.name = "a dry-cow treatment waits for the calving",
+            .wMilchKalb = 4,
+            .wFleisch = 28,
+            .daten = {u"2024-03-01"_s},
+            .fleischBis = u"29.03.2024"_s,
+            .nachKalbung = 4},
+        {.name = "a dry-cow treatment ends after the calving",
+            .wMilchKalb = 4,
+            .daten = {u"2024-01-10"_s},
+            .kalbung = u"2024-03-01"_s,
             .milchBis = u"05.03.2024"_s},
         {.name = "no periods, no withdrawal", .daten = {u"2024-03-10"_s}},
     };
@@ -106,7 +131,8 @@ TEST_F(BehandlungTest, WithdrawalEndsOfAnAnimal)
         behandlung({kuh, 11}, f.daten, f.stand, f.wMilch, f.wMilchKalb, f.wFleisch);
         EXPECT_EQ(rows(u"SELECT MILCH_BIS, FLEISCH_BIS, MILCH_NACH_KALBUNG "
                        "FROM P_GET_WARTEZEIT_TIER(10)"_s),
-            QStringList{QString(f.milchBis + u'|' + f.fleischBis + u'|' + QString::number(f.nachKalbung))});
+            QStringList{
+                QString(f.milchBis + u'|' + f.fleischBis + u'|' + QString::number(f.nachKalbung))});
         // Another animal's treatments are not hers.
         EXPECT_EQ(rows(u"SELECT MILCH_BIS FROM P_GET_WARTEZEIT_TIER(12)"_s), QStringList{u""_s});
     }
@@ -124,8 +150,7 @@ TEST_F(BehandlungTest, WithdrawalTextsShowWhatStillRuns)
     const Fall faelle[] = {
         {"nothing", {}, u"Keine laufende Wartezeit"_s},
         {"over yesterday", {.milchBis = QDate(2024, 3, 14)}, u"Keine laufende Wartezeit"_s},
-        {"milk today and meat later",
-            {.milchBis = heute, .fleischBis = QDate(2024, 4, 1)},
+        {"milk today and meat later", {.milchBis = heute, .fleischBis = QDate(2024, 4, 1)},
             u"Wartezeit: Milch bis 15.03.2024, Fleisch bis 01.04.2024"_s},
         {"after the coming calving", {.milchNachKalbung = 4},
             u"Wartezeit: Milch bis 4 Tage nach der nächsten Kalbung"_s},
@@ -206,10 +231,11 @@ TEST_F(BehandlungTest, BookingFromTheListAndFromTheDialogAsksTheSameQuestions)
     };
     const Weg wege[] = {
         {"list", [&] { frame.BuchenClick(); }},
-        {"dialog", [&] {
-             antworte(frame, [](TfrmBehandlungEdit &d) { d.BuchenClick(); });
-             frame.BehandlungBearbeiten(false);
-         }},
+        {"dialog",
+            [&] {
+                antworte(frame, [](TfrmBehandlungEdit &d) { d.BuchenClick(); });
+                frame.BehandlungBearbeiten(false);
+            }},
     };
     for (const Weg &w : wege) {
         SCOPED_TRACE(w.name);
@@ -249,7 +275,8 @@ TEST_F(BehandlungTest, AFailingLinkRollsTheWholeTreatmentBack)
     EXPECT_FALSE(DM->TATierarztEdit().isActive());
     for (const QString &tabelle :
         {u"T_TIERARZTLEISTUNG"_s, u"T_TIERARZTANWENDUNG"_s, u"T_TIERARZTGRUPPE"_s}) {
-        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM "_s + tabelle), QStringList{u"0"_s}) << tabelle;
+        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM "_s + tabelle), QStringList{u"0"_s})
+            << tabelle.toStdString();
     }
     EXPECT_TRUE(frame.GruppenBehandlungen().isEmpty());
     EXPECT_EQ(frame.Liste()->rowCount(), 0);
@@ -281,8 +308,8 @@ TEST_F(BehandlungTest, TheGroupListShowsOnlyWhatWasEnteredThere)
     const int neu = frame.GruppenBehandlungen().first();
     EXPECT_EQ(liste(frame),
         QStringList{u"J|15.03.2024|i. v.|20 ml|Stall/|/Dr. Huber|Mastisan/R-17|5 /7 |1"_s});
-    EXPECT_EQ(rows(u"SELECT TIER FROM T_TIERARZTGRUPPE WHERE LEISTUNG = %1 ORDER BY TIER"_s.arg(
-                  neu)),
+    EXPECT_EQ(
+        rows(u"SELECT TIER FROM T_TIERARZTGRUPPE WHERE LEISTUNG = %1 ORDER BY TIER"_s.arg(neu)),
         (QStringList{u"10"_s, u"11"_s, u"12"_s}));
     // Each animal's own list has it as a group treatment, beside the earlier one.
     EXPECT_EQ(rows(u"SELECT ID, GRUPPE, DATUM FROM P_GET_BEHANDLUNGEN_TIER(11) "
@@ -323,7 +350,8 @@ TEST_F(BehandlungTest, DeletingAndCancellingFollowTheStockBookState)
     EXPECT_EQ(rows(u"SELECT BESTANDSBUCH FROM T_TIERARZTLEISTUNG"_s), QStringList{u"B"_s});
     boxes.press(MsgDlgBtn::Yes);
     frame.LoeschenClick();
-    EXPECT_EQ(boxes.texts().last(), u"Wollen Sie die ausgewählte Behandlung wirklich stornieren?"_s);
+    EXPECT_EQ(
+        boxes.texts().last(), u"Wollen Sie die ausgewählte Behandlung wirklich stornieren?"_s);
     EXPECT_EQ(rows(u"SELECT ID, BESTANDSBUCH FROM T_TIERARZTLEISTUNG"_s),
         QStringList{u"%1|S"_s.arg(gebucht)});
     ASSERT_EQ(frame.Liste()->rowCount(), 1);
