@@ -127,6 +127,7 @@ void TframeTierarzt::baueListe()
         .field = "DATUM",
         .caption = "Datum",
         .width = 80,
+        .resizable = false,
         .lines = 2,
         .sortKey = [this](int row) {
             return db::toVariant(d->QListe.value(row, d->QListe.fieldIndex(u"DATUMSORT"_s)));

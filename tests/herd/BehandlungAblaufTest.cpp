@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -45,13 +46,15 @@ TEST_F(BehandlungAblaufTest, AGroupTreatmentReachesEveryCowWithItsWithdrawalAndI
     for (int id : {kuh, 11, 12})
         tiere.Add(quint32(id));
 
+    // The group window opens the treatment dialog by itself once it is on screen.
     bool eingetragen = false;
-    QTimer::singleShot(0, [&] {
+    QTimer wache;
+    wache.setInterval(10);
+    QObject::connect(&wache, &QTimer::timeout, [&] {
         auto *d = qobject_cast<TfrmBehandlungEdit *>(QApplication::activeModalWidget());
-        if (!d) {
-            ADD_FAILURE() << "no treatment dialog";
+        if (!d)
             return;
-        }
+        wache.stop();
         d->Auswahl(u"GRUND"_s)->setEditText(u"Mastitis"_s);
         d->Auswahl(u"ANWENDER"_s)->setEditText(u"Dr. Huber"_s);
         d->Auswahl(u"ARZNEIMITTEL"_s)
@@ -63,12 +66,12 @@ TEST_F(BehandlungAblaufTest, AGroupTreatmentReachesEveryCowWithItsWithdrawalAndI
         d->EintragenButton()->click();
         eingetragen = d->result() == QDialog::Accepted;
     });
+    wache.start();
     {
         TfrmGruppenbehandlung fenster;
         fenster.Init(tiere);
         fenster.show();
-        for (int i = 0; i < 5 && !eingetragen; ++i)
-            QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return eingetragen; }, 10000));
         ASSERT_TRUE(eingetragen) << boxes.texts().join(u" / ").toStdString();
         EXPECT_EQ(fenster.frameTierarzt1()->Liste()->rowCount(), 1);
         foto(fenster, u"Gruppenbehandlung"_s);

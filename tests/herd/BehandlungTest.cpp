@@ -16,7 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <QSignalSpy>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -165,6 +165,9 @@ TEST_F(BehandlungTest, WithdrawalTextsShowWhatStillRuns)
 
 TEST_F(BehandlungTest, ANewTreatmentStartsToBeBookedWithTodayAndTheAnimalsSite)
 {
+    // Document numbers are offered from the 180 days before the program date.
+    behandlung({11}, {u"2023-09-01"_s}, u"J"_s, 0, 0, 0, u"R-ALT"_s);
+    behandlung({11}, {u"2024-03-01"_s}, u"J"_s, 0, 0, 0, u"R-NEU"_s);
     DM->TATierarztEdit().start();
     TfrmBehandlungEdit d;
     int id = 0;
@@ -177,6 +180,10 @@ TEST_F(BehandlungTest, ANewTreatmentStartsToBeBookedWithTodayAndTheAnimalsSite)
     EXPECT_EQ(d.Bestandsbuch()->checkState(), Qt::Checked);
     for (const QString &f : {u"WMILCH"_s, u"WMILCHKALB"_s, u"WFLEISCH"_s})
         EXPECT_EQ(q.field(f).asInt(-1), 0);
+    const QComboBox *belege = d.Auswahl(u"BELEGNUMMER"_s);
+    ASSERT_EQ(belege->count(), 1);
+    EXPECT_EQ(belege->itemText(0), u"R-NEU"_s);
+    EXPECT_EQ(belege->currentText(), u""_s);
     ASSERT_EQ(d.QAnwendungen().rowCount(), 1);
     EXPECT_EQ(d.QAnwendungen().field(u"DATUM"_s).asDate(), QDate(2024, 3, 15));
     EXPECT_EQ(d.Anwendungen()->item(0, 0)->text(), u"15.03.2024"_s);
@@ -370,21 +377,20 @@ TEST_F(BehandlungTest, EveryOpenListFollowsAChangeMadeElsewhere)
     eins.InitTier(kuh);
     zwei.Init(nullptr);
     zwei.InitTier(11);
-    QSignalSpy einsGeladen(&eins, &TframeTierarzt::geladen);
-    QSignalSpy zweiGeladen(&zwei, &TframeTierarzt::geladen);
+    ASSERT_EQ(eins.Liste()->rowCount() + zwei.Liste()->rowCount(), 0);
     behandlung({kuh, 11}, {u"2024-03-10"_s});
-    ASSERT_TRUE(einsGeladen.wait(5000) || einsGeladen.count() > 0);
-    ASSERT_TRUE(zweiGeladen.count() > 0 || zweiGeladen.wait(5000));
-    EXPECT_EQ(eins.Liste()->rowCount(), 1);
-    EXPECT_EQ(zwei.Liste()->rowCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return eins.Liste()->rowCount() == 1 && zwei.Liste()->rowCount() == 1; }, 5000));
 }
 
 TEST_F(BehandlungTest, TheGroupWindowWarnsAboveTenAnimalsAndOpensTheDialogOnce)
 {
     QList<int> ids{kuh, 11, 12};
     for (int id = 20; id < 28; ++id) {
-        exec({u"INSERT INTO T_STAMMDATEN (ID, NAME, GESCHLECHT, STATUS, STATUSEXT, RASSE) "
-              "VALUES (%1, 'Kuh %1', 'W', 'B', 'N', 2)"_s.arg(id)});
+        exec(
+            {u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, "
+             "RASSE) "
+             "VALUES (%1, 'DE 09 000 000%1', 'Kuh %1', '2020-01-01', 'W', 'B', 'N', 2)"_s.arg(id)});
         ids << id;
     }
     struct Fall
