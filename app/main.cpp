@@ -6,6 +6,7 @@
 #include <core/SicherungOeffner.h>
 #include <core/StartStandard.h>
 #include <db/EngineRoot.h>
+#include <exchange/ExchangeOeffner.h>
 #include <herd/HerdOeffner.h>
 #include <lists/ListenDesignDienste.h>
 #include <platform/AppFolders.h>
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     RegistriereSicherungOeffner();
     RegistriereHerdOeffner();
     RegistriereListenDesignOeffner();
+    RegistriereExchangeOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());
     ProgrammStart start(QApplication::arguments(), StandardStartUmgebung(instanz));

@@ -198,7 +198,8 @@ bool handheldDa()
 
 void palmInstall(TfrmHaupt &h)
 {
-    if (handheldDa() && DialogVorhanden(Dialog::PalmInstall))
+    if (handheldDa() && DialogVorhanden(Dialog::PalmInstall)
+        && (!Oeffner().PalmInstallPruefen || Oeffner().PalmInstallPruefen()))
         ZeigeDialog(Dialog::PalmInstall, &h);
 }
 

@@ -114,6 +114,8 @@ struct TOeffner
     // The handheld's HotSync action dialog: shows the stored action number, true and the new
     // number on OK.
     std::function<bool(QWidget *owner, int &syncAction)> HotsyncEinstellen;
+    // The checks before the handheld installation wizard opens (each shows its own message).
+    std::function<bool()> PalmInstallPruefen;
     // The animal-tracing report window in its test state (connection test of the settings),
     // modal; it reads the servers from the settings object.
     std::function<void(QWidget *owner)> HITVerbindungTesten;

@@ -46,8 +46,7 @@ Eingabe mutiere(const std::vector<Eingabe> &saat, std::mt19937_64 &zufall)
             if (pos < e.size())
                 e.erase(e.begin() + static_cast<std::ptrdiff_t>(pos),
                     e.begin()
-                        + static_cast<std::ptrdiff_t>(
-                            std::min(e.size(), pos + 1 + zufall() % 16)));
+                        + static_cast<std::ptrdiff_t>(std::min(e.size(), pos + 1 + zufall() % 16)));
             break;
         case 3:
             if (pos < e.size())

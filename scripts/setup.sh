@@ -19,7 +19,7 @@ PACKAGES=(
     qt6-translations-l10n
     firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev libib-util
     libzip-dev zipcmp zipmerge ziptool unzip zip
-    libcurl4-openssl-dev libqrencode-dev libxlsxwriter-dev
+    libcurl4-openssl-dev libqrencode-dev libxlsxwriter-dev libzbar-dev
     fonts-liberation2 fonts-dejavu-core
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth poppler-utils

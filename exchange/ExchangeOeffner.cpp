@@ -1,0 +1,6 @@
+#include "ExchangeOeffner.h"
+
+void RegistriereExchangeOeffner()
+{
+    RegistriereMobilOeffner();
+}
