@@ -7,6 +7,7 @@
 #include "FrameStammMelken.h"
 #include "FrameStammTier.h"
 #include "FrameStammTierAuswahlBox.h"
+#include "FrameStammTierarzt.h"
 #include "TierDatensatz.h"
 #include "TierPruefungen.h"
 
@@ -81,6 +82,7 @@ TStammdatenSeiten StammdatenSeitenErzeugen(QWidget *parent, QTier &qTier)
     s.seiten[size_t(TSeite::ssMLP)] = new TframeStammMLP(parent);
     s.seiten[size_t(TSeite::ssBemerkung)] = new TframeStammBemerkung(parent);
     s.seiten[size_t(TSeite::ssBild)] = new TframeStammBild(parent);
+    s.seiten[size_t(TSeite::ssTierarzt)] = new TframeStammTierarzt(parent);
     tier->Init(qTier);
     betrieb->Init(qTier);
     QObject::connect(betrieb, &TframeStammBetrieb::betriebsstaetteEinfuegen, tier,

@@ -6,4 +6,5 @@ void RegistriereHerdOeffner()
     RegistriereTierWahlOeffner();
     RegistriereBetriebsstaetteOeffner();
     RegistriereMLPOeffner();
+    RegistriereGruppenbehandlungOeffner();
 }

@@ -8,3 +8,4 @@ void RegistriereStammdatenOeffner();
 void RegistriereTierWahlOeffner();
 void RegistriereBetriebsstaetteOeffner();
 void RegistriereMLPOeffner();
+void RegistriereGruppenbehandlungOeffner();
