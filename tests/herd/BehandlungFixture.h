@@ -40,12 +40,15 @@ protected:
         int wFleisch = 0, const QString &belegnummer = QStringLiteral("B-1"))
     {
         const int id = ++m_naechste;
+        // A booked or cancelled treatment is entered in J and booked afterwards, as the program
+        // does it: the database refuses any change to a booked one.
+        const bool gebucht = stand == u"B" || stand == u"S";
         exec({QStringLiteral("INSERT INTO T_TIERARZTLEISTUNG (ID, BESTANDSBUCH, STANDORT, "
                              "ANWENDER, ARZNEIMITTEL, WMILCH, WMILCHKALB, WFLEISCH, BELEGNUMMER) "
                              "VALUES (%1, '%2', 'Stall', 'Dr. Huber', 'Mastisan', %3, %4, %5, "
                              "%6)")
                   .arg(id)
-                  .arg(stand)
+                  .arg(gebucht ? QStringLiteral("J") : stand)
                   .arg(wMilch)
                   .arg(wMilchKalb)
                   .arg(wFleisch)
@@ -63,6 +66,12 @@ protected:
                       .arg(tier)
                       .arg(id)});
         }
+        if (gebucht)
+            exec({QStringLiteral("UPDATE T_TIERARZTLEISTUNG SET BESTANDSBUCH = 'B' WHERE ID = %1")
+                      .arg(id)});
+        if (stand == u"S")
+            exec({QStringLiteral("UPDATE T_TIERARZTLEISTUNG SET BESTANDSBUCH = 'S' WHERE ID = %1")
+                      .arg(id)});
         return id;
     }
 

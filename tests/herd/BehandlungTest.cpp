@@ -125,7 +125,11 @@ TEST_F(BehandlungTest, WithdrawalEndsOfAnAnimal)
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
-        exec({u"DELETE FROM T_TIERARZTLEISTUNG"_s, u"DELETE FROM T_KALBUNGEN"_s});
+        // The database keeps booked treatments: the earlier cases' are cancelled, which takes
+        // them out of every withdrawal.
+        exec({u"UPDATE T_TIERARZTLEISTUNG SET BESTANDSBUCH = 'S' WHERE BESTANDSBUCH = 'B'"_s,
+            u"DELETE FROM T_TIERARZTLEISTUNG WHERE BESTANDSBUCH IN ('N', 'J')"_s,
+            u"DELETE FROM T_KALBUNGEN"_s});
         if (!f.kalbung.isEmpty())
             kalbung(f.kalbung, 1);
         behandlung({kuh, 11}, f.daten, f.stand, f.wMilch, f.wMilchKalb, f.wFleisch);
