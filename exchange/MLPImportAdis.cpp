@@ -377,6 +377,27 @@ void MLPImport::Private::adisBetrieb()
     });
 }
 
+// The animal, date and number of an event row (insemination, calving): false when the animal is
+// unknown or the date or number is missing or unreadable.
+bool MLPImport::Private::ereignisZeile(
+    int a, int z, std::uint32_t datumItem, std::uint32_t nrItem, EreignisZeile &e)
+{
+    QString w;
+    if (!adisWert(a, z, 900080, w))
+        return false;
+    e.id = sucheTier(w, e.nummer, false, false);
+    if (e.id <= 0)
+        return false;
+    QString datumRoh;
+    if (!adisWert(a, z, datumItem, datumRoh) || !adisWert(a, z, nrItem, e.nr))
+        return false;
+    const auto datum = wert::alsDatum(datumRoh);
+    if (!datum)
+        return false;
+    e.datum = *datum;
+    return true;
+}
+
 // Inseminations (880013).
 void MLPImport::Private::adisBesamungen()
 {
@@ -384,20 +405,11 @@ void MLPImport::Private::adisBesamungen()
         {QStringLiteral("ID"), QStringLiteral("DATUM"), QStringLiteral("STIER"),
             QStringLiteral("NUMMER"), QStringLiteral("TIER"), QStringLiteral("NR")});
     jedeZeile(*this, 880013, QStringLiteral("Besamungen"), [&](int a, int z) {
+        EreignisZeile e;
+        if (!ereignisZeile(a, z, 900030, 800116, e))
+            return;
         QString w;
-        if (!adisWert(a, z, 900080, w))
-            return;
-        qint64 nummer = 0;
-        const int id = sucheTier(w, nummer, false, false);
-        if (id <= 0)
-            return;
-        QString datumRoh, nrRoh;
-        if (!adisWert(a, z, 900030, datumRoh) || !adisWert(a, z, 800116, nrRoh))
-            return;
-        const auto datum = wert::alsDatum(datumRoh);
-        if (!datum)
-            return;
-        if (!ereignis(QStringLiteral("T_BESAMUNGEN"), id, *datum, nrRoh, true,
+        if (!ereignis(QStringLiteral("T_BESAMUNGEN"), e.id, e.datum, e.nr, true,
                 optionen.neueBesamungen, ProtokollArt::BesamungDatenFehler,
                 ProtokollArt::BesamungNichtGelesen, b))
             return;
@@ -408,7 +420,7 @@ void MLPImport::Private::adisBesamungen()
         QString fehler;
         if (!b.speichern(fehler))
             log(ProtokollArt::BesamungenNichtGespeichert, 0,
-                {lomText(nummer), wert::datumText(*datum), fehler});
+                {lomText(e.nummer), wert::datumText(e.datum), fehler});
     });
 }
 
@@ -427,20 +439,11 @@ void MLPImport::Private::adisKalbungen()
         {QStringLiteral("ID"), QStringLiteral("DATUM"), QStringLiteral("GESCHLECHT"),
             QStringLiteral("VERLAUF"), QStringLiteral("TIER"), QStringLiteral("NR")});
     jedeZeile(*this, 880012, QStringLiteral("Kalbungen"), [&](int a, int z) {
+        EreignisZeile e;
+        if (!ereignisZeile(a, z, 900028, 800105, e))
+            return;
         QString w;
-        if (!adisWert(a, z, 900080, w))
-            return;
-        qint64 nummer = 0;
-        const int id = sucheTier(w, nummer, false, false);
-        if (id <= 0)
-            return;
-        QString datumRoh, nrRoh;
-        if (!adisWert(a, z, 900028, datumRoh) || !adisWert(a, z, 800105, nrRoh))
-            return;
-        const auto datum = wert::alsDatum(datumRoh);
-        if (!datum)
-            return;
-        if (!ereignis(QStringLiteral("T_KALBUNGEN"), id, *datum, nrRoh, true,
+        if (!ereignis(QStringLiteral("T_KALBUNGEN"), e.id, e.datum, e.nr, true,
                 optionen.neueKalbungen, ProtokollArt::KalbungDatenFehler,
                 ProtokollArt::KalbungNichtGelesen, k))
             return;
@@ -458,7 +461,7 @@ void MLPImport::Private::adisKalbungen()
         QString fehler;
         if (!k.speichern(fehler))
             log(ProtokollArt::KalbungenNichtGespeichert, 0,
-                {lomText(nummer), wert::datumText(*datum), fehler});
+                {lomText(e.nummer), wert::datumText(e.datum), fehler});
     });
 }
 

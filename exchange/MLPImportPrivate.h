@@ -165,6 +165,15 @@ struct MLPImport::Private
 
     // A value of an item in a row (Leser::wert); empty QString when absent.
     bool adisWert(int abschnitt, int zeile, std::uint32_t item, QString &w) const;
+    struct EreignisZeile
+    {
+        int id = 0;
+        qint64 nummer = 0;
+        QDate datum;
+        QString nr;
+    };
+    bool ereignisZeile(
+        int abschnitt, int zeile, std::uint32_t datumItem, std::uint32_t nrItem, EreignisZeile &e);
 };
 
 } // namespace exchange
