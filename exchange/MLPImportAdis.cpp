@@ -179,6 +179,12 @@ int MLPImport::Private::tierId(const QString &ohrmarke)
     return idVon(nummer);
 }
 
+int MLPImport::Private::zeilenTier(int a, int z)
+{
+    QString ohrmarke;
+    return adisWert(a, z, 900080, ohrmarke) ? tierId(ohrmarke) : 0;
+}
+
 int MLPImport::Private::sucheOderNeu(
     const QString &sql, const QList<QPair<QString, db::Value>> &parameter, bool neu, Satz &satz)
 {
@@ -549,12 +555,10 @@ void MLPImport::Private::adisPMTag()
     const int faktor = groesster >= 100 ? 1 : 10;
     Satz pw(*this, QStringLiteral("T_PROBEMELKEN_WERTE"), kPMWerteSpalten);
     jedeZeile(*this, 880006, QStringLiteral("Leistungsergebnisse Tag"), [&](int a, int z) {
-        QString w;
-        if (!adisWert(a, z, 900080, w))
-            return;
-        const int id = tierId(w);
+        const int id = zeilenTier(a, z);
         if (id <= 0)
             return;
+        QString w;
         QString datumRoh;
         if (!adisWert(a, z, 900032, datumRoh))
             return;
@@ -608,12 +612,10 @@ void MLPImport::Private::adisLaktation()
 {
     Satz pw(*this, QStringLiteral("T_PROBEMELKEN_WERTE"), kPMWerteSpalten);
     jedeZeile(*this, 880008, QStringLiteral("Laktationsleistungen"), [&](int a, int z) {
-        QString w;
-        if (!adisWert(a, z, 900080, w))
-            return;
-        const int id = tierId(w);
+        const int id = zeilenTier(a, z);
         if (id <= 0)
             return;
+        QString w;
         QString datumRoh;
         if (!adisWert(a, z, 900028, datumRoh))
             return;
@@ -698,12 +700,10 @@ void MLPImport::Private::adisHerde()
 void MLPImport::Private::adisZuchtwerte()
 {
     jedeZeile(*this, 880010, QStringLiteral("Zuchtwerte"), [&](int a, int z) {
-        QString w;
-        if (!adisWert(a, z, 900080, w))
-            return;
-        const int id = tierId(w);
+        const int id = zeilenTier(a, z);
         if (id <= 0)
             return;
+        QString w;
         if (adisWert(a, z, 800086, w)) {
             const auto milchwert = wert::alsInt(w);
             if (milchwert && *milchwert > 0) {

@@ -136,6 +136,8 @@ struct MLPImport::Private
     int idVon(qint64 nummer);
     // Id of an existing animal, or 0 (not logged unless the ear tag is invalid).
     int tierId(const QString &ohrmarke);
+    // The known animal of a row's ear tag (item 900080); 0 when it is missing or unknown.
+    int zeilenTier(int abschnitt, int zeile);
     // Test day of a date: id > 0, 0 or less when it may not be or could not be created.
     int suchePM(const QDate &datum, std::optional<int> nummer);
     // A detail row found by the statement's first column (with the given parameters): loaded
