@@ -259,7 +259,7 @@ TfrmContainer::TfrmContainer(QWidget *owner)
     });
 
     ZeigeEditDialog = [](QDialog &dialog) { return dialog.exec(); };
-    resize(820, 600);
+    resize(1000, 600);
     Aktualisieren(-1, -1, -1);
     if (Einstellungen) {
         d->layouts.load(Einstellungen->IniDatei());

@@ -5,6 +5,7 @@
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
 #include <controls/FloatEdit.h>
+#include <controls/HVFilterEdit.h>
 #include <controls/HVcxGrid.h>
 #include <db/Query.h>
 #include <herd/FBullenStammdaten.h>
@@ -25,6 +26,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// With BOVARO_BILDER set, the windows are saved there as PNG (to look at them by eye).
+inline void bild(QWidget &w, const char *name)
+{
+    const QByteArray ordner = qgetenv("BOVARO_BILDER");
+    if (ordner.isEmpty())
+        return;
+    w.show();
+    w.grab().save(QString::fromLocal8Bit(ordner) + u'/' + QString::fromLatin1(name) + u".png"_s);
+}
 
 class BullenContainerTest : public HerdEreignisFixture
 {
@@ -53,7 +64,11 @@ protected:
             u"INSERT INTO T_CONTAINER_PORTION (ID, LIEFERUNG, BULLE, ANZAHL_GESAMT, STATION) "
             "VALUES (2, 2, 1, 5, 'GRUB')"_s,
             u"INSERT INTO T_CONTAINER_PORTION (ID, LIEFERUNG, BULLE, ANZAHL_GESAMT, STATION) "
-            "VALUES (3, 2, 2, 20, 'GRUB')"_s});
+            "VALUES (3, 2, 2, 20, 'GRUB')"_s,
+            // New rows take their ids from the generators, past the fixture's.
+            u"ALTER SEQUENCE GEN_T_CONTAINER_LIEFERUNG_ID RESTART WITH 100"_s,
+            u"ALTER SEQUENCE GEN_T_CONTAINER_PORTION_ID RESTART WITH 100"_s,
+            u"ALTER SEQUENCE G_BULLEN_STAMM RESTART WITH 100"_s});
     }
     void verwendung(int portion, const char *art, const char *teilung, int anzahl = 1)
     {
@@ -97,6 +112,7 @@ TEST_F(BullenContainerTest, VorratProPortionUndBulle)
     EXPECT_EQ(fenster.GridPortionen().cellText(0, 8), "CRV");
     EXPECT_EQ(fenster.QVerwendungen().rowCount(), 5);
     EXPECT_EQ(fenster.GridVerwendungen().cellText(0, 0), "Besamung");
+    bild(fenster, "container");
 }
 
 TEST_F(BullenContainerTest, VerwendungMitAnzahlBuchtMehrereZeilen)
@@ -147,6 +163,7 @@ TEST_F(BullenContainerTest, BesamungWirdMitDerVerwendungVerknuepft)
         auto &v = dynamic_cast<TfrmContainerVerwendung &>(dialog);
         v.Datensatz().setValue(u"ART"_s, u"B"_s);
         v.SetzeBesamung(rows(u"SELECT ID FROM T_BESAMUNGEN"_s).value(0).toInt());
+        bild(v, "verwendung");
         EXPECT_EQ(
             v.Besamung().text(), "01.03.2024,  ROMEO  DE 0001\n4711\n007  Berta  DE 09 000 00010");
         v.OkClick();
@@ -169,6 +186,7 @@ TEST_F(BullenContainerTest, PortionBehaeltIhreStationBeimBearbeiten)
         auto &p = dynamic_cast<TfrmContainerPortion &>(dialog);
         EXPECT_EQ(p.Station().currentText(), "Grub");
         EXPECT_EQ(p.Bulle().text(), "ROMEO    DE 0001");
+        bild(p, "portion");
         p.Datensatz().setValue(u"ANZAHL_GESAMT"_s, 7);
         p.OkClick();
         return p.result();
@@ -319,6 +337,7 @@ TEST_F(BullenContainerTest, BulleMitPortionenBleibt)
     bestand();
     TfrmBullenStammdaten dialog;
     EXPECT_EQ(dialog.GListe().title(), "3 Bulle(n)");
+    bild(dialog, "bullen");
     dialog.ZeigeBulle(1);
     dialog.BulleLoeschen();
     EXPECT_EQ(boxes.texts().value(0),
@@ -353,6 +372,7 @@ TEST_F(BullenContainerTest, BullenWahlZeigtUnsichtbareAufWunsch)
     wahl.Unsichtbare().setChecked(true);
     EXPECT_EQ(wahl.QTiere().rowCount(), 3);
     EXPECT_EQ(wahl.BulleId(), 1); // still ROMEO
+    bild(wahl, "bullenwahl");
     ASSERT_TRUE(wahl.GeheZuBulle(3));
     EXPECT_EQ(wahl.Stier(), "ZORRO");
     EXPECT_EQ(wahl.Nummer(), "DE 0003");

@@ -21,6 +21,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// With BOVARO_BILDER set, the windows are saved there as PNG (to look at them by eye).
+inline void bild(QWidget &w, const char *name)
+{
+    const QByteArray ordner = qgetenv("BOVARO_BILDER");
+    if (ordner.isEmpty())
+        return;
+    w.show();
+    w.grab().save(QString::fromLocal8Bit(ordner) + u'/' + QString::fromLatin1(name) + u".png"_s);
+}
+
 struct Monat
 {
     const char *monat;
@@ -159,6 +169,7 @@ TEST_F(MilchanlieferungTest, QuotenjahrStimmtMitHandrechnung)
         EXPECT_EQ(zeige(fenster, "ProTag"), QString::fromUtf8(f.proTag));
         EXPECT_EQ(zeige(fenster, "ProTagBeiFett"), QString::fromUtf8(f.proTagBeiFett));
         EXPECT_EQ(zeige(fenster, "RestLabel"), QString::fromUtf8(f.restLabel));
+        bild(fenster, f.name);
         EXPECT_EQ(fenster.FettWert().text(), QString::fromUtf8(f.fettWert));
         // An excess disables the fat value of the last line.
         EXPECT_EQ(fenster.FettWert().isEnabled(), QByteArray(f.proTag) != "-- ");
@@ -205,16 +216,16 @@ TEST_F(MilchanlieferungTest, FettwertKnoepfeRechnenDieLetzteZeileNeu)
     monate({{"2024-01-01", 62000, prozent(405), 720000, prozent(410)}});
     TfrmMilchanlieferung fenster;
     // 62000 kg at 4.05 % against 4.10: -0.05 * 0.18 -> 62000 * -0.009 = -558 + 0.5 -> -557;
-    // 720000 - 61443 = 658557 over 60 days; at 4.05: 658557 * 4.10 / 60 / 4.05 = 11111.5
-    // -> 11112; at 4.10: 10975.95 -> 10976.
+    // 720000 - 61443 = 658557 over 60 days; at 4.05: 658557 * 4.10 / 60 / 4.05 = 11111.46
+    // -> 11111; at 4.10: 10975.95 -> 10976.
     EXPECT_EQ(zeige(fenster, "Korrektur"), "-557 ");
     EXPECT_EQ(fenster.FettWert().text(), "4,05");
-    EXPECT_EQ(zeige(fenster, "ProTagBeiFett"), "11112 ");
+    EXPECT_EQ(zeige(fenster, "ProTagBeiFett"), "11111 ");
     fenster.FettPlus().click();
     EXPECT_EQ(fenster.FettWert().text(), "4,10");
     EXPECT_EQ(zeige(fenster, "ProTagBeiFett"), "10976 ");
     fenster.FettMinus().click();
-    EXPECT_EQ(zeige(fenster, "ProTagBeiFett"), "11112 ");
+    EXPECT_EQ(zeige(fenster, "ProTagBeiFett"), "11111 ");
 }
 
 TEST_F(MilchanlieferungTest, ErsterMonatBrauchtEineWaehrung)

@@ -57,7 +57,7 @@ TEST_F(MilchContainerSql, KuhnummerWieInDenListen)
 TEST_F(MilchContainerSql, MilchanlieferungEinMonatEinmal)
 {
     exec("INSERT INTO T_MILCHANLIEFERUNG (MONAT, MENGE, FETT, WAEHRUNG) "
-         "VALUES ('2024-01-01', 3000000000, 4.12, 'EUR')");
+         "VALUES ('2024-01-01', 1000000000, 4.12, 'EUR')");
     EXPECT_EQ(zahl("SELECT ID FROM T_MILCHANLIEFERUNG") > 0, true);
     struct Fall
     {
