@@ -3,6 +3,7 @@
 #include <controls/DBTools.h>
 #include <controls/Meldungen.h>
 #include <controls/SilentAbort.h>
+#include <core/GlobalExceptionHandler.h>
 #include <db/DataSet.h>
 #include <db/Transaction.h>
 
@@ -43,6 +44,43 @@ bool TStammdatenZyklus::Speichere(bool beimSchliessen)
         if (!beimSchliessen)
             forceClose = false;
         throw;
+    }
+    return true;
+}
+
+int TStammdatenZyklus::AktuelleId() const
+{
+    return datensatz.isOpen() && !datensatz.isEmpty() ? datensatz.field(u"ID"_s).asInt(0) : 0;
+}
+
+bool TStammdatenZyklus::IstGezeigt(int id) const
+{
+    return datensatz.isOpen() && id == AktuelleId()
+        && datensatz.state() != db::DataSetState::Insert;
+}
+
+void TStammdatenZyklus::Oeffne(int id, int vorher)
+{
+    datensatz.close();
+    datensatz.setParam(parameter, id);
+    datensatz.open();
+    if (!LocateInteger(liste, u"ID"_s, id) && vorher >= 0 && vorher < liste.rowCount())
+        liste.setCurrentRow(vorher);
+}
+
+bool TStammdatenZyklus::Schliessen(const std::function<void(bool)> &speichere)
+{
+    if (forceClose)
+        return true;
+    try {
+        speichere(true);
+        ta.commit();
+    } catch (const SilentAbort &) {
+        // Told already; a new record the user discarded still lets the dialog close.
+        return forceClose;
+    } catch (...) {
+        GlobalExceptionHandler::handle(std::current_exception());
+        return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 class QWidget;
@@ -32,6 +33,8 @@ struct TStammdatenZyklus
 {
     db::DataSet &datensatz;
     db::Transaction &ta;
+    db::DataSet &liste; // the list beside the record (its key field ID)
+    QString parameter; // of the record's select: the id to show
     // Appended to the check's text for a new record ("\r\rWollen Sie die Bearbeitung des neuen
     // ... rückgängig machen?...") and the question after "Rückgängig" for an edited one.
     QString neuFrage;
@@ -43,6 +46,15 @@ struct TStammdatenZyklus
     // A failed check asks as designed (discard the new record, or undo the edit), focuses
     // the field and ends with SilentAbort; any failure clears forceClose unless beimSchliessen.
     bool Speichere(bool beimSchliessen);
+
+    [[nodiscard]] int AktuelleId() const; // of the record; 0 for none
+    // The record with this id is shown and not being inserted: nothing to do.
+    [[nodiscard]] bool IstGezeigt(int id) const;
+    // Reopens the record on id and puts the list on it (else back on the row vorher).
+    void Oeffne(int id, int vorher);
+    // Closing: saves with speichere(true) and commits; false keeps the dialog open (a new
+    // record discarded in the undo question lets it close).
+    bool Schliessen(const std::function<void(bool)> &speichere);
 };
 
 // Case and blanks do not count when searching: upper case, blanks removed.

@@ -62,7 +62,7 @@ struct TfrmBullenStammdaten::Private
             u"TABullenStammdaten"_s)
         , bulle(ta)
         , liste(ta)
-        , zyklus{bulle, ta,
+        , zyklus{bulle, ta, liste, u"BULLE"_s,
               u"\r\rWollen Sie die Bearbeitung des neuen Bullen rückgängig machen?\r"
               "Die eingegebenen Daten werden dann nicht gespeichert!"_s,
               u"Wollen Sie wirklich die Bearbeitung des Bullen rückgängig machen?\r"
@@ -90,11 +90,6 @@ struct TfrmBullenStammdaten::Private
     TDBMemo *bemerkung = nullptr;
     QPushButton *speichern = nullptr;
     IniFile layouts;
-
-    [[nodiscard]] int aktuelleId() const
-    {
-        return bulle.isOpen() && !bulle.isEmpty() ? bulle.field(u"ID"_s).asInt(0) : 0;
-    }
 };
 
 TfrmBullenStammdaten::TfrmBullenStammdaten(QWidget *owner)
@@ -400,15 +395,10 @@ void TfrmBullenStammdaten::ZeigeListenZeile()
 
 void TfrmBullenStammdaten::ZeigeBulle(int id)
 {
-    if (d->bulle.isOpen() && id == d->aktuelleId() && d->bulle.state() != db::DataSetState::Insert)
+    if (d->zyklus.IstGezeigt(id))
         return;
     SpeichereDatensatz();
-    const int vorher = d->liste.currentRow();
-    d->bulle.close();
-    d->bulle.setParam(u"BULLE"_s, id);
-    d->bulle.open();
-    if (!LocateInteger(d->liste, u"ID"_s, id) && vorher >= 0 && vorher < d->liste.rowCount())
-        d->liste.setCurrentRow(vorher);
+    d->zyklus.Oeffne(id, d->liste.currentRow());
 }
 
 void TfrmBullenStammdaten::SpeichereDatensatz()
@@ -425,17 +415,13 @@ void TfrmBullenStammdaten::speichere(bool beimSchliessen)
 // Every saved change is committed at once; the list shows it and stands on it.
 void TfrmBullenStammdaten::nachPost()
 {
-    const int id = d->aktuelleId();
+    const int id = d->zyklus.AktuelleId();
     const int vorher = d->liste.currentRow();
     d->ta.commit();
     d->ta.start();
     ladeRassen();
-    d->bulle.close();
-    d->bulle.setParam(u"BULLE"_s, id);
-    d->bulle.open();
     ladeListe();
-    if (!LocateInteger(d->liste, u"ID"_s, id) && vorher >= 0 && vorher < d->liste.rowCount())
-        d->liste.setCurrentRow(vorher);
+    d->zyklus.Oeffne(id, vorher);
 }
 
 void TfrmBullenStammdaten::NeuerBulle()
@@ -447,9 +433,9 @@ void TfrmBullenStammdaten::NeuerBulle()
 
 void TfrmBullenStammdaten::BulleLoeschen()
 {
-    if (d->bulle.state() != db::DataSetState::Insert && d->aktuelleId() > 0) {
+    if (d->bulle.state() != db::DataSetState::Insert && d->zyklus.AktuelleId() > 0) {
         db::Query q(d->ta, u"SELECT COUNT(*) FROM T_CONTAINER_PORTION WHERE BULLE = :BULLE"_s);
-        q.setParam(u"BULLE"_s, d->aktuelleId());
+        q.setParam(u"BULLE"_s, d->zyklus.AktuelleId());
         if (db::Field(QString(), q.scalar()).asInt(0) > 0) {
             ZeigeFehler(u"Sie können den Bullen nicht löschen, da dieser in der\r"
                         "Container-Verwaltung benötigt wird."_s);
@@ -491,20 +477,8 @@ void TfrmBullenStammdaten::VaterWaehlen()
 
 void TfrmBullenStammdaten::done(int result)
 {
-    if (!d->zyklus.forceClose) {
-        try {
-            speichere(true);
-            d->ta.commit();
-        } catch (const SilentAbort &) {
-            // Told already; a new record the user discarded still lets the dialog close.
-            if (!d->zyklus.forceClose)
-                return;
-        } catch (...) {
-            GlobalExceptionHandler::handle(std::current_exception());
-            return;
-        }
-    }
-    QDialog::done(result);
+    if (d->zyklus.Schliessen([this](bool beimSchliessen) { speichere(beimSchliessen); }))
+        QDialog::done(result);
 }
 
 bool TfrmBullenStammdaten::eventFilter(QObject *watched, QEvent *event)

@@ -40,7 +40,7 @@ struct TfrmMedikamente::Private
             u"TAMedikamente"_s)
         , medikament(ta)
         , liste(ta)
-        , zyklus{medikament, ta,
+        , zyklus{medikament, ta, liste, u"MEDIKAMENT"_s,
               u"\r\rWollen Sie die Bearbeitung des neuen Medikaments rückgängig machen?\r"
               "Die eingegebenen Daten werden dann nicht gespeichert!"_s,
               u"Wollen Sie wirklich die Bearbeitung des Medikaments rückgängig machen?\r"
@@ -60,12 +60,6 @@ struct TfrmMedikamente::Private
     TDBFloatEdit *wMilchKalb = nullptr;
     TDBFloatEdit *wFleisch = nullptr;
     QPushButton *speichern = nullptr;
-
-    [[nodiscard]] int aktuelleId() const
-    {
-        return medikament.isOpen() && !medikament.isEmpty() ? medikament.field(u"ID"_s).asInt(0)
-                                                            : 0;
-    }
 };
 
 TfrmMedikamente::TfrmMedikamente(QWidget *owner)
@@ -302,16 +296,10 @@ void TfrmMedikamente::ZeigeListenZeile()
 
 void TfrmMedikamente::ZeigeMedikament(int id)
 {
-    if (d->medikament.isOpen() && id == d->aktuelleId()
-        && d->medikament.state() != db::DataSetState::Insert)
+    if (d->zyklus.IstGezeigt(id))
         return;
     SpeichereDatensatz();
-    const int vorher = d->liste.currentRow();
-    d->medikament.close();
-    d->medikament.setParam(u"MEDIKAMENT"_s, id);
-    d->medikament.open();
-    if (!LocateInteger(d->liste, u"ID"_s, id) && vorher >= 0 && vorher < d->liste.rowCount())
-        d->liste.setCurrentRow(vorher);
+    d->zyklus.Oeffne(id, d->liste.currentRow());
 }
 
 void TfrmMedikamente::SpeichereDatensatz()
@@ -328,16 +316,12 @@ void TfrmMedikamente::speichere(bool beimSchliessen)
 // Every saved change is committed at once; the list shows it and stands on it.
 void TfrmMedikamente::nachPost()
 {
-    const int id = d->aktuelleId();
+    const int id = d->zyklus.AktuelleId();
     const int vorher = d->liste.currentRow();
     d->ta.commit();
     d->ta.start();
-    d->medikament.close();
-    d->medikament.setParam(u"MEDIKAMENT"_s, id);
-    d->medikament.open();
     ladeListe();
-    if (!LocateInteger(d->liste, u"ID"_s, id) && vorher >= 0 && vorher < d->liste.rowCount())
-        d->liste.setCurrentRow(vorher);
+    d->zyklus.Oeffne(id, vorher);
 }
 
 void TfrmMedikamente::NeuesMedikament()
@@ -361,20 +345,8 @@ void TfrmMedikamente::MedikamentLoeschen()
 
 void TfrmMedikamente::done(int result)
 {
-    if (!d->zyklus.forceClose) {
-        try {
-            speichere(true);
-            d->ta.commit();
-        } catch (const SilentAbort &) {
-            // Told already; a new record the user discarded still lets the dialog close.
-            if (!d->zyklus.forceClose)
-                return;
-        } catch (...) {
-            GlobalExceptionHandler::handle(std::current_exception());
-            return;
-        }
-    }
-    QDialog::done(result);
+    if (d->zyklus.Schliessen([this](bool beimSchliessen) { speichere(beimSchliessen); }))
+        QDialog::done(result);
 }
 
 bool TfrmMedikamente::eventFilter(QObject *watched, QEvent *event)
