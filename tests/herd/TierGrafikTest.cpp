@@ -4,13 +4,28 @@
 #include "HerdSeitenFixture.h"
 
 #include <herd/BesamungsindexTier.h>
+#include <herd/FStammGrafikMLP.h>
+#include <herd/FStammGrafikUmrindern.h>
+#include <herd/FTierstatistik.h>
+#include <herd/GrafikBild.h>
 #include <herd/LaktationsgrafikTier.h>
+#include <print/PaintPanel.h>
+#include <print/PreviewForm.h>
+#include <support/PaperCalls.h>
 #include <support/RecordingCanvas.h>
 
 #include <db/DataSet.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -438,6 +453,190 @@ TEST_F(TierGrafikTest, LaktationsleistungenUndBesamungszeitraum)
         QStringList({u"Alf|HB1|01.03.2023"_s}));
     EXPECT_EQ(rows(u"SELECT STIER FROM P_GET_BESAMUNGEN_ZEITRAUM(1, '2024-01-10', NULL)"_s),
         QStringList({u"Bob"_s}));
+}
+
+} // namespace
+
+namespace {
+
+// With BOVARO_SCREENSHOTS set, the widget as the farmer sees it, saved there for a look.
+void foto(QWidget &w, const QString &name)
+{
+    if (const QByteArray ziel = qgetenv("HV_BOVARO_BILDSCHIRMFOTO"); !ziel.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(ziel) + u'/' + name + u".png"_s);
+}
+
+int nichtHintergrund(const QImage &bild)
+{
+    int n = 0;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            n += bild.pixelColor(x, y) != QColor(Qt::cyan);
+    return n;
+}
+
+TEST_F(TierGrafikTest, SeiteLaktationsauswahlUndModus)
+{
+    milchDaten();
+    m_info.AnzahlKalbungen = 2;
+    TframeStammGrafikMLP seite;
+    seite.SetAktTierInfo(&m_info);
+    seite.resize(617, 525);
+    seite.show();
+    seite.DoUpdatePage(true);
+    EXPECT_EQ(seite.GetPageTitle(), u"Laktationsgrafik"_s);
+    EXPECT_TRUE(seite.Uebernehmen());
+    ASSERT_EQ(seite.LaktAuswahl()->count(), 2);
+    EXPECT_EQ(seite.LaktAuswahl()->itemText(1), u"2. Lak"_s);
+    EXPECT_EQ(seite.LaktAuswahl()->currentIndex(), 1); // the last lactation
+    EXPECT_EQ(seite.QLakLeistung().rowCount(), 2);
+    EXPECT_GT(nichtHintergrund(seite.MLPGrafik()->Bild()), 0);
+    foto(seite, u"laktationsgrafik"_s);
+
+    // Lactation 1 chosen, then the columns and back: the choice stays.
+    seite.LaktAuswahl()->setCurrentIndex(0);
+    seite.GrafikAktualisieren(false);
+    EXPECT_EQ(seite.Grafik().Laktation(), 1);
+    seite.MLPBalken()->click();
+    EXPECT_TRUE(seite.Grafik().Gesamt());
+    EXPECT_FALSE(seite.SerienCheck(TLaktationsgrafikTier::Zellzahl)->isEnabled());
+    EXPECT_TRUE(seite.SerienCheck(TLaktationsgrafikTier::Fett)->isEnabled());
+    EXPECT_FALSE(seite.LaktAuswahl()->isEnabled());
+    foto(seite, u"laktationsleistungen"_s);
+    seite.MLPKurven()->click();
+    seite.DoUpdatePage(true); // a reload of the same animal keeps the lactation shown
+    EXPECT_EQ(seite.LaktAuswahl()->currentIndex(), 0);
+    EXPECT_EQ(seite.Grafik().Laktation(), 1);
+    EXPECT_TRUE(seite.SerienCheck(TLaktationsgrafikTier::Zellzahl)->isEnabled());
+
+    // The take-over draws the chart with the page's settings into the picture.
+    TfrmTierstatistik fenster;
+    QImage &bild = fenster.NeueGrafik(kKuh, seite.UebernahmeArt());
+    EXPECT_EQ(nichtHintergrund(bild), 0);
+    seite.GrafikUebernehmen(bild, u"7 - Berta"_s);
+    EXPECT_GT(nichtHintergrund(bild), 0);
+    fenster.resize(800, 400);
+    fenster.show();
+    foto(fenster, u"tierstatistik"_s);
+}
+
+TEST_F(BesamungsindexTest, SeiteZeichnetUndUebernimmt)
+{
+    besamungen("2019-12-01", 1);
+    kalbung("2021-01-01", 1);
+    besamungen("2021-02-01", 3);
+    kalbung("2022-01-01", 2);
+    kalbung("2023-01-01", 3);
+    TframeStammGrafikUmrindern seite;
+    seite.SetAktTierInfo(&m_info);
+    seite.resize(617, 525);
+    seite.show();
+    seite.DoUpdatePage(true);
+    EXPECT_EQ(seite.GetPageTitle(), u"Besamungsindex"_s);
+    EXPECT_EQ(seite.UebernahmeArt(), TTierstatistikArt::tsaBesamungsindex);
+    EXPECT_GT(nichtHintergrund(seite.BesHaufig()->Bild()), 0);
+    foto(seite, u"besamungsindex"_s);
+    TfrmTierstatistik fenster;
+    QImage &bild = fenster.NeueGrafik(kKuh, seite.UebernahmeArt());
+    seite.GrafikUebernehmen(bild, u"7 - Berta"_s);
+    EXPECT_GT(nichtHintergrund(bild), 0);
+}
+
+TEST(TierstatistikFensterTest, BilderSammelnUndEntfernen)
+{
+    QPointer<TfrmTierstatistik> fenster = ZeigeTierstatistik();
+    ASSERT_TRUE(fenster);
+    EXPECT_EQ(ZeigeTierstatistik(), fenster.data()); // one window per run
+    EXPECT_EQ(fenster->windowTitle(), u"Tierstatistik"_s);
+
+    QImage &a = fenster->NeueGrafik(1, TTierstatistikArt::tsaLaktation);
+    EXPECT_EQ(a.size(), QSize(250, 150));
+    fenster->NeueGrafik(1, TTierstatistikArt::tsaBesamungsindex);
+    fenster->NeueGrafik(2, TTierstatistikArt::tsaLaktation);
+    EXPECT_EQ(fenster->Anzahl(), 3);
+    EXPECT_EQ(fenster->AktuelleGrafik(), 2);
+    // The same chart of the same animal again: its picture, selected, no new one.
+    QImage &wieder = fenster->NeueGrafik(1, TTierstatistikArt::tsaLaktation);
+    EXPECT_EQ(&wieder, &a);
+    EXPECT_EQ(fenster->Anzahl(), 3);
+    EXPECT_EQ(fenster->AktuelleGrafik(), 0);
+
+    // Grid: as many columns as the screen holds pictures, at most the number of pictures.
+    EXPECT_EQ(fenster->Liste()->columnCount(), fenster->Spalten());
+    EXPECT_LE(fenster->Spalten(), 3);
+
+    fenster->WaehleGrafik(2);
+    fenster->GrafikEntfernen();
+    EXPECT_EQ(fenster->Anzahl(), 2);
+    EXPECT_EQ(fenster->AktuelleGrafik(), 1); // the old position held within the range
+    fenster->GrafikEntfernen();
+    fenster->GrafikEntfernen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(fenster); // the last picture removed closes the window
+}
+
+} // namespace
+
+namespace {
+
+// The preview of a chart page's printout: its title and how much coloured ink the page holds.
+struct Vorschau
+{
+    QString titel;
+    int farbig = 0;
+    int tinte = 0;
+};
+
+Vorschau druckVorschau(const std::function<void()> &drucken)
+{
+    Vorschau v;
+    QTimer::singleShot(0, [&v] {
+        auto *vorschau = qobject_cast<TfmPreview *>(QApplication::activeModalWidget());
+        if (!vorschau)
+            return;
+        v.titel = vorschau->windowTitle();
+        const QImage &seite = vorschau->PaintPanel().ResultImage();
+        if (const QByteArray ziel = qgetenv("HV_BOVARO_BILDSCHIRMFOTO"); !ziel.isEmpty())
+            seite.save(QString::fromLocal8Bit(ziel) + u"/druck-"_s + v.titel + u".png"_s);
+        for (int y = 0; y < seite.height(); y += 2) {
+            for (int x = 0; x < seite.width(); x += 2) {
+                const QColor c = seite.pixelColor(x, y);
+                v.tinte += c.lightness() < 200;
+                v.farbig += c.saturation() > 100;
+            }
+        }
+        vorschau->close();
+    });
+    drucken();
+    return v;
+}
+
+TEST_F(TierGrafikTest, SeitenDruckenAufPapier)
+{
+    milchDaten();
+    exec({u"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER) VALUES (1, '2022-03-01', 1, 'S')"_s});
+    m_info.AnzahlKalbungen = 2;
+    TframeStammGrafikMLP laktation;
+    laktation.SetAktTierInfo(&m_info);
+    laktation.resize(617, 525);
+    laktation.DoUpdatePage(true);
+    laktation.LaktAuswahl()->setCurrentIndex(0);
+    laktation.GrafikAktualisieren(false);
+
+    const Vorschau farbe = druckVorschau([&] { laktation.GrafikDrucken(u"7 - Berta"_s, true); });
+    EXPECT_TRUE(farbe.titel.contains(u"Laktationsgrafik"_s)) << farbe.titel.toStdString();
+    EXPECT_GT(farbe.tinte, 100);
+    EXPECT_GT(farbe.farbig, 20);
+    const Vorschau sw = druckVorschau([&] { laktation.GrafikDrucken(u"7 - Berta"_s, false); });
+    EXPECT_GT(sw.tinte, 100);
+    EXPECT_EQ(sw.farbig, 0) << "black and white";
+
+    TframeStammGrafikUmrindern index;
+    index.SetAktTierInfo(&m_info);
+    const Vorschau torte = druckVorschau([&] { index.GrafikDrucken(u"7 - Berta"_s, true); });
+    EXPECT_TRUE(torte.titel.contains(u"Besamungsindex"_s)) << torte.titel.toStdString();
+    EXPECT_GT(torte.farbig, 100);
+    ResetSharedPrinter();
 }
 
 } // namespace
