@@ -3,9 +3,12 @@
 // pictures there.
 #include "TierFensterFixture.h"
 
+#include <herd/FStammGrafikMLP.h>
 #include <herd/FTierstatistik.h>
+#include <herd/LaktationsgrafikTier.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
@@ -82,6 +85,13 @@ TEST_F(TierGrafikFensterTest, UebernehmenBringtDieGrafikenInDieTierstatistik)
     f.SetAktSeite(TSeite::ssLaktGrafik);
     EXPECT_TRUE(uebernehmen->isVisible());
     EXPECT_TRUE(f.windowTitle().endsWith(u"Laktationsgrafik"_s));
+    auto *laktation = qobject_cast<TframeStammGrafikMLP *>(f.Seite(TSeite::ssLaktGrafik));
+    ASSERT_TRUE(laktation);
+    ASSERT_EQ(laktation->LaktAuswahl()->count(), 2);
+    laktation->LaktAuswahl()->setCurrentIndex(0); // the finished lactation
+    laktation->GrafikAktualisieren(false);
+    // Markers of the lactation: the dry-off and the insemination after the calving.
+    EXPECT_EQ(laktation->Grafik().TerminAnzahl(), 2);
     foto(f, u"Tieransicht-Laktationsgrafik.png"_s);
     uebernehmen->click();
 

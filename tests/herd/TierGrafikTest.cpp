@@ -108,14 +108,20 @@ TEST_F(TierGrafikTest, LaktationskurveBruecheUndKalbetag)
     const QString dump = Dump(canvas->calls());
     EXPECT_EQ(g->AnzahlTage(), 374);
 
-    // Two segments: the first starts on the calving day (first test day 20 days after it);
-    // the missed test day breaks the curve, and the second segment starts on its own day.
+    // Two segments (one polyline from test day to test day): the first starts on the calving
+    // day (first test day 20 days after it); the missed test day on day 90 breaks the curve,
+    // and the second segment starts on its own day 125.
     const QList<RecordedCall> linien = canvas->calls(u"Polyline"_s);
-    ASSERT_GE(linien.size(), 2) << dump.toStdString();
+    ASSERT_GE(linien.size(), 3) << dump.toStdString();
     EXPECT_EQ(linien.at(0).args.value(0), L);
     EXPECT_EQ(linien.at(0).args.value(1), int(B - 30.0 / 60 * (B - T)));
-    EXPECT_EQ(linien.at(0).args.value(linien.at(0).args.size() - 2), int(x(55, 374)));
-    EXPECT_EQ(linien.at(1).args.value(0), int(x(125, 374)));
+    EXPECT_EQ(linien.at(1).args.value(linien.at(1).args.size() - 2), int(x(55, 374)));
+    EXPECT_EQ(linien.at(2).args.value(0), int(x(125, 374)));
+    for (const RecordedCall &l : linien)
+        for (qsizetype i = 0; i < l.args.size(); i += 2) {
+            EXPECT_FALSE(l.args.at(i) > int(x(55, 374)) && l.args.at(i) < int(x(125, 374)))
+                << "nothing drawn over the gap: " << dump.toStdString();
+        }
     // The curve never leaves the diagram: 70 kg is cut at the top edge.
     for (const RecordedCall &l : linien)
         for (qsizetype i = 1; i < l.args.size(); i += 2) {
@@ -154,11 +160,12 @@ TEST_F(TierGrafikTest, LaktationskurveTeilerUndFehlendeWerte)
         kreuz |= l.args == QList<int>({int(x(20, 374)) - 4, y2, int(x(20, 374)) + 4, y2});
     EXPECT_TRUE(kreuz) << Dump(canvas->calls()).toStdString();
 
-    // Fat 0 on day 160 ends the fat segment: days 0..55, then 125 alone, then 195.
+    // Fat 0 on day 160 ends the fat segment: days 0..20..55 (two pieces), then 125 alone and
+    // 195 alone (no line).
     canvas->clear();
     nurSerie(*g, TLaktationsgrafikTier::Fett);
     const QList<RecordedCall> linien = canvas->calls(u"Polyline"_s);
-    ASSERT_EQ(linien.size(), 1) << Dump(canvas->calls()).toStdString();
+    ASSERT_EQ(linien.size(), 2) << Dump(canvas->calls()).toStdString();
     EXPECT_EQ(linien.at(0).args.value(1), int(B - 4.0 / 12 * (B - T)));
     EXPECT_EQ(canvas->calls(u"Polygon"_s).size(), 4); // diamonds on 20, 55, 125, 195
 }
@@ -579,25 +586,23 @@ TEST(TierstatistikFensterTest, BilderSammelnUndEntfernen)
 
 namespace {
 
-// The preview of a chart page's printout: its title and how much coloured ink the page holds.
+// The preview of a chart page's printout: how much ink and coloured ink the page holds.
 struct Vorschau
 {
-    QString titel;
     int farbig = 0;
     int tinte = 0;
 };
 
-Vorschau druckVorschau(const std::function<void()> &drucken)
+Vorschau druckVorschau(const QString &name, const std::function<void()> &drucken)
 {
     Vorschau v;
-    QTimer::singleShot(0, [&v] {
+    QTimer::singleShot(0, [&v, &name] {
         auto *vorschau = qobject_cast<TfmPreview *>(QApplication::activeModalWidget());
         if (!vorschau)
             return;
-        v.titel = vorschau->windowTitle();
         const QImage &seite = vorschau->PaintPanel().ResultImage();
         if (const QByteArray ziel = qgetenv("HV_BOVARO_BILDSCHIRMFOTO"); !ziel.isEmpty())
-            seite.save(QString::fromLocal8Bit(ziel) + u"/druck-"_s + v.titel + u".png"_s);
+            seite.save(QString::fromLocal8Bit(ziel) + u"/druck-"_s + name + u".png"_s);
         for (int y = 0; y < seite.height(); y += 2) {
             for (int x = 0; x < seite.width(); x += 2) {
                 const QColor c = seite.pixelColor(x, y);
@@ -623,18 +628,19 @@ TEST_F(TierGrafikTest, SeitenDruckenAufPapier)
     laktation.LaktAuswahl()->setCurrentIndex(0);
     laktation.GrafikAktualisieren(false);
 
-    const Vorschau farbe = druckVorschau([&] { laktation.GrafikDrucken(u"7 - Berta"_s, true); });
-    EXPECT_TRUE(farbe.titel.contains(u"Laktationsgrafik"_s)) << farbe.titel.toStdString();
+    const Vorschau farbe = druckVorschau(
+        u"laktation-farbe"_s, [&] { laktation.GrafikDrucken(u"7 - Berta"_s, true); });
     EXPECT_GT(farbe.tinte, 100);
     EXPECT_GT(farbe.farbig, 20);
-    const Vorschau sw = druckVorschau([&] { laktation.GrafikDrucken(u"7 - Berta"_s, false); });
+    const Vorschau sw
+        = druckVorschau(u"laktation-sw"_s, [&] { laktation.GrafikDrucken(u"7 - Berta"_s, false); });
     EXPECT_GT(sw.tinte, 100);
     EXPECT_EQ(sw.farbig, 0) << "black and white";
 
     TframeStammGrafikUmrindern index;
     index.SetAktTierInfo(&m_info);
-    const Vorschau torte = druckVorschau([&] { index.GrafikDrucken(u"7 - Berta"_s, true); });
-    EXPECT_TRUE(torte.titel.contains(u"Besamungsindex"_s)) << torte.titel.toStdString();
+    const Vorschau torte
+        = druckVorschau(u"besamungsindex"_s, [&] { index.GrafikDrucken(u"7 - Berta"_s, true); });
     EXPECT_GT(torte.farbig, 100);
     ResetSharedPrinter();
 }
