@@ -88,8 +88,8 @@ QString latin1(const std::string &s)
 QString TBesMeldungHoechstaedt::GetKopf()
 {
     return u"Besamer: %1\r\nBetrieb: %2\r\n\r\nDatum        Nr  Ohrmarke               KNR   "
-           "HB-Nr.     Bulle             Doppelbesamung"_s.arg(StationText(u"Besamer"_s))
-               .arg(StationZahl(u"Betriebsnummer"_s));
+           "HB-Nr.     Bulle             Doppelbesamung"_s.arg(StationText(u"Besamer"_s),
+               QString::number(StationZahl(u"Betriebsnummer"_s)));
 }
 
 void TBesMeldungHoechstaedt::SchreibeFelder(QString &zeile, QString &werte)
@@ -142,7 +142,7 @@ void TBesMeldungHoechstaedt::SchreibeSatz(QString &werte)
 
 QString TBesMeldungRUW::GetDateiname(TBesamungsstation station)
 {
-    const QString name = (BesMeldungStationText(station, u"EBBPersNr"_s) + u".txt"_s).trimmed();
+    const QString name = QString(BesMeldungStationText(station, u"EBBPersNr"_s) + u".txt"_s).trimmed();
     return name == u".txt" ? u"BesMeldung.txt"_s : name;
 }
 

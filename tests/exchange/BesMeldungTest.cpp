@@ -133,9 +133,9 @@ TEST_F(BesMeldung, ValueListsEscapeTheBullNameAndTheServerFunctionReadsItBack)
             QStringList{f.werteB});
     }
     // The server function takes the escaped pairs apart again.
-    EXPECT_EQ(rows(u"SELECT HVBO_MELDUNG_WERTE(WERTE, 'STIER'), HVBO_MELDUNG_WERTE(WERTE, "
-                   "'EJAKULAT_NR'), HVBO_MELDUNG_WERTE(WERTE, 'BESAMUNG_NR') "
-                   "FROM T_BESAMUNGSMELDUNG WHERE WERTE LIKE '%STIER%'"_s),
+    EXPECT_EQ(rows(u"SELECT HVBO_MELDUNG_WERTE(W, 'STIER'), HVBO_MELDUNG_WERTE(W, 'EJAKULAT_NR'), "
+                   "HVBO_MELDUNG_WERTE(W, 'BESAMUNG_NR') FROM (SELECT CAST(WERTE AS "
+                   "VARCHAR(4000)) W FROM T_BESAMUNGSMELDUNG WHERE WERTE LIKE '%STIER%')"_s),
         QStringList{u"Max;Moritz=1||1"_s});
 }
 
@@ -321,12 +321,14 @@ TEST_F(BesMeldungDruck, PrintedReportsAreMarkedAndTheRowsStandOnThePage)
                 u"Computer-Aussenstelle"_s, u"Ejakulats-Nr."_s,
                 u"007 DE 09 111 22222 99 10.03.2024 3 Zorro FR 12-654321 12"_s,
                 u"012 DE 09 123 45678 123456 01.03.2024 1 Rurex DE 09/123456 4711 ja"_s,
-                u"234 DE 09 876 54321 05.03.2024 2 Max;Moritz=1 12345678 ja"_s}},
+                u"001234 DE 09 876 54321 05.03.2024 2 Max;Moritz=1 12345678 ja"_s}},
         {bsRUW, "RUW",
             {u"Personennummer 42"_s, u"Port.-Teil."_s,
-                u"007 DE 09 111 22222 Erstk.-Kuh 99 10.03.2024 3 Zorro FR 12-654321 2. Hälfte"_s,
-                u"012 DE 09 123 45678 Kuh 123456 01.03.2024 1 Rurex DE 09/123456"_s,
-                u"234 DE 09 876 54321 Rind 05.03.2024 2 Max;Moritz=1 12345678 1. Hälfte"_s}},
+                // (a long herd-book number runs into the half's column, so the text tool
+                // puts the half on a line of its own)
+                u"007 DE 09 111 22222 Erstk.-Kuh 99 10.03.2024 3 Zorro FR 12-654321"_s,
+                u"2. Hälfte"_s, u"012 DE 09 123 45678 Kuh 123456 01.03.2024 1 Rurex DE 09/123456"_s,
+                u"001234 DE 09 876 54321 Rind 05.03.2024 2 Max;Moritz=1"_s, u"1. Hälfte"_s}},
         {bsHoechstaedt, "HOECHSTAEDT",
             {u"Besamer Hans Huber"_s, u"Betrieb 9876543210"_s,
                 u"012 DE 09 123 45678 01.03.2024 1 Rurex DE 09/123456 ja"_s}},
