@@ -8,7 +8,6 @@
 #include <common/HVDebug.h>
 #include <common/ProgVersion.h>
 #include <controls/Meldungen.h>
-#include <controls/SilentAbort.h>
 #include <core/Datenmodul.h>
 #include <core/Grundeinstellungen.h>
 #include <core/Hilfe.h>
@@ -240,14 +239,7 @@ bool TfrmBesamungsmeldung::eventFilter(QObject *objekt, QEvent *ereignis)
 
 bool TfrmBesamungsmeldung::aktion(const std::function<void()> &f)
 {
-    try {
-        f();
-        return true;
-    } catch (const SilentAbort &) {
-    } catch (const std::exception &e) {
-        ZeigeFehler(QString::fromUtf8(e.what()));
-    }
-    return false;
+    return FensterAktion(f);
 }
 
 void TfrmBesamungsmeldung::StationWaehlen(int index)
