@@ -44,9 +44,9 @@ TfrmKraftfutterliste::TfrmKraftfutterliste(QWidget *owner)
     d->FKorrAktLakt = 1;
     LakAuswahl->setCurrentIndex(0);
     QStringList namen;
-    d->TAKraftfutterliste.start();
-    DM->SetBetriebsstaettenliste(d->TAKraftfutterliste, namen, &d->FBetriebsstaettenIDs);
-    d->TAKraftfutterliste.commit();
+    d->inTransaktion([this, &namen](db::Transaction &ta) {
+        DM->SetBetriebsstaettenliste(ta, namen, &d->FBetriebsstaettenIDs);
+    });
     Betriebsstaette->addItems(namen);
     // The setting holds the site's id (a position in the box would point at another site as
     // soon as a site is added or renamed); an unknown id shows all sites.
@@ -181,6 +181,8 @@ void TfrmKraftfutterliste::listenSeite(QWidget *seite)
         QStringLiteral("NAME"), QStringLiteral("LAKTAGE"), QStringLiteral("MILCH"),
         QStringLiteral("KRAFTFUTTER"), QStringLiteral("FETT")});
     Liste->setSourceModel(&d->listeModel);
+    Liste->clearColumns(); // only the designed columns
+    Liste->setColumnAutoWidth(true);
     Liste->addColumn({.name = QStringLiteral("ID"), .visible = false, .sortable = false});
     Liste->addColumn({.name = QStringLiteral("KNR"),
         .caption = QStringLiteral("KNR"),
@@ -257,19 +259,14 @@ void TfrmKraftfutterliste::ladeKurve()
 
 void TfrmKraftfutterliste::SpeichereEinstellungen()
 {
-    const int shownSite
+    const int gezeigt
         = d->FAktBetriebsstaette > 0 && d->FAktBetriebsstaette < d->FBetriebsstaettenIDs.Count()
         ? int(d->FBetriebsstaettenIDs.GetItems(d->FAktBetriebsstaette))
         : 0;
     // The stall order first: it is committed at once, whatever the settings do.
-    d->TAKraftfutterliste.start();
-    try {
-        KraftfutterDaten::SpeichereAufstallung(d->TAKraftfutterliste, shownSite, AufstallungIds());
-        d->TAKraftfutterliste.commit();
-    } catch (...) {
-        d->TAKraftfutterliste.rollback();
-        throw;
-    }
+    d->inTransaktion([this, gezeigt](db::Transaction &ta) {
+        KraftfutterDaten::SpeichereAufstallung(ta, gezeigt, AufstallungIds());
+    });
     Einstellungen->StartUpdate();
     try {
         Einstellungen->SetValueInt(sAktBetriebKraftfutterliste, BetriebsstaetteId());
@@ -302,15 +299,10 @@ void TfrmKraftfutterliste::LaktationGewechselt()
 void TfrmKraftfutterliste::BerechneListe()
 {
     const Sanduhr sanduhr;
-    d->TAKraftfutterliste.start();
     QList<TKraftfutterTier> tiere;
-    try {
-        tiere = KraftfutterDaten::LiesTiere(d->TAKraftfutterliste, BetriebsstaetteId());
-        d->TAKraftfutterliste.commit();
-    } catch (...) {
-        d->TAKraftfutterliste.rollback();
-        throw;
-    }
+    d->inTransaktion([this, &tiere](db::Transaction &ta) {
+        tiere = KraftfutterDaten::LiesTiere(ta, BetriebsstaetteId());
+    });
     const TKraftfutterRechner rechner(KraftfutterDaten::LiesKurven(*Einstellungen),
         Einstellungen->GetValueExtended(sKraftfutterlisteGrundfutterleistung),
         Einstellungen->GetValueExtended(sKraftfutterlisteFettgrenzwert),
@@ -346,14 +338,9 @@ void TfrmKraftfutterliste::BerechneListe()
 
 void TfrmKraftfutterliste::Drucken()
 {
-    d->TAKraftfutterliste.start();
-    try {
-        KraftfutterDaten::LiesDruckZeilen(d->TAKraftfutterliste, d->zeilen, d->QKraftfutterliste);
-        d->TAKraftfutterliste.commit();
-    } catch (...) {
-        d->TAKraftfutterliste.rollback();
-        throw;
-    }
+    d->inTransaktion([this](db::Transaction &ta) {
+        KraftfutterDaten::LiesDruckZeilen(ta, d->zeilen, d->QKraftfutterliste);
+    });
     const int site = BetriebsstaetteId();
     ZeigeModal(
         [this, site](QWidget *owner) {

@@ -25,6 +25,8 @@ QStringList spaltenNamen()
 
 void spalten(THVDBcxGrid &g, bool mitPlatz)
 {
+    g.clearColumns(); // only the designed columns
+    g.setColumnAutoWidth(true);
     g.addColumn({.name = QStringLiteral("ID"), .visible = false, .sortable = false});
     if (mitPlatz)
         g.addColumn({.name = QStringLiteral("STALLPLATZ"),
@@ -130,19 +132,14 @@ void TfrmKraftfutterliste::zeileAnfuegen(
 
 void TfrmKraftfutterliste::LadeAufstallung(bool auffuellen)
 {
-    d->TAKraftfutterliste.start();
     d->aufstallModel.removeRows(0, d->aufstallModel.rowCount());
     d->FAktBetriebsstaette = Betriebsstaette->currentIndex();
-    try {
-        const QList<TAufstallPlatz> plaetze = KraftfutterDaten::LiesAufstallung(
-            d->TAKraftfutterliste, BetriebsstaetteId(), auffuellen);
-        d->TAKraftfutterliste.commit();
-        for (const TAufstallPlatz &p : plaetze)
-            zeileAnfuegen(p.id, p.knr, p.name, p.nummer);
-    } catch (...) {
-        d->TAKraftfutterliste.rollback();
-        throw;
-    }
+    QList<TAufstallPlatz> plaetze;
+    d->inTransaktion([this, &plaetze, auffuellen](db::Transaction &ta) {
+        plaetze = KraftfutterDaten::LiesAufstallung(ta, BetriebsstaetteId(), auffuellen);
+    });
+    for (const TAufstallPlatz &p : std::as_const(plaetze))
+        zeileAnfuegen(p.id, p.knr, p.name, p.nummer);
     if (d->aufstallModel.rowCount() > 0)
         Aufstall->setCurrentSourceRow(0);
     nummerieren();
@@ -191,15 +188,9 @@ void TfrmKraftfutterliste::TierHinzufuegen()
 {
     const QList<int> ids = AufstallungIds();
     const QSet<int> vorhanden(ids.cbegin(), ids.cend());
-    d->TAKraftfutterliste.start();
-    try {
-        d->kalbinnen = KraftfutterDaten::TraechtigeKalbinnen(
-            d->TAKraftfutterliste, BetriebsstaetteId(), vorhanden);
-        d->TAKraftfutterliste.commit();
-    } catch (...) {
-        d->TAKraftfutterliste.rollback();
-        throw;
-    }
+    d->inTransaktion([this, &vorhanden](db::Transaction &ta) {
+        d->kalbinnen = KraftfutterDaten::TraechtigeKalbinnen(ta, BetriebsstaetteId(), vorhanden);
+    });
     if (d->kalbinnen.isEmpty()) {
         ZeigeInfo(QStringLiteral("Es sind keine trächtigen Kalbinnen vorhanden!"));
         return;

@@ -22,6 +22,19 @@ struct TfrmKraftfutterliste::Private
     {
     }
 
+    // Runs f in TAKraftfutterliste and commits at once; rolls back when f throws.
+    template <class F> void inTransaktion(F &&f)
+    {
+        TAKraftfutterliste.start();
+        try {
+            f(TAKraftfutterliste);
+            TAKraftfutterliste.commit();
+        } catch (...) {
+            TAKraftfutterliste.rollback();
+            throw;
+        }
+    }
+
     db::Transaction TAKraftfutterliste;
     db::DataSet QKraftfutterliste; // the rows handed to printing
     TLongWordList FBetriebsstaettenIDs;

@@ -22,6 +22,7 @@ constexpr int kEffektivX[] = {28, 321};
 
 const QColor kGrund(0x2f, 0x4f, 0x3a);
 const QColor kRaster(0x5a, 0x7a, 0x64);
+const QColor kSchrift(0xd8, 0xe4, 0xd8);
 
 } // namespace
 
@@ -151,30 +152,32 @@ void TKraftfutterKurvenBild::zeichneHintergrund(QPainter &p) const
     QFont f = font();
     f.setPointSizeF(7);
     p.setFont(f);
-    p.setPen(kRaster);
-    if (m_art == Art::Effektivitaet) {
-        for (int w = 1; w <= 4; ++w) {
-            const int y = hoehe(w);
-            p.drawLine(kEffektivX[0], y, kEffektivX[1], y);
-            p.drawText(
-                QRect(2, y - 7, 22, 14), Qt::AlignRight | Qt::AlignVCenter, QString::number(w));
-        }
-        for (int l = 0; l <= 40; l += 10) {
-            const int x = kEffektivX[0] + (kEffektivX[1] - kEffektivX[0]) * l / 40;
-            p.drawLine(x, hoehe(4), x, hoehe(1));
-            p.drawText(QRect(x - 20, 124, 40, 14), Qt::AlignCenter, QStringLiteral("%1 l").arg(l));
-        }
-        return;
-    }
-    for (int w = -4; w <= 4; w += 2) {
+    const bool eff = m_art == Art::Effektivitaet;
+    const int links = eff ? kEffektivX[0] : kVorhaltungX[0];
+    const int rechts = eff ? kEffektivX[1] : kVorhaltungX[5];
+    const int oben = hoehe(4);
+    const int unten = hoehe(eff ? 1 : -4);
+    // Value lines with their scale at the left.
+    for (int w = eff ? 1 : -4; w <= 4; w += eff ? 1 : 2) {
         const int y = hoehe(w);
-        p.drawLine(kVorhaltungX[0], y, kVorhaltungX[5], y);
-        p.drawText(QRect(0, y - 7, 22, 14), Qt::AlignRight | Qt::AlignVCenter, QString::number(w));
+        p.setPen(kRaster);
+        p.drawLine(links, y, rechts, y);
+        p.setPen(kSchrift);
+        p.drawText(QRect(0, y - 7, 14, 14), Qt::AlignRight | Qt::AlignVCenter, QString::number(w));
     }
-    for (size_t i = 0; i < kVorhaltungTage.size(); ++i) {
-        p.drawLine(kVorhaltungX[i], hoehe(4), kVorhaltungX[i], hoehe(-4));
-        p.drawText(QRect(kVorhaltungX[i] - 14, 0, 28, 12), Qt::AlignCenter,
-            QString::number(kVorhaltungTage[i]));
+    // Litres above the base feed below, or lactation days above.
+    const int anzahl = eff ? 5 : int(kVorhaltungTage.size());
+    for (int i = 0; i < anzahl; ++i) {
+        const int x = eff ? links + (rechts - links) * i / 4 : kVorhaltungX[i];
+        p.setPen(kRaster);
+        p.drawLine(x, oben, x, unten);
+        p.setPen(kSchrift);
+        if (eff)
+            p.drawText(
+                QRect(x - 20, 124, 40, 14), Qt::AlignCenter, QStringLiteral("%1 l").arg(i * 10));
+        else
+            p.drawText(QRect(x - 14, 0, 28, 12), Qt::AlignCenter,
+                QString::number(kVorhaltungTage[size_t(i)]));
     }
 }
 

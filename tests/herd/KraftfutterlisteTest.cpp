@@ -12,9 +12,12 @@
 #include <herd/FKraftfutterlisteDruck.h>
 #include <herd/HerdOeffner.h>
 #include <herd/KraftfutterDaten.h>
+#include <herd/KraftfutterKurvenBild.h>
 #include <print/Preview.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -300,6 +303,44 @@ TEST_F(KraftfutterlisteTest, EffektivitaetNullWirdGemeldet)
         << boxes.texts()[0].toStdString();
     // Berta's amount still counts: (1 + 10) / (4 - 10 * 3/40) = 3.38
     EXPECT_EQ(l.last(), u"|Gesamt|||      3,4 kg|"_s);
+}
+
+TEST_F(KraftfutterlisteTest, KurvenZiehenUndJeGruppeSpeichern)
+{
+    TfrmKraftfutterliste &f = fenster();
+    auto ziehen = [](TKraftfutterKurvenBild &bild, int griff, const QList<int> &hoehen) {
+        QPoint p = bild.griffMitte(griff);
+        QMouseEvent druck(
+            QEvent::MouseButtonPress, p, bild.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&bild, &druck);
+        for (const int y : hoehen) {
+            p.setY(y);
+            QMouseEvent zug(
+                QEvent::MouseMove, p, bild.mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(&bild, &zug);
+        }
+        QMouseEvent los(
+            QEvent::MouseButtonRelease, p, bild.mapToGlobal(p), Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(&bild, &los);
+    };
+    // 34 pixels per unit of effectivity from 1 at y 117: y 49 is 3; far above stops at 4.
+    ziehen(*f.ImgEff, 0, {49});
+    EXPECT_DOUBLE_EQ(f.ImgEff->wert(0), 3.0);
+    ziehen(*f.ImgEff, 0, {-80});
+    EXPECT_DOUBLE_EQ(f.ImgEff->wert(0), 4.0);
+    EXPECT_EQ(f.ImgEff->hinweis(0), u"Effektivität 1 : 4,00"_s);
+    // Provision at day 300 pulled below the chart: -4 litres.
+    ziehen(*f.ImgVorhaltung, 5, {400});
+    EXPECT_DOUBLE_EQ(f.ImgVorhaltung->wert(5), -4.0);
+    EXPECT_EQ(f.ImgVorhaltung->hinweis(5), u"Kraftfuttervorhaltung für -4,00 l Milch"_s);
+
+    // Choosing another group stores the first lactation's curve and shows the later one's.
+    f.LakAuswahl->setCurrentIndex(2);
+    EXPECT_DOUBLE_EQ(m_einstellungen->GetKraftfutterlisteEffektivitaet(1, 0), 4.0);
+    EXPECT_DOUBLE_EQ(m_einstellungen->GetKraftfutterlisteVorhaltung(1, 300), -4.0);
+    EXPECT_DOUBLE_EQ(m_einstellungen->GetKraftfutterlisteEffektivitaet(0, 0), 2.0);
+    EXPECT_DOUBLE_EQ(f.ImgEff->wert(0), 2.0);
+    EXPECT_DOUBLE_EQ(f.ImgVorhaltung->wert(5), 0.0);
 }
 
 TEST_F(KraftfutterlisteTest, NeueDatenbankBringtEinDruckdesign)
