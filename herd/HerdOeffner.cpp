@@ -7,5 +7,6 @@ void RegistriereHerdOeffner()
     RegistriereBetriebsstaetteOeffner();
     RegistriereMLPOeffner();
     RegistriereGruppenbehandlungOeffner();
+    RegistriereBullenOeffner();
     RegistriereKraftfutterlisteOeffner();
 }

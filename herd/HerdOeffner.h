@@ -9,4 +9,7 @@ void RegistriereTierWahlOeffner();
 void RegistriereBetriebsstaetteOeffner();
 void RegistriereMLPOeffner();
 void RegistriereGruppenbehandlungOeffner();
+// Milk deliveries, bulls and semen containers.
+void RegistriereBullenOeffner();
+// The concentrate-feed list.
 void RegistriereKraftfutterlisteOeffner();
