@@ -11,3 +11,5 @@ void RegistriereMLPOeffner();
 void RegistriereGruppenbehandlungOeffner();
 // Milk deliveries, bulls and semen containers.
 void RegistriereBullenOeffner();
+// The concentrate-feed list.
+void RegistriereKraftfutterlisteOeffner();

@@ -255,6 +255,9 @@ TEST_F(FHauptDaten, CloseQueryAsksOnlyWithQueuedReportsAndTheSettingOn)
 
 TEST_F(FHauptDaten, UserListsComeFromTheDatabaseOnceEach)
 {
+    // A built-in design below those the new database ships with.
+    const QString eingebaut
+        = rows(u"SELECT GEN_ID(G_LISTEN_ID_INTERN, 0) - 1 FROM RDB$DATABASE"_s).value(0);
     exec({u"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, MENUE, SYMBOL, MENUE_REIHUNG, SYMBOL_REIHUNG) "
           "VALUES (3, 'Trockensteher', 'T', NULL, 2, NULL)"_s,
         u"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, MENUE, SYMBOL, MENUE_REIHUNG, SYMBOL_REIHUNG) "
@@ -262,7 +265,7 @@ TEST_F(FHauptDaten, UserListsComeFromTheDatabaseOnceEach)
         u"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, MENUE, SYMBOL, MENUE_REIHUNG, SYMBOL_REIHUNG) "
         "VALUES (5, 'Abkalbungen', 'T', 7, 3, 1)"_s,
         u"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, MENUE, SYMBOL) "
-        "VALUES (-2, 'Eingebaut', 'T', 1)"_s});
+        "VALUES (%1, 'Eingebaut', 'T', 1)"_s.arg(eingebaut)});
     QList<int> geoeffnet;
     Oeffner().ZeigeListeNormal
         = [&geoeffnet](QWidget *, int liste, int, const AnzahlChanged &) { geoeffnet << liste; };
