@@ -152,7 +152,7 @@ void TfrmListe::DatenOeffnen()
         QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM', :HEUTE) "
                        "FROM RDB$DATABASE"));
     heute.setParam(QStringLiteral("HEUTE"), ProgrammDatum().toString(Qt::ISODate));
-    heute.execute();
+    static_cast<void>(heute.scalar()); // the function runs when the row is fetched
     d->daten.open();
 }
 

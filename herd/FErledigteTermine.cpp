@@ -21,6 +21,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kHilfe = 11110;
@@ -86,19 +88,10 @@ TfrmErledigteTermine::TfrmErledigteTermine(QWidget *owner)
     Designs->InternArt = QStringLiteral("ERLEDIGTETERMINE");
     Designs->Query = m_daten.get();
     Designs->Felder = QStringLiteral("ID;TIERID;KNR;NAME;NUMMER;DATUM;ERLEDIGT;TEXT;BEMERKUNG");
-    static const std::pair<const char *, const char *> kFelder[] = {{"ID", "ID"},
-        {"TIERID", "Tier-ID"}, {"KNR", "KNR"}, {"NAME", "Name"}, {"NUMMER", "Nummer"},
-        {"DATUM", "Datum"}, {"TEXT", "Text"}, {"ERLEDIGT", "Erledigt"}, {"BEMERKUNG", "Bemerkung"}};
-    Designs->OnInsertFelderBildschirm = [this](int listeId) {
-        for (const auto &[feld, titel] : kFelder)
-            Designs->InsertListeAddFeldBildschirm(
-                listeId, QString::fromLatin1(feld), QString::fromUtf8(titel), 50);
-    };
-    Designs->OnInsertFelderDruck = [this](int listeId) {
-        for (const auto &[feld, titel] : kFelder)
-            Designs->InsertListeAddFeldDruck(
-                listeId, QString::fromLatin1(feld), QString::fromUtf8(titel), 0, 50);
-    };
+    Designs->SetStandardFelder({{u"ID"_s, u"ID"_s}, {u"TIERID"_s, u"Tier-ID"_s},
+        {u"KNR"_s, u"KNR"_s}, {u"NAME"_s, u"Name"_s}, {u"NUMMER"_s, u"Nummer"_s},
+        {u"DATUM"_s, u"Datum"_s}, {u"TEXT"_s, u"Text"_s}, {u"ERLEDIGT"_s, u"Erledigt"_s},
+        {u"BEMERKUNG"_s, u"Bemerkung"_s}});
     Designs->OnGetFormClass = [](TInternListeKlasse &klasse) {
         klasse = [](QWidget *owner) { return new TfrmListeErledigteTermine(owner); };
     };

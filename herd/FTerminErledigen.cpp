@@ -1,5 +1,6 @@
 #include "FTerminErledigen.h"
 
+#include "BemerkungsWahl.h"
 #include "DialogHilfen.h"
 
 #include <controls/HVDateEdit.h>
@@ -21,12 +22,6 @@
 namespace {
 constexpr int kHilfeKontext = 13200; // the appointments
 
-QString ersteZeile(const QString &text)
-{
-    const QString t = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const qsizetype umbruch = t.indexOf(u'\n');
-    return umbruch < 0 ? t : t.left(umbruch) + QStringLiteral(" ...");
-}
 } // namespace
 
 struct TfrmTerminErledigen::Private
@@ -134,7 +129,7 @@ void TfrmTerminErledigen::bemerkungenLaden()
             if (d->bemerkungen.Find(bemerkung) >= 0)
                 continue;
             d->bemerkungen.Add(bemerkung);
-            BemerkungWahl->addItem(ersteZeile(bemerkung));
+            BemerkungWahl->addItem(TBemerkungsWahl::anzeige(bemerkung));
         }
     }
     BemerkungWahl->setCurrentIndex(-1);

@@ -16,6 +16,7 @@
 #include <herd/HerdOeffner.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -370,4 +371,75 @@ TEST_F(TermineTest, OeffnerSindEingetragen)
     EXPECT_TRUE(DialogVorhanden(Dialog::ErledigteTermine));
     EXPECT_TRUE(bool(Oeffner().TerminErledigen));
     Oeffner() = alt;
+}
+
+// Pictures of the windows for a look by eye: only when HV_BOVARO_BILDER names a folder (run
+// under xvfb-run with QT_QPA_PLATFORM=xcb).
+TEST_F(TermineTest, Bildschirmfotos)
+{
+    const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDER");
+    if (ordner.isEmpty())
+        GTEST_SKIP() << "HV_BOVARO_BILDER not set";
+    faelligeRegel();
+    exec({u"INSERT INTO T_TERMINE (ID, DATUM, VOR, NACH, TEXT, ERLEDIGEN, BEMERKUNG) VALUES "
+          "(1, '2024-03-20', 7, 0, 'Tierarzt Bestandsbetreuung', 'T', NULL)"_s,
+        u"INSERT INTO T_TERMINE (ID, DATUM, VOR, NACH, TEXT, ERLEDIGEN, ERLEDIGT, BEMERKUNG) "
+        "VALUES (2, '2024-03-01', 3, 2, 'Klauenpflege', 'F', '2024-03-02', 'alle Kühe\ngut')"_s,
+        u"INSERT INTO T_TERMINE_WIEDERHOLEN (TERMIN_ID, INTERVALL, INTERVALL_ART) "
+        "VALUES (2, 3, 'M')"_s,
+        u"INSERT INTO T_TERMINE_EINSTELLUNG (ANKERPUNKT, TERMIN, VOR, NACH, WOCHENTAGE, "
+        "BETRIEBSSTAETTE, TIERKLASSE, TEXT, MEDIKAMENT, ERLEDIGEN) VALUES ('KA', 21, 3, 3, "
+        "'MO;DO', 2, 'KU', 'Nachkontrolle', 'Calcium', 'F')"_s,
+        u"INSERT INTO T_TERMINE_ERLEDIGEN (TERMIN_ID, TERMIN, TIER, ERLEDIGT, TEXT, BEMERKUNG) "
+        "VALUES (5, '2024-03-01', 10, '2024-03-02', 'Rindern prüfen', 'ruhig')"_s,
+        u"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, QUELLE1, FELDER, SORTIERUNG) VALUES "
+        "(50, 'Termine', 'Termine', 840, 'Q1.ERLEDIGEN;Q1.TERMIN;Q1.TAGE;Q1.KNRDISPLAY;"
+        "Q1.NUMMER;Q1.NAME;Q1.TEXT;Q1.MEDIKAMENT;Q1.ANKERPUNKT;Q1.TERMIN_ID;Q1.TIERID', "
+        "'Q1.TERMIN;ASC')"_s,
+        u"UPDATE T_LISTEN_BILDSCHIRM SET SICHTBAR = 'F' WHERE LISTE = 50 AND FELD IN "
+        "('Q1.TERMIN_ID', 'Q1.TIERID')"_s});
+    auto foto = [&ordner](QWidget &w, const QString &name) {
+        w.show();
+        QApplication::processEvents();
+        w.grab().save(ordner + u"/termine-"_s + name + u".png"_s);
+    };
+    auto v = verwaltung([&](QDialog &dialog) {
+        foto(dialog, QString::fromLatin1(dialog.metaObject()->className()));
+    });
+    foto(*v, u"verwaltung-fest"_s);
+    v->FesteTermine->selectRow(1);
+    v->FestBearbeiten();
+    v->Seiten->setCurrentIndex(1);
+    foto(*v, u"verwaltung-tier"_s);
+    v->TierTermine->selectRow(0);
+    v->TierBearbeiten();
+    v->reject();
+
+    TfrmTerminErledigen erledigen;
+    erledigen.Init(QDate(2024, 3, 15), 5, kuh);
+    foto(erledigen, u"erledigen"_s);
+
+    QMdiArea bereich;
+    bereich.resize(900, 300);
+    TfrmListeNormal *liste = ZeigeListeNormal(&bereich, 50, 0, [] {});
+    ASSERT_TRUE(liste);
+    liste->showMaximized();
+    foto(bereich, u"liste"_s);
+
+    TfrmErledigteTermine erledigte;
+    foto(erledigte, u"erledigte-dialog"_s);
+    const int design = rows(u"SELECT ID FROM T_LISTEN WHERE BEDINGUNGEN = 'ERLEDIGTETERMINE'"_s)
+                           .value(0)
+                           .toInt();
+    QMdiArea bereich2;
+    bereich2.resize(900, 300);
+    TfrmListeNormal *fertig = ZeigeListe(
+        &bereich2, design, 0, u"von 01.03.2024 bis 15.03.2024"_s,
+        u"SELECT ID, TIER TIERID, KNR, NAME, NUMMER, DATUM, TEXT, ERLEDIGT, BEMERKUNG FROM "
+        "P_GET_ERLEDIGTE_TERMINE('2024-03-01','2024-03-16','T','T') ORDER BY ERLEDIGT"_s,
+        {}, true, false, [](QWidget *owner) { return new TfrmListeErledigteTermine(owner); }, true,
+        [] {});
+    ASSERT_TRUE(fertig);
+    fertig->showMaximized();
+    foto(bereich2, u"erledigte-liste"_s);
 }

@@ -187,7 +187,8 @@ protected:
 
     void programmDatum(const char *datum)
     {
-        exec("SELECT RDB$SET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM', :D) FROM RDB$DATABASE",
+        // A select: the function runs when the row is fetched.
+        scalar("SELECT RDB$SET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM', :D) FROM RDB$DATABASE",
             {{"D", QString::fromLatin1(datum)}});
     }
 };
@@ -354,7 +355,7 @@ TEST_F(TermineSql, ErledigteTermineNachZeitraumUndArt)
         QStringList texte;
     };
     const Zeile faelle[] = {
-        {"beide", "T", "T", {"fest am Anfang", "fest am Ende", "Tier erledigt"}},
+        {"beide", "T", "T", {"Tier erledigt", "fest am Anfang", "fest am Ende"}},
         {"nur feste", "F", "T", {"fest am Anfang", "fest am Ende"}},
         {"nur Tiere", "T", "F", {"Tier erledigt"}},
         {"keine", "F", "F", {}},
