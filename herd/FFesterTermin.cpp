@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -34,6 +35,7 @@ QSpinBox *zahl(QWidget *parent, int max)
 struct TfrmFesterTermin::Private
 {
     db::Transaction *ta = nullptr;
+    int gespeichert = -1;
     std::unique_ptr<db::DataSet> termin;
     int wiederholenId = -1;
 };
@@ -97,6 +99,11 @@ TfrmFesterTermin::TfrmFesterTermin(QWidget *owner)
 
 TfrmFesterTermin::~TfrmFesterTermin() = default;
 
+int TfrmFesterTermin::GespeicherteId() const
+{
+    return d->gespeichert;
+}
+
 db::DataSet &TfrmFesterTermin::QTermin() const
 {
     return *d->termin;
@@ -135,7 +142,7 @@ void TfrmFesterTermin::Init(db::Transaction &ta, int id)
     if (id <= 0 || q.isEmpty()) {
         q.append();
         q.setValue(QStringLiteral("VOR"), 7);
-        q.setValue(QStringLiteral("NACH"), 0);
+        q.setValue(QStringLiteral("NACH"), db::Value(0));
         q.setValue(QStringLiteral("ERLEDIGEN"), QStringLiteral("F"));
         Datum->setDate(std::nullopt);
         Text->setCurrentText(QString());
@@ -178,8 +185,9 @@ void TfrmFesterTermin::OkClick()
     q.setValue(
         QStringLiteral("BEMERKUNG"), bemerkung.isEmpty() ? db::Value() : db::Value(bemerkung));
     SafePost(q);
+    d->gespeichert = q.field(QStringLiteral("ID")).asInt(-1);
 
-    const int terminId = q.field(QStringLiteral("ID")).asInt(-1);
+    const int terminId = d->gespeichert;
     static const char *const kArten[] = {"T", "W", "M"};
     const QString art = QString::fromLatin1(kArten[qBound(0, IntervallArt->currentIndex(), 2)]);
     const db::Value bis = Bis->date() ? db::Value(*Bis->date()) : db::Value();

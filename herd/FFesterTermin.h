@@ -39,6 +39,8 @@ public:
     THVDateEdit *Bis;
 
     [[nodiscard]] db::DataSet &QTermin() const;
+    // The id of the row stored by "Ok" (-1 before).
+    [[nodiscard]] int GespeicherteId() const;
     // "Ok": posts the appointment, then writes, changes or removes its repetition.
     void OkClick();
 

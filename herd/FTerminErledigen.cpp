@@ -109,7 +109,7 @@ void TfrmTerminErledigen::Init(const QDate &termin, int terminId, int tier)
     }
     d->text = text.trimmed();
     TerminLabel->setText(termin == ProgrammDatum()
-            ? QStringLiteral("Heute: ") + d->text
+            ? QString(QStringLiteral("Heute: ") + d->text)
             : termin.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(": ") + d->text);
 }
 

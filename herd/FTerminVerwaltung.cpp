@@ -222,7 +222,7 @@ void TfrmTerminVerwaltung::FestHinzufuegen()
     TfrmFesterTermin dialog(this);
     dialog.Init(*d->ta, -1);
     if (DialogZeigen(dialog) == QDialog::Accepted)
-        FesteLaden(dialog.QTermin().field(QStringLiteral("ID")).asInt(-1));
+        FesteLaden(dialog.GespeicherteId());
 }
 
 void TfrmTerminVerwaltung::FestBearbeiten()
@@ -241,7 +241,7 @@ void TfrmTerminVerwaltung::TierHinzufuegen()
     TfrmTierTermin dialog(this);
     dialog.Init(*d->ta, -1);
     if (DialogZeigen(dialog) == QDialog::Accepted)
-        TierLaden(dialog.QRegel().field(QStringLiteral("ID")).asInt(-1));
+        TierLaden(dialog.GespeicherteId());
 }
 
 void TfrmTerminVerwaltung::TierBearbeiten()

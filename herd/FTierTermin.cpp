@@ -65,6 +65,7 @@ db::Value textOderNull(const QString &text)
 
 struct TfrmTierTermin::Private
 {
+    int gespeichert = -1;
     std::unique_ptr<db::DataSet> regel;
 };
 
@@ -124,6 +125,11 @@ TfrmTierTermin::TfrmTierTermin(QWidget *owner)
 
 TfrmTierTermin::~TfrmTierTermin() = default;
 
+int TfrmTierTermin::GespeicherteId() const
+{
+    return d->gespeichert;
+}
+
 db::DataSet &TfrmTierTermin::QRegel() const
 {
     return *d->regel;
@@ -167,9 +173,9 @@ void TfrmTierTermin::Init(db::Transaction &ta, int id)
     if (id <= 0 || q.isEmpty()) {
         q.append();
         q.setValue(QStringLiteral("ANKERPUNKT"), QStringLiteral("GE"));
-        q.setValue(QStringLiteral("TERMIN"), 0);
+        q.setValue(QStringLiteral("TERMIN"), db::Value(0));
         q.setValue(QStringLiteral("VOR"), 7);
-        q.setValue(QStringLiteral("NACH"), 0);
+        q.setValue(QStringLiteral("NACH"), db::Value(0));
         q.setValue(QStringLiteral("TIERKLASSE"), QStringLiteral("AL"));
         q.setValue(QStringLiteral("TEXT"), QStringLiteral("Text"));
         q.setValue(QStringLiteral("ERLEDIGEN"), QStringLiteral("F"));
@@ -226,6 +232,7 @@ void TfrmTierTermin::OkClick()
     q.setValue(QStringLiteral("ERLEDIGEN"),
         Erledigen->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
     SafePost(q);
+    d->gespeichert = q.field(QStringLiteral("ID")).asInt(-1);
     q.close();
     accept();
 }

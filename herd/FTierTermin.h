@@ -39,6 +39,8 @@ public:
     QCheckBox *Erledigen;
 
     [[nodiscard]] db::DataSet &QRegel() const;
+    // The id of the row stored by "Ok" (-1 before).
+    [[nodiscard]] int GespeicherteId() const;
     // The codes of the ticked weekday boxes joined by ";" in weekday order; none ticked gives
     // the empty text (every day).
     [[nodiscard]] QString WochentageText() const;
