@@ -220,7 +220,9 @@ SET TERM ; ^
 -=#=-
 -- P_GET_TERMINE: the appointment list of the program date (P_GET_PROGRAMMDATUM), fixed
 -- appointments (ART 'F', no animal) and per-animal ones (ART 'T'); TAGE counts from the
--- program date to the appointment. A list design reads it as a data source.
+-- program date to the appointment; ERLEDIGEN is 'T' for one to confirm and empty otherwise (the
+-- list grid shows a check box for 'T' and other values as text). A list design reads it as a
+-- data source.
 TEST: PROCEDURE(P_GET_TERMINE)
 SET TERM ^ ;
 CREATE PROCEDURE P_GET_TERMINE
@@ -249,6 +251,7 @@ BEGIN
         INTO :TERMIN_ID, :TERMIN, :ERLEDIGEN, :TEXT
     DO BEGIN
         TAGE = TERMIN - HEUTE;
+        ERLEDIGEN = NULLIF(ERLEDIGEN, 'F');
         SUSPEND;
     END
     ART = 'T';
@@ -263,6 +266,7 @@ BEGIN
             :TIERID, :KNRDISPLAY, :NUMMER, :NAME
     DO BEGIN
         TAGE = TERMIN - HEUTE;
+        ERLEDIGEN = NULLIF(ERLEDIGEN, 'F');
         SUSPEND;
     END
 END^
