@@ -262,7 +262,7 @@ TEST_F(FHauptDaten, UserListsComeFromTheDatabaseOnceEach)
         u"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, MENUE, SYMBOL, MENUE_REIHUNG, SYMBOL_REIHUNG) "
         "VALUES (5, 'Abkalbungen', 'T', 7, 3, 1)"_s,
         u"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, MENUE, SYMBOL) "
-        "VALUES (-2, 'Eingebaut', 'T', 1)"_s});
+        "VALUES (-9002, 'Eingebaut', 'T', 1)"_s});
     QList<int> geoeffnet;
     Oeffner().ZeigeListeNormal
         = [&geoeffnet](QWidget *, int liste, int, const AnzahlChanged &) { geoeffnet << liste; };
