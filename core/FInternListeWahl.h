@@ -101,6 +101,9 @@ public:
         int listeId, const QString &feld, const QString &titel, int breite);
     void InsertListeAddFeldDruck(
         int listeId, const QString &feld, const QString &titel, int lpos, int breite);
+    // Both column events at once: a new design gets these fields (name, title), 50 wide, in
+    // this order, on screen and on paper.
+    void SetStandardFelder(const QList<std::pair<QString, QString>> &felder);
 
     // The buttons' actions.
     void Anzeigen();

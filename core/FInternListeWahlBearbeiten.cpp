@@ -223,3 +223,15 @@ void TframeInternListeWahl::AlsStandard()
         ids.append(QString::number(id));
     StandardDesigns = ids.join(u';');
 }
+
+void TframeInternListeWahl::SetStandardFelder(const QList<std::pair<QString, QString>> &felder)
+{
+    OnInsertFelderBildschirm = [this, felder](int listeId) {
+        for (const auto &[feld, titel] : felder)
+            InsertListeAddFeldBildschirm(listeId, feld, titel, 50);
+    };
+    OnInsertFelderDruck = [this, felder](int listeId) {
+        for (const auto &[feld, titel] : felder)
+            InsertListeAddFeldDruck(listeId, feld, titel, 0, 50);
+    };
+}

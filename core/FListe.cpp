@@ -6,15 +6,18 @@
 
 #include <common/HVDebug.h>
 #include <controls/Meldungen.h>
+#include <controls/ProgrammDatum.h>
 #include <controls/SilentAbort.h>
 
 #include <controls/Sanduhr.h>
 #include <db/DataSet.h>
+#include <db/Query.h>
 #include <db/Transaction.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -143,6 +146,13 @@ void TfrmListe::DatenOeffnen()
 {
     if (d->daten.isOpen())
         d->daten.close();
+    // Lists the database computes for "today" (the due appointments) count from the program
+    // date, not the server's.
+    db::Query heute(d->ta,
+        QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM', :HEUTE) "
+                       "FROM RDB$DATABASE"));
+    heute.setParam(QStringLiteral("HEUTE"), ProgrammDatum().toString(Qt::ISODate));
+    static_cast<void>(heute.scalar()); // the function runs when the row is fetched
     d->daten.open();
 }
 

@@ -88,7 +88,7 @@ struct TOeffner
     // The new-farm-site dialog: true and the date and site when confirmed.
     std::function<bool(QWidget *owner, QDate &datum, int &betriebsstaette)>
         WaehleNeueBetriebsstaette;
-    // The appointment-done dialog: Init(terminId, tier, termin), modal; true when the
+    // The appointment-done dialog: Init(termin, terminId, tier), modal; true when the
     // appointment was marked done.
     std::function<bool(QWidget *owner, int terminId, int tier, const QDate &termin)>
         TerminErledigen;

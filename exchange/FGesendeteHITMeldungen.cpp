@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kHilfe = 11100;
@@ -95,19 +97,10 @@ TfrmGesendeteHITMeldungen::TfrmGesendeteHITMeldungen(QWidget *owner)
     Designs->Query = m_daten.get();
     Designs->Felder
         = QStringLiteral("ID;GESENDET;MELDUNG;TIER;BETRIEB;SCHWERE;ERGEBNIS;WERTE;TIERID");
-    static const std::pair<const char *, const char *> kFelder[] = {{"GESENDET", "Gesendet"},
-        {"MELDUNG", "Meldung"}, {"TIER", "Tier"}, {"BETRIEB", "Betrieb"}, {"SCHWERE", "Schwere"},
-        {"ERGEBNIS", "Ergebnis"}, {"WERTE", "Werte"}, {"TIERID", "Tier-ID"}, {"ID", "ID"}};
-    Designs->OnInsertFelderBildschirm = [this](int listeId) {
-        for (const auto &[feld, titel] : kFelder)
-            Designs->InsertListeAddFeldBildschirm(
-                listeId, QString::fromLatin1(feld), QString::fromUtf8(titel), 50);
-    };
-    Designs->OnInsertFelderDruck = [this](int listeId) {
-        for (const auto &[feld, titel] : kFelder)
-            Designs->InsertListeAddFeldDruck(
-                listeId, QString::fromLatin1(feld), QString::fromUtf8(titel), 0, 50);
-    };
+    Designs->SetStandardFelder({{u"GESENDET"_s, u"Gesendet"_s}, {u"MELDUNG"_s, u"Meldung"_s},
+        {u"TIER"_s, u"Tier"_s}, {u"BETRIEB"_s, u"Betrieb"_s}, {u"SCHWERE"_s, u"Schwere"_s},
+        {u"ERGEBNIS"_s, u"Ergebnis"_s}, {u"WERTE"_s, u"Werte"_s}, {u"TIERID"_s, u"Tier-ID"_s},
+        {u"ID"_s, u"ID"_s}});
     Designs->OnGetFormClass = [](TInternListeKlasse &klasse) {
         klasse = [](QWidget *owner) { return new TfrmListeGesendeteHITMeldungen(owner); };
     };

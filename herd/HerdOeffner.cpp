@@ -9,4 +9,5 @@ void RegistriereHerdOeffner()
     RegistriereGruppenbehandlungOeffner();
     RegistriereBullenOeffner();
     RegistriereKraftfutterlisteOeffner();
+    RegistriereTermineOeffner();
 }

@@ -13,3 +13,5 @@ void RegistriereGruppenbehandlungOeffner();
 void RegistriereBullenOeffner();
 // The concentrate-feed list.
 void RegistriereKraftfutterlisteOeffner();
+// Appointments.
+void RegistriereTermineOeffner();

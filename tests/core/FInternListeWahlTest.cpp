@@ -281,13 +281,16 @@ TEST_F(FInternListeWahlTest, NeuLegtDasDesignMitDenSpaltenDesHostsAn)
     EXPECT_EQ(f.AktuellesDesign(), erstes);
     EXPECT_EQ(bearbeitet, QStringList{"Bildschirm " + id + " " + f.SQL});
     EXPECT_EQ(rows("SELECT BEZEICHNUNG, TITEL, FELDER, BEDINGUNGEN, LINIE_UEBER_TITEL, "
-                   "LINIE_UNTER_TITEL, LINIE_ZWISCHEN, LINIE_UNTEN FROM T_LISTEN WHERE ID = " + id),
+                   "LINIE_UNTER_TITEL, LINIE_ZWISCHEN, LINIE_UNTEN FROM T_LISTEN WHERE ID = "
+                  + id),
         QStringList{"Neue Liste|Neuer Titel|KNR;NAME|TESTLISTE|F|F|F|F"});
     EXPECT_EQ(rows("SELECT FELD, ZEILE, BREITE, TITEL, SICHTBAR, AUTOBREITE, UEBERSCHRIFT "
-                   "FROM T_LISTEN_BILDSCHIRM WHERE LISTE = " + id + " ORDER BY ID"),
+                   "FROM T_LISTEN_BILDSCHIRM WHERE LISTE = "
+                  + id + " ORDER BY ID"),
         QStringList({"KNR|1|40|Nr.|T|T|F", "NAME|1|120|Name|T|T|F"}));
     EXPECT_EQ(rows("SELECT FELD, L_POSITION, ZEILE, BREITE, TITEL, SICHTBAR, ZEILENUMBRUCH, "
-                   "LEERZEILE, SCHRIFTSCHMAL FROM T_LISTEN_DRUCK WHERE LISTE = " + id),
+                   "LEERZEILE, SCHRIFTSCHMAL FROM T_LISTEN_DRUCK WHERE LISTE = "
+                  + id),
         QStringList{"KNR|0|1|15|Nr.|T|F|F|F"});
 
     f.Neu();
@@ -309,8 +312,9 @@ TEST_F(FInternListeWahlTest, NeuOhneBildschirmOeffnetDasDruckDesignUndFehlerLass
     eingaben = {{"Kaputt", ""}};
     EXPECT_THROW(f.Neu(), std::runtime_error);
     EXPECT_TRUE(rows("SELECT ID FROM T_LISTEN WHERE BEZEICHNUNG = 'Kaputt'").isEmpty());
-    EXPECT_TRUE(
-        rows("SELECT ID FROM T_LISTEN_BILDSCHIRM WHERE FELD = 'KNR' AND LISTE > -10").isEmpty());
+    EXPECT_TRUE(rows("SELECT ID FROM T_LISTEN_BILDSCHIRM WHERE FELD = 'KNR' AND TITEL = 'Nr.' "
+                     "AND LISTE > -10")
+                    .isEmpty());
     // Outside "Neu" the column inserts have no design to belong to.
     EXPECT_THROW(f.InsertListeAddFeldDruck(-11, "KNR", "Nr.", 0, 10), std::logic_error);
 

@@ -181,7 +181,13 @@ TEST(DatabaseCreator, ProgramCreatesDatabaseThatIsqlReads)
                 QString::fromUtf8("Kühe trockenstellen"), QString::fromUtf8("Erwartete Kalbungen"),
                 QString::fromUtf8("Rinder zum Besamen"),
                 QString::fromUtf8("Trächtigkeitsuntersuchung fällig"),
-                QString::fromUtf8("Kalbungen")}));
+                QString::fromUtf8("Kalbungen"), QString::fromUtf8("Termine")}));
+        // The appointment list is chosen as the one the main window and the start show.
+        EXPECT_EQ(scalarText(database,
+                      QStringLiteral("SELECT L.BEZEICHNUNG FROM T_EINSTELLUNGEN E JOIN T_LISTEN L "
+                                     "ON L.ID = CAST(E.WERT AS INTEGER) "
+                                     "WHERE E.NAME = 'Termin-Liste'")),
+            u"Termine");
         for (QString sql : std::as_const(sqls)) {
             SCOPED_TRACE(sql.toStdString());
             sql.replace(QRegularExpression(QStringLiteral("#[^#]*#")), QStringLiteral("1=1"));

@@ -14,20 +14,6 @@ namespace {
 class KalbungBesamungSql : public TierSqlFixture
 {
 protected:
-    QStringList zeilen(const char *sql, std::initializer_list<Param> params = {})
-    {
-        db::Query query(ta(), QString::fromUtf8(sql));
-        bind(query, params);
-        query.execute();
-        QStringList result;
-        while (query.next()) {
-            QStringList felder;
-            for (int i = 0; i < query.columnCount(); ++i)
-                felder << query.field(i).asString().trimmed();
-            result << felder.join(u'|');
-        }
-        return result;
-    }
     int kalbungId(int tierId, int nr)
     {
         return zahl(

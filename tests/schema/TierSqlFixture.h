@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <memory>
@@ -61,6 +62,22 @@ protected:
     int zahl(const char *sql, std::initializer_list<Param> params = {})
     {
         return db::Field(QString(), scalar(sql, params)).asInt(-1);
+    }
+
+    // The rows of a select: fields trimmed and joined by "|".
+    QStringList zeilen(const char *sql, std::initializer_list<Param> params = {})
+    {
+        db::Query query(ta(), QString::fromUtf8(sql));
+        bind(query, params);
+        query.execute();
+        QStringList result;
+        while (query.next()) {
+            QStringList felder;
+            for (int i = 0; i < query.columnCount(); ++i)
+                felder << query.field(i).asString().trimmed();
+            result << felder.join(u'|');
+        }
+        return result;
     }
 
     static void bind(db::Query &query, std::initializer_list<Param> params)

@@ -57,6 +57,9 @@ QString makeTemplate(const QDir &cache, const QString &prefix, const QString &fi
         db::Transaction transaction(database);
         db::Query(transaction, QStringLiteral("DELETE FROM T_RASSEN")).execute();
         db::Query(transaction, QStringLiteral("DELETE FROM T_LISTEN WHERE ID > 0")).execute();
+        db::Query(transaction,
+            QStringLiteral("DELETE FROM T_EINSTELLUNGEN WHERE NAME = 'Termin-Liste'"))
+            .execute();
         transaction.commit();
     }
     if (!QFile::rename(work, file))

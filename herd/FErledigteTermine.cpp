@@ -1,0 +1,247 @@
+#include "FErledigteTermine.h"
+
+#include "DialogHilfen.h"
+
+#include <controls/HVDateEdit.h>
+#include <controls/Meldungen.h>
+#include <core/Datenmodul.h>
+#include <core/FInternListeWahl.h>
+#include <core/Grundeinstellungen.h>
+#include <core/Hilfe.h>
+#include <db/DataSet.h>
+#include <db/Query.h>
+#include <db/Transaction.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kHilfe = 11110;
+
+std::optional<QDate> gespeichert(TSettingsValue setting)
+{
+    const QDate datum = Einstellungen->GetValueDate(setting);
+    return datum.isValid() ? std::optional<QDate>(datum) : std::nullopt;
+}
+
+// A date for the procedure's text argument: ISO (the procedure casts it), empty for none.
+QString argument(const QDate &datum)
+{
+    return datum.isValid() ? datum.toString(Qt::ISODate) : QString();
+}
+
+QString anzeige(const QDate &datum)
+{
+    return datum.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+} // namespace
+
+TfrmErledigteTermine::TfrmErledigteTermine(QWidget *owner)
+    : QDialog(owner)
+    , von(new THVDateEdit(this))
+    , bis(new THVDateEdit(this))
+    , Tierbezogene(new QCheckBox(QStringLiteral("Tierbezogene"), this))
+    , Feste(new QCheckBox(QStringLiteral("Feste"), this))
+    , Designs(new TframeInternListeWahl(this))
+    , m_ta(std::make_unique<db::Transaction>(DM->Datenbank(),
+          db::TransactionOptions{.isolation = db::Isolation::ReadCommitted, .readOnly = true},
+          QStringLiteral("TAErledigteTermine")))
+    , m_daten(std::make_unique<db::DataSet>(*m_ta))
+{
+    setObjectName(QStringLiteral("frmErledigteTermine"));
+    setWindowTitle(QStringLiteral("Erledigte Termine"));
+    SetzeHilfeKontext(this, kHilfe);
+    von->setDate(gespeichert(sErledigteTermineVon));
+    bis->setDate(gespeichert(sErledigteTermineBis));
+    Tierbezogene->setChecked(Einstellungen->GetValueBool(sErledigteTermineTierbezogene));
+    Feste->setChecked(Einstellungen->GetValueBool(sErledigteTermineFeste));
+
+    auto *zeitraumZeile = new QHBoxLayout;
+    zeitraumZeile->addWidget(new QLabel(QStringLiteral("von"), this));
+    zeitraumZeile->addWidget(von);
+    zeitraumZeile->addWidget(new QLabel(QStringLiteral("bis"), this));
+    zeitraumZeile->addWidget(bis);
+    zeitraumZeile->addStretch();
+    auto *gruppe = new QGroupBox(QStringLiteral("Termine"), this);
+    auto *arten = new QHBoxLayout(gruppe);
+    arten->addWidget(Tierbezogene);
+    arten->addWidget(Feste);
+    arten->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(zeitraumZeile);
+    layout->addWidget(gruppe);
+    layout->addWidget(Designs, 1);
+
+    Designs->Betriebsstaette = -1;
+    Designs->IsTierListe = true;
+    Designs->StandardDesigns = Einstellungen->GetValueString(sErledigteTermineStandardDesigns);
+    Designs->InternArt = QStringLiteral("ERLEDIGTETERMINE");
+    Designs->Query = m_daten.get();
+    Designs->Felder = QStringLiteral("ID;TIERID;KNR;NAME;NUMMER;DATUM;ERLEDIGT;TEXT;BEMERKUNG");
+    Designs->SetStandardFelder({{u"ID"_s, u"ID"_s}, {u"TIERID"_s, u"Tier-ID"_s},
+        {u"KNR"_s, u"KNR"_s}, {u"NAME"_s, u"Name"_s}, {u"NUMMER"_s, u"Nummer"_s},
+        {u"DATUM"_s, u"Datum"_s}, {u"TEXT"_s, u"Text"_s}, {u"ERLEDIGT"_s, u"Erledigt"_s},
+        {u"BEMERKUNG"_s, u"Bemerkung"_s}});
+    Designs->OnGetFormClass = [](TInternListeKlasse &klasse) {
+        klasse = [](QWidget *owner) { return new TfrmListeErledigteTermine(owner); };
+    };
+    Designs->OnClose = [this] { close(); };
+    Designs->OnShowHelp = [] { ZeigeHilfe(kHilfe); };
+    Designs->OnUpdateData = [this] { UpdateData(); };
+    Designs->Init(true);
+    resize(560, 500);
+}
+
+TfrmErledigteTermine::~TfrmErledigteTermine() = default;
+
+std::pair<QDate, QDate> TfrmErledigteTermine::zeitraum() const
+{
+    QDate a = von->date().value_or(QDate());
+    QDate b = bis->date().value_or(QDate());
+    if (a.isValid() && b.isValid() && a > b)
+        std::swap(a, b);
+    return {a, b};
+}
+
+void TfrmErledigteTermine::ParameterSpeichern()
+{
+    const auto [a, b] = zeitraum();
+    Einstellungen->SetValueDate(sErledigteTermineVon, a);
+    Einstellungen->SetValueDate(sErledigteTermineBis, b);
+    Einstellungen->SetValueBool(sErledigteTermineTierbezogene, Tierbezogene->isChecked());
+    Einstellungen->SetValueBool(sErledigteTermineFeste, Feste->isChecked());
+    Einstellungen->SetValueString(sErledigteTermineStandardDesigns, Designs->StandardDesigns);
+}
+
+void TfrmErledigteTermine::UpdateData()
+{
+    ParameterSpeichern();
+    const auto [a, b] = zeitraum();
+    // The end is inclusive: the procedure gets the day after it. The arguments are made from
+    // date values and the two boxes only.
+    const QString datum
+        = QStringLiteral("'%1','%2'").arg(argument(a), argument(b.isValid() ? b.addDays(1) : b));
+    auto flag = [](const QCheckBox *box) {
+        return box->isChecked() ? QStringLiteral("'T'") : QStringLiteral("'F'");
+    };
+    const QString ordnung
+        = QStringLiteral(" ORDER BY ERLEDIGT NULLS LAST, NUMMER NULLS LAST, TEXT NULLS LAST");
+    Designs->SQL = QStringLiteral("SELECT ID, TIER TIERID, KNR, NAME, NUMMER, DATUM, TEXT, "
+                                  "ERLEDIGT, BEMERKUNG FROM P_GET_ERLEDIGTE_TERMINE(%1,%2,%3)")
+                       .arg(datum, flag(Tierbezogene), flag(Feste))
+        + ordnung;
+    Designs->SQL_SW = QStringLiteral("SELECT TIER ID, NAME, NUMMER FROM "
+                                     "P_GET_ERLEDIGTE_TERMINE(%1,%2,'F')")
+                          .arg(datum, flag(Tierbezogene))
+        + ordnung;
+    Designs->TitelExt = QStringLiteral("von ") + anzeige(a) + QStringLiteral(" bis ") + anzeige(b);
+    if (m_ta->isActive())
+        m_ta->commit();
+    m_daten->close();
+    m_daten->setSql(db::DataSetSql{.select = Designs->SQL});
+    m_daten->open();
+}
+
+void TfrmErledigteTermine::done(int result)
+{
+    Sicher([this] {
+        if (m_ta->isActive())
+            m_ta->commit();
+        ParameterSpeichern();
+        Designs->Finish();
+    });
+    QDialog::done(result);
+}
+
+TfrmListeErledigteTermine::TfrmListeErledigteTermine(QWidget *parent)
+    : TfrmListeNormal(parent)
+{
+    setObjectName(QStringLiteral("frmListeErledigteTermine"));
+    SetzeHilfeKontext(this, kHilfe);
+    QAction *einer
+        = NeueAktion(QStringLiteral("actEintragLoeschen"), QStringLiteral("Eintrag löschen"));
+    QAction *alle
+        = NeueAktion(QStringLiteral("actAlleLoeschen"), QStringLiteral("Alle Einträge löschen"));
+    ListePopup()->addSeparator();
+    ListePopup()->addAction(einer);
+    ListePopup()->addAction(alle);
+    connect(einer, &QAction::triggered, this, [this] { Sicher([this] { EintragLoeschen(); }); });
+    connect(alle, &QAction::triggered, this, [this] { Sicher([this] { AlleLoeschen(); }); });
+}
+
+void TfrmListeErledigteTermine::UpdateAktionen()
+{
+    TfrmListeNormal::UpdateAktionen();
+    const bool zeilen = QDaten().isOpen() && !QDaten().isEmpty();
+    Aktion(QStringLiteral("actEintragLoeschen"))->setEnabled(zeilen);
+    Aktion(QStringLiteral("actAlleLoeschen"))->setEnabled(zeilen);
+}
+
+TfrmListeErledigteTermine::Eintrag TfrmListeErledigteTermine::eintrag(int row) const
+{
+    const db::DataSet &daten = QDaten();
+    const int id = daten.fieldIndex(QStringLiteral("ID"));
+    const int tier = daten.fieldIndex(QStringLiteral("TIERID"));
+    return {db::Field(QString(), daten.value(row, id)).asInt(-1),
+        tier < 0 || db::Field(QString(), daten.value(row, tier)).isNull()};
+}
+
+void TfrmListeErledigteTermine::loesche(const QList<Eintrag> &eintraege)
+{
+    setEnabled(false);
+    const auto wieder = qScopeGuard([this] { setEnabled(true); });
+    // All or nothing: one transaction for the whole walk.
+    db::Transaction ta(DM->Datenbank(), {}, QStringLiteral("TAErledigteLoeschen"));
+    db::Query feste(ta, QStringLiteral("DELETE FROM T_TERMINE WHERE ID = :ID"));
+    db::Query tiere(ta, QStringLiteral("DELETE FROM T_TERMINE_ERLEDIGEN WHERE ID = :ID"));
+    for (const bool fest : {true, false}) {
+        for (const Eintrag &e : eintraege) {
+            if (e.fest != fest)
+                continue;
+            db::Query &q = fest ? feste : tiere;
+            q.setParam(QStringLiteral("ID"), e.id);
+            q.execute();
+        }
+    }
+    ta.commit();
+    UpdateListe();
+}
+
+void TfrmListeErledigteTermine::EintragLoeschen()
+{
+    if (!QDaten().isOpen() || QDaten().isEmpty() || QDaten().currentRow() < 0)
+        return;
+    const Eintrag e = eintrag(QDaten().currentRow());
+    // A fixed appointment is removed as a whole, also from the administration: ask first.
+    if (e.fest
+        && ZeigeFrage(QStringLiteral("Dies ist ein fester Termin: er wird ganz gelöscht, auch "
+                                     "aus der Termin Verwaltung.\nWollen Sie ihn wirklich "
+                                     "löschen?"),
+               1)
+            != ModalResult::Yes)
+        return;
+    loesche({e});
+}
+
+void TfrmListeErledigteTermine::AlleLoeschen()
+{
+    if (!QDaten().isOpen() || QDaten().isEmpty())
+        return;
+    if (ZeigeFrage(QStringLiteral("Sollen wirklich alle Einträge gelöscht werden?"), 1)
+        != ModalResult::Yes)
+        return;
+    QList<Eintrag> eintraege;
+    for (int r = 0; r < QDaten().rowCount(); ++r)
+        eintraege << eintrag(r);
+    loesche(eintraege);
+}
