@@ -195,6 +195,10 @@ QStringList MailAdressen(const QString &liste)
         teil = teil.trimmed();
         if (teil.isEmpty())
             continue;
+        for (const QChar c : teil)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                throw fehler(QStringLiteral("Die e-Mail-Adressen dürfen keine Steuerzeichen oder "
+                                            "Zeilenumbrüche enthalten."));
         const qsizetype auf = teil.lastIndexOf(u'<');
         if (auf >= 0 && teil.endsWith(u'>'))
             teil = teil.mid(auf + 1, teil.size() - auf - 2).trimmed();

@@ -127,7 +127,7 @@ TEST_F(BesamungsmeldungSenden, AbgelehnteAnmeldungUndAbgebrocheneVerbindungMelde
         ASSERT_EQ(boxen.shown().size(), 1);
         EXPECT_EQ(boxen.shown().first().type, MsgDlgType::Error);
         EXPECT_TRUE(boxen.texts().first().startsWith(
-            u"Die e-Mail wurde nicht erfolgreich versandt.\rEin Fehler ist aufgetreten.\r\r"_s));
+            u"Die e-Mail wurde nicht erfolgreich versandt.\nEin Fehler ist aufgetreten.\n\n"_s));
         EXPECT_TRUE(boxen.texts().first().contains(f.grund)) << boxen.texts().first().toStdString();
         EXPECT_TRUE(sink.mails().isEmpty());
         EXPECT_EQ(log.last(), u"Fertig"_s);

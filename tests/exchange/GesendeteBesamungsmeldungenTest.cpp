@@ -192,8 +192,8 @@ TEST_F(GesendeteBesamungsmeldungen, ErneutSendenStelltEineNeueMeldungAn)
         ScriptedResponder boxen;
         fenster.MeldungErneutSenden();
         EXPECT_EQ(boxen.texts(),
-            QStringList{u"Diese Meldung kann nicht erneut gesendet werden,\rda die dazugehörige "
-                        "Besamung nicht mehr vorhanden ist.\rGeben Sie statt dessen eine manuelle "
+            QStringList{u"Diese Meldung kann nicht erneut gesendet werden,\nda die dazugehörige "
+                        "Besamung nicht mehr vorhanden ist.\nGeben Sie statt dessen eine manuelle "
                         "Meldung ein."_s});
     }
     EXPECT_TRUE(rows(u"SELECT ID FROM T_BESAMUNGSMELDUNG WHERE GESENDET IS NULL"_s).isEmpty());
