@@ -6,4 +6,5 @@ void RegistriereExchangeOeffner()
     RegistriereHITOeffner();
     RegistriereMLPImportOeffner();
     RegistriereBesGesendetOeffner();
+    RegistriereBesamungsmeldungOeffner();
 }

@@ -8,3 +8,4 @@ void RegistriereMobilOeffner();
 void RegistriereHITOeffner();
 void RegistriereMLPImportOeffner();
 void RegistriereBesGesendetOeffner();
+void RegistriereBesamungsmeldungOeffner();
