@@ -1,5 +1,7 @@
 #include "FGesendeteBesamungsmeldungen.h"
 
+#include "GesendeteListe.h"
+
 #include <common/Besamungsstation.h>
 #include <controls/HVDateEdit.h>
 #include <controls/Meldungen.h>
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr int kHilfe = 11120;
+const QString kLoeschen = QStringLiteral("DELETE FROM T_BESAMUNGSMELDUNG\nWHERE ID = :ID");
 
 QString latin1(std::string_view text)
 {
@@ -223,38 +226,14 @@ void TfrmListeGesendeteBesamungsmeldungen::UpdateAktionen()
         Aktion(QString::fromLatin1(name))->setEnabled(zeilen);
 }
 
-void TfrmListeGesendeteBesamungsmeldungen::loesche(const QList<int> &ids)
-{
-    db::Transaction ta(DM->Datenbank(), {}, QStringLiteral("TABesGesendetLoeschen"));
-    db::Query q(ta, QStringLiteral("DELETE FROM T_BESAMUNGSMELDUNG\nWHERE ID = :ID"));
-    for (int id : ids) {
-        q.setParam(QStringLiteral("ID"), id);
-        q.execute();
-    }
-    ta.commit();
-    UpdateListe();
-}
-
 void TfrmListeGesendeteBesamungsmeldungen::EintragLoeschen()
 {
-    if (!QDaten().isOpen() || QDaten().isEmpty() || QDaten().currentRow() < 0)
-        return;
-    loesche({QDaten().field(QStringLiteral("ID")).asInt(-1)});
+    LoescheFokussiertenEintrag(*this, kLoeschen);
 }
 
 void TfrmListeGesendeteBesamungsmeldungen::AlleEintraegeLoeschen()
 {
-    if (!QDaten().isOpen() || QDaten().isEmpty())
-        return;
-    if (ZeigeFrage(QStringLiteral("Sollen wirklich alle Einträge gelöscht werden?"), 1)
-        != ModalResult::Yes)
-        return;
-    // The entries of the loaded list only: its period and station.
-    QList<int> ids;
-    const int spalte = QDaten().fieldIndex(QStringLiteral("ID"));
-    for (int r = 0; r < QDaten().rowCount(); ++r)
-        ids << db::Field(QString(), QDaten().value(r, spalte)).asInt(-1);
-    loesche(ids);
+    LoescheAlleEintraege(*this, kLoeschen);
 }
 
 void TfrmListeGesendeteBesamungsmeldungen::MeldungErneutSenden()

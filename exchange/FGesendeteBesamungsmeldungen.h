@@ -53,7 +53,4 @@ public:
     void EintragLoeschen();
     void AlleEintraegeLoeschen();
     void MeldungErneutSenden();
-
-private:
-    void loesche(const QList<int> &ids);
 };

@@ -18,6 +18,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// With HV_BOVARO_BILDSCHIRMFOTO set, a picture of the window into that folder.
+void foto(QWidget &fenster, const QString &name)
+{
+    const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
+    if (!ordner.isEmpty())
+        fenster.grab().save(QDir(ordner).filePath(name + u".png"_s));
+}
+
 class BesamungsmeldungSenden : public HITFixture
 {
 protected:
@@ -66,6 +74,7 @@ protected:
     {
         if (!d.Schliessen->isEnabled())
             return false;
+        foto(d, u"BesamungsmeldungSenden-"_s + QString::number(d.Log().Protokoll().size()));
         d.Schliessen->click();
         return true;
     }

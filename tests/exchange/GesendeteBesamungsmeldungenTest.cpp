@@ -11,10 +11,21 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// With HV_BOVARO_BILDSCHIRMFOTO set, a picture of the window into that folder.
+void foto(QWidget &fenster, const QString &name)
+{
+    const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
+    if (ordner.isEmpty())
+        return;
+    fenster.show();
+    fenster.grab().save(QDir(ordner).filePath(name + u".png"_s));
+}
 
 class GesendeteBesamungsmeldungen : public HITFixture
 {
@@ -131,6 +142,8 @@ TEST_F(GesendeteBesamungsmeldungen, LoeschenBetrifftNurDieGeladeneListe)
     TfrmListeGesendeteBesamungsmeldungen fenster;
     oeffne(fenster, dialog);
     ASSERT_EQ(fenster.QDaten().rowCount(), 2);
+    foto(dialog, u"GesendeteBesamungsmeldungen"_s);
+    foto(fenster, u"ListeGesendeteBesamungsmeldungen"_s);
     fenster.UpdateAktionen();
     EXPECT_TRUE(fenster.Aktion(u"actMeldungErneutSenden"_s)->isEnabled());
 
