@@ -131,6 +131,7 @@ void TfrmBesamungsmeldungSenden::laufEnde()
 {
     if (m_threadTerminated)
         return;
+    m_thread->wait(); // finished is sent just before the thread's very end
     m_erfolg = m_thread->Successfully();
     if (Einstellungen && Einstellungen->GetValueBool(sDFUAutoTrennen))
         m_verbindung->Trennen();

@@ -239,7 +239,7 @@ void TMailSend::AddAttachment(const QString &filename, const QString &displaynam
 
 QString TMailSend::Fehler() const
 {
-    return isRunning() ? QString() : m_fehler;
+    return m_fehler;
 }
 
 QByteArray TMailSend::DatumKopf(const QDateTime &zeit)

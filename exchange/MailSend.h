@@ -72,7 +72,7 @@ public:
 
     // True when the server took the mail; false before and after a failed run.
     [[nodiscard]] bool Successfully() const { return m_erfolg.load(); }
-    // The German text of the error that ended a failed run.
+    // The German text of the error that ended a failed run (read it after the run).
     [[nodiscard]] QString Fehler() const;
     // Asks a running transfer to stop; the run then ends as failed.
     void Terminate() { m_abbruch.store(true); }
