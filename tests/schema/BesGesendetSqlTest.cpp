@@ -141,7 +141,7 @@ TEST_F(BesGesendetSql, ADeletedInseminationIsShownWithTheReportedValues)
         u"BESAMUNGSSCHEIN_NR=;BESAMUNGSDATUM=240220;BESAMUNG_NR=x"_s);
     EXPECT_EQ(zeilen("SELECT BESAMUNGSSCHEIN, DATUM, BESNR, STIER, HBNR, STATION_DISPLAY "
                      "FROM P_GET_BESGESENDET('2024-03-01', '2024-04-01')"),
-        (QStringList{u"123456|20.02.2024|2|ROMEO|10123456|Grub"_s, u"||||||RUW"_s}));
+        (QStringList{u"123456|20.02.2024|2|ROMEO|10123456|Grub"_s, u"|||||RUW"_s}));
 }
 
 TEST_F(BesGesendetSql, TheListShipsOneBuiltInDesign)
