@@ -261,8 +261,9 @@ TEST_F(FHauptDaten, UserListsComeFromTheDatabaseOnceEach)
         "VALUES (4, 'Kühe in Milch', 'T', 2, 1, 2)"_s,
         u"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, MENUE, SYMBOL, MENUE_REIHUNG, SYMBOL_REIHUNG) "
         "VALUES (5, 'Abkalbungen', 'T', 7, 3, 1)"_s,
+        // Far below the ids the shipped built-in designs take.
         u"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, MENUE, SYMBOL) "
-        "VALUES (-2, 'Eingebaut', 'T', 1)"_s});
+        "VALUES (-900, 'Eingebaut', 'T', 1)"_s});
     QList<int> geoeffnet;
     Oeffner().ZeigeListeNormal
         = [&geoeffnet](QWidget *, int liste, int, const AnzahlChanged &) { geoeffnet << liste; };

@@ -143,6 +143,7 @@ TEST_F(GesendeteBesamungsmeldungen, LoeschenBetrifftNurDieGeladeneListe)
     oeffne(fenster, dialog);
     ASSERT_EQ(fenster.QDaten().rowCount(), 2);
     foto(dialog, u"GesendeteBesamungsmeldungen"_s);
+    fenster.resize(1100, 200);
     foto(fenster, u"ListeGesendeteBesamungsmeldungen"_s);
     fenster.UpdateAktionen();
     EXPECT_TRUE(fenster.Aktion(u"actMeldungErneutSenden"_s)->isEnabled());
