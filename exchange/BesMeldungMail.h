@@ -11,6 +11,7 @@ class QWidget;
 struct TBesMeldungMail
 {
     QWidget *owner = nullptr; // parent of the sending dialog
+    QString station; // the station's code: keys its further mail settings
     QStringList text; // the body, one entry per line
     QString anhang; // full path of the report file
     QString anhangName; // the name the attachment is shown under

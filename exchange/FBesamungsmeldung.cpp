@@ -8,7 +8,6 @@
 #include <common/HVDebug.h>
 #include <common/ProgVersion.h>
 #include <controls/Meldungen.h>
-#include <controls/SilentAbort.h>
 #include <core/Datenmodul.h>
 #include <core/Grundeinstellungen.h>
 #include <core/Hilfe.h>
@@ -22,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -119,7 +119,7 @@ TfrmBesamungsmeldung::TfrmBesamungsmeldung(QWidget *owner)
     Meldungen->setSelectionMode(QAbstractItemView::SingleSelection);
     Meldungen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Meldungen->horizontalHeader()->setStretchLastSection(true);
-    const int breiten[] = {55, 80, 110, 90, 60, 60, 110};
+    const int breiten[] = {55, 80, 110, 115, 60, 60, 110};
     for (int i = 0; i < 7; ++i)
         Meldungen->setColumnWidth(i, breiten[i]);
     Meldungen->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -129,6 +129,7 @@ TfrmBesamungsmeldung::TfrmBesamungsmeldung(QWidget *owner)
     Meldungen->addAction(trenner);
     Meldungen->addAction(actMeldungLoeschen);
     KeineMeldungen->setAlignment(Qt::AlignCenter);
+    Meldungen->viewport()->installEventFilter(this);
     KeineMeldungen->setEnabled(false);
     lm->addWidget(Meldungen, 1);
 
@@ -228,22 +229,24 @@ TfrmBesamungsmeldung::~TfrmBesamungsmeldung()
     }
 }
 
+bool TfrmBesamungsmeldung::eventFilter(QObject *objekt, QEvent *ereignis)
+{
+    // The empty text covers the grid's whole area.
+    if (objekt == Meldungen->viewport() && ereignis->type() == QEvent::Resize)
+        KeineMeldungen->resize(Meldungen->viewport()->size());
+    return QDialog::eventFilter(objekt, ereignis);
+}
+
 bool TfrmBesamungsmeldung::aktion(const std::function<void()> &f)
 {
-    try {
-        f();
-        return true;
-    } catch (const SilentAbort &) {
-    } catch (const std::exception &e) {
-        ZeigeFehler(QString::fromUtf8(e.what()));
-    }
-    return false;
+    return FensterAktion(f);
 }
 
 void TfrmBesamungsmeldung::StationWaehlen(int index)
 {
     if (index < 0 || index >= Besamungsstation->count())
         return;
+    Besamungsstation->setCurrentIndex(index);
     m_aktStation = TBesamungsstation(Besamungsstation->itemData(index).toInt());
     Laden();
 }
@@ -432,6 +435,7 @@ void TfrmBesamungsmeldung::perMail(const TLongWordList &ids)
     if (BesMeldungMailSenden) {
         TBesMeldungMail mail;
         mail.owner = this;
+        mail.station = BesMeldungStationCode(m_aktStation);
         mail.text = text.split(u'\n');
         mail.anhang = pfad;
         mail.anhangName = name;

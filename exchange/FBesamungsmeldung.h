@@ -75,6 +75,9 @@ public:
     QAction *actZumTierGehen;
     QAction *actMeldungLoeschen;
 
+protected:
+    bool eventFilter(QObject *objekt, QEvent *ereignis) override;
+
 private:
     bool aktion(const std::function<void()> &f);
     void details(int zeile);

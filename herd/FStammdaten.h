@@ -44,6 +44,8 @@ public:
     void NeuClick();
     void SchnellWeiter(bool zurueck);
     void GrossKleinClick();
+    // The chart of the page shown into the animal statistics window.
+    void UebernehmenClick();
 
     [[nodiscard]] TStammdatenArt Art() const;
     [[nodiscard]] QTier &Tier() const;

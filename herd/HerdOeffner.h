@@ -9,3 +9,5 @@ void RegistriereTierWahlOeffner();
 void RegistriereBetriebsstaetteOeffner();
 void RegistriereMLPOeffner();
 void RegistriereGruppenbehandlungOeffner();
+// Milk deliveries, bulls and semen containers.
+void RegistriereBullenOeffner();

@@ -346,6 +346,9 @@ TEST_F(BesMeldungDruck, PrintedReportsAreMarkedAndTheRowsStandOnThePage)
         ta.commit();
         EXPECT_EQ(gesendet().size(), 3);
 
+        if (const QString bilder = qEnvironmentVariable("HV_BOVARO_BILDER"); !bilder.isEmpty())
+            QFile::copy(
+                pdf, bilder + u"/besamungsmeldung-"_s + QString::fromLatin1(f.code) + u".pdf"_s);
         QProcess p;
         p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
         ASSERT_TRUE(p.waitForFinished(30000));

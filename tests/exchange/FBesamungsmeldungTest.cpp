@@ -13,10 +13,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 class FBesamungsmeldung : public BesMeldungFixture
 {
@@ -167,6 +167,7 @@ TEST_F(FBesamungsmeldung, AMailMarksTheReportsOnlyWhenItWentOut)
         = Einstellungen->Datenverzeichnis() + u"Bes-Meldungen/9876543210-15.03.2024-10-20-30.txt"_s;
     EXPECT_EQ(m.anhang, pfad);
     EXPECT_EQ(m.anhangName, u"9876543210-15.03.2024-10-20-30.txt"_s);
+    EXPECT_EQ(m.station, u"GRUB"_s);
     EXPECT_EQ(m.an, u"meldung@station.example"_s);
     EXPECT_EQ(m.von, u"hof@huber.example"_s);
     EXPECT_EQ(m.server, u"smtp.example"_s);
