@@ -48,9 +48,11 @@ const Zeile kZeilen[] = {
     {-1, u"e-Mail Absender", u"EMail-From", Art::Text},
     {-1, u"e-Mail Empfänger", u"EMail-To", Art::Text},
     {-1, u"e-Mail Server (SMTP)", u"EMail-Host", Art::Text},
+    {-1, u"e-Mail Port (0 = 25, 587, 465 = SSL)", u"EMail-Port", Art::Zahl, 65535},
     {-1, u"e-Mail Benutzername", u"EMail-Username", Art::Text},
     {-1, u"e-Mail Passwort", u"EMail-Password", Art::Passwort},
     {-1, u"Passwort vor senden abfragen", u"EMail-PromtUser", Art::Auswahl},
+    {-1, u"Anmeldung ohne Verschlüsselung erlauben", u"EMail-OhneTLS", Art::Auswahl},
 };
 
 // What the grid shows for a stored password: never the password itself.

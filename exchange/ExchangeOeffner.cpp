@@ -5,5 +5,6 @@ void RegistriereExchangeOeffner()
     RegistriereMobilOeffner();
     RegistriereHITOeffner();
     RegistriereMLPImportOeffner();
+    RegistriereBesGesendetOeffner();
     RegistriereBesamungsmeldungOeffner();
 }

@@ -7,4 +7,5 @@ void RegistriereExchangeOeffner();
 void RegistriereMobilOeffner();
 void RegistriereHITOeffner();
 void RegistriereMLPImportOeffner();
+void RegistriereBesGesendetOeffner();
 void RegistriereBesamungsmeldungOeffner();

@@ -1,5 +1,7 @@
 #include "FGesendeteHITMeldungen.h"
 
+#include "GesendeteListe.h"
+
 #include <controls/HVDateEdit.h>
 #include <controls/HVcxGrid.h>
 #include <controls/Meldungen.h>
@@ -27,6 +29,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kHilfe = 11100;
+const QString kLoeschen = QStringLiteral("DELETE FROM T_HIT_GESENDET WHERE ID = :ID");
 
 struct Art
 {
@@ -227,35 +230,12 @@ void TfrmListeGesendeteHITMeldungen::UpdateAktionen()
     Aktion(QStringLiteral("actAlleLoeschen"))->setEnabled(zeilen);
 }
 
-void TfrmListeGesendeteHITMeldungen::loesche(const QList<int> &ids)
-{
-    db::Transaction ta(DM->Datenbank(), {}, QStringLiteral("TAGesendeteLoeschen"));
-    db::Query q(ta, QStringLiteral("DELETE FROM T_HIT_GESENDET WHERE ID = :ID"));
-    for (int id : ids) {
-        q.setParam(QStringLiteral("ID"), id);
-        q.execute();
-    }
-    ta.commit();
-    UpdateListe();
-}
-
 void TfrmListeGesendeteHITMeldungen::EintragLoeschen()
 {
-    if (!QDaten().isOpen() || QDaten().isEmpty() || QDaten().currentRow() < 0)
-        return;
-    loesche({QDaten().field(QStringLiteral("ID")).asInt(-1)});
+    LoescheFokussiertenEintrag(*this, kLoeschen);
 }
 
 void TfrmListeGesendeteHITMeldungen::AlleLoeschen()
 {
-    if (!QDaten().isOpen() || QDaten().isEmpty())
-        return;
-    if (ZeigeFrage(QStringLiteral("Sollen wirklich alle Einträge gelöscht werden?"), 1)
-        != ModalResult::Yes)
-        return;
-    QList<int> ids;
-    const int spalte = QDaten().fieldIndex(QStringLiteral("ID"));
-    for (int r = 0; r < QDaten().rowCount(); ++r)
-        ids << db::Field(QString(), QDaten().value(r, spalte)).asInt(-1);
-    loesche(ids);
+    LoescheAlleEintraege(*this, kLoeschen);
 }

@@ -57,7 +57,4 @@ public:
     void UpdateAktionen() override;
     void EintragLoeschen();
     void AlleLoeschen();
-
-private:
-    void loesche(const QList<int> &ids);
 };

@@ -310,11 +310,11 @@ TEST_F(FInternListeWahlTest, NeuOhneBildschirmOeffnetDasDruckDesignUndFehlerLass
         throw std::runtime_error("Spalte abgelehnt");
     };
     eingaben = {{"Kaputt", ""}};
+    // The shipped built-in designs may have such columns: none may be added.
+    const QStringList vorher = rows("SELECT ID FROM T_LISTEN_BILDSCHIRM WHERE FELD = 'KNR'");
     EXPECT_THROW(f.Neu(), std::runtime_error);
     EXPECT_TRUE(rows("SELECT ID FROM T_LISTEN WHERE BEZEICHNUNG = 'Kaputt'").isEmpty());
-    EXPECT_TRUE(rows("SELECT ID FROM T_LISTEN_BILDSCHIRM WHERE FELD = 'KNR' AND TITEL = 'Nr.' "
-                     "AND LISTE > -10")
-                    .isEmpty());
+    EXPECT_EQ(rows("SELECT ID FROM T_LISTEN_BILDSCHIRM WHERE FELD = 'KNR'"), vorher);
     // Outside "Neu" the column inserts have no design to belong to.
     EXPECT_THROW(f.InsertListeAddFeldDruck(-11, "KNR", "Nr.", 0, 10), std::logic_error);
 

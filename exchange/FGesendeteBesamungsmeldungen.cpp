@@ -1,0 +1,269 @@
+#include "FGesendeteBesamungsmeldungen.h"
+
+#include "GesendeteListe.h"
+
+#include <common/Besamungsstation.h>
+#include <controls/HVDateEdit.h>
+#include <controls/Meldungen.h>
+#include <controls/ProgrammDatum.h>
+#include <core/Datenmodul.h>
+#include <core/FInternListeWahl.h>
+#include <core/Grundeinstellungen.h>
+#include <core/Hilfe.h>
+#include <db/DataSet.h>
+#include <db/Query.h>
+#include <db/Transaction.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kHilfe = 11120;
+const QString kLoeschen = QStringLiteral("DELETE FROM T_BESAMUNGSMELDUNG\nWHERE ID = :ID");
+
+QString latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+QDate datumOder(TSettingsValue wert, const QDate &sonst)
+{
+    const QDate d = Einstellungen->GetValueDate(wert);
+    return d.isValid() ? d : sonst;
+}
+
+// Dates enter the statement as ISO texts (the procedure casts them), never the locale's form.
+QString datumSql(const QDate &d)
+{
+    return d.isValid() ? u'\'' + d.toString(Qt::ISODate) + u'\'' : QStringLiteral("NULL");
+}
+
+// One guarded action of the list window: no exception leaves the slot.
+void aktion(QAction *a, QObject *ziel, const std::function<void()> &f)
+{
+    QObject::connect(a, &QAction::triggered, ziel, [f] {
+        try {
+            f();
+        } catch (const std::exception &e) {
+            ZeigeFehler(QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+} // namespace
+
+TfrmGesendeteBesamungsmeldungen::TfrmGesendeteBesamungsmeldungen(QWidget *owner)
+    : QDialog(owner)
+    , von(new THVDateEdit(this))
+    , bis(new THVDateEdit(this))
+    , Station(new QComboBox(this))
+    , Sortierung(new QComboBox(this))
+    , Designs(new TframeInternListeWahl(this))
+    , m_ta(std::make_unique<db::Transaction>(DM->Datenbank(),
+          db::TransactionOptions{.isolation = db::Isolation::ReadCommitted, .readOnly = true},
+          QStringLiteral("TAGesendeteMeldungen")))
+    , m_daten(std::make_unique<db::DataSet>(*m_ta))
+{
+    setObjectName(QStringLiteral("frmGesendeteBesamungsmeldungen"));
+    setWindowTitle(QStringLiteral("Gesendete Besamungsmeldungen"));
+    SetzeHilfeKontext(this, kHilfe);
+
+    von->setDate(datumOder(sGesendeteBesamungsmeldungenVon, ProgrammDatum().addMonths(-1)));
+    bis->setDate(datumOder(sGesendeteBesamungsmeldungenBis, ProgrammDatum()));
+    Station->addItem(QStringLiteral("Alle Stationen"), QString());
+    const QString codes = Einstellungen->GetEigenbesamungStationen();
+    for (const auto &eintrag : BesamungsstationenListe(codes.toLatin1().toStdString(), false))
+        Station->addItem(latin1(eintrag.name), latin1(BesamungsstationCode(eintrag.station)));
+    Station->setCurrentIndex(0);
+    Sortierung->addItems({QStringLiteral("Besamung"), QStringLiteral("gesendet")});
+    Sortierung->setCurrentIndex(0);
+
+    auto *parameter = new QGridLayout;
+    parameter->addWidget(new QLabel(QStringLiteral("von"), this), 0, 0);
+    parameter->addWidget(von, 0, 1);
+    parameter->addWidget(new QLabel(QStringLiteral("bis"), this), 0, 2);
+    parameter->addWidget(bis, 0, 3);
+    parameter->addWidget(new QLabel(QStringLiteral("Besamungsstation"), this), 1, 0);
+    parameter->addWidget(Station, 1, 1, 1, 3);
+    parameter->addWidget(new QLabel(QStringLiteral("Sortierung nach"), this), 2, 0);
+    parameter->addWidget(Sortierung, 2, 1, 1, 3);
+    parameter->setColumnStretch(4, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(parameter);
+    layout->addWidget(Designs, 1);
+
+    Designs->Betriebsstaette = -1;
+    Designs->IsTierListe = false;
+    Designs->StandardDesigns
+        = Einstellungen->GetValueString(sGesendeteBesamungsmeldungenStandardDesigns);
+    Designs->InternArt = QStringLiteral("GESENDETEBESAMUNGSMELDUNGEN");
+    Designs->Query = m_daten.get();
+    Designs->Felder = QStringLiteral("GESENDET;STATION_DISPLAY;BESAMUNGSSCHEIN;DATUM;BESNR;STIER;"
+                                     "HBNR;KNR;NAME;NUMMER;ID;TIERID;WERTE");
+    static const std::pair<const char *, const char *> kFelder[]
+        = {{"GESENDET", "Gesendet"}, {"STATION_DISPLAY", "Station"},
+            {"BESAMUNGSSCHEIN", "Besamungsschein-Nr"}, {"DATUM", "Datum"}, {"BESNR", "Bes-Nr"},
+            {"STIER", "Stier"}, {"HBNR", "HB-Nr"}, {"KNR", "KNR"}, {"NAME", "Name"},
+            {"NUMMER", "Nummer"}, {"ID", "ID"}, {"TIERID", "Tier-ID"}, {"WERTE", "Werte"}};
+    Designs->OnInsertFelderBildschirm = [this](int listeId) {
+        for (const auto &[feld, titel] : kFelder)
+            Designs->InsertListeAddFeldBildschirm(
+                listeId, QString::fromLatin1(feld), QString::fromUtf8(titel), 50);
+    };
+    Designs->OnInsertFelderDruck = [this](int listeId) {
+        for (const auto &[feld, titel] : kFelder)
+            Designs->InsertListeAddFeldDruck(
+                listeId, QString::fromLatin1(feld), QString::fromUtf8(titel), 0, 50);
+    };
+    Designs->OnGetFormClass = [](TInternListeKlasse &klasse) {
+        klasse = [](QWidget *owner) { return new TfrmListeGesendeteBesamungsmeldungen(owner); };
+    };
+    Designs->OnClose = [this] { close(); };
+    Designs->OnShowHelp = [] { ZeigeHilfe(kHilfe); };
+    Designs->OnUpdateData = [this] { UpdateData(); };
+    Designs->Init(true);
+    resize(560, 520);
+}
+
+TfrmGesendeteBesamungsmeldungen::~TfrmGesendeteBesamungsmeldungen() = default;
+
+std::pair<QDate, QDate> TfrmGesendeteBesamungsmeldungen::Zeitraum() const
+{
+    QDate a = von->date().value_or(QDate());
+    QDate b = bis->date().value_or(QDate());
+    if (a.isValid() && b.isValid() && a > b)
+        std::swap(a, b);
+    return {a, b};
+}
+
+void TfrmGesendeteBesamungsmeldungen::ParameterSpeichern()
+{
+    const auto [a, b] = Zeitraum();
+    Einstellungen->SetValueDate(sGesendeteBesamungsmeldungenVon, a);
+    Einstellungen->SetValueDate(sGesendeteBesamungsmeldungenBis, b);
+    Einstellungen->SetValueString(
+        sGesendeteBesamungsmeldungenStandardDesigns, Designs->StandardDesigns);
+}
+
+void TfrmGesendeteBesamungsmeldungen::UpdateData()
+{
+    ParameterSpeichern();
+    const auto [a, b] = Zeitraum();
+    // The code comes from the program's own station table; checked all the same, since it
+    // is part of the statement text the list designs keep.
+    static const QRegularExpression kCode(QStringLiteral("^[A-Z]+$"));
+    const QString code = Station->currentData().toString();
+    const QString filter = kCode.match(code).hasMatch()
+        ? QStringLiteral("WHERE STATION = '%1'").arg(code)
+        : QString();
+    const QString ordnung = Sortierung->currentIndex() == 1
+        ? QStringLiteral(
+            "ORDER BY GESENDET NULLS LAST, BESAMUNGSSCHEIN NULLS LAST, DATUM NULLS LAST")
+        : QStringLiteral("ORDER BY DATUM NULLS LAST, BESAMUNGSSCHEIN NULLS LAST");
+    const QString quelle
+        = QStringLiteral("FROM P_GET_BESGESENDET(%1, %2) %3 %4")
+              .arg(datumSql(a), datumSql(b.isValid() ? b.addDays(1) : b), filter, ordnung);
+    Designs->SQL = QStringLiteral("SELECT GESENDET, STATION_DISPLAY, BESAMUNGSSCHEIN,\n"
+                                  "DATUM, BESNR, STIER, HBNR, KNR, NAME, NUMMER, ID, TIERID, "
+                                  "WERTE\n")
+        + quelle;
+    Designs->SQL_SW = QStringLiteral("SELECT TIERID ID, NAME, NUMMER\n") + quelle;
+    Designs->TitelExt = QStringLiteral("von ") + a.toString(QStringLiteral("dd.MM.yyyy"))
+        + QStringLiteral(" bis ") + b.toString(QStringLiteral("dd.MM.yyyy"));
+    if (m_ta->isActive())
+        m_ta->commit();
+    m_daten->close();
+    m_daten->setSql(db::DataSetSql{.select = Designs->SQL});
+    m_daten->open();
+}
+
+void TfrmGesendeteBesamungsmeldungen::done(int result)
+{
+    try {
+        if (m_ta->isActive())
+            m_ta->commit();
+        ParameterSpeichern();
+        Designs->Finish();
+    } catch (const std::exception &e) {
+        ZeigeFehler(QString::fromUtf8(e.what()));
+    }
+    QDialog::done(result);
+}
+
+TfrmListeGesendeteBesamungsmeldungen::TfrmListeGesendeteBesamungsmeldungen(QWidget *parent)
+    : TfrmListeNormal(parent)
+{
+    setObjectName(QStringLiteral("frmListeGesendeteBesamungsmeldungen"));
+    SetzeHilfeKontext(this, kHilfe);
+    QAction *eintrag
+        = NeueAktion(QStringLiteral("actEintragLoeschen"), QStringLiteral("Eintrag löschen"));
+    QAction *alle = NeueAktion(
+        QStringLiteral("actAlleEintraegeLoeschen"), QStringLiteral("Alle Einträge löschen"));
+    QAction *erneut = NeueAktion(
+        QStringLiteral("actMeldungErneutSenden"), QStringLiteral("Meldung erneut senden"));
+    ListePopup()->addSeparator();
+    ListePopup()->addAction(eintrag);
+    ListePopup()->addAction(alle);
+    ListePopup()->addSeparator();
+    ListePopup()->addAction(erneut);
+    aktion(eintrag, this, [this] { EintragLoeschen(); });
+    aktion(alle, this, [this] { AlleEintraegeLoeschen(); });
+    aktion(erneut, this, [this] { MeldungErneutSenden(); });
+}
+
+void TfrmListeGesendeteBesamungsmeldungen::UpdateAktionen()
+{
+    TfrmListeNormal::UpdateAktionen();
+    const bool zeilen = QDaten().isOpen() && !QDaten().isEmpty();
+    for (const char *name :
+        {"actEintragLoeschen", "actAlleEintraegeLoeschen", "actMeldungErneutSenden"})
+        Aktion(QString::fromLatin1(name))->setEnabled(zeilen);
+}
+
+void TfrmListeGesendeteBesamungsmeldungen::EintragLoeschen()
+{
+    LoescheFokussiertenEintrag(*this, kLoeschen);
+}
+
+void TfrmListeGesendeteBesamungsmeldungen::AlleEintraegeLoeschen()
+{
+    LoescheAlleEintraege(*this, kLoeschen);
+}
+
+void TfrmListeGesendeteBesamungsmeldungen::MeldungErneutSenden()
+{
+    if (!QDaten().isOpen() || QDaten().isEmpty() || QDaten().currentRow() < 0)
+        return;
+    const int id = QDaten().field(QStringLiteral("ID")).asInt(-1);
+    db::Transaction ta(DM->Datenbank(), {}, QStringLiteral("TABesErneutSenden"));
+    db::Query lesen(
+        ta, QStringLiteral("SELECT BESAMUNG, TIER FROM T_BESAMUNGSMELDUNG WHERE ID = :ID"));
+    lesen.setParam(QStringLiteral("ID"), id);
+    lesen.execute();
+    if (!lesen.next() || lesen.field(QStringLiteral("BESAMUNG")).isNull()) {
+        ZeigeMeldung(QStringLiteral("Diese Meldung kann nicht erneut gesendet werden,\rda die "
+                                    "dazugehörige Besamung nicht mehr vorhanden ist.\rGeben Sie "
+                                    "statt dessen eine manuelle Meldung ein."),
+            MsgDlgType::Information, MsgDlgBtn::OK);
+        return;
+    }
+    const db::Value besamung = lesen.field(QStringLiteral("BESAMUNG")).value();
+    const db::Value tier = lesen.field(QStringLiteral("TIER")).value();
+    lesen.close();
+    db::Query neu(ta,
+        QStringLiteral("INSERT INTO T_BESAMUNGSMELDUNG (BESAMUNG, TIER, GESENDET, "
+                       "WERTE)\rVALUES (:BESAMUNG, :TIER, NULL, '')"));
+    neu.setParam(QStringLiteral("BESAMUNG"), besamung);
+    neu.setParam(QStringLiteral("TIER"), tier);
+    neu.execute();
+    ta.commit();
+    UpdateListe();
+    ZeigeMeldung(QStringLiteral("Die Meldung wurde erneut vorbereitet."), MsgDlgType::Information,
+        MsgDlgBtn::OK);
+}
