@@ -44,6 +44,8 @@ public:
     void NeuClick();
     void SchnellWeiter(bool zurueck);
     void GrossKleinClick();
+    // "Drucken": saves, offers the per-animal printouts and prints the chosen ones.
+    void DruckenClick();
 
     [[nodiscard]] TStammdatenArt Art() const;
     [[nodiscard]] QTier &Tier() const;

@@ -68,6 +68,12 @@ public:
     // The page can be enlarged over the page list.
     [[nodiscard]] bool GrossKlein() const { return m_grossKlein; }
 
+    // A chart page prints its chart from the window's print command: a print chart of the
+    // page's kind in colour or not, the page refreshed, its settings copied, the animal set,
+    // the preview shown. Other pages print nothing.
+    [[nodiscard]] virtual bool GrafikDruckbar() const { return false; }
+    virtual void GrafikDrucken(bool farbe) { (void)farbe; }
+
 protected:
     void DoDatenSpeichern(bool komplett, bool allowForceClose);
     void DoGeheZuTier(int tierId);

@@ -7,4 +7,5 @@ void RegistriereHerdOeffner()
     RegistriereBetriebsstaetteOeffner();
     RegistriereMLPOeffner();
     RegistriereGruppenbehandlungOeffner();
+    RegistriereStammbaumOeffner();
 }

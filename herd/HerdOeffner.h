@@ -9,3 +9,4 @@ void RegistriereTierWahlOeffner();
 void RegistriereBetriebsstaetteOeffner();
 void RegistriereMLPOeffner();
 void RegistriereGruppenbehandlungOeffner();
+void RegistriereStammbaumOeffner();
