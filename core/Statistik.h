@@ -80,7 +80,7 @@ protected:
     void ZeichnePolygon(std::span<const TExPoint> punkte);
     void SetzeStandardPen();
     void TextAusgabe(const QString &text, Qt::Alignment hAlign, double x, double y,
-        TVAlignment vAlign, int angle);
+                     TVAlignment vAlign, int angle);
 
 private:
     QSize m_groesse;
