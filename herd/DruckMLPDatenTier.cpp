@@ -50,8 +50,7 @@ void TDruckMLPDatenTier::InitDruck()
     InitTierDruck(QPageLayout::Landscape, u"HV Bovaro - MLP-Daten Tier"_s);
     d->harnstoff
         = HarnstoffAnzeige(Einstellungen ? Einstellungen->GetValueInt(sHarnstoffAnzeige) : 0);
-    Oeffne(d->tier);
-    d->tier.next();
+    TierLesen(d->tier);
     Oeffne(d->mlp);
 }
 
@@ -61,7 +60,7 @@ void TDruckMLPDatenTier::Kopf()
     Titel(u"MLP Daten Tier"_s);
     SetZeilenabstand(1.6);
     SetzeSchrift(u"Arial"_s, 10, FontStyle::Bold, Qt::black, false);
-    PrintText(0, Identitaet(d->tier), true);
+    PrintText(0, IdentitaetText(), true);
     SetZeilenabstand(1.3);
     SetzeSchrift(u"Arial"_s, 10, FontStyle::Italic, Qt::black, false);
     const std::pair<int, const char16_t *> spalten[] = {{80, u"PM"}, {300, u"Datum"}, {470, u"MW"},

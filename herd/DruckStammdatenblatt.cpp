@@ -105,8 +105,7 @@ void TDruckStammdatenblatt::InitDruck()
     if (d->tier.isOpen())
         d->tier.close();
     d->tier.setParam(u"HEUTE"_s, ProgrammDatum());
-    Oeffne(d->tier);
-    d->tierGelesen = d->tier.next();
+    d->tierGelesen = TierLesen(d->tier);
 }
 
 void TDruckStammdatenblatt::Kopf()
@@ -116,7 +115,7 @@ void TDruckStammdatenblatt::Kopf()
         umrandungBeginnen();
         SetzeSchrift(u"Arial"_s, 10, FontStyle::Bold, Qt::black, false);
         SetZeilenabstand(1.3);
-        PrintText(15, Identitaet(d->tier), true);
+        PrintText(15, IdentitaetText(), true);
         umrandungZeichnen();
     }
     umrandungBeginnen();

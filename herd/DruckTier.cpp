@@ -73,6 +73,14 @@ void TDruckTier::Oeffne(db::Query &query) const
     query.execute();
 }
 
+bool TDruckTier::TierLesen(db::Query &tier)
+{
+    Oeffne(tier);
+    const bool gefunden = tier.next();
+    m_identitaet = gefunden ? Identitaet(tier) : u"Tier: "_s;
+    return gefunden;
+}
+
 void TDruckTier::Abschluss(std::initializer_list<db::Query *> queries)
 {
     // Runs from a scope guard, also while an error unwinds: it must not throw. The

@@ -5,6 +5,8 @@
 #include <QPageLayout>
 #include <QString>
 
+#include <initializer_list>
+
 #include <memory>
 
 namespace db {
@@ -39,11 +41,16 @@ protected:
     void Titel(const QString &titel);
     // Opens the query with TIER_ID = the animal.
     void Oeffne(db::Query &query) const;
+    // Opens the animal's query and reads its row; the identity text follows it. False when
+    // the animal does not exist (the identity is "Tier: " alone then).
+    bool TierLesen(db::Query &tier);
+    [[nodiscard]] const QString &IdentitaetText() const { return m_identitaet; }
     // The end of every run, also after an error: the queries closed, the transaction
     // committed, the page count handed to the preview.
     void Abschluss(std::initializer_list<db::Query *> queries);
 
 private:
     int m_tier = 0;
+    QString m_identitaet;
     std::unique_ptr<db::Transaction> m_ta;
 };

@@ -29,8 +29,7 @@ TDruckTierBild::~TDruckTierBild() = default;
 void TDruckTierBild::InitDruck()
 {
     InitTierDruck(QPageLayout::Portrait, u"HV Bovaro - Tier Bild"_s);
-    Oeffne(d->tier);
-    d->tier.next();
+    TierLesen(d->tier);
     Oeffne(d->bild);
 }
 
@@ -40,7 +39,7 @@ void TDruckTierBild::Kopf()
     SetPosition(SeitenrandOben());
     SetzeSchrift(u"Arial"_s, 14, FontStyle::Bold, Qt::black, false);
     SetZeilenabstand(1.6);
-    PrintText(0, Identitaet(d->tier), true);
+    PrintText(0, IdentitaetText(), true);
 }
 
 void TDruckTierBild::NeueSeite()

@@ -63,8 +63,7 @@ QString TDruckTierarztTier::BestandsbuchText(const QString &zustand)
 void TDruckTierarztTier::InitDruck()
 {
     InitTierDruck(QPageLayout::Landscape, u"HV Bovaro - Tierärztliche-Behandlungen-Tier"_s);
-    Oeffne(d->tier);
-    d->tier.next();
+    TierLesen(d->tier);
     Oeffne(d->behandlungen);
 }
 
@@ -73,7 +72,7 @@ void TDruckTierarztTier::Kopf()
     Titel(u"Tierärztliche Behandlungen Tier"_s);
     SetZeilenabstand(1.5);
     SetzeSchrift(u"Arial"_s, 10, FontStyle::Bold, Qt::black, false);
-    PrintText(0, Identitaet(d->tier), true);
+    PrintText(0, IdentitaetText(), true);
     SetzeSchrift(u"Arial"_s, 10, FontStyle::Italic, Qt::black, false);
     SetZeilenabstand(1.0);
     PrintText(0, u"Bestandsb."_s, false);

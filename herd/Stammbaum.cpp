@@ -59,11 +59,11 @@ std::unique_ptr<TStammbaumTier> knotenAus(const TZeile &z)
 {
     auto k = std::make_unique<TStammbaumTier>();
     k->TierID = z.id;
-    k->Zeile[0] = (z.knr.trimmed() + u' ' + z.name.trimmed()).trimmed();
+    k->Zeile[0] = QString(z.knr.trimmed() + u' ' + z.name.trimmed()).trimmed();
     k->Zeile[1] = z.nummer.trimmed();
     k->Zeile[2] = u"Geb: "_s + (z.gebDat ? GermanFormat::date(*z.gebDat) : QString()) + u' '
         + (z.geschlecht == u"W" ? u"weibl."_s : u"männl."_s);
-    k->Zeile[3] = u"V: "_s + (z.vater + u' ' + z.vaterNr).trimmed();
+    k->Zeile[3] = u"V: "_s + QString(z.vater + u' ' + z.vaterNr).trimmed();
     k->Verkauft = z.verkauft;
     return k;
 }

@@ -273,15 +273,16 @@ TEST_F(TierDruckTest, BehandlungenStorniertGruppeUndZeilenhoehe)
     EXPECT_FALSE(zustand[1]->fontStyle.testFlag(FontStyle::StrikeOut));
     // The cancelled row is struck out from the site on, both lines.
     for (const RecordedCall &c : t) {
-        if (c.y() >= zustand[1]->y() && c.y() < zustand[2]->y() && c.x() > kRand)
+        if (c.y() >= zustand[1]->y() && c.y() < zustand[2]->y() && c.x() > kRand) {
             EXPECT_TRUE(c.fontStyle.testFlag(FontStyle::StrikeOut)) << c.toString().toStdString();
+        }
     }
     const RecordedCall *gruppe = text(t, u"Gruppenbeh."_s);
     ASSERT_TRUE(gruppe) << dump.toStdString();
     EXPECT_GT(gruppe->y(), zustand[2]->y());
     // Rows take at least two and a half lines; the group row holds its three dates.
-    const int zeile = job.Paper().TextHeight(u"A"_s);
-    EXPECT_GE(zustand[1]->y() - zustand[0]->y(), int(2.5 * zeile));
+    const int hoehe = job.Paper().TextHeight(u"A"_s);
+    EXPECT_GE(zustand[1]->y() - zustand[0]->y(), int(2.5 * hoehe));
     const auto daten = std::count_if(t.begin(), t.end(),
         [&](const RecordedCall &c) { return c.x() == kRand + 1990 && c.y() >= zustand[2]->y(); });
     EXPECT_EQ(daten, 3) << dump.toStdString();
@@ -320,7 +321,7 @@ TEST_F(TierDruckTest, MlpDatenHarnstoffTrockenUndEigenerTitel)
         const RecordedCall *ltage = text(t, u"770"_s);
         ASSERT_TRUE(ltage);
         EXPECT_EQ(ltage->y(), trocken->y());
-        const RecordedCall *kalbung = std::find_if(t.begin(), t.end(),
+        const auto kalbung = std::find_if(t.begin(), t.end(),
             [](const RecordedCall &c) { return c.text.contains(u"Kalbung am 01.02.2022"_s); });
         ASSERT_NE(kalbung, t.end()) << dump.toStdString();
         EXPECT_TRUE(kalbung->fontStyle.testFlag(FontStyle::Bold));
