@@ -39,8 +39,8 @@ protected:
                               const QString &geschlecht, const QString &mutter,
                               const QString &mutterNr, const QString &verkauft = u"NULL"_s) {
             return u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, STATUS, "
-                   "STATUSEXT, MUTTER, MUTTERNR, VERKAUFT, VATER) VALUES (%1, 'DE %1', '%2', "
-                   "'%3', '%4', 'L', 'N', %5, %6, %7, 'ROMEO')"_s.arg(id)
+                   "STATUSEXT, MUTTER, MUTTERNR, VERKAUFT, VATER, RASSE) VALUES (%1, 'DE %1', "
+                   "'%2', '%3', '%4', 'L', 'N', %5, %6, %7, 'ROMEO', 2)"_s.arg(id)
                        .arg(name, gebdat, geschlecht, mutter, mutterNr, verkauft);
         };
         const auto kalbung = [](int tier, const QString &datum, int nr) {
@@ -49,7 +49,11 @@ protected:
                        .arg(datum)
                        .arg(nr);
         };
-        exec({tier(Alma, u"Alma"_s, u"2010-01-01"_s, u"W"_s, u"NULL"_s, u"NULL"_s),
+        exec({u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
+              "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
+              "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
+              "(2, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 225, 290)"_s,
+            tier(Alma, u"Alma"_s, u"2010-01-01"_s, u"W"_s, u"NULL"_s, u"NULL"_s),
             tier(Bella, u"Bella"_s, u"2012-03-01"_s, u"W"_s, u"'Alma'"_s, u"'DE 1'"_s),
             tier(Cora, u"Cora"_s, u"2014-05-01"_s, u"W"_s, u"NULL"_s, u"'de 2'"_s),
             tier(Dora, u"Dora"_s, u"2016-07-01"_s, u"W"_s, u"'Cora'"_s, u"NULL"_s),
@@ -242,10 +246,13 @@ TEST_F(StammbaumTest, KlickMarkiertNachkommenUndFindetTier)
     EXPECT_EQ(s->StatusInfo(), u"6 Tiere, 5 ausgewählt"_s);
     // Marked boxes get a blue fill and a thick outline; nothing was loaded again.
     EXPECT_EQ(m_canvas->calls(u"Rectangle"_s).size(), 6);
-    int blau = 0;
-    for (const RecordedCall &c : m_canvas->calls(u"SetzeBrush"_s))
+    int blau = 0, rosa = 0;
+    for (const RecordedCall &c : m_canvas->calls(u"SetzeBrush"_s)) {
         blau += c.color == QColor(0xE0, 0xE0, 0xFF) ? 1 : 0;
-    EXPECT_EQ(blau, 3); // Bella, Cora, Gina; Dora is the chart's animal (red), Emma sold
+        rosa += c.color == QColor(0xC2, 0xC2, 0xFB) ? 1 : 0;
+    }
+    EXPECT_EQ(blau, 4); // Bella, Cora, Dora, Gina
+    EXPECT_EQ(rosa, 1); // Emma: sold and marked
     s->Click(QPoint(0, 0));
     EXPECT_EQ(s->StatusInfo(), u"6 Tiere"_s);
 
@@ -322,6 +329,16 @@ TEST_F(StammbaumTest, FensterOptionenUndOeffner)
     EXPECT_EQ(fenster->StatusInfo(), u"6 Tiere"_s);
     fenster->Generationen()->setCurrentIndex(int(TGeneration::gMutter));
     EXPECT_EQ(fenster->StatusInfo(), u"3 Tiere"_s);
+
+    if (const QByteArray pfad = qgetenv("BOVARO_BILD_KOPIE"); !pfad.isEmpty()) {
+        fenster->Generationen()->setCurrentIndex(int(TGeneration::gAlle));
+        fenster->MannAusblenden()->setChecked(false);
+        fenster->resize(900, 650);
+        fenster->StatistikClick(QPoint(30, 170)); // Bella and her line marked
+        fenster->grab().save(QString::fromLocal8Bit(pfad));
+        fenster->MannAusblenden()->setChecked(true);
+        fenster->Generationen()->setCurrentIndex(int(TGeneration::gMutter));
+    }
 
     // The same animal again: the open window comes to the front.
     EXPECT_EQ(TfrmStammbaum::ZeigeStammbaum(nullptr, Dora), fenster);

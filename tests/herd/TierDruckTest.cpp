@@ -160,7 +160,8 @@ TEST_F(TierDruckTest, StammdatenBlattEinerKuh)
     EXPECT_TRUE(zeile(pdf, u"Rasse:"_s).contains(u"Fleckvieh"_s)) << pdf.toStdString();
     EXPECT_TRUE(zeile(pdf, u"10.01.2024"_s).contains(u"ROMEO DE 0001 erste"_s))
         << pdf.toStdString();
-    EXPECT_TRUE(zeile(pdf, u"Stall"_s).contains(u"01.01.2019"_s)) << pdf.toStdString();
+    EXPECT_TRUE(zeile(pdf, u"276091111111111"_s).contains(u"Stall 01.01.2019 Hof"_s))
+        << pdf.toStdString();
     EXPECT_TRUE(zeile(pdf, u"01.03.2024"_s).contains(u"Klaue links behandelt"_s))
         << pdf.toStdString();
 }
@@ -375,7 +376,8 @@ TEST_F(TierDruckTest, BildEinmalOderNurKopf)
         = text(PaperTexts(job.Paper(), 1), u"Tier: 007 - Berta - DE 09 000 00010"_s);
     ASSERT_TRUE(tier);
     // 0.2 mm a pixel, below the identity.
-    EXPECT_EQ(bilder[0].args.mid(0, 4), QList<int>({kRand, bilder[0].args.value(1), 90, 60}))
+    const int oben = bilder[0].args.value(1);
+    EXPECT_EQ(bilder[0].args.mid(0, 4), QList<int>({kRand, oben, kRand + 90, oben + 60}))
         << bilder[0].toString().toStdString();
     EXPECT_GT(bilder[0].args.value(1), tier->y());
 }
