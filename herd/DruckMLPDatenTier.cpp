@@ -23,9 +23,7 @@ QString text(const db::Query &q, const QString &feld)
 struct TDruckMLPDatenTier::Private
 {
     explicit Private(db::Transaction &ta)
-        : tier(ta,
-            u"SELECT S.GEBDAT, S.KNR, S.NAME, S.NUMMER FROM T_STAMMDATEN S "
-            "WHERE S.ID = :TIER_ID"_s)
+        : tier(ta, TierKopfSql)
         , mlp(ta,
               u"SELECT M.DATUM, M.EIWEIS, M.FETT, M.HARNSTOFF, M.KALBTEXT, M.LACTOSE, "
               "M.LEIWEIS, M.LFETT, M.LMILCH, M.LTAGE, M.MILCH, M.MILCHWERT, M.NUMMER, "

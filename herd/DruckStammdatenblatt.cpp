@@ -1,4 +1,5 @@
 #include "DruckStammdatenblatt.h"
+#include "TierDatensatz.h"
 
 #include <controls/ProgrammDatum.h>
 #include <core/Datenmodul.h>
@@ -19,18 +20,18 @@ namespace {
 constexpr int kRahmenStift = 15;
 constexpr int kLinienStift = 4;
 
-const QString kTierSql = uR"(SELECT S.GEBDAT, S.GEKAUFT, S.GEKAUFTBEM, S.GESCHLECHT, S.KNR,
-    S.MUTTER, S.MUTTERNR, S.NAME, S.NUMMER, S.RINDERN, S.STATUSEXT, S.TROCKEN, S.VATER,
-    S.VATERNR, S.VERKAUFT, S.VERKAUFTBEM, R.BEZEICHNUNG RASSE, I.BESCHREIBUNG STATUSTEXT,
-    CAST(HVBO_ALTER(S.GEBDAT, S.VERKAUFT, CAST(:HEUTE AS DATE)) AS VARCHAR(15)) T_ALTER,
-    (SELECT FIRST 1 B.BEZEICHNUNG FROM P_GET_LETZTE_BETRIEBSSTAETTE(S.ID) P
-        JOIN T_BETRIEBSSTAETTEN B ON B.ID = P.STALL) AKT_BETRIEB,
-    (SELECT FIRST 1 CAST(K.TAGE AS VARCHAR(30)) FROM P_KUH_TAG_INFO(S.ID) K) TAGEINFO,
-    (SELECT FIRST 1 G.SOLL_KALBEN FROM P_GET_SOLL_KALBEN(S.ID) G) SOLL_KALBEN
-FROM T_STAMMDATEN S
-LEFT JOIN T_RASSEN R ON R.ID = S.RASSE
-LEFT JOIN T_STATUS_IDX I ON I.STATUS = S.STATUS
-WHERE S.ID = :TIER_ID)"_s;
+QString tierSql()
+{
+    return uR"(SELECT T.GEBDAT, T.GEKAUFT, T.GEKAUFTBEM, T.GESCHLECHT, T.KNR, T.MUTTER,
+    T.MUTTERNR, T.NAME, T.NUMMER, T.RINDERN, T.STATUSEXT, T.TROCKEN, T.VATER, T.VATERNR,
+    T.VERKAUFT, T.VERKAUFTBEM, R.BEZEICHNUNG RASSE, I.BESCHREIBUNG STATUSTEXT,
+    )"_s + TierBerechneteSpaltenSql()
+        + uR"(
+FROM T_STAMMDATEN T
+LEFT JOIN T_RASSEN R ON R.ID = T.RASSE
+LEFT JOIN T_STATUS_IDX I ON I.STATUS = T.STATUS
+WHERE T.ID = :TIER_ID)"_s;
+}
 
 QString text(const db::Query &q, const QString &feld)
 {
@@ -52,7 +53,7 @@ QString art(const QString &statusExt)
 struct TDruckStammdatenblatt::Private
 {
     explicit Private(db::Transaction &ta)
-        : tier(ta, kTierSql)
+        : tier(ta, tierSql())
         , aktBesamungen(ta,
               u"SELECT B.NR, B.DATUM, B.STIER, B.NUMMER, B.BEMERKUNG "
               "FROM P_GET_AKT_BESAMUNGEN(:TIER_ID) B"_s)

@@ -11,6 +11,9 @@
 
 using namespace Qt::StringLiterals;
 
+const QString TDruckTier::TierKopfSql
+    = u"SELECT S.GEBDAT, S.KNR, S.NAME, S.NUMMER FROM T_STAMMDATEN S WHERE S.ID = :TIER_ID"_s;
+
 TDruckTier::TDruckTier()
     : m_ta(std::make_unique<db::Transaction>(DM->Datenbank(),
         db::TransactionOptions{.isolation = db::Isolation::ReadCommitted, .readOnly = true},

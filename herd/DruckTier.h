@@ -28,6 +28,8 @@ public:
     // "Tier: " and the cow number, name and ear tag of the animal row (KNR, NAME, NUMMER),
     // the ones present joined by " - ".
     [[nodiscard]] static QString Identitaet(const db::Query &tier);
+    // The animal's row for the header: GEBDAT, KNR, NAME, NUMMER (parameter TIER_ID).
+    static const QString TierKopfSql;
 
 protected:
     TDruckTier();

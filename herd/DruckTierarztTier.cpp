@@ -28,9 +28,7 @@ int zeilen(const QString &text)
 struct TDruckTierarztTier::Private
 {
     explicit Private(db::Transaction &ta)
-        : tier(ta,
-            u"SELECT S.GEBDAT, S.KNR, S.NAME, S.NUMMER FROM T_STAMMDATEN S "
-            "WHERE S.ID = :TIER_ID"_s)
+        : tier(ta, TierKopfSql)
         , behandlungen(ta,
               u"SELECT ANWENDER, ARZNEIMITTEL, BELEGNUMMER, BESTANDSBUCH, GRUND, KATEGORIE, "
               "STANDORT, WFLEISCH, WMILCH, DATUM, MENGE, VERABREICHUNG, GRUPPE "
