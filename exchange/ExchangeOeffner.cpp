@@ -5,4 +5,5 @@ void RegistriereExchangeOeffner()
     RegistriereMobilOeffner();
     RegistriereHITOeffner();
     RegistriereMLPImportOeffner();
+    RegistriereBesamungsmeldungOeffner();
 }

@@ -7,3 +7,4 @@ void RegistriereExchangeOeffner();
 void RegistriereMobilOeffner();
 void RegistriereHITOeffner();
 void RegistriereMLPImportOeffner();
+void RegistriereBesamungsmeldungOeffner();

@@ -285,14 +285,7 @@ TfrmHITMeldung::~TfrmHITMeldung()
 
 bool TfrmHITMeldung::aktion(const std::function<void()> &f)
 {
-    try {
-        f();
-        return true;
-    } catch (const SilentAbort &) {
-    } catch (const std::exception &e) {
-        ZeigeFehler(QString::fromUtf8(e.what()));
-    }
-    return false;
+    return FensterAktion(f);
 }
 
 int TfrmHITMeldung::Seite() const

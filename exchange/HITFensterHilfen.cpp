@@ -5,12 +5,26 @@
 #include "HITThread.h"
 #include "InetVerbindung.h"
 
+#include <controls/Meldungen.h>
+#include <controls/SilentAbort.h>
 #include <core/Grundeinstellungen.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QTimer>
+
+bool FensterAktion(const std::function<void()> &f)
+{
+    try {
+        f();
+        return true;
+    } catch (const SilentAbort &) {
+    } catch (const std::exception &e) {
+        ZeigeFehler(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
 
 void HITVerbindungZeigen(TInetVerbindung &verbindung, QWidget *fenster, QComboBox *auswahl,
     QCheckBox *autoVerbinden, QCheckBox *autoTrennen)

@@ -16,6 +16,10 @@ class THITThread;
 
 // What the report window and the register import share around a run of the client thread.
 
+// Runs a button's action at the edge of Qt's frames: false after an error, which is shown with
+// its German text; an action ended after its message (SilentAbort) ends quietly.
+bool FensterAktion(const std::function<void()> &f);
+
 // The connection choice: the dial-up entries in the combo box (only when the settings use
 // dial-up), the two check boxes from the settings; the login of a dial-up entry through the
 // login dialog in its user-name form.

@@ -34,15 +34,17 @@ void TfrmStammdaten::DruckenClick()
     lage.seite = d->aktSeite;
     lage.istKuh = d->istKuh;
     lage.hatBild = db::toVariant(bild.scalar()).toLongLong() > 0;
+    // The chart pages are those that offer the take-over.
     lage.grafikDruckbar = [this](TSeite s) {
         const TframeStammBase *seite = d->seite(s);
-        return seite && seite->GrafikDruckbar();
+        return seite && seite->Uebernehmen();
     };
     DruckAuswahlVorbereiten(dialog, lage);
     if (StammdatenDruckDienste().zeigeDialog(dialog) != QDialog::Accepted)
         return;
-    DruckAuswahlAusfuehren(dialog, tierId, [this](TSeite s, bool farbe) {
+    const QString kenner = GetTierKenner();
+    DruckAuswahlAusfuehren(dialog, tierId, [this, &kenner](TSeite s, bool farbe) {
         if (TframeStammBase *seite = d->seite(s))
-            seite->GrafikDrucken(farbe);
+            seite->GrafikDrucken(kenner, farbe);
     });
 }

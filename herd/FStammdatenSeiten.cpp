@@ -1,4 +1,6 @@
 #include "FStammdatenSeiten.h"
+#include "FStammGrafikMLP.h"
+#include "FStammGrafikUmrindern.h"
 #include "FrameStammBemerkung.h"
 #include "FrameStammBetrieb.h"
 #include "FrameStammBild.h"
@@ -83,6 +85,8 @@ TStammdatenSeiten StammdatenSeitenErzeugen(QWidget *parent, QTier &qTier)
     s.seiten[size_t(TSeite::ssBemerkung)] = new TframeStammBemerkung(parent);
     s.seiten[size_t(TSeite::ssBild)] = new TframeStammBild(parent);
     s.seiten[size_t(TSeite::ssTierarzt)] = new TframeStammTierarzt(parent);
+    s.seiten[size_t(TSeite::ssLaktGrafik)] = new TframeStammGrafikMLP(parent);
+    s.seiten[size_t(TSeite::ssBesamungsindex)] = new TframeStammGrafikUmrindern(parent);
     tier->Init(qTier);
     betrieb->Init(qTier);
     QObject::connect(betrieb, &TframeStammBetrieb::betriebsstaetteEinfuegen, tier,

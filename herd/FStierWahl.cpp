@@ -36,13 +36,23 @@ struct TfrmStierWahl::Private
     db::DataSet QTiere;
     THVFilterEdit *suche = nullptr;
     THVDBcxGrid *stiere = nullptr;
+    QHBoxLayout *knoepfe = nullptr;
 };
 
 TfrmStierWahl::TfrmStierWahl(QWidget *owner)
+    : TfrmStierWahl(owner,
+        QStringLiteral("SELECT STIER, NUMMER, LETZTE_VERWENDUNG\n"
+                       "FROM V_STIER_WAHL\n"
+                       "ORDER BY STIER NULLS LAST, NUMMER NULLS LAST"),
+        QStringLiteral("Stier Wahl"))
+{
+}
+
+TfrmStierWahl::TfrmStierWahl(QWidget *owner, const QString &sql, const QString &titel)
     : QDialog(owner)
     , d(std::make_unique<Private>(DM->Datenbank()))
 {
-    setWindowTitle(QStringLiteral("Stier Wahl"));
+    setWindowTitle(titel);
     auto *haupt = new QVBoxLayout(this);
     auto *gruppe = new QGroupBox(QStringLiteral("Stiere"), this);
     auto *gruppeLayout = new QVBoxLayout(gruppe);
@@ -59,6 +69,7 @@ TfrmStierWahl::TfrmStierWahl(QWidget *owner)
     gruppeLayout->addWidget(d->stiere, 1);
     haupt->addWidget(gruppe, 1);
     auto *knoepfe = new QHBoxLayout;
+    d->knoepfe = knoepfe;
     auto *ok = new QPushButton(QStringLiteral("Ok"), this);
     auto *abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
     ok->setAutoDefault(false);
@@ -69,9 +80,7 @@ TfrmStierWahl::TfrmStierWahl(QWidget *owner)
     haupt->addLayout(knoepfe);
     resize(420, 460);
 
-    d->QTiere.setSql({.select = QStringLiteral("SELECT STIER, NUMMER, LETZTE_VERWENDUNG\n"
-                                               "FROM V_STIER_WAHL\n"
-                                               "ORDER BY STIER NULLS LAST, NUMMER NULLS LAST")});
+    d->QTiere.setSql({.select = sql});
     d->QTiere.open();
 
     THVDBcxGrid &g = *d->stiere;
@@ -145,6 +154,20 @@ THVFilterEdit *TfrmStierWahl::Suche() const
 THVDBcxGrid *TfrmStierWahl::Grid() const
 {
     return d->stiere;
+}
+
+void TfrmStierWahl::SetzeAbfrage(const QString &sql)
+{
+    d->QTiere.close();
+    if (d->TAStierwahl.isActive())
+        d->TAStierwahl.commit();
+    d->QTiere.setSql({.select = sql});
+    d->QTiere.open();
+}
+
+QHBoxLayout *TfrmStierWahl::Knopfleiste() const
+{
+    return d->knoepfe;
 }
 
 void TfrmStierWahl::showEvent(QShowEvent *event)

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QGroupBox;
+class QHBoxLayout;
 class QPushButton;
 class THVDBcxGrid;
 class THVFilterEdit;
@@ -35,6 +36,13 @@ public:
     [[nodiscard]] THVDBcxGrid *Grid() const;
 
 protected:
+    // For descendants that list other bulls: their select (STIER, NUMMER, LETZTE_VERWENDUNG and
+    // what else they need) and caption.
+    TfrmStierWahl(QWidget *owner, const QString &sql, const QString &titel);
+    // Reads the list again with another select (the transaction is renewed).
+    void SetzeAbfrage(const QString &sql);
+    [[nodiscard]] QHBoxLayout *Knopfleiste() const;
+
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -21,6 +21,15 @@ bool TframeStammBase::ShortCut(const QKeyEvent &)
 
 void TframeStammBase::TestDaten() { }
 
+TTierstatistikArt TframeStammBase::UebernahmeArt() const
+{
+    return TTierstatistikArt::tsaLaktation;
+}
+
+void TframeStammBase::GrafikUebernehmen(QImage &, const QString &) { }
+
+void TframeStammBase::GrafikDrucken(const QString &, bool) { }
+
 void TframeStammBase::DisableDB() { }
 
 void TframeStammBase::EnableDB()

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+class QImage;
 class QKeyEvent;
 class THVDateEdit;
 
@@ -65,14 +66,16 @@ public:
 
     // The page's chart can be taken over into the per-animal statistics window.
     [[nodiscard]] bool Uebernehmen() const { return m_uebernehmen; }
+    // For a page that offers the take-over: the chart kind in the statistics window, and one
+    // drawing of the page's chart (with its settings) into bild for the animal shown, titled
+    // with the animal's identifier text.
+    [[nodiscard]] virtual TTierstatistikArt UebernahmeArt() const;
+    virtual void GrafikUebernehmen(QImage &bild, const QString &tierKenner);
+    // For a chart page: the page's chart on paper (preview), with the page's settings, for the
+    // animal shown; farbe: the "Farbdruck" choice.
+    virtual void GrafikDrucken(const QString &tierKenner, bool farbe);
     // The page can be enlarged over the page list.
     [[nodiscard]] bool GrossKlein() const { return m_grossKlein; }
-
-    // A chart page prints its chart from the window's print command: a print chart of the
-    // page's kind in colour or not, the page refreshed, its settings copied, the animal set,
-    // the preview shown. Other pages print nothing.
-    [[nodiscard]] virtual bool GrafikDruckbar() const { return false; }
-    virtual void GrafikDrucken(bool farbe) { (void)farbe; }
 
 protected:
     void DoDatenSpeichern(bool komplett, bool allowForceClose);

@@ -38,3 +38,11 @@ using TSetAktSeite = std::function<void(TSeite seite)>;
 using TProc = std::function<void()>;
 // tierId -1: reload the animal shown.
 using TUpdateTier = std::function<void(bool force, int tierId)>;
+
+// The chart kinds of the animal statistics window (the chart pages that offer a take-over).
+enum class TTierstatistikArt {
+    tsaMelkenFutter,
+    tsaLaktation,
+    tsaBesamungsindex,
+    tsaZwischenkalbezeit,
+};

@@ -4,6 +4,7 @@
 #include "FrameStammTierAuswahlBox.h"
 #include "FrameStammTierRegeln.h"
 #include "FrameStammTierUi.h"
+#include "GrossEdit.h"
 #include "TierBetriebsstaette.h"
 
 #include <controls/DBHVBaseEdit.h>
@@ -27,25 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-// Ear-tag and herd-book numbers are kept in capitals, whatever is typed.
-class GrossEdit final : public TDBHVBaseEdit
-{
-public:
-    using TDBHVBaseEdit::TDBHVBaseEdit;
-
-protected:
-    void writeText(const QString &text) override
-    {
-        const QString gross = text.toUpper();
-        if (gross != this->text()) {
-            const int pos = cursorPosition();
-            setText(gross);
-            setCursorPosition(pos);
-        }
-        TDBHVBaseEdit::writeText(gross);
-    }
-};
 
 TDBHVBaseEdit *textFeld(QWidget *parent, int laenge, bool gross = false)
 {

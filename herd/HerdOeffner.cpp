@@ -8,4 +8,5 @@ void RegistriereHerdOeffner()
     RegistriereMLPOeffner();
     RegistriereGruppenbehandlungOeffner();
     RegistriereStammbaumOeffner();
+    RegistriereBullenOeffner();
 }

@@ -10,3 +10,5 @@ void RegistriereBetriebsstaetteOeffner();
 void RegistriereMLPOeffner();
 void RegistriereGruppenbehandlungOeffner();
 void RegistriereStammbaumOeffner();
+// Milk deliveries, bulls and semen containers.
+void RegistriereBullenOeffner();

@@ -15,6 +15,7 @@
 #include <core/Datenmodul.h>
 #include <core/GlobalExceptionHandler.h>
 #include <core/Hilfe.h>
+#include <core/StammdatenZyklus.h>
 #include <db/DataSet.h>
 #include <db/Transaction.h>
 
@@ -31,31 +32,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A check before the post failed; SpeichereDatensatz offers to undo.
-struct Validierungsfehler : std::runtime_error
-{
-    Validierungsfehler(const QString &t, QWidget *f)
-        : std::runtime_error("Validierung")
-        , text(t)
-        , feld(f)
-    {
-    }
-    QString text;
-    QWidget *feld;
-};
-
-// Case and blanks do not count when searching.
-QString suchform(const QString &text)
-{
-    QString s = text.toUpper();
-    s.remove(u' ');
-    return s;
-}
-
-} // namespace
-
 struct TfrmMedikamente::Private
 {
     explicit Private(db::Database &datenbank)
@@ -64,13 +40,17 @@ struct TfrmMedikamente::Private
             u"TAMedikamente"_s)
         , medikament(ta)
         , liste(ta)
+        , zyklus{medikament, ta, liste, u"MEDIKAMENT"_s,
+              u"\r\rWollen Sie die Bearbeitung des neuen Medikaments rückgängig machen?\r"
+              "Die eingegebenen Daten werden dann nicht gespeichert!"_s,
+              u"Wollen Sie wirklich die Bearbeitung des Medikaments rückgängig machen?\r"
+              "Alle durchgeführten Änderungen werden dabei verworfen!"_s}
     {
     }
     db::Transaction ta; // TAMedikamente
     db::DataSet medikament; // QMedikamente
     db::DataSet liste; // QListe
-    bool forceClose = false; // FForceClose
-    bool validating = false; // FValidating
+    TStammdatenZyklus zyklus; // FForceClose, FValidating
     QGroupBox *gruppe = nullptr;
     THVFilterEdit *suche = nullptr;
     THVDBcxGrid *grid = nullptr;
@@ -80,12 +60,6 @@ struct TfrmMedikamente::Private
     TDBFloatEdit *wMilchKalb = nullptr;
     TDBFloatEdit *wFleisch = nullptr;
     QPushButton *speichern = nullptr;
-
-    [[nodiscard]] int aktuelleId() const
-    {
-        return medikament.isOpen() && !medikament.isEmpty() ? medikament.field(u"ID"_s).asInt(0)
-                                                            : 0;
-    }
 };
 
 TfrmMedikamente::TfrmMedikamente(QWidget *owner)
@@ -113,7 +87,7 @@ TfrmMedikamente::TfrmMedikamente(QWidget *owner)
         ds.setValue(u"ANZEIGEN"_s, u"T"_s);
     };
     d->medikament.beforePost = [this](db::DataSet &ds) {
-        if (d->validating)
+        if (d->zyklus.validating)
             return;
         if (ds.field(u"BEZEICHNUNG"_s).asString().trimmed().isEmpty())
             throw Validierungsfehler(
@@ -223,9 +197,9 @@ TfrmMedikamente::TfrmMedikamente(QWidget *owner)
     connect(d->grid, &THVDBcxGrid::rowOpened, this, Abgesichert([this] { ZeigeListenZeile(); }));
     d->suche->setDataSet(&d->liste);
     d->suche->setRecordFilter([this](const db::DataSet &ds, int row) {
-        const QString gesucht = suchform(d->suche->text());
+        const QString gesucht = Suchform(d->suche->text());
         return gesucht.isEmpty()
-            || suchform(db::toVariant(ds.value(row, ds.fieldIndex(u"BEZEICHNUNG"_s))).toString())
+            || Suchform(db::toVariant(ds.value(row, ds.fieldIndex(u"BEZEICHNUNG"_s))).toString())
                    .contains(gesucht);
     });
     connect(d->suche, &THVFilterEdit::select, this, Abgesichert([this] { ZeigeListenZeile(); }));
@@ -322,16 +296,10 @@ void TfrmMedikamente::ZeigeListenZeile()
 
 void TfrmMedikamente::ZeigeMedikament(int id)
 {
-    if (d->medikament.isOpen() && id == d->aktuelleId()
-        && d->medikament.state() != db::DataSetState::Insert)
+    if (d->zyklus.IstGezeigt(id))
         return;
     SpeichereDatensatz();
-    const int vorher = d->liste.currentRow();
-    d->medikament.close();
-    d->medikament.setParam(u"MEDIKAMENT"_s, id);
-    d->medikament.open();
-    if (!LocateInteger(d->liste, u"ID"_s, id) && vorher >= 0 && vorher < d->liste.rowCount())
-        d->liste.setCurrentRow(vorher);
+    d->zyklus.Oeffne(id, d->liste.currentRow());
 }
 
 void TfrmMedikamente::SpeichereDatensatz()
@@ -341,62 +309,19 @@ void TfrmMedikamente::SpeichereDatensatz()
 
 void TfrmMedikamente::speichere(bool beimSchliessen)
 {
-    const db::DataSetState zustand = d->medikament.state();
-    if (zustand != db::DataSetState::Edit && zustand != db::DataSetState::Insert)
-        return;
-    try {
-        SafePost(d->medikament);
-    } catch (const Validierungsfehler &f) {
-        d->validating = true;
-        const auto fertig = qScopeGuard([this] { d->validating = false; });
-        if (zustand == db::DataSetState::Insert) {
-            if (ZeigeFrage(f.text
-                        + u"\r\rWollen Sie die Bearbeitung des neuen Medikaments "
-                          "rückgängig machen?\rDie eingegebenen Daten werden dann nicht "
-                          "gespeichert!"_s,
-                    1)
-                == ModalResult::Yes) {
-                d->medikament.cancel();
-                d->ta.rollbackRetaining();
-                d->forceClose = true;
-            }
-        } else if (!CheckMessageBox(f.text
-                       + u"\r\rDrücken Sie auf Rückgängig, um die gesamte \r"
-                         "Bearbeitung rückgängig zu machen."_s)
-            && ZeigeFrage(u"Wollen Sie wirklich die Bearbeitung des Medikaments "
-                          "rückgängig machen?\rAlle durchgeführten Änderungen werden "
-                          "dabei verworfen!"_s,
-                   1)
-                == ModalResult::Yes) {
-            d->medikament.cancel();
-            d->ta.rollbackRetaining();
-        }
-        if (f.feld && f.feld->isEnabled() && f.feld->isVisible())
-            f.feld->setFocus();
-        if (!beimSchliessen)
-            d->forceClose = false;
-        throw SilentAbort();
-    } catch (...) {
-        if (!beimSchliessen)
-            d->forceClose = false;
-        throw;
-    }
-    nachPost();
+    if (d->zyklus.Speichere(beimSchliessen))
+        nachPost();
 }
 
 // Every saved change is committed at once; the list shows it and stands on it.
 void TfrmMedikamente::nachPost()
 {
-    const int id = d->aktuelleId();
+    const int id = d->zyklus.AktuelleId();
     const int vorher = d->liste.currentRow();
     d->ta.commit();
     d->ta.start();
-    d->medikament.close();
-    d->medikament.setParam(u"MEDIKAMENT"_s, id);
-    d->medikament.open();
     ladeListe();
-    if (!LocateInteger(d->liste, u"ID"_s, id) && vorher >= 0 && vorher < d->liste.rowCount())
-        d->liste.setCurrentRow(vorher);
+    d->zyklus.Oeffne(id, vorher);
 }
 
 void TfrmMedikamente::NeuesMedikament()
@@ -420,20 +345,8 @@ void TfrmMedikamente::MedikamentLoeschen()
 
 void TfrmMedikamente::done(int result)
 {
-    if (!d->forceClose) {
-        try {
-            speichere(true);
-            d->ta.commit();
-        } catch (const SilentAbort &) {
-            // Told already; a new record the user discarded still lets the dialog close.
-            if (!d->forceClose)
-                return;
-        } catch (...) {
-            GlobalExceptionHandler::handle(std::current_exception());
-            return;
-        }
-    }
-    QDialog::done(result);
+    if (d->zyklus.Schliessen([this](bool beimSchliessen) { speichere(beimSchliessen); }))
+        QDialog::done(result);
 }
 
 bool TfrmMedikamente::eventFilter(QObject *watched, QEvent *event)

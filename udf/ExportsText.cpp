@@ -19,17 +19,50 @@ namespace {
 // Shared by every connection for as long as the server keeps the library loaded.
 std::atomic<bool> g_hotsync = false;
 
+// Where the first of the separators seps stands in text outside an escape ("\" before "\",
+// ";" or "="); npos when none does.
+size_t unmaskiert(std::string_view text, std::string_view seps)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()
+            && (text[i + 1] == '\\' || text[i + 1] == ';' || text[i + 1] == '=')) {
+            ++i;
+            continue;
+        }
+        if (seps.find(text[i]) != seps.npos)
+            return i;
+    }
+    return text.npos;
+}
+
+// The text with its escapes removed; a "\" before any other character stays.
+std::string demaskiert(std::string_view text)
+{
+    std::string s;
+    s.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()
+            && (text[i + 1] == '\\' || text[i + 1] == ';' || text[i + 1] == '='))
+            ++i;
+        s += text[i];
+    }
+    return s;
+}
+
 // Calls f(key, value) for each "KEY=value" element of the trimmed list; elements without "="
-// are skipped. f returns false to stop.
+// are skipped. f returns false to stop. A "\", ";" or "=" that belongs to a key or value is
+// written with a "\" in front (the insemination reports do so); lists written without
+// escapes read as before, unless they hold a "\" before one of those three.
 template <class F> void fuerJedesPaar(std::string_view liste, F &&f)
 {
     liste = latin1::trim(liste);
     while (!liste.empty()) {
-        const size_t ende = liste.find(';');
+        const size_t ende = unmaskiert(liste, ";");
         const std::string_view element = liste.substr(0, ende);
         liste = ende == liste.npos ? std::string_view() : liste.substr(ende + 1);
-        const size_t gleich = element.find('=');
-        if (gleich != element.npos && !f(element.substr(0, gleich), element.substr(gleich + 1)))
+        const size_t gleich = unmaskiert(element, "=");
+        if (gleich != element.npos
+            && !f(demaskiert(element.substr(0, gleich)), demaskiert(element.substr(gleich + 1))))
             return;
     }
 }

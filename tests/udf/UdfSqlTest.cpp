@@ -163,6 +163,11 @@ TEST_F(UdfSql, EveryDeclaredFunctionGivesItsDesignedResults)
             "x"},
         {"HVBO_MELDUNG_WERTE('KNR=12;KNR=13', 'KNR')", "12"},
         {"HVBO_MELDUNG_WERTE('KNR=12', 'knr')", ""},
+        // "\" escapes ";", "=" and itself; before anything else it stays
+        {"HVBO_MELDUNG_WERTE('STIER=Max\\;Moritz\\=1;KNR=5', 'STIER')", "Max;Moritz=1"},
+        {"HVBO_MELDUNG_WERTE('STIER=Max\\;Moritz\\=1;KNR=5', 'KNR')", "5"},
+        {"HVBO_MELDUNG_WERTE('A\\=B=1;A=2', 'A=B')", "1"},
+        {"HVBO_MELDUNG_WERTE('PFAD=C:\\\\x\\y;N=1', 'PFAD')", "C:\\x\\y"},
         {"HVBO_DEBUG('Test')", "Debug"},
         // the hotsync flag lives on between statements
         {"HVBO_SET_HOTSYNC(0)", "0"},

@@ -1,0 +1,93 @@
+#include "StammdatenZyklus.h"
+
+#include <controls/DBTools.h>
+#include <controls/Meldungen.h>
+#include <controls/SilentAbort.h>
+#include <core/GlobalExceptionHandler.h>
+#include <db/DataSet.h>
+#include <db/Transaction.h>
+
+#include <QScopeGuard>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+bool TStammdatenZyklus::Speichere(bool beimSchliessen)
+{
+    const db::DataSetState zustand = datensatz.state();
+    if (zustand != db::DataSetState::Edit && zustand != db::DataSetState::Insert)
+        return false;
+    try {
+        SafePost(datensatz);
+    } catch (const Validierungsfehler &f) {
+        validating = true;
+        const auto fertig = qScopeGuard([this] { validating = false; });
+        if (zustand == db::DataSetState::Insert) {
+            if (ZeigeFrage(f.text + neuFrage, 1) == ModalResult::Yes) {
+                datensatz.cancel();
+                ta.rollbackRetaining();
+                forceClose = true;
+            }
+        } else if (!CheckMessageBox(f.text
+                       + u"\r\rDrücken Sie auf Rückgängig, um die gesamte \r"
+                         "Bearbeitung rückgängig zu machen."_s)
+            && ZeigeFrage(rueckgaengigFrage, 1) == ModalResult::Yes) {
+            datensatz.cancel();
+            ta.rollbackRetaining();
+        }
+        if (f.feld && f.feld->isEnabled() && f.feld->isVisible())
+            f.feld->setFocus();
+        if (!beimSchliessen)
+            forceClose = false;
+        throw SilentAbort();
+    } catch (...) {
+        if (!beimSchliessen)
+            forceClose = false;
+        throw;
+    }
+    return true;
+}
+
+int TStammdatenZyklus::AktuelleId() const
+{
+    return datensatz.isOpen() && !datensatz.isEmpty() ? datensatz.field(u"ID"_s).asInt(0) : 0;
+}
+
+bool TStammdatenZyklus::IstGezeigt(int id) const
+{
+    return datensatz.isOpen() && id == AktuelleId()
+        && datensatz.state() != db::DataSetState::Insert;
+}
+
+void TStammdatenZyklus::Oeffne(int id, int vorher)
+{
+    datensatz.close();
+    datensatz.setParam(parameter, id);
+    datensatz.open();
+    if (!LocateInteger(liste, u"ID"_s, id) && vorher >= 0 && vorher < liste.rowCount())
+        liste.setCurrentRow(vorher);
+}
+
+bool TStammdatenZyklus::Schliessen(const std::function<void(bool)> &speichere)
+{
+    if (forceClose)
+        return true;
+    try {
+        speichere(true);
+        ta.commit();
+    } catch (const SilentAbort &) {
+        // Told already; a new record the user discarded still lets the dialog close.
+        return forceClose;
+    } catch (...) {
+        GlobalExceptionHandler::handle(std::current_exception());
+        return false;
+    }
+    return true;
+}
+
+QString Suchform(const QString &text)
+{
+    QString s = text.toUpper();
+    s.remove(u' ');
+    return s;
+}

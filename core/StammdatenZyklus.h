@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+class QWidget;
+
+namespace db {
+class DataSet;
+class Transaction;
+} // namespace db
+
+// The edit cycle that the master-data dialogs share (medicines, bulls): one record beside a
+// searchable list, saved whenever another record is chosen, a new one begun or the dialog
+// closed, with the offer to undo when a check before the post fails.
+
+// A check before the post failed (thrown by the dialog's before-post hook).
+struct Validierungsfehler : std::runtime_error
+{
+    Validierungsfehler(const QString &t, QWidget *f)
+        : std::runtime_error("Validierung")
+        , text(t)
+        , feld(f)
+    {
+    }
+    QString text;
+    QWidget *feld;
+};
+
+struct TStammdatenZyklus
+{
+    db::DataSet &datensatz;
+    db::Transaction &ta;
+    db::DataSet &liste; // the list beside the record (its key field ID)
+    QString parameter; // of the record's select: the id to show
+    // Appended to the check's text for a new record ("\r\rWollen Sie die Bearbeitung des neuen
+    // ... rückgängig machen?...") and the question after "Rückgängig" for an edited one.
+    QString neuFrage;
+    QString rueckgaengigFrage;
+    bool forceClose = false; // FForceClose
+    bool validating = false; // FValidating
+
+    // Posts the record when it is being edited or inserted; true when something was posted.
+    // A failed check asks as designed (discard the new record, or undo the edit), focuses
+    // the field and ends with SilentAbort; any failure clears forceClose unless beimSchliessen.
+    bool Speichere(bool beimSchliessen);
+
+    [[nodiscard]] int AktuelleId() const; // of the record; 0 for none
+    // The record with this id is shown and not being inserted: nothing to do.
+    [[nodiscard]] bool IstGezeigt(int id) const;
+    // Reopens the record on id and puts the list on it (else back on the row vorher).
+    void Oeffne(int id, int vorher);
+    // Closing: saves with speichere(true) and commits; false keeps the dialog open (a new
+    // record discarded in the undo question lets it close).
+    bool Schliessen(const std::function<void(bool)> &speichere);
+};
+
+// Case and blanks do not count when searching: upper case, blanks removed.
+[[nodiscard]] QString Suchform(const QString &text);

@@ -1,0 +1,3 @@
+#include "BesMeldungMail.h"
+
+std::function<bool(const TBesMeldungMail &)> BesMeldungMailSenden;

@@ -1,0 +1,294 @@
+#include "BesamungsindexTier.h"
+
+#include <controls/Geometrie.h>
+#include <db/GermanFormat.h>
+#include <db/Query.h>
+#include <print/MyCanvas.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A colour written as the old colour value: lowest byte red, then green, then blue.
+QColor farbwert(unsigned v)
+{
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+struct KlassenDaten
+{
+    const char *text;
+    unsigned oben;
+    unsigned seite;
+    Qt::BrushStyle muster;
+};
+
+const KlassenDaten &klassenDaten(int klasse)
+{
+    static const KlassenDaten daten[TBesamungsindexTier::KlassenAnzahl] = {
+        {"1 Bes.", 0x008000, 0x006000, Qt::DiagCrossPattern},
+        {"2 Bes.", 0x00FF00, 0x00BF00, Qt::CrossPattern},
+        {"3 Bes.", 0x00FFFF, 0x00BFBF, Qt::FDiagPattern},
+        {"4 Bes.", 0x007FFF, 0x004EEE, Qt::BDiagPattern},
+        {"5 Bes.", 0x0000FF, 0x0000BF, Qt::VerPattern},
+        {">= 6 Bes.", 0x000080, 0x000060, Qt::HorPattern},
+        {"Unbek.", 0xC0C0C0, 0x909090, Qt::NoBrush},
+    };
+    return daten[klasse - 1];
+}
+
+constexpr double Pi = std::numbers::pi;
+
+} // namespace
+
+TBesamungsindexTier::TBesamungsindexTier(db::Transaction &transaction)
+    : TTierStatistik(&transaction)
+    , m_ibsql(std::make_unique<db::Query>(
+          transaction, u"SELECT NR, ANZAHL_BES FROM P_GET_KALBUNGEN_TIER(:TIER_ID)"_s))
+{
+}
+
+TBesamungsindexTier::~TBesamungsindexTier() = default;
+
+std::unique_ptr<TBesamungsindexTier> TBesamungsindexTier::CreateStammdaten(
+    QPainter &painter, db::Transaction &transaction)
+{
+    std::unique_ptr<TBesamungsindexTier> g(new TBesamungsindexTier(transaction));
+    g->InitStammdaten(painter);
+    return g;
+}
+
+std::unique_ptr<TBesamungsindexTier> TBesamungsindexTier::CreateTierstatistik(
+    QPainter &painter, db::Transaction &transaction, const QString &tierKenner)
+{
+    std::unique_ptr<TBesamungsindexTier> g(new TBesamungsindexTier(transaction));
+    g->InitTierstatistik(painter);
+    g->SetTierKenner(tierKenner);
+    return g;
+}
+
+std::unique_ptr<TBesamungsindexTier> TBesamungsindexTier::CreateDruck(
+    db::Transaction &transaction, const QString &tierKenner, bool farbe)
+{
+    std::unique_ptr<TBesamungsindexTier> g(new TBesamungsindexTier(transaction));
+    g->InitDruckModus(farbe);
+    g->SetTierKenner(tierKenner);
+    return g;
+}
+
+QString TBesamungsindexTier::GetTitel() const
+{
+    return u"Besamungsindex"_s;
+}
+
+QString TBesamungsindexTier::KlassenText(int klasse)
+{
+    return QString::fromLatin1(klassenDaten(klasse).text);
+}
+
+QColor TBesamungsindexTier::KlassenFarbe(int klasse, bool seitenwand)
+{
+    const KlassenDaten &k = klassenDaten(klasse);
+    return farbwert(seitenwand ? k.seite : k.oben);
+}
+
+int TBesamungsindexTier::Klasse(std::optional<int> anzahlBes)
+{
+    if (!anzahlBes || *anzahlBes < 1)
+        return 7;
+    return std::min(*anzahlBes, 6);
+}
+
+void TBesamungsindexTier::SetzeKlassenBrush(int klasse, bool seitenwand)
+{
+    const Qt::BrushStyle muster = klassenDaten(klasse).muster;
+    if (!Druck())
+        Canvas()->SetzeBrush(KlassenFarbe(klasse, seitenwand), Qt::SolidPattern);
+    else if (muster == Qt::NoBrush)
+        Canvas()->SetzeBrushClear();
+    else
+        Canvas()->SetzeBrush(
+            Farbe() ? KlassenFarbe(klasse, seitenwand) : QColor(Qt::black), muster);
+}
+
+void TBesamungsindexTier::SetzeHintergrundBrush()
+{
+    if (Druck())
+        Canvas()->SetzeBrushClear();
+    else
+        Canvas()->SetzeBrush(Qt::cyan, Qt::SolidPattern);
+}
+
+void TBesamungsindexTier::BerechneDiagrammPos()
+{
+    const QPoint p = Position();
+    const QSize g = Groesse();
+    switch (Art()) {
+    case TTierStatistikDarstellung::tsdStammdaten:
+    case TTierStatistikDarstellung::tsdTierstatistik:
+        m_legendeObenLinks = p + QPoint(20, 20);
+        m_legendeAbstand = 20;
+        m_legendeGroesse = QSize(30, 11);
+        m_legendeText = p.x() + 60;
+        m_legendeRundung = 7;
+        if (Art() == TTierStatistikDarstellung::tsdStammdaten) {
+            m_torteMittelpunkt = p + QPoint(360, 170);
+            m_torteRadius = QSize(191, 96);
+            m_torteHoehe = 30;
+        } else {
+            const int r = int(0.4 * g.width());
+            m_torteMittelpunkt = p + QPoint(g.width() / 2, g.height() / 2);
+            m_torteRadius = QSize(r, r / 2);
+            m_torteHoehe = m_torteRadius.height() / 3;
+        }
+        break;
+    case TTierStatistikDarstellung::tsdDruck: {
+        // Tenths of a millimetre.
+        m_legendeObenLinks = p + QPoint(0, 200);
+        m_legendeAbstand = 60;
+        m_legendeGroesse = QSize(60, 30);
+        m_legendeText = p.x() + 80;
+        m_legendeRundung = 20;
+        m_torteMittelpunkt = QPoint(p.x() + (g.width() + 250) / 2, p.y() + (g.height() - 100) / 2);
+        const int r = int(0.3 * g.width());
+        m_torteRadius = QSize(r, r / 2);
+        m_torteHoehe = 100;
+        break;
+    }
+    }
+}
+
+void TBesamungsindexTier::Zeichnen()
+{
+    IMyCanvas *c = Canvas();
+    SetzeStandardPen();
+    BerechneDiagrammPos();
+    if (!Druck()) {
+        c->SetzeBrush(Qt::cyan, Qt::SolidPattern);
+        c->FillRect(QRect(Position(), Groesse()));
+    }
+    c->SetzeSchrift(u"Arial"_s, 9, {}, Qt::black, false);
+    if (Legende())
+        for (int k = 1; k <= KlassenAnzahl; ++k)
+            ZeichneLegendeZeile(k, k, true);
+
+    std::array<int, KlassenAnzahl + 1> anzahl{};
+    int kalbungen = 0, summe = 0, bekannt = 0;
+    db::Query &q = *m_ibsql;
+    q.setParam(u"TIER_ID"_s, Tier());
+    q.execute();
+    while (q.next()) {
+        ++kalbungen;
+        const db::Field bes = q.field(u"ANZAHL_BES"_s);
+        const int klasse = Klasse(bes.isNull() ? std::nullopt : std::optional(bes.asInt(0)));
+        ++anzahl[size_t(klasse)];
+        if (klasse != 7) {
+            summe += bes.asInt(0);
+            ++bekannt;
+        }
+        if (Legende())
+            ZeichneLegendeZeile(klasse, q.field(u"NR"_s).asInt(0), false);
+    }
+    q.close();
+
+    const QPoint m = m_torteMittelpunkt;
+    const QSize r = m_torteRadius;
+    if (Legende()) {
+        c->SetzeSchrift(u"Arial"_s, 12, FontStyle::Bold, Qt::black, false);
+        SetzeHintergrundBrush();
+        const QString text
+            = kalbungen == 1 ? u"1 Kalbung"_s : QString::number(kalbungen) + u" Kalbungen"_s;
+        TextAusgabe(
+            text, Qt::AlignHCenter, m.x(), m.y() - 1.4 * r.height(), TVAlignment::tvaBottom, 0);
+    }
+    ZeichneTorte(kalbungen, anzahl);
+    if (Legende()) {
+        c->SetzeSchrift(u"Arial"_s, 12, FontStyle::Bold, Qt::black, false);
+        SetzeHintergrundBrush();
+        const QString index
+            = bekannt > 0 ? GermanFormat::number(double(summe) / bekannt, 2) : u"-.--"_s;
+        TextAusgabe(u"Besamungsindex: "_s + index, Qt::AlignHCenter, m.x(),
+            m.y() + 1.4 * r.height() + m_torteHoehe, TVAlignment::tvaTop, 0);
+    }
+    if (!TierKenner().isEmpty())
+        ZeichneTierkenner(TierKenner());
+    UpdateErledigt();
+}
+
+void TBesamungsindexTier::ZeichneLegendeZeile(int klasse, int nummer, bool klassenzeile)
+{
+    IMyCanvas *c = Canvas();
+    int y = m_legendeObenLinks.y() + (nummer - 1) * m_legendeAbstand;
+    if (!klassenzeile)
+        y += 8 * m_legendeAbstand; // one empty line below the seven classes
+    SetzeStandardPen();
+    SetzeKlassenBrush(klasse, false);
+    c->RoundRect(m_legendeObenLinks.x(), y, m_legendeObenLinks.x() + m_legendeGroesse.width(),
+        y + m_legendeGroesse.height(), m_legendeRundung, m_legendeRundung);
+    SetzeHintergrundBrush();
+    const QString text = klassenzeile ? KlassenText(klasse) : QString::number(nummer) + u". Kal"_s;
+    const int textY = Art() == TTierStatistikDarstellung::tsdStammdaten ? y - 2 : y;
+    c->TextOut(m_legendeText, textY, text, Qt::AlignLeft, TVAlignment::tvaTop, 0);
+}
+
+void TBesamungsindexTier::ZeichneTorte(int gesamt, const std::array<int, KlassenAnzahl + 1> &anzahl)
+{
+    if (gesamt <= 0)
+        return;
+    IMyCanvas *c = Canvas();
+    c->SetzeSchrift(u"Arial"_s, 9, {}, Qt::black, false);
+    SetzeStandardPen();
+    const QPoint m = m_torteMittelpunkt;
+    const QPoint radien(m_torteRadius.width(), m_torteRadius.height());
+    const double rx = radien.x(), ry = radien.y();
+    const auto punkt = [&](double winkel) {
+        return RundePunkt(TExPoint{std::cos(winkel) * rx + m.x(), std::sin(winkel) * ry + m.y()});
+    };
+
+    double s = -Pi / 2;
+    const QPoint oben = punkt(s);
+    QPoint start = oben;
+    int bisher = 0;
+    for (int k = 1; k <= KlassenAnzahl; ++k) {
+        const int n = anzahl[size_t(k)];
+        if (n <= 0)
+            continue;
+        bisher += n;
+        const double e = double(bisher) / gesamt * 2 * Pi - Pi / 2;
+        // The last slice ends exactly where the first began (rounding must leave no gap).
+        const QPoint ende = bisher == gesamt ? oben : punkt(e);
+
+        // The side wall where the slice reaches the front half of the pie.
+        if ((s > 0 && s < Pi) || (e > 0 && e < Pi) || (s <= 0 && e >= Pi)) {
+            const double von = std::max(s, 0.0), bis = std::min(e, Pi);
+            QPolygon wand = BerechneBogenPunkte(m + QPoint(0, m_torteHoehe), radien, von, bis);
+            const QPolygon kante = BerechneBogenPunkte(m - QPoint(0, 1), radien, von, bis);
+            for (qsizetype i = kante.size() - 1; i >= 0; --i)
+                wand << kante.at(i);
+            SetzeKlassenBrush(k, true);
+            c->Polygon(wand);
+        }
+
+        SetzeKlassenBrush(k, false);
+        c->Pie(m.x() - radien.x(), m.y() - radien.y(), m.x() + radien.x() + 1,
+            m.y() + radien.y() + 1, ende.x(), ende.y(), start.x(), start.y());
+
+        if (Legende()) {
+            const double mitte = (s + e) / 2;
+            double ax = std::cos(mitte) * rx * 1.08 + m.x();
+            double ay = std::sin(mitte) * ry * 1.15 + m.y()
+                + (1 - std::abs((mitte - Pi / 2) / Pi)) * m_torteHoehe;
+            const QString text = GermanFormat::number(double(n) / gesamt * 100, 2) + u'%';
+            SetzeHintergrundBrush();
+            const QSize groesse = c->TextExtent(text);
+            ax += (std::cos(mitte) * 0.5 - 0.5) * groesse.width();
+            ay += (std::sin(mitte) * 0.5 - 0.5) * groesse.height();
+            TextAusgabe(text, Qt::AlignLeft, ax, ay, TVAlignment::tvaTop, 0);
+        }
+        s = e;
+        start = ende;
+    }
+}

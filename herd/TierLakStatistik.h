@@ -1,0 +1,121 @@
+#pragma once
+
+#include "TierStatistik.h"
+
+#include <QDate>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QWidget;
+namespace db {
+class Query;
+}
+
+// The time window of the lactation charts: the lactation, 90 days, 31 days.
+enum class TZeitraum { zLaktation, z3Monate, z1Monat };
+
+// The frame of the charts that run over the days of one lactation (lactation curve,
+// milking/feeding): time window, value axes, the all-lactations column mode, and on the animal
+// page the markers (inseminations, treatments, dry-off) placed over the chart as small
+// pictures with hints.
+//
+// A subclass sets the lactation's dates (SetLaktationsDaten), FMaxWerte and DiagrammPos in its
+// BerechneDiagrammPos, and draws its series with DatumZuX/WertZuY on the frame of
+// ZeichneAchsen.
+class TTierLakStatistik : public TTierStatistik
+{
+public:
+    // Picture numbers of the marker list.
+    static constexpr int BildBesamung = 0;
+    static constexpr int BildBehandlung = 1;
+    static constexpr int BildTrocken = 2;
+
+    ~TTierLakStatistik() override;
+
+    [[nodiscard]] TZeitraum Zeitraum() const { return m_zeitraum; }
+    void SetZeitraum(TZeitraum zeitraum); // a different value draws anew
+    [[nodiscard]] bool Gesamt() const { return m_gesamt; }
+    void SetGesamt(bool gesamt); // a different value draws anew
+
+    [[nodiscard]] QRect DiagrammPos() const { return m_diagrammPos; }
+    [[nodiscard]] QDate Kalbung() const { return m_kalbung; }
+    [[nodiscard]] QDate NKalbung() const { return m_nKalbung; }
+    [[nodiscard]] QDate Ende() const { return m_ende; }
+    [[nodiscard]] QDate Trocken() const { return m_trocken; }
+    [[nodiscard]] int LakOffset() const { return m_lakOffset; }
+    [[nodiscard]] int MaxWert(bool gesamt) const { return m_maxWerte[gesamt ? 1 : 0]; }
+
+    // The page's chart widget and the marker pictures (index BildBesamung, BildBehandlung,
+    // BildTrocken); markers are placed on the widget's parent. Page mode only.
+    void SetTerminAnzeige(QWidget *bild, QList<QPixmap> terminBilder);
+
+    void TermineLoeschen();
+    // One marker at datum; nullptr when the date lies outside the diagram.
+    QLabel *NeuerTermin(int bild, QDate datum);
+    [[nodiscard]] bool IsTermin(const QWidget *widget) const;
+    [[nodiscard]] int TerminAnzahl() const;
+    [[nodiscard]] QList<QLabel *> Termine() const;
+    QLabel *NeueBesamung(const QString &stier, const QString &hbNr, QDate datum);
+    QLabel *NeueBehandlung(const QString &grund, const QString &kategorie, QDate datum,
+        const QString &arzneimittel, const QString &wartezeitMilch,
+        const QString &wartezeitFleisch);
+    QLabel *NeuesTrockenstellen(QDate datum);
+    // The markers of the shown lactation (page mode only): dry-off, inseminations from the
+    // calving up to the next one, treatments in the same span.
+    void LadeTermine();
+
+    [[nodiscard]] int AnzahlTage() const;
+    [[nodiscard]] double DatumZuX(QDate datum) const;
+    [[nodiscard]] double WertZuY(bool links, double wert) const;
+    [[nodiscard]] TExPoint WertZuPunkt(bool links, QDate datum, double wert) const;
+    // Background, frame, grid, both value axes and the day or lactation axis.
+    void ZeichneAchsen(int anzahlLaktationen);
+
+    // The hint texts: the multi-line hint before "|", the one-line form after it.
+    [[nodiscard]] static QString BesamungHinweis(
+        const QString &stier, const QString &hbNr, QDate datum);
+    [[nodiscard]] static QString BehandlungHinweis(const QString &grund, const QString &kategorie,
+        QDate datum, const QString &arzneimittel, const QString &wartezeitMilch,
+        const QString &wartezeitFleisch);
+    [[nodiscard]] static QString TrockenHinweis(QDate datum);
+
+    // The three marker pictures the pages hand in.
+    [[nodiscard]] static QList<QPixmap> StandardTerminBilder();
+
+protected:
+    explicit TTierLakStatistik(db::Transaction *transaction);
+
+    // The dates of the shown lactation (an invalid date for none). The offset is the first
+    // day of the window, counted from the calving.
+    void SetLaktationsDaten(QDate kalbung, QDate nKalbung, QDate ende, QDate trocken);
+    void SetLakOffset(int tage) { m_lakOffset = tage; }
+    void SetDiagrammPos(const QRect &rect) { m_diagrammPos = rect; }
+    void SetMaxWert(bool gesamt, int wert) { m_maxWerte[gesamt ? 1 : 0] = wert; }
+    // Half-length of an axis tick: 2 mm on paper, 4 pixels on the screen.
+    [[nodiscard]] int TickLaenge() const;
+
+private:
+    [[nodiscard]] QLabel *hinweisTermin(int bild, QDate datum, const QString &hinweis);
+
+    QDate m_kalbung;
+    QDate m_nKalbung;
+    QDate m_ende;
+    QDate m_trocken;
+    int m_lakOffset = 0;
+    TZeitraum m_zeitraum = TZeitraum::zLaktation;
+    bool m_gesamt = false;
+    QRect m_diagrammPos;
+    std::array<int, 2> m_maxWerte{{0, 0}};
+
+    QPointer<QWidget> m_bild;
+    QList<QPixmap> m_terminBilder;
+    std::vector<QPointer<QLabel>> m_termine;
+    std::unique_ptr<db::Query> m_terminQuery;
+};

@@ -1,0 +1,22 @@
+-- P_GET_KNR: the display form of a cow number, the same rule as V_STAMMDATEN_EX.KNRDISPLAY
+-- (empty for none, below 1000 padded with zeros to KNRLaenge, 3 or 6, else to six digits).
+TEST: PROCEDURE(P_GET_KNR)
+SET TERM ^ ;
+CREATE PROCEDURE P_GET_KNR (KNR INTEGER)
+RETURNS (KNRDISPLAY VARCHAR(6))
+AS
+DECLARE VARIABLE LAENGE VARCHAR(1000);
+BEGIN
+    IF (KNR IS NULL OR KNR <= 0) THEN
+        KNRDISPLAY = '';
+    ELSE IF (KNR < 1000) THEN
+    BEGIN
+        SELECT FIRST 1 TRIM(E.WERT) FROM T_EINSTELLUNGEN E WHERE E.NAME = 'KNRLaenge'
+            INTO :LAENGE;
+        KNRDISPLAY = LPAD(CAST(KNR AS VARCHAR(11)), IIF(LAENGE = '6', 6, 3), '0');
+    END
+    ELSE
+        KNRDISPLAY = LPAD(CAST(KNR AS VARCHAR(11)), 6, '0');
+    SUSPEND;
+END^
+SET TERM ; ^
