@@ -44,13 +44,10 @@ public:
     void NeuClick();
     void SchnellWeiter(bool zurueck);
     void GrossKleinClick();
-<<<<<<< HEAD
     // "Drucken": saves, offers the per-animal printouts and prints the chosen ones.
     void DruckenClick();
-=======
     // The chart of the page shown into the animal statistics window.
     void UebernehmenClick();
->>>>>>> main
 
     [[nodiscard]] TStammdatenArt Art() const;
     [[nodiscard]] QTier &Tier() const;

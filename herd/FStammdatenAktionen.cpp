@@ -95,12 +95,8 @@ void TfrmStammdaten::baueOberflaeche()
     d->uebernehmen = knopf(this, u"Ubernehmen"_s, u"Übernehmen"_s, {250, y, 100, 30});
     d->uebernehmen->hide();
     d->uebernehmen->setEnabled(false);
-<<<<<<< HEAD
-=======
     connect(d->uebernehmen, &QPushButton::clicked, this,
         [this] { Sicher([this] { UebernehmenClick(); }); });
-    // The per-animal printouts are not part of this build: the command stays disabled.
->>>>>>> main
     d->drucken = knopf(this, u"Drucken"_s, u"Drucken"_s, {356, y, 90, 30});
     connect(
         d->drucken, &QPushButton::clicked, this, [this] { Sicher([this] { DruckenClick(); }); });
