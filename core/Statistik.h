@@ -65,6 +65,9 @@ protected:
     void UpdateErledigt() { m_needUpdate = false; }
     [[nodiscard]] IMyCanvas *Canvas() const { return m_canvas.get(); }
     [[nodiscard]] db::Transaction *Transaction() const { return m_transaction; }
+    // The print job while the chart is printed (a chart of several pages starts the next
+    // page there); null otherwise.
+    [[nodiscard]] TStatistikDruck *DruckJob() const { return m_preview; }
 
     [[nodiscard]] int MMZuPixel(double mm) const;
     [[nodiscard]] static int RundeX(double x);

@@ -172,6 +172,7 @@ void TfrmStammdaten::Init(int tierId, TStammdatenArt art, const QString &query)
     d->schnellW->setVisible(!neu);
     d->neu->setEnabled(neu);
     d->neu->setVisible(neu);
+    d->drucken->setEnabled(!neu);
     if (d->seiten.StammbaumAktivieren)
         d->seiten.StammbaumAktivieren(!neu);
     if (neu) {

@@ -44,6 +44,8 @@ public:
     void NeuClick();
     void SchnellWeiter(bool zurueck);
     void GrossKleinClick();
+    // "Drucken": saves, offers the per-animal printouts and prints the chosen ones.
+    void DruckenClick();
     // The chart of the page shown into the animal statistics window.
     void UebernehmenClick();
 

@@ -97,9 +97,9 @@ void TfrmStammdaten::baueOberflaeche()
     d->uebernehmen->setEnabled(false);
     connect(d->uebernehmen, &QPushButton::clicked, this,
         [this] { Sicher([this] { UebernehmenClick(); }); });
-    // The per-animal printouts are not part of this build: the command stays disabled.
     d->drucken = knopf(this, u"Drucken"_s, u"Drucken"_s, {356, y, 90, 30});
-    d->drucken->setEnabled(false);
+    connect(
+        d->drucken, &QPushButton::clicked, this, [this] { Sicher([this] { DruckenClick(); }); });
     d->hilfe = knopf(this, u"Hilfe"_s, u"Hilfe"_s, {452, y, 90, 30});
     connect(d->hilfe, &QPushButton::clicked, this,
         [this] { Sicher([this] { ZeigeHilfe(HilfeKontext(this)); }); });

@@ -7,6 +7,7 @@ void RegistriereHerdOeffner()
     RegistriereBetriebsstaetteOeffner();
     RegistriereMLPOeffner();
     RegistriereGruppenbehandlungOeffner();
+    RegistriereStammbaumOeffner();
     RegistriereBullenOeffner();
     RegistriereKraftfutterlisteOeffner();
     RegistriereTermineOeffner();

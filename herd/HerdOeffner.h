@@ -9,6 +9,7 @@ void RegistriereTierWahlOeffner();
 void RegistriereBetriebsstaetteOeffner();
 void RegistriereMLPOeffner();
 void RegistriereGruppenbehandlungOeffner();
+void RegistriereStammbaumOeffner();
 // Milk deliveries, bulls and semen containers.
 void RegistriereBullenOeffner();
 // The concentrate-feed list.

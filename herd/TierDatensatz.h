@@ -13,6 +13,11 @@ class TierMeldungAngebot;
 class TierSpeichern;
 struct TierPruefFehler;
 
+// The computed columns T_ALTER (the age to the parameter HEUTE), AKT_BETRIEB, TAGEINFO and
+// SOLL_KALBEN of a row of T_STAMMDATEN aliased T, as a select list; the record and the
+// master-data sheet show the same values.
+[[nodiscard]] QString TierBerechneteSpaltenSql();
+
 // The animal record of the animal window: one row of T_STAMMDATEN with its computed columns
 // (STATUSIDX, T_ALTER, AKT_BETRIEB, TAGEINFO, SOLL_KALBEN), in the transaction it is given
 // (the data module's TAStammdaten).
