@@ -116,7 +116,7 @@ void TframeStammMelkenFutter::baueOberflaeche()
 
     auto *panel6 = new THVPanel(this);
     panel6->setObjectName(u"Panel6"_s);
-    panel6->setFixedWidth(150);
+    panel6->setFixedWidth(175);
     auto *links = new QVBoxLayout(panel6);
     auto *knoepfe = new QHBoxLayout;
     const auto knopf = [&](const char *name, const QString &text, const QString &hinweis) {

@@ -26,19 +26,6 @@ const char *const LegendenTexte[TMelkenFutterTier::SerienAnzahl]
 // The hatch of each column kind in black-and-white print.
 const Qt::BrushStyle SaeulenMuster[3] = {Qt::DiagCrossPattern, Qt::FDiagPattern, Qt::BDiagPattern};
 
-int fensterTage(TZeitraum zeitraum)
-{
-    switch (zeitraum) {
-    case TZeitraum::z3Monate:
-        return 90;
-    case TZeitraum::z1Monat:
-        return 31;
-    case TZeitraum::zLaktation:
-        break;
-    }
-    return 0;
-}
-
 QString milchSql()
 {
     // SCHNITT: the mean day total of the seven days up to the row's day, a missing milking
@@ -132,20 +119,7 @@ void TMelkenFutterTier::Copy(const TMelkenFutterTier &inst)
 
 QColor TMelkenFutterTier::SerienFarbe(int serie) const
 {
-    const QColor farbe = SerienFarben[serie];
-    if (!Druck())
-        return farbe;
-    if (!Farbe())
-        return Qt::black;
-    if (Gesamt()) {
-        if (farbe == SerienFarben[sMilch])
-            return QColor(128, 255, 0);
-    } else if (farbe == SerienFarben[sTageSchnitt]) {
-        return QColor(255, 128, 0);
-    } else if (farbe == SerienFarben[sMorgenAbend]) {
-        return QColor(128, 128, 128);
-    }
-    return farbe;
+    return DruckSerienFarbe(SerienFarben[serie]);
 }
 
 int TMelkenFutterTier::LinienBreite() const
@@ -161,19 +135,7 @@ void TMelkenFutterTier::BerechneDiagrammPos()
     m_maxMilchGesamt = m * 1000;
     m_maxWerteSaeule = {m * 1000, m * 1000, m * 1000};
 
-    int links = 30, oben = 10, rechts = 30, unten = 25;
-    if (Druck()) {
-        links = oben = rechts = unten = 100;
-    } else if (Art() == TTierStatistikDarstellung::tsdTierstatistik) {
-        links = 10;
-        oben = 25;
-        rechts = 10;
-        unten = 10;
-    }
-    const QPoint p = Position();
-    const QSize g = Groesse();
-    SetDiagrammPos(QRect(QPoint(p.x() + links, p.y() + oben),
-        QPoint(p.x() + g.width() - rechts + 1, p.y() + g.height() - unten + 1)));
+    SetzeDiagrammRaender();
 }
 
 void TMelkenFutterTier::Zeichnen()
@@ -241,7 +203,7 @@ void TMelkenFutterTier::ZeichneLaktation()
         m_dauer->close();
     }
     const TMelkenFenster fenster = MelkenFensterBerechnen(kalbung,
-        nkalbung.isValid() ? std::optional(nkalbung) : std::nullopt, ende, fensterTage(Zeitraum()),
+        nkalbung.isValid() ? std::optional(nkalbung) : std::nullopt, ende, FensterTage(Zeitraum()),
         ProgrammDatum());
     SetLaktationsDaten(kalbung, nkalbung, datum(fenster.ende), trocken);
     SetLakOffset(fenster.lakOffset);
@@ -327,51 +289,40 @@ void TMelkenFutterTier::ZeichneGesamt()
 
 void TMelkenFutterTier::ZeichneSaeule(int laktation, int n, double wert, int art)
 {
-    const QRect d = DiagrammPos();
-    const int w = (d.right() - d.left() + 1) / n;
-    const int b = int((w - 2 * w * 0.1) / 3 + 0.5);
-    const int x0 = int(w * 0.1 + w * (laktation - 1) + 0.5) + art * b + d.left();
-    const double oben = std::max(
-        double(d.top()), d.bottom() - wert / m_maxWerteSaeule[art] * (d.bottom() - d.top()));
-    IMyCanvas *c = Canvas();
-    if (Druck() && !Farbe())
-        c->SetzeBrush(Qt::black, SaeulenMuster[art]);
-    else
-        c->SetzeBrush(SerienFarbe(art), Qt::SolidPattern);
+    const QRect r = SaeulenRechteck(laktation, n, wert, m_maxWerteSaeule[art], art);
+    SetzeSaeulenBrush(art);
     SetzeStandardPen();
-    c->Rectangle(x0, RundeY(oben), x0 + b + 1, d.bottom());
+    Canvas()->Rectangle(r.left(), r.top(), r.right(), r.bottom());
+}
+
+void TMelkenFutterTier::SetzeSaeulenBrush(int art)
+{
+    if (Druck() && !Farbe())
+        Canvas()->SetzeBrush(Qt::black, SaeulenMuster[art]);
+    else
+        Canvas()->SetzeBrush(SerienFarbe(art), Qt::SolidPattern);
 }
 
 void TMelkenFutterTier::ZeichneLegende()
 {
     if (!Legende())
         return;
-    IMyCanvas *c = Canvas();
-    c->SetzeSchrift(u"Arial"_s, 9, FontStyle::Bold, Qt::black, false);
-    const QRect d = DiagrammPos();
-    const int y = (d.top() + Position().y()) / 2;
-    int x = d.right();
+    QList<int> serien;
     for (int serie :
         {int(sRation), int(sAbruf), int(sMorgenAbend), int(sTageSchnitt), int(sMilch)}) {
-        if (!m_serien[serie] || (Gesamt() && (serie == sMorgenAbend || serie == sTageSchnitt)))
-            continue;
-        const QString text = QString::fromUtf8(LegendenTexte[serie]);
-        x -= c->TextWidth(text);
-        c->SetzeBrushClear();
-        c->TextOut(x, y, text, Qt::AlignLeft, TVAlignment::tvaCenter, 0);
-        x -= 50;
-        if (Gesamt()) {
-            if (Farbe())
-                c->SetzeBrush(SerienFarbe(serie), Qt::SolidPattern);
-            else
-                c->SetzeBrush(Qt::black, SaeulenMuster[serie]);
-            SetzeStandardPen();
-            c->Rectangle(x, y - 15, x + 40, y + 15);
-        } else {
-            c->SetzePen(SerienFarbe(serie), LinienBreite(), Qt::SolidLine);
-            c->Line(x, y, x + 40, y);
-        }
-        SetzeStandardPen();
-        x -= 30;
+        if (m_serien[serie] && !(Gesamt() && (serie == sMorgenAbend || serie == sTageSchnitt)))
+            serien.append(serie);
     }
+    ZeichneLegendeEintraege(
+        serien, [](int serie) { return QString::fromUtf8(LegendenTexte[serie]); },
+        [this](int serie, int x, int y) {
+            if (Gesamt()) {
+                SetzeSaeulenBrush(serie);
+                SetzeStandardPen();
+                Canvas()->Rectangle(x, y - 15, x + 40, y + 15);
+            } else {
+                Canvas()->SetzePen(SerienFarbe(serie), LinienBreite(), Qt::SolidLine);
+                Canvas()->Line(x, y, x + 40, y);
+            }
+        });
 }

@@ -81,6 +81,7 @@ private:
     void ZeichneKurve(int serie, const QList<TKurvenTag> &tage);
     void ZeichneSaeule(int laktation, int n, double wert, int art);
     void ZeichneLegende();
+    void SetzeSaeulenBrush(int art);
     [[nodiscard]] int LinienBreite() const;
     void LadeTage(const QDate &von, const QDate &bis);
 

@@ -240,15 +240,15 @@ TEST_F(MelkenFutterTierTest, ThePrintoutHasALegendAndPrintableColours)
     EXPECT_EQ(texte.mid(texte.size() - 5), legende); // right to left
     EXPECT_TRUE(texte.contains(QStringLiteral("DE 09 000 00010 - 1. Laktation")));
     // Yellow and white do not show on paper: orange and gray instead.
+    const QList<RecordedCall> stiftAufrufe = m_canvas->calls(QStringLiteral("SetzePen"));
     QList<QColor> stifte;
-    for (const RecordedCall &c : m_canvas->calls(QStringLiteral("SetzePen")))
+    for (const RecordedCall &c : stiftAufrufe)
         stifte.append(c.color);
     EXPECT_TRUE(stifte.contains(QColor(255, 128, 0)));
     EXPECT_TRUE(stifte.contains(QColor(128, 128, 128)));
     EXPECT_FALSE(stifte.contains(QColor(255, 255, 0)));
     EXPECT_FALSE(stifte.contains(QColor(Qt::white)));
     // Lines 0.75 mm wide.
-    EXPECT_TRUE(std::any_of(m_canvas->calls(QStringLiteral("SetzePen")).cbegin(),
-        m_canvas->calls(QStringLiteral("SetzePen")).cend(),
+    EXPECT_TRUE(std::any_of(stiftAufrufe.cbegin(), stiftAufrufe.cend(),
         [](const RecordedCall &c) { return c.color == QColor(0, 128, 0) && c.args[0] == 8; }));
 }
