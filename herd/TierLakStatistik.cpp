@@ -185,14 +185,22 @@ void TTierLakStatistik::ZeichneAchsen(int anzahlLaktationen)
 
     c->SetzeSchrift(arial, 8, {}, Qt::black, false);
     const QDate basis = m_kalbung.isValid() ? m_kalbung : NullDatum;
+    // A label that would run into the one before it is left out (a long axis in a small
+    // picture); its tick stays.
+    double frei = -1e9;
     for (int i = m_lakOffset; i <= m_lakOffset + AnzahlTage(); ++i) {
         if (i % 7 != 0)
             continue;
         const double x = DatumZuX(basis.addDays(i));
         if (i > 0 && i % 28 == 0) {
             ZeichneLinie(x, d.bottom() - 2 * t, x, d.bottom() + 2 * t);
-            TextAusgabe(QString::number(i), Qt::AlignHCenter, x, d.bottom() + 2 * t + 1,
-                TVAlignment::tvaTop, 0);
+            const QString text = QString::number(i);
+            const double halb = c->TextWidth(text) / 2.0;
+            if (x - halb >= frei) {
+                TextAusgabe(
+                    text, Qt::AlignHCenter, x, d.bottom() + 2 * t + 1, TVAlignment::tvaTop, 0);
+                frei = x + halb + c->TextWidth(u" "_s);
+            }
         } else {
             ZeichneLinie(x, d.bottom() - t, x, d.bottom() + t);
         }

@@ -4,13 +4,28 @@
 #include "HerdSeitenFixture.h"
 
 #include <herd/BesamungsindexTier.h>
+#include <herd/FStammGrafikMLP.h>
+#include <herd/FStammGrafikUmrindern.h>
+#include <herd/FTierstatistik.h>
+#include <herd/GrafikBild.h>
 #include <herd/LaktationsgrafikTier.h>
+#include <print/PaintPanel.h>
+#include <print/PreviewForm.h>
+#include <support/PaperCalls.h>
 #include <support/RecordingCanvas.h>
 
 #include <db/DataSet.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -93,14 +108,20 @@ TEST_F(TierGrafikTest, LaktationskurveBruecheUndKalbetag)
     const QString dump = Dump(canvas->calls());
     EXPECT_EQ(g->AnzahlTage(), 374);
 
-    // Two segments: the first starts on the calving day (first test day 20 days after it);
-    // the missed test day breaks the curve, and the second segment starts on its own day.
+    // Two segments (one polyline from test day to test day): the first starts on the calving
+    // day (first test day 20 days after it); the missed test day on day 90 breaks the curve,
+    // and the second segment starts on its own day 125.
     const QList<RecordedCall> linien = canvas->calls(u"Polyline"_s);
-    ASSERT_GE(linien.size(), 2) << dump.toStdString();
+    ASSERT_GE(linien.size(), 3) << dump.toStdString();
     EXPECT_EQ(linien.at(0).args.value(0), L);
     EXPECT_EQ(linien.at(0).args.value(1), int(B - 30.0 / 60 * (B - T)));
-    EXPECT_EQ(linien.at(0).args.value(linien.at(0).args.size() - 2), int(x(55, 374)));
-    EXPECT_EQ(linien.at(1).args.value(0), int(x(125, 374)));
+    EXPECT_EQ(linien.at(1).args.value(linien.at(1).args.size() - 2), int(x(55, 374)));
+    EXPECT_EQ(linien.at(2).args.value(0), int(x(125, 374)));
+    for (const RecordedCall &l : linien)
+        for (qsizetype i = 0; i < l.args.size(); i += 2) {
+            EXPECT_FALSE(l.args.at(i) > int(x(55, 374)) && l.args.at(i) < int(x(125, 374)))
+                << "nothing drawn over the gap: " << dump.toStdString();
+        }
     // The curve never leaves the diagram: 70 kg is cut at the top edge.
     for (const RecordedCall &l : linien)
         for (qsizetype i = 1; i < l.args.size(); i += 2) {
@@ -139,11 +160,12 @@ TEST_F(TierGrafikTest, LaktationskurveTeilerUndFehlendeWerte)
         kreuz |= l.args == QList<int>({int(x(20, 374)) - 4, y2, int(x(20, 374)) + 4, y2});
     EXPECT_TRUE(kreuz) << Dump(canvas->calls()).toStdString();
 
-    // Fat 0 on day 160 ends the fat segment: days 0..55, then 125 alone, then 195.
+    // Fat 0 on day 160 ends the fat segment: days 0..20..55 (two pieces), then 125 alone and
+    // 195 alone (no line).
     canvas->clear();
     nurSerie(*g, TLaktationsgrafikTier::Fett);
     const QList<RecordedCall> linien = canvas->calls(u"Polyline"_s);
-    ASSERT_EQ(linien.size(), 1) << Dump(canvas->calls()).toStdString();
+    ASSERT_EQ(linien.size(), 2) << Dump(canvas->calls()).toStdString();
     EXPECT_EQ(linien.at(0).args.value(1), int(B - 4.0 / 12 * (B - T)));
     EXPECT_EQ(canvas->calls(u"Polygon"_s).size(), 4); // diamonds on 20, 55, 125, 195
 }
@@ -438,6 +460,189 @@ TEST_F(TierGrafikTest, LaktationsleistungenUndBesamungszeitraum)
         QStringList({u"Alf|HB1|01.03.2023"_s}));
     EXPECT_EQ(rows(u"SELECT STIER FROM P_GET_BESAMUNGEN_ZEITRAUM(1, '2024-01-10', NULL)"_s),
         QStringList({u"Bob"_s}));
+}
+
+} // namespace
+
+namespace {
+
+// With BOVARO_SCREENSHOTS set, the widget as the farmer sees it, saved there for a look.
+void foto(QWidget &w, const QString &name)
+{
+    if (const QByteArray ziel = qgetenv("HV_BOVARO_BILDSCHIRMFOTO"); !ziel.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(ziel) + u'/' + name + u".png"_s);
+}
+
+int nichtHintergrund(const QImage &bild)
+{
+    int n = 0;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            n += bild.pixelColor(x, y) != QColor(Qt::cyan);
+    return n;
+}
+
+TEST_F(TierGrafikTest, SeiteLaktationsauswahlUndModus)
+{
+    milchDaten();
+    m_info.AnzahlKalbungen = 2;
+    TframeStammGrafikMLP seite;
+    seite.SetAktTierInfo(&m_info);
+    seite.resize(617, 525);
+    seite.show();
+    seite.DoUpdatePage(true);
+    EXPECT_EQ(seite.GetPageTitle(), u"Laktationsgrafik"_s);
+    EXPECT_TRUE(seite.Uebernehmen());
+    ASSERT_EQ(seite.LaktAuswahl()->count(), 2);
+    EXPECT_EQ(seite.LaktAuswahl()->itemText(1), u"2. Lak"_s);
+    EXPECT_EQ(seite.LaktAuswahl()->currentIndex(), 1); // the last lactation
+    EXPECT_EQ(seite.QLakLeistung().rowCount(), 2);
+    EXPECT_GT(nichtHintergrund(seite.MLPGrafik()->Bild()), 0);
+    foto(seite, u"laktationsgrafik"_s);
+
+    // Lactation 1 chosen, then the columns and back: the choice stays.
+    seite.LaktAuswahl()->setCurrentIndex(0);
+    seite.GrafikAktualisieren(false);
+    EXPECT_EQ(seite.Grafik().Laktation(), 1);
+    seite.MLPBalken()->click();
+    EXPECT_TRUE(seite.Grafik().Gesamt());
+    EXPECT_FALSE(seite.SerienCheck(TLaktationsgrafikTier::Zellzahl)->isEnabled());
+    EXPECT_TRUE(seite.SerienCheck(TLaktationsgrafikTier::Fett)->isEnabled());
+    EXPECT_FALSE(seite.LaktAuswahl()->isEnabled());
+    foto(seite, u"laktationsleistungen"_s);
+    seite.MLPKurven()->click();
+    seite.DoUpdatePage(true); // a reload of the same animal keeps the lactation shown
+    EXPECT_EQ(seite.LaktAuswahl()->currentIndex(), 0);
+    EXPECT_EQ(seite.Grafik().Laktation(), 1);
+    EXPECT_TRUE(seite.SerienCheck(TLaktationsgrafikTier::Zellzahl)->isEnabled());
+
+    // The take-over draws the chart with the page's settings into the picture.
+    TfrmTierstatistik fenster;
+    QImage &bild = fenster.NeueGrafik(kKuh, seite.UebernahmeArt());
+    EXPECT_EQ(nichtHintergrund(bild), 0);
+    seite.GrafikUebernehmen(bild, u"7 - Berta"_s);
+    EXPECT_GT(nichtHintergrund(bild), 0);
+    fenster.resize(800, 400);
+    fenster.show();
+    foto(fenster, u"tierstatistik"_s);
+}
+
+TEST_F(BesamungsindexTest, SeiteZeichnetUndUebernimmt)
+{
+    besamungen("2019-12-01", 1);
+    kalbung("2021-01-01", 1);
+    besamungen("2021-02-01", 3);
+    kalbung("2022-01-01", 2);
+    kalbung("2023-01-01", 3);
+    TframeStammGrafikUmrindern seite;
+    seite.SetAktTierInfo(&m_info);
+    seite.resize(617, 525);
+    seite.show();
+    seite.DoUpdatePage(true);
+    EXPECT_EQ(seite.GetPageTitle(), u"Besamungsindex"_s);
+    EXPECT_EQ(seite.UebernahmeArt(), TTierstatistikArt::tsaBesamungsindex);
+    EXPECT_GT(nichtHintergrund(seite.BesHaufig()->Bild()), 0);
+    foto(seite, u"besamungsindex"_s);
+    TfrmTierstatistik fenster;
+    QImage &bild = fenster.NeueGrafik(kKuh, seite.UebernahmeArt());
+    seite.GrafikUebernehmen(bild, u"7 - Berta"_s);
+    EXPECT_GT(nichtHintergrund(bild), 0);
+}
+
+TEST(TierstatistikFensterTest, BilderSammelnUndEntfernen)
+{
+    QPointer<TfrmTierstatistik> fenster = ZeigeTierstatistik();
+    ASSERT_TRUE(fenster);
+    EXPECT_EQ(ZeigeTierstatistik(), fenster.data()); // one window per run
+    EXPECT_EQ(fenster->windowTitle(), u"Tierstatistik"_s);
+
+    QImage &a = fenster->NeueGrafik(1, TTierstatistikArt::tsaLaktation);
+    EXPECT_EQ(a.size(), QSize(250, 150));
+    fenster->NeueGrafik(1, TTierstatistikArt::tsaBesamungsindex);
+    fenster->NeueGrafik(2, TTierstatistikArt::tsaLaktation);
+    EXPECT_EQ(fenster->Anzahl(), 3);
+    EXPECT_EQ(fenster->AktuelleGrafik(), 2);
+    // The same chart of the same animal again: its picture, selected, no new one.
+    QImage &wieder = fenster->NeueGrafik(1, TTierstatistikArt::tsaLaktation);
+    EXPECT_EQ(&wieder, &a);
+    EXPECT_EQ(fenster->Anzahl(), 3);
+    EXPECT_EQ(fenster->AktuelleGrafik(), 0);
+
+    // Grid: as many columns as the screen holds pictures, at most the number of pictures.
+    EXPECT_EQ(fenster->Liste()->columnCount(), fenster->Spalten());
+    EXPECT_LE(fenster->Spalten(), 3);
+
+    fenster->WaehleGrafik(2);
+    fenster->GrafikEntfernen();
+    EXPECT_EQ(fenster->Anzahl(), 2);
+    EXPECT_EQ(fenster->AktuelleGrafik(), 1); // the old position held within the range
+    fenster->GrafikEntfernen();
+    fenster->GrafikEntfernen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(fenster); // the last picture removed closes the window
+}
+
+} // namespace
+
+namespace {
+
+// The preview of a chart page's printout: how much ink and coloured ink the page holds.
+struct Vorschau
+{
+    int farbig = 0;
+    int tinte = 0;
+};
+
+Vorschau druckVorschau(const QString &name, const std::function<void()> &drucken)
+{
+    Vorschau v;
+    QTimer::singleShot(0, [&v, &name] {
+        auto *vorschau = qobject_cast<TfmPreview *>(QApplication::activeModalWidget());
+        if (!vorschau)
+            return;
+        const QImage &seite = vorschau->PaintPanel().ResultImage();
+        if (const QByteArray ziel = qgetenv("HV_BOVARO_BILDSCHIRMFOTO"); !ziel.isEmpty())
+            seite.save(QString::fromLocal8Bit(ziel) + u"/druck-"_s + name + u".png"_s);
+        for (int y = 0; y < seite.height(); y += 2) {
+            for (int x = 0; x < seite.width(); x += 2) {
+                const QColor c = seite.pixelColor(x, y);
+                v.tinte += c.lightness() < 200;
+                v.farbig += c.saturation() > 100;
+            }
+        }
+        vorschau->close();
+    });
+    drucken();
+    return v;
+}
+
+TEST_F(TierGrafikTest, SeitenDruckenAufPapier)
+{
+    milchDaten();
+    exec({u"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER) VALUES (1, '2022-03-01', 1, 'S')"_s});
+    m_info.AnzahlKalbungen = 2;
+    TframeStammGrafikMLP laktation;
+    laktation.SetAktTierInfo(&m_info);
+    laktation.resize(617, 525);
+    laktation.DoUpdatePage(true);
+    laktation.LaktAuswahl()->setCurrentIndex(0);
+    laktation.GrafikAktualisieren(false);
+
+    const Vorschau farbe = druckVorschau(
+        u"laktation-farbe"_s, [&] { laktation.GrafikDrucken(u"7 - Berta"_s, true); });
+    EXPECT_GT(farbe.tinte, 100);
+    EXPECT_GT(farbe.farbig, 20);
+    const Vorschau sw
+        = druckVorschau(u"laktation-sw"_s, [&] { laktation.GrafikDrucken(u"7 - Berta"_s, false); });
+    EXPECT_GT(sw.tinte, 100);
+    EXPECT_EQ(sw.farbig, 0) << "black and white";
+
+    TframeStammGrafikUmrindern index;
+    index.SetAktTierInfo(&m_info);
+    const Vorschau torte
+        = druckVorschau(u"besamungsindex"_s, [&] { index.GrafikDrucken(u"7 - Berta"_s, true); });
+    EXPECT_GT(torte.farbig, 100);
+    ResetSharedPrinter();
 }
 
 } // namespace

@@ -98,7 +98,7 @@ TEST(TierLakStatistikTest, AchsenKurvenModus)
 {
     Bild b;
     RahmenStatistik s(b.painter);
-    auto canvas = std::make_shared<RecordingCanvas>();
+    auto canvas = std::make_shared<RecordingCanvas>(4); // narrow digits: every label fits
     s.SetzeCanvas(canvas);
     const QDate k(2023, 1, 1);
     s.Daten(k, k.addDays(399));
@@ -135,6 +135,34 @@ TEST(TierLakStatistikTest, AchsenKurvenModus)
     for (const RecordedCall &c : canvas->calls(u"SetzePen"_s))
         gepunktet += c.args.value(1) == int(Qt::DotLine);
     EXPECT_EQ(gepunktet, 5);
+}
+
+TEST(TierLakStatistikTest, TageslabelLaufenNichtIneinander)
+{
+    Bild b;
+    RahmenStatistik s(b.painter);
+    auto canvas = std::make_shared<RecordingCanvas>(10); // "112" is 30 wide, 28 days 15 px
+    s.SetzeCanvas(canvas);
+    const QDate k(2023, 1, 1);
+    s.Daten(k, k.addDays(800));
+    s.ZeichneAchsen(0);
+    int rechts = -1000;
+    int tage = 0;
+    for (const RecordedCall &c : canvas->calls(u"TextOut"_s)) {
+        if (c.tvAlign != TVAlignment::tvaTop)
+            continue; // the value axes
+        const int breite = canvas->TextWidth(c.text);
+        EXPECT_GE(c.x() - breite / 2, rechts) << c.text.toStdString();
+        rechts = c.x() + breite / 2;
+        ++tage;
+    }
+    EXPECT_GT(tage, 5);
+    EXPECT_EQ(canvas->texts().value(7 + 13), u"28"_s);
+    // Every long tick is still drawn: 26 multiples of 28 up to 730.
+    int lang = 0;
+    for (const RecordedCall &c : canvas->calls(u"Line"_s))
+        lang += c.args.value(1) == 220 - 8 && c.args.value(3) == 220 + 8;
+    EXPECT_EQ(lang, 26);
 }
 
 TEST(TierLakStatistikTest, SaeulenModusTeiltFuenfFelder)
