@@ -169,19 +169,6 @@ void TLaktationsgrafikTier::BerechneDiagrammPos()
     SetzeDiagrammRaender();
 }
 
-void TLaktationsgrafikTier::Zeichnen()
-{
-    TermineLoeschen();
-    SetzeStandardPen();
-    if (Gesamt())
-        ZeichneGesamt();
-    else
-        ZeichneLaktation();
-    if (Druck())
-        ZeichneLegende();
-    UpdateErledigt();
-}
-
 void TLaktationsgrafikTier::ZeichneLaktation()
 {
     db::Query &dauer = *m_ibsql;

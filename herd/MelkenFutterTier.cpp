@@ -138,19 +138,6 @@ void TMelkenFutterTier::BerechneDiagrammPos()
     SetzeDiagrammRaender();
 }
 
-void TMelkenFutterTier::Zeichnen()
-{
-    TermineLoeschen();
-    SetzeStandardPen();
-    if (Gesamt())
-        ZeichneGesamt();
-    else
-        ZeichneLaktation();
-    if (Druck())
-        ZeichneLegende();
-    UpdateErledigt();
-}
-
 void TMelkenFutterTier::LadeTage(const QDate &von, const QDate &bis)
 {
     m_melken.clear();

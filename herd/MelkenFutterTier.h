@@ -54,7 +54,6 @@ public:
     // The settings of the page's chart: series, mode, lactation and time window.
     void Copy(const TMelkenFutterTier &inst);
 
-    void Zeichnen() override;
     void BerechneDiagrammPos() override;
     [[nodiscard]] QString GetTitel() const override; // "Melken/Futter"
 
@@ -76,11 +75,11 @@ private:
         std::optional<double> sorte1, ration1;
     };
 
-    void ZeichneLaktation();
-    void ZeichneGesamt();
+    void ZeichneLaktation() override;
+    void ZeichneGesamt() override;
     void ZeichneKurve(int serie, const QList<TKurvenTag> &tage);
     void ZeichneSaeule(int laktation, int n, double wert, int art);
-    void ZeichneLegende();
+    void ZeichneLegende() override;
     void SetzeSaeulenBrush(int art);
     [[nodiscard]] int LinienBreite() const;
     void LadeTage(const QDate &von, const QDate &bis);

@@ -207,6 +207,19 @@ void TTierLakStatistik::ZeichneAchsen(int anzahlLaktationen)
     }
 }
 
+void TTierLakStatistik::Zeichnen()
+{
+    TermineLoeschen();
+    SetzeStandardPen();
+    if (m_gesamt)
+        ZeichneGesamt();
+    else
+        ZeichneLaktation();
+    if (Druck())
+        ZeichneLegende();
+    UpdateErledigt();
+}
+
 void TTierLakStatistik::SetzeDiagrammRaender()
 {
     int l = 100, o = 100, r = 100, u = 100;

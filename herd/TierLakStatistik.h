@@ -80,6 +80,9 @@ public:
     [[nodiscard]] TExPoint WertZuPunkt(bool links, QDate datum, double wert) const;
     // Background, frame, grid, both value axes and the day or lactation axis.
     void ZeichneAchsen(int anzahlLaktationen);
+    // Markers cleared, then the columns of all lactations or the curves of one, and on paper
+    // the legend.
+    void Zeichnen() override;
 
     // The hint texts: the multi-line hint before "|", the one-line form after it.
     [[nodiscard]] static QString BesamungHinweis(
@@ -103,6 +106,11 @@ protected:
     void SetMaxWert(bool gesamt, int wert) { m_maxWerte[gesamt ? 1 : 0] = wert; }
     // Half-length of an axis tick: 2 mm on paper, 4 pixels on the screen.
     [[nodiscard]] int TickLaenge() const;
+
+    // The parts of Zeichnen.
+    virtual void ZeichneGesamt() {}
+    virtual void ZeichneLaktation() {}
+    virtual void ZeichneLegende() {}
 
     // What the lactation curve and the milking chart share:
     // DiagrammPos from the margins of the mode (page 30, 10, 30, 25; statistics window 10, 25,
