@@ -1,6 +1,8 @@
 #include "FStammdatenSeiten.h"
 #include "FStammGrafikMLP.h"
 #include "FStammGrafikUmrindern.h"
+#include "FStammGrafikZwischen.h"
+#include "FStammMelkenFutter.h"
 #include "FrameStammBemerkung.h"
 #include "FrameStammBetrieb.h"
 #include "FrameStammBild.h"
@@ -87,6 +89,8 @@ TStammdatenSeiten StammdatenSeitenErzeugen(QWidget *parent, QTier &qTier)
     s.seiten[size_t(TSeite::ssTierarzt)] = new TframeStammTierarzt(parent);
     s.seiten[size_t(TSeite::ssLaktGrafik)] = new TframeStammGrafikMLP(parent);
     s.seiten[size_t(TSeite::ssBesamungsindex)] = new TframeStammGrafikUmrindern(parent);
+    s.seiten[size_t(TSeite::ssMelkenFutter)] = new TframeStammMelkenFutter(parent);
+    s.seiten[size_t(TSeite::ssZwischenkalbezeit)] = new TframeStammGrafikZwischen(parent);
     tier->Init(qTier);
     betrieb->Init(qTier);
     QObject::connect(betrieb, &TframeStammBetrieb::betriebsstaetteEinfuegen, tier,

@@ -35,6 +35,13 @@ std::optional<int> ProzentGerundet(std::optional<double> teil, std::optional<dou
     return int(std::floor(*teil / *ganz * 100.0 + 0.5 + 1e-9));
 }
 
+std::optional<double> MelkTagesSumme(std::optional<double> menge1, std::optional<double> menge2)
+{
+    if (!menge1 && !menge2)
+        return std::nullopt;
+    return menge1.value_or(0) + menge2.value_or(0);
+}
+
 QString MelkTagesSummeSql(const QString &alias)
 {
     return QStringLiteral("CASE WHEN %1.MENGE1 IS NULL AND %1.MENGE2 IS NULL THEN NULL "
@@ -46,8 +53,7 @@ MelkTagWerte MelkenTagWerte(std::optional<double> menge1, std::optional<double> 
     std::optional<double> schnitt, const QDate &datum, const std::optional<QDate> &kalbung)
 {
     MelkTagWerte werte;
-    if (menge1 || menge2)
-        werte.gesamt = menge1.value_or(0) + menge2.value_or(0);
+    werte.gesamt = MelkTagesSumme(menge1, menge2);
     werte.prozent = ProzentGerundet(werte.gesamt, schnitt);
     if (kalbung && kalbung->isValid() && datum.isValid())
         werte.laktationsTage = int(kalbung->daysTo(datum));

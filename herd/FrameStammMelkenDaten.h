@@ -42,6 +42,10 @@ struct MelkTagWerte
 [[nodiscard]] std::optional<int> ProzentGerundet(
     std::optional<double> teil, std::optional<double> ganz);
 
+// The day total: morning + evening, a missing milking counting 0; empty without either.
+[[nodiscard]] std::optional<double> MelkTagesSumme(
+    std::optional<double> menge1, std::optional<double> menge2);
+
 // The day total of a T_MELKEN row in SQL (alias the row's table alias): a missing milking
 // counts 0, a day without any amount is NULL. The day total and the seven-day average are
 // built from it alike, so a day with one milking keeps its place in the average.

@@ -140,18 +140,7 @@ QColor TLaktationsgrafikTier::StandardFarbe(int serie)
 
 QColor TLaktationsgrafikTier::SerienFarbe(int serie) const
 {
-    const QColor farbe = serienDaten(serie).farbe;
-    if (!Druck())
-        return farbe;
-    if (!Farbe())
-        return Qt::black;
-    if (!Gesamt() && farbe == QColor(255, 255, 0))
-        return QColor(255, 128, 0);
-    if (!Gesamt() && farbe == QColor(255, 255, 255))
-        return QColor(128, 128, 128);
-    if (Gesamt() && farbe == QColor(0, 128, 0))
-        return QColor(128, 255, 0);
-    return farbe;
+    return DruckSerienFarbe(serienDaten(serie).farbe);
 }
 
 int TLaktationsgrafikTier::LinienBreite() const
@@ -177,29 +166,7 @@ void TLaktationsgrafikTier::BerechneDiagrammPos()
     m_maxEiweisGesamt = m * 100;
     m_maxWerteSaeule = {m_maxMilchGesamt, m_maxFettGesamt, m_maxEiweisGesamt};
 
-    int l = 100, o = 100, r = 100, u = 100;
-    if (Art() == TTierStatistikDarstellung::tsdStammdaten) {
-        l = 30, o = 10, r = 30, u = 25;
-    } else if (Art() == TTierStatistikDarstellung::tsdTierstatistik) {
-        l = 10, o = 25, r = 10, u = 10;
-    }
-    const QPoint p = Position();
-    const QSize g = Groesse();
-    SetDiagrammPos(QRect(QPoint(p.x() + l, p.y() + o),
-        QPoint(p.x() + g.width() - r + 1, p.y() + g.height() - u + 1)));
-}
-
-void TLaktationsgrafikTier::Zeichnen()
-{
-    TermineLoeschen();
-    SetzeStandardPen();
-    if (Gesamt())
-        ZeichneGesamt();
-    else
-        ZeichneLaktation();
-    if (Druck())
-        ZeichneLegende();
-    UpdateErledigt();
+    SetzeDiagrammRaender();
 }
 
 void TLaktationsgrafikTier::ZeichneLaktation()
@@ -397,16 +364,14 @@ void TLaktationsgrafikTier::ZeichneSaeule(
     int laktation, int n, double wert, double prozent, int art)
 {
     const QRect d = DiagrammPos();
-    const int w = (d.right() - d.left() + 1) / n;
-    const int b = int((w - 2 * w * 0.1) / 3 + 0.5);
-    const int x0 = int(w * 0.1 + w * (laktation - 1) + 0.5) + art * b + d.left();
     const double hoehe = d.bottom() - d.top();
     const int top = m_maxWerteSaeule[size_t(art)];
-    const double oben = std::max<double>(d.top(), d.bottom() - wert / top * hoehe);
+    const QRect r = SaeulenRechteck(laktation, n, wert, top, art);
+    const int x0 = r.left(), b = r.right() - 1 - x0;
 
     SetzeSaeulenBrush(art);
     SetzeStandardPen();
-    Canvas()->Rectangle(x0, RundeY(oben), x0 + b + 1, d.bottom());
+    Canvas()->Rectangle(r.left(), r.top(), r.right(), r.bottom());
 
     if (art == 0 || prozent <= 0)
         return;
@@ -427,28 +392,19 @@ void TLaktationsgrafikTier::ZeichneLegende()
 {
     if (!Druck() || !Legende())
         return;
-    IMyCanvas *c = Canvas();
-    c->SetzeSchrift(u"Arial"_s, 9, FontStyle::Bold, Qt::black, false);
-    const QRect d = DiagrammPos();
-    const int y = (d.top() + Position().y()) / 2;
-    int x = d.right();
+    QList<int> serien;
     for (int s = Trockenmasse; s >= Milch; --s) {
-        if (!m_serien[size_t(s)] || (Gesamt() && s >= Zellzahl))
-            continue;
-        const QString text = LegendenText(s);
-        x -= c->TextWidth(text);
-        c->SetzeBrushClear();
-        c->TextOut(x, y, text, Qt::AlignLeft, TVAlignment::tvaCenter, 0);
-        x -= 50;
+        if (m_serien[size_t(s)] && !(Gesamt() && s >= Zellzahl))
+            serien.append(s);
+    }
+    ZeichneLegendeEintraege(serien, &LegendenText, [this](int s, int x, int y) {
         if (Gesamt()) {
             SetzeSaeulenBrush(s);
             SetzeStandardPen();
-            c->Rectangle(x, y - 15, x + 40, y + 15);
+            Canvas()->Rectangle(x, y - 15, x + 40, y + 15);
         } else {
-            c->SetzePen(SerienFarbe(s), LinienBreite(), Qt::SolidLine);
+            Canvas()->SetzePen(SerienFarbe(s), LinienBreite(), Qt::SolidLine);
             ZeichneSymbol(s, QPoint(x + 20, y), false);
         }
-        SetzeStandardPen();
-        x -= 30;
-    }
+    });
 }

@@ -47,7 +47,6 @@ public:
 
     [[nodiscard]] QString GetTitel() const override;
     void BerechneDiagrammPos() override;
-    void Zeichnen() override;
 
     [[nodiscard]] QColor SerienFarbe(int serie) const;
     // The screen colour of a series (the page's colour samples).
@@ -61,13 +60,13 @@ private:
     explicit TLaktationsgrafikTier(db::Transaction &transaction);
 
     struct Probetag;
-    void ZeichneLaktation();
+    void ZeichneLaktation() override;
     void ZeichneKurve(int serie, const std::vector<Probetag> &tage);
     void ZeichneSegment(int serie, QList<QPointF> &punkte);
     void ZeichneSymbol(int serie, QPoint p, bool pruefen);
-    void ZeichneGesamt();
+    void ZeichneGesamt() override;
     void ZeichneSaeule(int laktation, int n, double wert, double prozent, int art);
-    void ZeichneLegende();
+    void ZeichneLegende() override;
     void SetzeSaeulenBrush(int art);
 
     std::array<bool, SerienAnzahl> m_serien{};

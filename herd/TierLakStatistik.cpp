@@ -73,9 +73,9 @@ int TTierLakStatistik::TickLaenge() const
     return Druck() ? 20 : 4;
 }
 
-int TTierLakStatistik::AnzahlTage() const
+int TTierLakStatistik::FensterTage(TZeitraum zeitraum)
 {
-    switch (m_zeitraum) {
+    switch (zeitraum) {
     case TZeitraum::z3Monate:
         return 90;
     case TZeitraum::z1Monat:
@@ -83,6 +83,13 @@ int TTierLakStatistik::AnzahlTage() const
     case TZeitraum::zLaktation:
         break;
     }
+    return 0;
+}
+
+int TTierLakStatistik::AnzahlTage() const
+{
+    if (const int fenster = FensterTage(m_zeitraum); fenster > 0)
+        return fenster;
     if (!m_ende.isValid() || !m_kalbung.isValid())
         return 365;
     return int(std::clamp<qint64>(m_kalbung.daysTo(m_ende) + 1, 365, 730));
@@ -197,6 +204,80 @@ void TTierLakStatistik::ZeichneAchsen(int anzahlLaktationen)
         } else {
             ZeichneLinie(x, d.bottom() - t, x, d.bottom() + t);
         }
+    }
+}
+
+void TTierLakStatistik::Zeichnen()
+{
+    TermineLoeschen();
+    SetzeStandardPen();
+    if (m_gesamt)
+        ZeichneGesamt();
+    else
+        ZeichneLaktation();
+    if (Druck())
+        ZeichneLegende();
+    UpdateErledigt();
+}
+
+void TTierLakStatistik::SetzeDiagrammRaender()
+{
+    int l = 100, o = 100, r = 100, u = 100;
+    if (Art() == TTierStatistikDarstellung::tsdStammdaten) {
+        l = 30, o = 10, r = 30, u = 25;
+    } else if (Art() == TTierStatistikDarstellung::tsdTierstatistik) {
+        l = 10, o = 25, r = 10, u = 10;
+    }
+    const QPoint p = Position();
+    const QSize g = Groesse();
+    SetDiagrammPos(QRect(QPoint(p.x() + l, p.y() + o),
+        QPoint(p.x() + g.width() - r + 1, p.y() + g.height() - u + 1)));
+}
+
+QColor TTierLakStatistik::DruckSerienFarbe(const QColor &farbe) const
+{
+    if (!Druck())
+        return farbe;
+    if (!Farbe())
+        return Qt::black;
+    if (!m_gesamt && farbe == QColor(255, 255, 0))
+        return QColor(255, 128, 0);
+    if (!m_gesamt && farbe == QColor(255, 255, 255))
+        return QColor(128, 128, 128);
+    if (m_gesamt && farbe == QColor(0, 128, 0))
+        return QColor(128, 255, 0);
+    return farbe;
+}
+
+QRect TTierLakStatistik::SaeulenRechteck(int laktation, int n, double wert, int maxWert,
+                                         int art) const
+{
+    const QRect d = m_diagrammPos;
+    const int w = (d.right() - d.left() + 1) / n;
+    const int b = int((w - 2 * w * 0.1) / 3 + 0.5);
+    const int x0 = int(w * 0.1 + w * (laktation - 1) + 0.5) + art * b + d.left();
+    const double oben
+        = std::max<double>(d.top(), d.bottom() - wert / maxWert * (d.bottom() - d.top()));
+    return QRect(QPoint(x0, RundeY(oben)), QPoint(x0 + b + 1, d.bottom()));
+}
+
+void TTierLakStatistik::ZeichneLegendeEintraege(
+    const QList<int> &serien, const std::function<QString(int serie)> &text,
+    const std::function<void(int serie, int x, int y)> &muster)
+{
+    IMyCanvas *c = Canvas();
+    c->SetzeSchrift(u"Arial"_s, 9, FontStyle::Bold, Qt::black, false);
+    const int y = (m_diagrammPos.top() + Position().y()) / 2;
+    int x = m_diagrammPos.right();
+    for (int serie : serien) {
+        const QString t = text(serie);
+        x -= c->TextWidth(t);
+        c->SetzeBrushClear();
+        c->TextOut(x, y, t, Qt::AlignLeft, TVAlignment::tvaCenter, 0);
+        x -= 50;
+        muster(serie, x, y);
+        SetzeStandardPen();
+        x -= 30;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,11 +73,16 @@ public:
     void LadeTermine();
 
     [[nodiscard]] int AnzahlTage() const;
+    // The days of a fixed time window (90, 31); 0 for the whole lactation.
+    [[nodiscard]] static int FensterTage(TZeitraum zeitraum);
     [[nodiscard]] double DatumZuX(QDate datum) const;
     [[nodiscard]] double WertZuY(bool links, double wert) const;
     [[nodiscard]] TExPoint WertZuPunkt(bool links, QDate datum, double wert) const;
     // Background, frame, grid, both value axes and the day or lactation axis.
     void ZeichneAchsen(int anzahlLaktationen);
+    // Markers cleared, then the columns of all lactations or the curves of one, and on paper
+    // the legend.
+    void Zeichnen() override;
 
     // The hint texts: the multi-line hint before "|", the one-line form after it.
     [[nodiscard]] static QString BesamungHinweis(
@@ -100,6 +106,29 @@ protected:
     void SetMaxWert(bool gesamt, int wert) { m_maxWerte[gesamt ? 1 : 0] = wert; }
     // Half-length of an axis tick: 2 mm on paper, 4 pixels on the screen.
     [[nodiscard]] int TickLaenge() const;
+
+    // The parts of Zeichnen.
+    virtual void ZeichneGesamt() {}
+    virtual void ZeichneLaktation() {}
+    virtual void ZeichneLegende() {}
+
+    // What the lactation curve and the milking chart share:
+    // DiagrammPos from the margins of the mode (page 30, 10, 30, 25; statistics window 10, 25,
+    // 10, 10; paper 100 on every side).
+    void SetzeDiagrammRaender();
+    // A series colour as drawn: black in black-and-white print; in colour print yellow becomes
+    // orange and white gray in curve mode, green light green in column mode.
+    [[nodiscard]] QColor DruckSerienFarbe(const QColor &farbe) const;
+    // The column of kind art (0..2) of a lactation in column mode, n slots, its value against
+    // maxWert: a tenth of the slot margin, the three kinds side by side, never above the top.
+    [[nodiscard]] QRect SaeulenRechteck(int laktation, int n, double wert, int maxWert,
+                                        int art) const;
+    // The print legend in the middle of the top margin, right to left from the diagram's
+    // right edge: per series its text, 50 to the left its sample (drawn by muster at x, y),
+    // 30 gap.
+    void ZeichneLegendeEintraege(const QList<int> &serien,
+                                 const std::function<QString(int serie)> &text,
+                                 const std::function<void(int serie, int x, int y)> &muster);
 
 private:
     [[nodiscard]] QLabel *hinweisTermin(int bild, QDate datum, const QString &hinweis);

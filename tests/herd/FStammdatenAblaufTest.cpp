@@ -129,7 +129,7 @@ TEST_F(FStammdatenAblaufTest, NewAnimalStoredReopenedAndAForbiddenStatusRefused)
     EXPECT_TRUE(g.SeiteWaehlbar(TSeite::ssBetriebsstaetten));
     EXPECT_FALSE(g.SeiteWaehlbar(TSeite::ssMelken));
     EXPECT_TRUE(g.SeiteWaehlbar(TSeite::ssTierarzt));
-    EXPECT_EQ(g.findChild<QListWidget *>(u"Seiten"_s)->count(), 10);
+    EXPECT_EQ(g.findChild<QListWidget *>(u"Seiten"_s)->count(), 12);
     EXPECT_EQ(g.StatusText(), u"Jungrind"_s);
 
     // A click on a status stores it at once.
