@@ -4,8 +4,8 @@
 -- P_GET_MLP_TIER_LAK_DAUER: lactation LAKTATION (the calving's number) of the animal. KALBUNG
 -- starts it, NKALBUNG is the next calving. ENDE is the day before the next calving; a running
 -- lactation ends today (or on its last test day, when that lies later), so its charts have a
--- span to show. TROCKEN is the calving's dry-off date; a running lactation without one takes
--- the animal's dry-off date when it lies in the lactation, else the proposed one
+-- span to show. TROCKEN is the lactation's dry-off date: a calving stores the dry-off before it,
+-- so that is the next calving's date; a running lactation takes the animal's dry-off date when it lies in the lactation, else the proposed one
 -- (P_GET_TROCKENSTELLEN). Every column is NULL when the lactation has no calving.
 TEST: PROCEDURE(P_GET_MLP_TIER_LAK_DAUER)
 SET TERM ^ ;
@@ -18,19 +18,21 @@ BEGIN
     NKALBUNG = NULL;
     ENDE = NULL;
     TROCKEN = NULL;
-    SELECT FIRST 1 K.DATUM, K.TROCKEN FROM T_KALBUNGEN K
+    SELECT FIRST 1 K.DATUM FROM T_KALBUNGEN K
     WHERE K.TIER = :TIER_ID AND K.NR = :LAKTATION
     ORDER BY K.DATUM
-    INTO :KALBUNG, :TROCKEN;
+    INTO :KALBUNG;
     IF (KALBUNG IS NULL) THEN
     BEGIN
-        TROCKEN = NULL;
         SUSPEND;
         EXIT;
     END
-    SELECT MIN(K.DATUM) FROM T_KALBUNGEN K
+    SELECT FIRST 1 K.DATUM, K.TROCKEN FROM T_KALBUNGEN K
     WHERE K.TIER = :TIER_ID AND K.DATUM > :KALBUNG
-    INTO :NKALBUNG;
+    ORDER BY K.DATUM
+    INTO :NKALBUNG, :TROCKEN;
+    IF (TROCKEN < KALBUNG) THEN
+        TROCKEN = NULL;
     IF (NKALBUNG IS NOT NULL) THEN
         ENDE = NKALBUNG - 1;
     ELSE
@@ -119,16 +121,21 @@ DECLARE VARIABLE NKALBUNG DATE;
 DECLARE VARIABLE FETT NUMERIC(9, 2);
 DECLARE VARIABLE EIWEIS NUMERIC(9, 2);
 BEGIN
-    FOR SELECT K.NR, K.DATUM, K.TROCKEN FROM T_KALBUNGEN K
+    FOR SELECT K.NR, K.DATUM FROM T_KALBUNGEN K
         WHERE K.TIER = :TIER_ID
         ORDER BY K.NR, K.DATUM
-        INTO :LAK, :KALBUNG, :TROCKEN
+        INTO :LAK, :KALBUNG
     DO
     BEGIN
+        -- A calving stores the dry-off before it: the lactation's is the next calving's.
         NKALBUNG = NULL;
-        SELECT MIN(K.DATUM) FROM T_KALBUNGEN K
+        TROCKEN = NULL;
+        SELECT FIRST 1 K.DATUM, K.TROCKEN FROM T_KALBUNGEN K
         WHERE K.TIER = :TIER_ID AND K.DATUM > :KALBUNG
-        INTO :NKALBUNG;
+        ORDER BY K.DATUM
+        INTO :NKALBUNG, :TROCKEN;
+        IF (TROCKEN < KALBUNG) THEN
+            TROCKEN = NULL;
         TAGE = NULL;
         LMILCH = NULL;
         FETT = NULL;

@@ -49,9 +49,9 @@ TEST_F(TierGrafikFensterTest, UebernehmenBringtDieGrafikenInDieTierstatistik)
         u"(1, '2023-01-01', 1, 'W')"_s,
         u"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER, NUMMER) VALUES "
         u"(1, '2023-03-20', 1, 'Bodo', 'HB 2')"_s,
+        // The calving stores the dry-off before it.
         u"INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT, TROCKEN) VALUES "
-        u"(1, '2024-01-05', 2, 'M', NULL)"_s,
-        u"UPDATE T_KALBUNGEN SET TROCKEN = '2023-11-10' WHERE NR = 1"_s};
+        u"(1, '2024-01-05', 2, 'M', '2023-11-10')"_s};
     const int milch[] = {31, 38, 36, 33, 30, 27, 25, 22, 19, 16};
     for (int i = 0; i < 10; ++i) {
         const QDate d = QDate(2023, 1, 12).addDays(i * 32);

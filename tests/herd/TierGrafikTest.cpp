@@ -417,7 +417,9 @@ TEST_F(BesamungsindexTest, TierstatistikNurTorteUndKenner)
 TEST_F(TierGrafikTest, LaktationsdauerUndProbetage)
 {
     milchDaten();
-    exec({u"UPDATE T_KALBUNGEN SET TROCKEN = '2023-11-15' WHERE NR = 1"_s,
+    // A calving stores the dry-off before it: lactation 1 is dried off on calving 2's date.
+    exec({u"UPDATE T_KALBUNGEN SET TROCKEN = '2022-11-01' WHERE NR = 1"_s,
+        u"UPDATE T_KALBUNGEN SET TROCKEN = '2023-11-15' WHERE NR = 2"_s,
         u"UPDATE T_STAMMDATEN SET TROCKEN = '2023-11-15' WHERE ID = 1"_s});
     const QString dauer = u"SELECT KALBUNG, NKALBUNG, ENDE, TROCKEN, "
                           u"CASE WHEN ENDE >= CURRENT_DATE THEN 'heute' ELSE '' END "
@@ -447,9 +449,12 @@ TEST_F(TierGrafikTest, LaktationsdauerUndProbetage)
 TEST_F(TierGrafikTest, LaktationsleistungenUndBesamungszeitraum)
 {
     milchDaten();
-    EXPECT_EQ(rows(u"SELECT LAK, KALBUNG, TAGE, LMILCH, LFETT, LEIWEIS, LFETTPRO, LEIWEISPRO "
-                   u"FROM P_GET_MLP_TIER_LAKT_LEI(1)"_s),
-        QStringList({u"1|01.01.2023||10000|400|340|4,00|3,40"_s, u"2|10.01.2024||||||"_s}));
+    exec({u"UPDATE T_KALBUNGEN SET TROCKEN = '2022-11-01' WHERE NR = 1"_s,
+        u"UPDATE T_KALBUNGEN SET TROCKEN = '2023-11-15' WHERE NR = 2"_s});
+    EXPECT_EQ(rows(u"SELECT LAK, KALBUNG, TROCKEN, TAGE, LMILCH, LFETT, LEIWEIS, LFETTPRO, "
+                   u"LEIWEISPRO FROM P_GET_MLP_TIER_LAKT_LEI(1)"_s),
+        QStringList({u"1|01.01.2023|15.11.2023||10000|400|340|4,00|3,40"_s,
+            u"2|10.01.2024|||||||"_s}));
 
     exec({u"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER, NUMMER) VALUES "
           u"(1, '2023-03-01', 1, 'Alf', 'HB1')"_s,
