@@ -372,8 +372,9 @@ TEST_F(TierDruckTest, BildEinmalOderNurKopf)
             bilder << c;
     }
     ASSERT_EQ(bilder.size(), 1) << Dump(PaperCalls(job.Paper())).toStdString();
-    const RecordedCall *tier
-        = text(PaperTexts(job.Paper(), 1), u"Tier: 007 - Berta - DE 09 000 00010"_s);
+    // The list outlives the pointer into it.
+    const QList<RecordedCall> texte = PaperTexts(job.Paper(), 1);
+    const RecordedCall *tier = text(texte, u"Tier: 007 - Berta - DE 09 000 00010"_s);
     ASSERT_TRUE(tier);
     // 0.2 mm a pixel, below the identity.
     const int oben = bilder[0].args.value(1);
