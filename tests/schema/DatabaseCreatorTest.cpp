@@ -254,3 +254,18 @@ TEST(DatabaseCreator, EveryNamedConstraintHasAGermanText)
                        "WHERE BESCHREIBUNG IS NULL OR CHAR_LENGTH(TRIM(BESCHREIBUNG)) < 10"));
     EXPECT_EQ(leer.scalar(), db::Value());
 }
+
+// The print designs a new database ships are in millimetres and fit on an A4 sheet (210 mm
+// wide); a design written in tenths of a millimetre would print its columns off the paper.
+TEST(DatabaseCreator, ShippedPrintDesignsFitOnTheSheet)
+{
+    TestDatabase database;
+    db::Transaction transaction(database.admin());
+    db::Query query(transaction,
+        QStringLiteral("SELECT LIST(L.BEZEICHNUNG || '.' || TRIM(D.FELD), ', ') "
+                       "FROM T_LISTEN_DRUCK D JOIN T_LISTEN L ON L.ID = D.LISTE "
+                       "WHERE COALESCE(D.L_POSITION, 0) + COALESCE(D.BREITE, 0) > 200"));
+    EXPECT_EQ(db::Field(QString(), query.scalar()).asString(), QString());
+    db::Query anzahl(transaction, QStringLiteral("SELECT COUNT(*) FROM T_LISTEN_DRUCK"));
+    EXPECT_GT(db::Field(QString(), anzahl.scalar()).asInt(0), 0);
+}
