@@ -71,8 +71,7 @@ QString ausfuehren(const AlproProgrammLauf &lauf, const AlproDateien &dateien)
 {
     QProcess p;
     p.setProgram(lauf.programm);
-    p.setArguments(
-        {u"-f"_s, dateien.anfrage, u"-o"_s, dateien.antwort, u"-l"_s, dateien.log});
+    p.setArguments({u"-f"_s, dateien.anfrage, u"-o"_s, dateien.antwort, u"-l"_s, dateien.log});
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
@@ -91,7 +90,7 @@ QString ausfuehren(const AlproProgrammLauf &lauf, const AlproDateien &dateien)
     while (p.state() != QProcess::NotRunning && !p.waitForFinished(10)) {
         if (p.state() == QProcess::NotRunning)
             break;
-        if (uhr.durationElapsed() >= lauf.zeitLimit) {
+        if (uhr.elapsed() >= lauf.zeitLimit.count()) {
             p.kill();
             p.waitForFinished(10000);
             return u"Das Programm hat nach %1 nicht geendet und wurde abgebrochen."_s.arg(
@@ -113,7 +112,8 @@ bool AlproArchivieren(const AlproDateien &dateien, const QString &ordner, const 
     archiviert = dateien;
     const QDir dir(ordner);
     if (!dir.mkpath(u"."_s)) {
-        fehler = u"Der Ordner %1 konnte nicht angelegt werden."_s.arg(QDir::toNativeSeparators(ordner));
+        fehler = u"Der Ordner %1 konnte nicht angelegt werden."_s.arg(
+            QDir::toNativeSeparators(ordner));
         return false;
     }
     const QString zeit = jetzt.toString(u"yyyy.MM.dd-hh-mm-ss-"_s);
@@ -153,9 +153,10 @@ QString AlproProgrammAusfuehren(
         log.LogFehler(u"Die temporären Dateien im Ordner %1 konnten nicht angelegt werden."_s.arg(
                           QDir::toNativeSeparators(QDir::tempPath())),
             true);
+        throw EAlproAbbruch();
     }
 
-    const auto inAnfuehrung = [](const QString &pfad) {
+    const auto inAnfuehrung = [](const QString &pfad) -> QString {
         return u"\""_s + QDir::toNativeSeparators(pfad) + u"\""_s;
     };
     log.Log(lauf.programm + u" -f "_s + inAnfuehrung(dateien.anfrage) + u" -o "_s
@@ -168,13 +169,14 @@ QString AlproProgrammAusfuehren(
 
     AlproDateien archiviert;
     QString archivFehler;
-    if (!AlproArchivieren(dateien, lauf.archivOrdner, QDateTime::currentDateTime(), archiviert,
-            archivFehler))
+    if (!AlproArchivieren(
+            dateien, lauf.archivOrdner, QDateTime::currentDateTime(), archiviert, archivFehler))
         log.LogFehler(archivFehler, false);
 
     if (!fehler.isEmpty()) {
         log.LogFehler(fehler, false);
         log.LogFehler(u"Programm-Ausführung war nicht erfolgreich!"_s, true);
+        throw EAlproAbbruch();
     }
     log.Log(u"----------"_s);
     return archiviert.antwort;

@@ -27,6 +27,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Logs the error line and ends the run (also should the stand-in of a test not throw).
+[[noreturn]] void abbrechen(IAlproLauf &lauf, const QString &text)
+{
+    lauf.LogFehler(text, true);
+    throw EAlproAbbruch();
+}
+
 // The answer of the parlour, read unformatted: the parlour's values are raw digits with
 // implied decimals, whatever types the milk-recording import gives its items.
 class Antwort
@@ -37,7 +44,7 @@ public:
     {
         m_leser.setFormatieren(false);
         if (!m_leser.lesen(QFile::encodeName(datei).toStdString(), m_daten))
-            m_lauf.LogFehler(u"ADIS-Datei "_s + datei + u" konnte nicht gelesen werden"_s, true);
+            abbrechen(m_lauf, u"ADIS-Datei "_s + datei + u" konnte nicht gelesen werden"_s);
     }
 
     // The first section of the entity.
@@ -45,8 +52,7 @@ public:
     {
         const std::vector<int> abschnitte = m_daten.abschnitteVon(entitaet);
         if (abschnitte.empty())
-            m_lauf.LogFehler(
-                u"Abschnitt %1 wurde nicht gefunden"_s.arg(entitaet), true);
+            abbrechen(m_lauf, u"Abschnitt %1 wurde nicht gefunden"_s.arg(entitaet));
         return abschnitte.front();
     }
 
@@ -64,7 +70,7 @@ public:
         if (m_leser.wert(m_daten, abschnitt, zeile, item, w))
             return w;
         if (!optional)
-            m_lauf.LogFehler(fehler, true);
+            abbrechen(m_lauf, fehler);
         return std::nullopt;
     }
 
@@ -118,7 +124,7 @@ public:
         const auto it = std::find_if(bestand.cowInfo.begin(), bestand.cowInfo.end(),
             [knr](const TAlproCowInfo &c) { return c.Knr == knr; });
         if (it == bestand.cowInfo.end())
-            m_lauf.LogFehler(u"Kuh mit KNR %1 nicht gefunden"_s.arg(knr), true);
+            abbrechen(m_lauf, u"Kuh mit KNR %1 nicht gefunden"_s.arg(knr));
         return std::size_t(it - bestand.cowInfo.begin());
     }
 
@@ -127,7 +133,7 @@ public:
         const QString fehler = u"Konnte KNR nicht ermitteln"_s;
         const long long zahl = ganzzahl(abschnitt, zeile, 300001, false, fehler);
         if (zahl < 0 || zahl > 0xffffffffLL)
-            m_lauf.LogFehler(fehler, true);
+            abbrechen(m_lauf, fehler);
         return std::uint32_t(zahl);
     }
 
@@ -150,14 +156,12 @@ private:
         const std::string &w, int abschnitt, std::uint32_t item, const QString &fehler)
     {
         // The optional items have no text of their own: say which value it was.
-        m_lauf.LogFehler(fehler.isEmpty()
-                ? u"Ungültiger Wert \"%1\" für das Item %2 im Abschnitt %3"_s.arg(
-                      QString::fromLatin1(w))
-                      .arg(item)
-                      .arg(m_daten.abschnitte[std::size_t(abschnitt)].ddnr)
-                : fehler,
-            true);
-        throw EAlproAbbruch();
+        abbrechen(m_lauf,
+            fehler.isEmpty() ? u"Ungültiger Wert \"%1\" für das Item %2 im Abschnitt %3"_s
+                                   .arg(QString::fromLatin1(w))
+                                   .arg(item)
+                                   .arg(m_daten.abschnitte[std::size_t(abschnitt)].ddnr)
+                             : fehler);
     }
 
     IAlproLauf &m_lauf;
@@ -187,8 +191,8 @@ adis::Zeilen anfrage(IAlproLauf &lauf)
     adis::schreibeAnfrage(zeilen, 390020, {300001, 300197, 300198, 300200, 300201, 300202});
 
     lauf.Log(u"- Melkdaten"_s);
-    adis::schreibeAnfrage(zeilen, 390010,
-        {300001, 300130, 300133, 300136, 300139, 300142, 300145, 300148, 300151});
+    adis::schreibeAnfrage(
+        zeilen, 390010, {300001, 300130, 300133, 300136, 300139, 300142, 300145, 300148, 300151});
 
     lauf.Log(u"- Melkplätze"_s);
     std::vector<std::uint32_t> plaetze{300001};
@@ -210,11 +214,11 @@ void antwortLesen(Antwort &a, TAlproBestand &bestand, IAlproLauf &lauf)
 {
     const int anzahlAbschnitt = a.abschnittSuchen(390050);
     if (a.zeilen(anzahlAbschnitt) != 1)
-        lauf.LogFehler(u"Länge des Abschnittes 390050 ist falsch"_s, true);
-    const long long n
-        = a.ganzzahl(anzahlAbschnitt, 0, 312006, false, u"Konnte Anzahl der Kühe nicht ermitteln"_s);
+        abbrechen(lauf, u"Länge des Abschnittes 390050 ist falsch"_s);
+    const long long n = a.ganzzahl(
+        anzahlAbschnitt, 0, 312006, false, u"Konnte Anzahl der Kühe nicht ermitteln"_s);
     if (n < 0)
-        lauf.LogFehler(u"Konnte Anzahl der Kühe nicht ermitteln"_s, true);
+        abbrechen(lauf, u"Konnte Anzahl der Kühe nicht ermitteln"_s);
     lauf.Log(u"- Kühe im Alpro: %1"_s.arg(n));
     bestand.cowInfo.assign(std::size_t(n), TAlproCowInfo{});
     if (n == 0)
@@ -223,7 +227,7 @@ void antwortLesen(Antwort &a, TAlproBestand &bestand, IAlproLauf &lauf)
     lauf.Log(u"- Lese Kühe"_s);
     const int kuehe = a.abschnittSuchen(390002);
     if (a.zeilen(kuehe) != n)
-        lauf.LogFehler(u"Länge des Abschnittes 390002 ist falsch"_s, true);
+        abbrechen(lauf, u"Länge des Abschnittes 390002 ist falsch"_s);
     for (int i = 0; i < n; ++i) {
         TAlproCowInfo &c = bestand.cowInfo[std::size_t(i)];
         c.DbID = -1;
@@ -239,8 +243,8 @@ void antwortLesen(Antwort &a, TAlproBestand &bestand, IAlproLauf &lauf)
         c.RationZiel = a.hundertstel(futter, z, 300198);
         c.AbrufHeute = a.hundertstel(futter, z, 300200);
         c.AbrufGestern = a.hundertstel(futter, z, 300201);
-        c.TageBisZiel = int(
-            a.ganzzahl(futter, z, 300202, false, u"Konnte Tage-bis-Ziel nicht ermitteln"_s));
+        c.TageBisZiel
+            = int(a.ganzzahl(futter, z, 300202, false, u"Konnte Tage-bis-Ziel nicht ermitteln"_s));
     }
 
     lauf.Log(u"- Lese Melkdaten"_s);
@@ -392,8 +396,8 @@ void TAlproSync::run()
     m_bestand = {};
     // The run's boundary: nothing it throws leaves the thread.
     try {
-        db::Transaction transaktion(
-            m_datenbank, {.isolation = db::Isolation::ReadCommitted, .lockTimeoutSeconds = 30},
+        db::Transaction transaktion(m_datenbank,
+            {.isolation = db::Isolation::ReadCommitted, .lockTimeoutSeconds = 30},
             u"TAAlproSync"_s);
         m_transaktion = &transaktion;
         struct Zuruecksetzen
@@ -406,10 +410,11 @@ void TAlproSync::run()
     } catch (const EAlproAbbruch &) {
         Log(QString::fromUtf16(kAlproAbbruchZeile));
     } catch (const std::exception &e) {
-        const QString zeile = GlobalExceptionHandler::klassenName(e) + u": "_s
-            + GlobalExceptionHandler::text(std::current_exception());
-        DebugMsgAlways("Alpro-Sync: " + zeile.toStdString());
-        Log(zeile);
+        const QString klasse = GlobalExceptionHandler::klassenName(e);
+        // The details (an engine's text, the statement) go to the debug log only.
+        DebugMsgAlways("Alpro-Sync: " + klasse.toStdString() + ": " + e.what());
+        Log(klasse + u": "_s
+            + GlobalExceptionHandler::text(std::current_exception()).replace(u'\n', u' '));
     } catch (...) {
         DebugMsgAlways("Alpro-Sync: unbekannter Fehler");
         Log(u"Fehler: unbekannter Fehler"_s);
@@ -420,10 +425,10 @@ void TAlproSync::phasen(db::Transaction &transaktion)
 {
     AlproAbfragen(m_bestand, *this);
     KueheAbgleichen(transaktion, m_bestand, *this);
-    if (DatenSpeichern)
-        DatenSpeichern(transaktion, m_bestand, *this);
-    if (DatenUebertragen)
-        DatenUebertragen(transaktion, m_bestand, *this);
+    if (PhaseSpeichern)
+        PhaseSpeichern(transaktion, m_bestand, *this);
+    if (PhaseUebertragen)
+        PhaseUebertragen(transaktion, m_bestand, *this);
 }
 
 void TAlproSync::imHauptthread(const std::function<void()> &f)
@@ -476,7 +481,8 @@ bool TAlproSync::KuhLoeschenFragen(std::uint32_t knr)
 {
     std::optional<db::Transaction> eigene;
     if (!m_transaktion)
-        eigene.emplace(m_datenbank, db::TransactionOptions{.isolation = db::Isolation::ReadCommitted});
+        eigene.emplace(
+            m_datenbank, db::TransactionOptions{.isolation = db::Isolation::ReadCommitted});
     db::Transaction &t = m_transaktion ? *m_transaktion : *eigene;
     db::Query q(t, u"SELECT KNRDISPLAY, NAME, NUMMER FROM V_STAMMDATEN_EX WHERE KNR = :KNR"_s);
     q.setParam(u"KNR"_s, qint64(knr));

@@ -36,8 +36,8 @@ inline constexpr const char16_t *kAlproAbbruchZeile = u"EAbort: Operation abgebr
 //     auto *t = new TAlproSync(DM->Datenbank(), this);   // reads the settings it needs
 //     t->ereignisse().OnLog = [this](const QString &text, TLogType art) { ... };
 //     t->ereignisse().OnDeleteCow = [this](const QString &kuh) { return ZeigeFrage(...); };
-//     t->DatenSpeichern = AlproDatenSpeichern;           // phase 3
-//     t->DatenUebertragen = ...;                         // phase 4
+//     t->PhaseSpeichern = AlproDatenSpeichern;           // phase 3
+//     t->PhaseUebertragen = ...;                         // phase 4
 //     connect(t, &QThread::finished, this, ...);          // the run is over
 //     t->start();
 //
@@ -63,8 +63,8 @@ public:
 
     [[nodiscard]] Ereignisse &ereignisse() { return m_ereignisse; }
     // Phases 3 and 4; unset, they are skipped.
-    Phase DatenSpeichern;
-    Phase DatenUebertragen;
+    Phase PhaseSpeichern;
+    Phase PhaseUebertragen;
 
     // Taken from the settings at creation; tests set them before start.
     void setProgramm(const QString &programm) { m_programm = programm; }

@@ -45,8 +45,8 @@ inline QString alproAntwortText(const AlproAntwort &antwort)
     return QString::fromLatin1(text);
 }
 
-inline std::vector<std::uint32_t> alproItems(
-    std::vector<std::uint32_t> vorne, std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> reihen)
+inline std::vector<std::uint32_t> alproItems(std::vector<std::uint32_t> vorne,
+    std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> reihen)
 {
     for (const auto &[von, bis] : reihen)
         for (std::uint32_t i = von; i <= bis; ++i)
@@ -63,8 +63,7 @@ inline AlproAntwort alproBeispielAntwort()
         {390020, {300001, 300197, 300198, 300200, 300201, 300202},
             {{"000012", "0345", "0029", "0123", "????", "05"},
                 {"000034", "0000", "0400", "0000", "0057", "10"}}},
-        {390010,
-            {300001, 300130, 300133, 300136, 300139, 300142, 300145, 300148, 300151},
+        {390010, {300001, 300130, 300133, 300136, 300139, 300142, 300145, 300148, 300151},
             {{"000012", "1234", "0987", "????", "", "1111", "2222", "", ""},
                 {"000034", "0001", "", "", "", "", "", "", "0099"}}},
         {390011, alproItems({300001}, {{300358, 300365}}),

@@ -39,7 +39,8 @@ public:
     QString AlproAusfuehren(const adis::Zeilen &anfrage) override
     {
         anfragen.push_back(anfrage);
-        const QString datei = m_ordner.filePath(QStringLiteral("antwort-%1.ads").arg(anfragen.size()));
+        const QString datei
+            = m_ordner.filePath(QStringLiteral("antwort-%1.ads").arg(anfragen.size()));
         QFile f(datei);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(antworten.value(int(anfragen.size()) - 1).toLatin1());

@@ -60,10 +60,7 @@ protected:
         qputenv(name, QFile::encodeName(wert));
     }
 
-    static adis::Zeilen anfrage()
-    {
-        return {"DH99000100000000080", "RN39005000312006040", "ZN"};
-    }
+    static adis::Zeilen anfrage() { return {"DH99000100000000080", "RN39005000312006040", "ZN"}; }
 
     [[nodiscard]] QStringList archiv() const
     {
@@ -161,7 +158,8 @@ TEST_F(AlproProgramm, AFailingProgramEndsTheRunAfterArchiving)
         const QStringList t = log.texte();
         ASSERT_EQ(t.size(), 3 + f.logZeilen) << t.join(u'\n').toStdString();
         EXPECT_TRUE(t.first().startsWith(lauf.programm + u" -f \""_s));
-        EXPECT_EQ(log.fehler(), (QStringList{f.grund, u"Programm-Ausführung war nicht erfolgreich!"_s}));
+        EXPECT_EQ(
+            log.fehler(), (QStringList{f.grund, u"Programm-Ausführung war nicht erfolgreich!"_s}));
         EXPECT_FALSE(t.contains(u"----------"_s));
         const QStringList dateien = archiv();
         EXPECT_EQ(dateien.size(), 3) << dateien.join(u' ').toStdString();
@@ -204,8 +202,8 @@ TEST_F(AlproProgramm, TwoRunsInOneSecondKeepBothArchives)
         ASSERT_TRUE(AlproArchivieren(d, m_lauf.archivOrdner, jetzt, archiviert, fehler))
             << fehler.toStdString();
         EXPECT_EQ(lies(archiviert.antwort), "antwort " + QByteArray::number(i));
-        namen << QFileInfo(archiviert.antwort).fileName() << QFileInfo(archiviert.anfrage).fileName()
-              << QFileInfo(archiviert.log).fileName();
+        namen << QFileInfo(archiviert.antwort).fileName()
+              << QFileInfo(archiviert.anfrage).fileName() << QFileInfo(archiviert.log).fileName();
     }
     EXPECT_EQ(namen,
         (QStringList{u"2025.03.03-14-05-09-ergebnis.ads"_s, u"2025.03.03-14-05-09-alproin.ads"_s,

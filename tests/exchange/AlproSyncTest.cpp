@@ -7,6 +7,7 @@
 
 #include <support/TestDatabase.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -98,8 +99,10 @@ TEST(AlproAbfragen, AsksForEachSectionAndReadsEveryKindOfValue)
     EXPECT_EQ(k12.MilchflussHeute, (std::array<int, 4>{1250, 0, 0, 0})); // 12.5 with one decimal
     EXPECT_EQ(k12.DauerHeute, (std::array<int, 4>{5 * 60 + 12, 4 * 60 + 30, 0, 0}));
     EXPECT_EQ(k12.DauerGestern, (std::array<int, 4>{4 * 60, 0, 0, 0}));
-    EXPECT_EQ(k12.StartHeute, (std::array<int, 4>{6 * 3600 + 30 * 60 + 5, 17 * 3600 + 45 * 60, 0, 0}));
-    EXPECT_EQ(k12.StartGestern, (std::array<int, 4>{18 * 3600 + 30 * 60, 0, 0, 0})); // 25:61:99: none
+    EXPECT_EQ(
+        k12.StartHeute, (std::array<int, 4>{6 * 3600 + 30 * 60 + 5, 17 * 3600 + 45 * 60, 0, 0}));
+    EXPECT_EQ(
+        k12.StartGestern, (std::array<int, 4>{18 * 3600 + 30 * 60, 0, 0, 0})); // 25:61:99: none
 
     const TAlproCowInfo &k34 = kuh(b, 34);
     EXPECT_EQ(k34.Ration, 0);
@@ -124,7 +127,8 @@ TEST(AlproAbfragen, EveryTwoDecimalAmountKeepsItsHundredths)
     auto &futter = abschnitt(a, 390020).zeilen;
     kuehe.clear();
     futter.clear();
-    const auto vier = [](int n) { return QString::number(n).rightJustified(4, u'0').toStdString(); };
+    const auto vier
+        = [](int n) { return QString::number(n).rightJustified(4, u'0').toStdString(); };
     for (int i = 1; i < kKuehe; ++i) {
         const std::string knr = QString::number(i).rightJustified(6, u'0').toStdString();
         kuehe.push_back({knr});
@@ -174,23 +178,17 @@ TEST(AlproAbfragen, FaultyAnswersEndTheRunWithTheirErrorLine)
         {"empty answer", {}, u"Abschnitt 390050 wurde nicht gefunden"_s, ""},
         {"garbled answer", {}, u"Abschnitt 390050 wurde nicht gefunden"_s,
             "Hier antwortet\r\nkein Melkstand\r\n"},
-        {"no milking-work section",
-            [](AlproAntwort &a) { a.erase(a.end() - 1); },
+        {"no milking-work section", [](AlproAntwort &a) { a.erase(a.end() - 1); },
             u"Abschnitt 390013 wurde nicht gefunden"_s},
-        {"count twice",
-            [](AlproAntwort &a) { abschnitt(a, 390050).zeilen.push_back({"0002"}); },
+        {"count twice", [](AlproAntwort &a) { abschnitt(a, 390050).zeilen.push_back({"0002"}); },
             u"Länge des Abschnittes 390050 ist falsch"_s},
-        {"fewer cows than counted",
-            [](AlproAntwort &a) { abschnitt(a, 390002).zeilen.pop_back(); },
+        {"fewer cows than counted", [](AlproAntwort &a) { abschnitt(a, 390002).zeilen.pop_back(); },
             u"Länge des Abschnittes 390002 ist falsch"_s},
-        {"unknown count",
-            [](AlproAntwort &a) { abschnitt(a, 390050).zeilen = {{"????"}}; },
+        {"unknown count", [](AlproAntwort &a) { abschnitt(a, 390050).zeilen = {{"????"}}; },
             u"Konnte Anzahl der Kühe nicht ermitteln"_s},
-        {"count no number",
-            [](AlproAntwort &a) { abschnitt(a, 390050).zeilen = {{"zwei"}}; },
+        {"count no number", [](AlproAntwort &a) { abschnitt(a, 390050).zeilen = {{"zwei"}}; },
             u"Konnte Anzahl der Kühe nicht ermitteln"_s},
-        {"unknown cow number",
-            [](AlproAntwort &a) { abschnitt(a, 390002).zeilen[1] = {"??????"}; },
+        {"unknown cow number", [](AlproAntwort &a) { abschnitt(a, 390002).zeilen[1] = {"??????"}; },
             u"Konnte KNR nicht ermitteln"_s},
         {"milking of a cow not listed",
             [](AlproAntwort &a) { abschnitt(a, 390010).zeilen[1][0] = "000099"; },
@@ -204,8 +202,7 @@ TEST(AlproAbfragen, FaultyAnswersEndTheRunWithTheirErrorLine)
         {"garbled optional amount",
             [](AlproAntwort &a) { abschnitt(a, 390010).zeilen[0][2] = "9,87"; },
             u"Ungültiger Wert \"9,87\" für das Item 300133 im Abschnitt 390010"_s},
-        {"garbled stall",
-            [](AlproAntwort &a) { abschnitt(a, 390011).zeilen[0][1] = "1 2"; },
+        {"garbled stall", [](AlproAntwort &a) { abschnitt(a, 390011).zeilen[0][1] = "1 2"; },
             u"Ungültiger Wert \"1 2\" für das Item 300358 im Abschnitt 390011"_s},
     };
     for (const Fall &f : faelle) {
@@ -261,7 +258,8 @@ protected:
         q.setParam(u"TRANSPONDER"_s, transponder);
         q.setParam(u"NAME"_s, name.isEmpty() ? u"Kuh %1"_s.arg(id) : name);
         q.setParam(u"G"_s, maennlich ? u"M"_s : u"W"_s);
-        q.setParam(u"VERKAUFT"_s, verkauft ? std::optional<QDate>(QDate(2024, 1, 10)) : std::nullopt);
+        q.setParam(
+            u"VERKAUFT"_s, verkauft ? std::optional<QDate>(QDate(2024, 1, 10)) : std::nullopt);
         q.execute();
         ta.commit();
     }
@@ -310,8 +308,8 @@ TEST_F(AlproAbgleich, NewOldAndSoldCows)
     EXPECT_EQ(b.newCows, (QList<std::uint32_t>{56}));
     EXPECT_EQ(b.oldCows, (QList<std::uint32_t>{34, 80, 99}));
     EXPECT_EQ(lauf.texte(),
-        (QStringList{u"Kühe in HV Bovaro ermitteln"_s, u"Kühe in HV Bovaro: 2"_s,
-            u"Neue Kühe: 1"_s, u"Alte Kühe: 3"_s}));
+        (QStringList{u"Kühe in HV Bovaro ermitteln"_s, u"Kühe in HV Bovaro: 2"_s, u"Neue Kühe: 1"_s,
+            u"Alte Kühe: 3"_s}));
 }
 
 TEST_F(AlproAbgleich, EmptyParlourMakesEveryActiveCowNew)
@@ -366,7 +364,7 @@ protected:
         m_sync->setProgramm(QStringLiteral(FAKE_ALPRO_PROGRAMM));
         m_sync->setArchivOrdner(m_ordner.filePath(u"Protokolle/Alpro"_s));
         m_sync->ereignisse().OnLog = [this](const QString &text, TLogType art) {
-            EXPECT_EQ(QThread::currentThread(), qApp->thread());
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
             m_log.push_back({text, art});
         };
     }
@@ -408,8 +406,8 @@ TEST_F(AlproSyncLauf, RunsThePhasesInOrderInTheWorker)
     tier(103, 56, 8, false, false, u"Liesl"_s);
     QStringList phasen;
     std::vector<int> dbIds;
-    m_sync->DatenSpeichern = [&](db::Transaction &ta, TAlproBestand &b, IAlproLauf &lauf) {
-        EXPECT_NE(QThread::currentThread(), qApp->thread());
+    m_sync->PhaseSpeichern = [&](db::Transaction &ta, TAlproBestand &b, IAlproLauf &lauf) {
+        EXPECT_NE(QThread::currentThread(), QCoreApplication::instance()->thread());
         phasen << u"speichern"_s;
         for (const TAlproCowInfo &c : b.cowInfo)
             dbIds.push_back(c.DbID);
@@ -421,13 +419,13 @@ TEST_F(AlproSyncLauf, RunsThePhasesInOrderInTheWorker)
     };
     QStringList gefragt;
     m_sync->ereignisse().OnDeleteCow = [&](const QString &kuh) {
-        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
         gefragt << kuh;
         return true;
     };
     bool geloescht = false;
     bool unbekannt = false;
-    m_sync->DatenUebertragen = [&](db::Transaction &, TAlproBestand &b, IAlproLauf &lauf) {
+    m_sync->PhaseUebertragen = [&](db::Transaction &, TAlproBestand &b, IAlproLauf &lauf) {
         phasen << u"uebertragen"_s;
         EXPECT_EQ(b.newCows, (QList<std::uint32_t>{56}));
         geloescht = lauf.KuhLoeschenFragen(56);
@@ -493,9 +491,8 @@ TEST_F(AlproSyncLauf, FailuresEndTheRunBeforeThePhasesThatWrite)
             m_log.push_back({text, art});
         };
         bool gespeichert = false;
-        m_sync->DatenSpeichern = [&](db::Transaction &, TAlproBestand &, IAlproLauf &) {
-            gespeichert = true;
-        };
+        m_sync->PhaseSpeichern
+            = [&](db::Transaction &, TAlproBestand &, IAlproLauf &) { gespeichert = true; };
         m_log.clear();
         laufen();
         qputenv(f.variable, alt);
@@ -512,7 +509,7 @@ TEST_F(AlproSyncLauf, FailuresEndTheRunBeforeThePhasesThatWrite)
 // A database error in a phase ends the run with one line naming it; the thread survives it.
 TEST_F(AlproSyncLauf, AnExceptionOfAPhaseEndsTheRunWithOneLine)
 {
-    m_sync->DatenSpeichern = [](db::Transaction &ta, TAlproBestand &, IAlproLauf &) {
+    m_sync->PhaseSpeichern = [](db::Transaction &ta, TAlproBestand &, IAlproLauf &) {
         db::Query q(ta, u"SELECT NICHTDA FROM T_STAMMDATEN"_s);
         q.execute();
     };
