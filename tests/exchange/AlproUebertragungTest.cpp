@@ -309,11 +309,12 @@ TEST_F(AlproUebertragungTest, WartezeitSperrtDenTankBisZumAbendDesLetztenTages)
         {"ends today, evening milking recorded", "2024-03-10", 5, 0, "J", true, false},
         {"ends tomorrow", "2024-03-10", 6, 0, "J", true, true},
         {"ended yesterday", "2024-03-10", 4, 0, "J", false, false},
-        {"not in the stock book", "2024-03-10", 6, 0, "S", false, false},
         {"long withdrawal", "2023-09-25", 400, 0, "J", true, true},
         // the calving six days after the treatment ends it five days later
         {"ended by the calving", "2023-09-25", 400, 5, "J", true, false},
         {"calving period longer than the withdrawal", "2023-09-25", 10, 20, "J", false, false},
+        // last: a cancelled stock-book entry cannot be removed again
+        {"cancelled in the stock book", "2024-03-10", 6, 0, "S", false, false},
     };
     for (const WartezeitFall &f : faelle) {
         SCOPED_TRACE(f.name);
