@@ -2,10 +2,12 @@
 
 #include "AlproErgebnisse.h"
 #include "AlproSync.h"
+#include "AlproUebertragung.h"
 
 #include <controls/Meldungen.h>
 #include <core/Datenmodul.h>
 #include <core/GlobalExceptionHandler.h>
+#include <core/Grundeinstellungen.h>
 
 #include <QCloseEvent>
 #include <QColor>
@@ -84,6 +86,14 @@ void TfrmAlproSync::StartClick()
         e.OnLog = [this](const QString &text, TLogType art) { ProtokollZeile(text, art); };
         e.OnDeleteCow = [this](const QString &kuh) { return KuhLoeschen(kuh); };
         d->thread->PhaseSpeichern = AlproDatenSpeichern;
+        // The run reads no settings of its own: they are taken here, in the main thread.
+        const TAlproUebertragungEinstellungen einstellungen = Einstellungen
+            ? AlproUebertragungEinstellungenLesen(*Einstellungen)
+            : TAlproUebertragungEinstellungen{};
+        d->thread->PhaseUebertragen
+            = [einstellungen](db::Transaction &ta, TAlproBestand &b, IAlproLauf &lauf) {
+                  DatenUebertragen(lauf, b, ta, einstellungen);
+              };
         connect(d->thread.get(), &QThread::finished, this, [this] { ThreadBeendet(); });
         if (d->vorbereitung)
             d->vorbereitung(*d->thread);

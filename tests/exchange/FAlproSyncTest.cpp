@@ -68,7 +68,22 @@ protected:
                       .arg(knr)
                       .arg(knr == 4 ? u"'2024-01-10'"_s : u"NULL"_s)});
         }
+        // Cow 3 calved three days ago: the only cow (the others are heifers to the parlour).
+        exec({u"INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) "
+              "VALUES (103, '2024-03-12', 1, 'W')"_s});
         antwort(alproAntwortText(parlourTag()).toLatin1());
+    }
+
+    // The requests the stand-in received, one list of lines per file.
+    QList<QStringList> anfragen() const
+    {
+        QList<QStringList> ergebnis;
+        for (int n = 1;; ++n) {
+            QFile f(m_ordner.filePath(u"anfragen/anfrage-%1.ads"_s.arg(n)));
+            if (!f.open(QIODevice::ReadOnly))
+                return ergebnis;
+            ergebnis << QString::fromLatin1(f.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        }
     }
 
     void TearDown() override
@@ -150,6 +165,7 @@ const QStringList kGespeichertFutter = {
 
 TEST_F(FAlproSyncTest, ARunStoresTheParloursDayAndASecondRunAppendsItsLog)
 {
+    qputenv("FAKE_ALPRO_ANFRAGEN", QFile::encodeName(m_ordner.filePath(u"anfragen"_s)));
     auto f = dialog();
     EXPECT_EQ(f->windowTitle(), u"ALPRO Sync"_s);
     EXPECT_EQ(f->Start()->text(), u"Start"_s);
@@ -168,6 +184,17 @@ TEST_F(FAlproSyncTest, ARunStoresTheParloursDayAndASecondRunAppendsItsLog)
     EXPECT_FALSE(f->FLog().join(u'\n').contains(u"\nE"_s)) << f->FLog().join(u'\n').toStdString();
     EXPECT_EQ(melken(), kGespeichertMelken);
     EXPECT_EQ(futter(), kGespeichertFutter);
+    // The question, then the updates: the new cow 3 (born 01.01.2019), the parlour's cow 9
+    // that no animal has goes without asking; 3 starts at 2.00 kg, then heads for the calving
+    // target of 4.00 kg in |400 - 200| x 0.04 + 0.5 = 8 days.
+    const QList<QStringList> gesendet = anfragen();
+    ASSERT_EQ(gesendet.size(), 3);
+    EXPECT_TRUE(gesendet[1].contains(u"VN39000100120190101000003"_s))
+        << gesendet[1].join(u'\n').toStdString();
+    EXPECT_TRUE(gesendet[1].contains(u"VN390002000009"_s));
+    EXPECT_TRUE(gesendet[1].contains(u"VN3900200000030200"_s));
+    EXPECT_TRUE(gesendet[2].contains(u"VN390020000003040008"_s))
+        << gesendet[2].join(u'\n').toStdString();
 
     // The same day again: the same rows, the log of both runs one below the other.
     f->Start()->click();
