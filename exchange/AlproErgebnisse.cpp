@@ -90,38 +90,25 @@ struct TTagesMelkungen
     const std::array<int, 4> &start;
 };
 
-class TMelkenSchreiber
+// One day row of a table: made when missing, then updated with the values set on werte().
+class TTagesZeile
 {
 public:
-    explicit TMelkenSchreiber(db::Transaction &ta)
-        : m_anlegen(ta, kMelkenAnlegen)
-        , m_setzen(ta, kMelkenSetzen)
+    TTagesZeile(db::Transaction &ta, const QString &anlegen, const QString &setzen)
+        : m_anlegen(ta, anlegen)
+        , m_setzen(ta, setzen)
     {
     }
 
-    void schreibe(int tier, const QDate &datum, const TTagesMelkungen &m)
-    {
-        const int fluss1 = m.fluss ? (*m.fluss)[0] : 0;
-        const int fluss2 = m.fluss ? (*m.fluss)[1] : 0;
-        if (!irgendeinWert({m.menge[0], m.menge[1], m.platz[0], m.platz[1], fluss1, fluss2,
-                m.dauer[0], m.dauer[1], m.start[0], m.start[1]}))
-            return;
-        m_anlegen.setParam(QStringLiteral("TIER"), tier);
-        m_anlegen.setParam(QStringLiteral("DATUM"), datum);
-        m_anlegen.execute();
+    [[nodiscard]] db::Query &werte() { return m_setzen; }
 
-        db::Query &q = m_setzen;
-        for (int i = 0; i < 2; ++i) {
-            const QString n = QString::number(i + 1);
-            setzeHundertstel(q, QStringLiteral("MENGE") + n, m.menge[i]);
-            setzeGanzzahl(q, QStringLiteral("PLATZ") + n, m.platz[i]);
-            setzeHundertstel(q, QStringLiteral("FLUSS") + n, i == 0 ? fluss1 : fluss2);
-            setzeZeit(q, QStringLiteral("DAUER") + n, m.dauer[i]);
-            setzeZeit(q, QStringLiteral("START") + n, m.start[i]);
+    void schreibe(int tier, const QDate &datum)
+    {
+        for (db::Query *q : {&m_anlegen, &m_setzen}) {
+            q->setParam(QStringLiteral("TIER"), tier);
+            q->setParam(QStringLiteral("DATUM"), datum);
+            q->execute();
         }
-        q.setParam(QStringLiteral("TIER"), tier);
-        q.setParam(QStringLiteral("DATUM"), datum);
-        q.execute();
     }
 
 private:
@@ -129,40 +116,39 @@ private:
     db::Query m_setzen;
 };
 
-class TFutterSchreiber
+void schreibeMelken(TTagesZeile &zeile, int tier, const QDate &datum, const TTagesMelkungen &m)
 {
-public:
-    explicit TFutterSchreiber(db::Transaction &ta)
-        : m_anlegen(ta, kFutterAnlegen)
-        , m_setzen(ta, kFutterSetzen)
-    {
+    const int fluss[2] = {m.fluss ? (*m.fluss)[0] : 0, m.fluss ? (*m.fluss)[1] : 0};
+    if (!irgendeinWert({m.menge[0], m.menge[1], m.platz[0], m.platz[1], fluss[0], fluss[1],
+            m.dauer[0], m.dauer[1], m.start[0], m.start[1]}))
+        return;
+    db::Query &q = zeile.werte();
+    for (int i = 0; i < 2; ++i) {
+        const QString n = QString::number(i + 1);
+        setzeHundertstel(q, QStringLiteral("MENGE") + n, m.menge[i]);
+        setzeGanzzahl(q, QStringLiteral("PLATZ") + n, m.platz[i]);
+        setzeHundertstel(q, QStringLiteral("FLUSS") + n, fluss[i]);
+        setzeZeit(q, QStringLiteral("DAUER") + n, m.dauer[i]);
+        setzeZeit(q, QStringLiteral("START") + n, m.start[i]);
     }
+    zeile.schreibe(tier, datum);
+}
 
-    // A day is written when the cow called concentrate or has a ration (today only).
-    void schreibe(int tier, const QDate &datum, int abruf, int ration)
-    {
-        if (abruf == 0 && ration == 0)
-            return;
-        m_anlegen.setParam(QStringLiteral("TIER"), tier);
-        m_anlegen.setParam(QStringLiteral("DATUM"), datum);
-        m_anlegen.execute();
-        setzeHundertstel(m_setzen, QStringLiteral("SORTE1"), abruf);
-        setzeHundertstel(m_setzen, QStringLiteral("RATION1"), ration);
-        m_setzen.setParam(QStringLiteral("TIER"), tier);
-        m_setzen.setParam(QStringLiteral("DATUM"), datum);
-        m_setzen.execute();
-    }
-
-private:
-    db::Query m_anlegen;
-    db::Query m_setzen;
-};
+// A day is written when the cow called concentrate or has a ration (today only).
+void schreibeFutter(TTagesZeile &zeile, int tier, const QDate &datum, int abruf, int ration)
+{
+    if (abruf == 0 && ration == 0)
+        return;
+    setzeHundertstel(zeile.werte(), QStringLiteral("SORTE1"), abruf);
+    setzeHundertstel(zeile.werte(), QStringLiteral("RATION1"), ration);
+    zeile.schreibe(tier, datum);
+}
 
 void speichern(db::Transaction &ta, TAlproBestand &bestand, const QDate &heute)
 {
     const QDate gestern = heute.addDays(-1);
-    TMelkenSchreiber melken(ta);
-    TFutterSchreiber futter(ta);
+    TTagesZeile melken(ta, kMelkenAnlegen, kMelkenSetzen);
+    TTagesZeile futter(ta, kFutterAnlegen, kFutterSetzen);
     for (TAlproCowInfo &kuh : bestand.cowInfo) {
         if (kuh.DbID <= 0)
             continue;
@@ -172,13 +158,13 @@ void speichern(db::Transaction &ta, TAlproBestand &bestand, const QDate &heute)
         MelkungenZuordnen(
             kuh.MilchGestern, kuh.MelkplatzGestern, keinFluss, kuh.DauerGestern, kuh.StartGestern);
 
-        melken.schreibe(kuh.DbID, gestern,
+        schreibeMelken(melken, kuh.DbID, gestern,
             {kuh.MilchGestern, kuh.MelkplatzGestern, nullptr, kuh.DauerGestern, kuh.StartGestern});
-        melken.schreibe(kuh.DbID, heute,
+        schreibeMelken(melken, kuh.DbID, heute,
             {kuh.MilchHeute, kuh.MelkplatzHeute, &kuh.MilchflussHeute, kuh.DauerHeute,
                 kuh.StartHeute});
-        futter.schreibe(kuh.DbID, gestern, kuh.AbrufGestern, 0);
-        futter.schreibe(kuh.DbID, heute, kuh.AbrufHeute, kuh.Ration);
+        schreibeFutter(futter, kuh.DbID, gestern, kuh.AbrufGestern, 0);
+        schreibeFutter(futter, kuh.DbID, heute, kuh.AbrufHeute, kuh.Ration);
     }
 }
 

@@ -1,8 +1,8 @@
 // What a parlour run stores: the folding of a day's milkings, then the milking and feeding
 // rows of a small herd on a real database, written as the program's own user.
 #include "exchange/AlproErgebnisse.h"
+#include "../core/DatenmodulFixture.h"
 #include "exchange/AlproDaten.h"
-#include <support/TestDatabase.h>
 
 #include <db/Database.h>
 #include <db/Error.h>
@@ -126,47 +126,25 @@ public:
     QStringList log;
 };
 
-class AlproErgebnisseTest : public ::testing::Test
+class AlproErgebnisseTest : public DatenmodulFixture
 {
 protected:
     static constexpr int kBerta = 1, kClara = 2, kDora = 3;
 
     void SetUp() override
     {
-        m_db = std::make_unique<TestDatabase>();
-        exec(u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-             "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-             "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
-             "VALUES (1, 'Holstein', 'T', 'HS', 450, 21, 50, 42, 224, 280)"_s);
+        DatenmodulFixture::SetUp();
+        exec({u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
+              "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
+              "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
+              "VALUES (1, 'Holstein', 'T', 'HS', 450, 21, 50, 42, 224, 280)"_s});
         const char *const namen[] = {"Berta", "Clara", "Dora"};
         for (int id = 1; id <= 3; ++id) {
-            exec(u"INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, TRANSPONDER, NAME, GEBDAT, "
-                 "GESCHLECHT, STATUS, STATUSEXT, RASSE) VALUES (%1, 'DE 010000000%1', %1, %1, "
-                 "'%2', '2020-01-01', 'W', 'L', 'N', 1)"_s.arg(id)
-                     .arg(QLatin1String(namen[id - 1])));
+            exec({u"INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, TRANSPONDER, NAME, GEBDAT, "
+                  "GESCHLECHT, STATUS, STATUSEXT, RASSE) VALUES (%1, 'DE 010000000%1', %1, %1, "
+                  "'%2', '2020-01-01', 'W', 'L', 'N', 1)"_s.arg(id)
+                      .arg(QLatin1String(namen[id - 1]))});
         }
-    }
-
-    void exec(const QString &sql)
-    {
-        db::Transaction ta(m_db->admin());
-        db::Query(ta, sql).execute();
-        ta.commit();
-    }
-
-    QStringList rows(const QString &sql)
-    {
-        db::Transaction ta(m_db->admin());
-        db::Query q(ta, sql);
-        q.execute();
-        QStringList ergebnis;
-        while (q.next()) {
-            QStringList felder;
-            for (int i = 0; i < q.columnCount(); ++i)
-                felder << q.field(i).asString();
-            ergebnis << felder.join(u'|');
-        }
-        return ergebnis;
     }
 
     // Tier|date|amount|flag|stall|flow|duration|start of milking 1, then of milking 2.
@@ -184,7 +162,7 @@ protected:
 
     void speichere(TAlproBestand &bestand)
     {
-        db::Transaction ta(m_db->programUser());
+        db::Transaction ta(DM->Datenbank());
         AlproDatenSpeichern(ta, bestand, m_lauf);
         EXPECT_FALSE(ta.isActive());
     }
@@ -227,7 +205,6 @@ protected:
         return b;
     }
 
-    std::unique_ptr<TestDatabase> m_db;
     Lauf m_lauf;
 };
 
@@ -250,8 +227,8 @@ TEST_F(AlproErgebnisseTest, ADayOfMilkingsAndFeedCallsIsStored)
 
 TEST_F(AlproErgebnisseTest, AmountsSetByHandStayAndEmptyColumnsAreCompleted)
 {
-    exec(u"INSERT INTO T_MELKEN (TIER, DATUM, MENGE1, MENGE1_MOD, ART1, MENGE2, START2) "
-         "VALUES (1, '2024-03-15', 9.99, 'T', 'E', 4.00, '14:00:00')"_s);
+    exec({u"INSERT INTO T_MELKEN (TIER, DATUM, MENGE1, MENGE1_MOD, ART1, MENGE2, START2) "
+          "VALUES (1, '2024-03-15', 9.99, 'T', 'E', 4.00, '14:00:00')"_s});
     TAlproBestand b = tag();
     speichere(b);
     EXPECT_EQ(melken()[1],
@@ -295,14 +272,14 @@ TEST_F(AlproErgebnisseTest, YesterdaysFlowIsNeverWrittenAndEmptyDaysGetNoRow)
 
 TEST_F(AlproErgebnisseTest, AnErrorLeavesNothingOfTheRun)
 {
-    exec(u"INSERT INTO T_MELKEN (TIER, DATUM, MENGE1) VALUES (1, '2024-03-15', 5)"_s);
-    exec(u"CREATE EXCEPTION E_TEST_FUTTER 'Test'"_s);
+    exec({u"INSERT INTO T_MELKEN (TIER, DATUM, MENGE1) VALUES (1, '2024-03-15', 5)"_s});
+    exec({u"CREATE EXCEPTION E_TEST_FUTTER 'Test'"_s});
     // Fails on the last cow's feeding, after every milking row was written.
-    exec(u"CREATE TRIGGER TR_TEST_FUTTER FOR T_FUTTERABRUF BEFORE INSERT POSITION 20 AS "
-         "BEGIN IF (NEW.TIER = 2) THEN EXCEPTION E_TEST_FUTTER; END"_s);
+    exec({u"CREATE TRIGGER TR_TEST_FUTTER FOR T_FUTTERABRUF BEFORE INSERT POSITION 20 AS "
+          "BEGIN IF (NEW.TIER = 2) THEN EXCEPTION E_TEST_FUTTER; END"_s});
     const QStringList vorher = melken();
     TAlproBestand b = tag();
-    db::Transaction ta(m_db->programUser());
+    db::Transaction ta(DM->Datenbank());
     EXPECT_THROW(AlproDatenSpeichern(ta, b, m_lauf), db::Error);
     EXPECT_FALSE(ta.isActive());
     EXPECT_EQ(melken(), vorher);
