@@ -17,7 +17,25 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+namespace {
+
+// Every line as high as the text plus 3 pixels, so umlauts are never clipped.
+class TZeilenHoehe final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize groesse = QStyledItemDelegate::sizeHint(option, index);
+        groesse.setHeight(option.fontMetrics.height() + 3);
+        return groesse;
+    }
+};
+
+} // namespace
 
 struct TfrmAlproSync::Private
 {
@@ -41,6 +59,7 @@ TfrmAlproSync::TfrmAlproSync(QWidget *owner)
 
     d->protokoll = new QListWidget(this);
     d->protokoll->setUniformItemSizes(true);
+    d->protokoll->setItemDelegate(new TZeilenHoehe(d->protokoll));
     d->protokoll->setMinimumSize(520, 320);
     d->start = new QPushButton(QStringLiteral("Start"), this);
     d->schliessen = new QPushButton(
