@@ -235,52 +235,43 @@ void antwortLesen(Antwort &a, TAlproBestand &bestand, IAlproLauf &lauf)
         bestand.oldCows.append(c.Knr);
     }
 
-    lauf.Log(u"- Lese Fütterungsdaten"_s);
-    const int futter = a.abschnittSuchen(390020);
-    for (int z = 0; z < a.zeilen(futter); ++z) {
-        TAlproCowInfo &c = bestand.cowInfo[a.kuhIndex(bestand, a.knr(futter, z))];
-        c.Ration = a.hundertstel(futter, z, 300197);
-        c.RationZiel = a.hundertstel(futter, z, 300198);
-        c.AbrufHeute = a.hundertstel(futter, z, 300200);
-        c.AbrufGestern = a.hundertstel(futter, z, 300201);
+    // Each row of a section belongs to a cow that 390002 listed.
+    const auto jedeKuh = [&](const QString &text, std::uint32_t entitaet,
+                             const std::function<void(TAlproCowInfo &, int, int)> &lesen) {
+        lauf.Log(text);
+        const int abschnitt = a.abschnittSuchen(entitaet);
+        for (int z = 0; z < a.zeilen(abschnitt); ++z)
+            lesen(bestand.cowInfo[a.kuhIndex(bestand, a.knr(abschnitt, z))], abschnitt, z);
+    };
+    jedeKuh(u"- Lese Fütterungsdaten"_s, 390020, [&](TAlproCowInfo &c, int s, int z) {
+        c.Ration = a.hundertstel(s, z, 300197);
+        c.RationZiel = a.hundertstel(s, z, 300198);
+        c.AbrufHeute = a.hundertstel(s, z, 300200);
+        c.AbrufGestern = a.hundertstel(s, z, 300201);
         c.TageBisZiel
-            = int(a.ganzzahl(futter, z, 300202, false, u"Konnte Tage-bis-Ziel nicht ermitteln"_s));
-    }
-
-    lauf.Log(u"- Lese Melkdaten"_s);
-    const int melken = a.abschnittSuchen(390010);
-    for (int z = 0; z < a.zeilen(melken); ++z) {
-        TAlproCowInfo &c = bestand.cowInfo[a.kuhIndex(bestand, a.knr(melken, z))];
-        for (std::size_t m = 0; m < 4; ++m) {
-            c.MilchHeute[m] = a.hundertstel(melken, z, 300130 + 3 * std::uint32_t(m));
-            c.MilchGestern[m] = a.hundertstel(melken, z, 300142 + 3 * std::uint32_t(m));
+            = int(a.ganzzahl(s, z, 300202, false, u"Konnte Tage-bis-Ziel nicht ermitteln"_s));
+    });
+    jedeKuh(u"- Lese Melkdaten"_s, 390010, [&](TAlproCowInfo &c, int s, int z) {
+        for (std::uint32_t m = 0; m < 4; ++m) {
+            c.MilchHeute[m] = a.hundertstel(s, z, 300130 + 3 * m);
+            c.MilchGestern[m] = a.hundertstel(s, z, 300142 + 3 * m);
         }
-    }
-
-    lauf.Log(u"- Lese Melkplätze"_s);
-    const int plaetze = a.abschnittSuchen(390011);
-    for (int z = 0; z < a.zeilen(plaetze); ++z) {
-        TAlproCowInfo &c = bestand.cowInfo[a.kuhIndex(bestand, a.knr(plaetze, z))];
-        for (std::size_t m = 0; m < 4; ++m) {
-            const auto i = std::uint32_t(m);
-            c.MelkplatzHeute[m] = int(a.ganzzahl(plaetze, z, 300358 + i, true, {}));
-            c.MelkplatzGestern[m] = int(a.ganzzahl(plaetze, z, 300362 + i, true, {}));
+    });
+    jedeKuh(u"- Lese Melkplätze"_s, 390011, [&](TAlproCowInfo &c, int s, int z) {
+        for (std::uint32_t m = 0; m < 4; ++m) {
+            c.MelkplatzHeute[m] = int(a.ganzzahl(s, z, 300358 + m, true, {}));
+            c.MelkplatzGestern[m] = int(a.ganzzahl(s, z, 300362 + m, true, {}));
         }
-    }
-
-    lauf.Log(u"- Lese Melkarbeit"_s);
-    const int arbeit = a.abschnittSuchen(390013);
-    for (int z = 0; z < a.zeilen(arbeit); ++z) {
-        TAlproCowInfo &c = bestand.cowInfo[a.kuhIndex(bestand, a.knr(arbeit, z))];
-        for (std::size_t m = 0; m < 4; ++m) {
-            const auto i = std::uint32_t(m);
-            c.MilchflussHeute[m] = a.hundertstel(arbeit, z, 300103 + i);
-            c.DauerHeute[m] = a.zeit(arbeit, z, 300119 + i);
-            c.DauerGestern[m] = a.zeit(arbeit, z, 300123 + i);
-            c.StartHeute[m] = a.zeit(arbeit, z, 300366 + i);
-            c.StartGestern[m] = a.zeit(arbeit, z, 300370 + i);
+    });
+    jedeKuh(u"- Lese Melkarbeit"_s, 390013, [&](TAlproCowInfo &c, int s, int z) {
+        for (std::uint32_t m = 0; m < 4; ++m) {
+            c.MilchflussHeute[m] = a.hundertstel(s, z, 300103 + m);
+            c.DauerHeute[m] = a.zeit(s, z, 300119 + m);
+            c.DauerGestern[m] = a.zeit(s, z, 300123 + m);
+            c.StartHeute[m] = a.zeit(s, z, 300366 + m);
+            c.StartGestern[m] = a.zeit(s, z, 300370 + m);
         }
-    }
+    });
 }
 
 } // namespace

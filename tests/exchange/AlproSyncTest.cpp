@@ -283,8 +283,13 @@ protected:
 
 TEST_F(AlproAbgleich, NewOldAndSoldCows)
 {
+    // An inactive animal with an active cow's number must not take her entry, whichever of the
+    // two the herd lists first.
     tier(101, 12, 5); // active, known to the parlour
-    tier(106, 12, 9, true); // sold long ago, same number: must not take the entry
+    tier(106, 12, 9, true); // sold long ago, same number
+    tier(107, 12, std::nullopt); // no transponder, same number
+    tier(99, 56, 4, true); // sold long ago, same number as the new cow
+    tier(97, 56, std::nullopt);
     tier(102, 34, 7, true); // sold, still in the parlour
     tier(103, 56, 8); // active, new to the parlour
     tier(104, 78, std::nullopt); // no transponder: not active, not in the parlour
@@ -360,6 +365,12 @@ protected:
         f.write(alproAntwortText(alproBeispielAntwort()).toLatin1());
         f.close();
         qputenv("FAKE_ALPRO_ANTWORT", QFile::encodeName(m_antwort));
+        neu();
+    }
+
+    // A run against the stand-in program, its log lines collected in the main thread.
+    void neu()
+    {
         m_sync = std::make_unique<TAlproSync>(m_db.programUser());
         m_sync->setProgramm(QStringLiteral(FAKE_ALPRO_PROGRAMM));
         m_sync->setArchivOrdner(m_ordner.filePath(u"Protokolle/Alpro"_s));
@@ -483,13 +494,8 @@ TEST_F(AlproSyncLauf, FailuresEndTheRunBeforeThePhasesThatWrite)
         } else {
             qputenv(f.variable, f.wert);
         }
-        m_sync = std::make_unique<TAlproSync>(m_db.programUser());
-        m_sync->setProgramm(QStringLiteral(FAKE_ALPRO_PROGRAMM));
-        m_sync->setArchivOrdner(m_ordner.filePath(u"Protokolle/Alpro"_s));
+        neu();
         m_sync->setZeitLimit(std::chrono::milliseconds(300));
-        m_sync->ereignisse().OnLog = [this](const QString &text, TLogType art) {
-            m_log.push_back({text, art});
-        };
         bool gespeichert = false;
         m_sync->PhaseSpeichern
             = [&](db::Transaction &, TAlproBestand &, IAlproLauf &) { gespeichert = true; };
