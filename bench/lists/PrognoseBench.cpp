@@ -4,6 +4,7 @@
 // The forecast covers the year before today; the register takes a reference day and the
 // average over that year. Each figure is the best of three runs. The goal: both in under one
 // second.
+#include <bench/BenchUmgebung.h>
 #include <controls/ProgrammDatum.h>
 #include <core/DatenbankVerbindung.h>
 #include <core/Datenmodul.h>
@@ -43,21 +44,15 @@ qint64 bestesVon(const std::function<void()> &lauf)
 
 int main(int argc, char **argv)
 {
-    db::useEngineRootBesideProgram(); // the program's own engine settings, first
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("HV_BOVARO_HEUTE", "2024-03-15", 0);
-    QLocale::setDefault(QLocale::c());
+    BenchUmgebung();
     QApplication app(argc, argv);
     const int tiere = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
 
     TestDatabase datenbank;
     const QDate heute = ProgrammDatum();
     FuelleGenerierteHerde(datenbank.admin(), tiere, heute);
-    datenbank.detachAll();
     TDM dm;
-    DM = &dm;
-    if (!dm.InitDB({datenbank.path(), {TestDatabase::programUserName(), {}, {}},
-            {QStringLiteral("SYSDBA"), {}, {}}})) {
+    if (!BenchDatenmodul(dm, datenbank)) {
         std::fprintf(stderr, "database not reachable\n");
         return 1;
     }
