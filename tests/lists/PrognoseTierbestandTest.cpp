@@ -316,6 +316,13 @@ TEST_F(PrognoseTest, OhneTragzeitKeineEndlosschleife)
     daten.tiere[0].tragzeit = 290;
     rechne(H - 10, H + 400);
     EXPECT_EQ(n(H + 1 + 290, abW03), 1);
+
+    // A waiting time that takes the gestation length back again (a negative setting) would
+    // put the next calving on the same day, time after time: the projection stops.
+    daten.einstellungen.kuhBesamen = -290;
+    rechne(H - 10, H + 800);
+    EXPECT_EQ(n(H + 1 + 290, abW03), 1);
+    EXPECT_EQ(n(H + 1 + 290, abM03), 0);
 }
 
 // Cows by lactation number, up to today only; gaps in the numbers are skipped.
