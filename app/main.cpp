@@ -10,6 +10,7 @@
 #include <herd/HerdOeffner.h>
 #include <lists/BestandsbuchOeffner.h>
 #include <lists/ListenDesignDienste.h>
+#include <lists/ViehverzeichnisOeffner.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
 #include <platform/SingleInstance.h>
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     RegistriereHerdOeffner();
     RegistriereListenDesignOeffner();
     RegistriereBestandsbuchOeffner();
+    RegistriereViehverzeichnisOeffner();
     RegistriereExchangeOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());

@@ -4,6 +4,7 @@
 // the same SQL (prepare, execute, fetch every row) in the same run:
 //   lists_bench [animals]        (default 10000)
 // Each figure is the best of three runs. The goal: the window opens in under one second.
+#include <bench/BenchUmgebung.h>
 #include <core/DatenbankVerbindung.h>
 #include <core/Datenmodul.h>
 #include <core/FListeNormal.h>
@@ -110,20 +111,14 @@ qint64 fenster(QMdiArea &bereich, int &zeilen, int &spalten)
 
 int main(int argc, char **argv)
 {
-    db::useEngineRootBesideProgram(); // the program's own engine settings, first
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("HV_BOVARO_HEUTE", "2024-03-15", 0);
-    QLocale::setDefault(QLocale::c());
+    BenchUmgebung();
     QApplication app(argc, argv);
     const int tiere = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
 
     TestDatabase datenbank;
     fuelle(datenbank.admin(), tiere);
-    datenbank.detachAll();
     TDM dm;
-    DM = &dm;
-    if (!dm.InitDB({datenbank.path(), {TestDatabase::programUserName(), {}, {}},
-            {QStringLiteral("SYSDBA"), {}, {}}})) {
+    if (!BenchDatenmodul(dm, datenbank)) {
         std::fprintf(stderr, "database not reachable\n");
         return 1;
     }

@@ -1,0 +1,10 @@
+#include "ViehverzeichnisOeffner.h"
+
+#include "FViehverzeichnis.h"
+
+#include <core/Openers.h>
+
+void RegistriereViehverzeichnisOeffner()
+{
+    RegistriereDialog<TfrmViehverzeichnis>(Dialog::Viehverzeichnis);
+}

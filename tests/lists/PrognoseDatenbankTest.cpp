@@ -1,0 +1,115 @@
+// The herd forecast on a real database: the classes and livestock units of a herd with known
+// births, calvings and departures, and the statements it costs.
+#include "TierbestandFixture.h"
+
+#include <controls/ProgrammDatum.h>
+#include <lists/PrognoseTierbestand.h>
+#include <support/GenerierteHerde.h>
+
+namespace {
+
+class PrognoseDatenbankTest : public TierbestandFixture
+{
+protected:
+    TTierbestandTag stichtag(int stall = 0)
+    {
+        db::Transaction ta(DM->Datenbank(), {.readOnly = true});
+        TPrognoseTierbestand p(ta);
+        p.SetStart(kStichtag);
+        p.SetEnde(kStichtag);
+        p.Berechnen(stall);
+        m_gv = p.GetGVTag(kStichtag);
+        return p.GetWerteTag(kStichtag);
+    }
+    double m_gv = 0;
+};
+
+// Every class on the reference day, counted by hand: the animal without a breed counts, the
+// departed one, the one bought later and the one on a site outside the livestock units do not.
+TEST_F(PrognoseDatenbankTest, KlassenUndGVAmStichtag)
+{
+    Einstellungen->SetValueInt(sTierbestandStatGVSchluessel, kSchluessel);
+    TTierbestandTag erwartet{};
+    erwartet[abBovaro] = 1;
+    erwartet[abMutterkuh] = 1;
+    erwartet[abM03] = 1;
+    erwartet[abW36] = 1;
+    erwartet[abW61] = 1;
+    erwartet[abP12] = 1;
+    erwartet[abWu2] = 1;
+    erwartet[abM12] = 1;
+    erwartet[abMu2] = 1;
+    erwartet[abM61] = 1;
+    erwartet[abW12] = 1;
+    erwartet[abP61] = 1;
+    erwartet[abLaktierend] = 1;
+    EXPECT_EQ(stichtag(), erwartet);
+    EXPECT_NEAR(
+        m_gv, 1.0 + 0.8 + 0.3 + 0.3 + 0.5 + 0.55 + 0.9 + 0.7 + 1.2 + 0.4 + 0.65 + 0.45, 1e-9);
+
+    EXPECT_EQ(stichtag(1), erwartet) << "the one counted site";
+    EXPECT_EQ(stichtag(2), TTierbestandTag{}) << "a site outside the livestock units";
+
+    Einstellungen->SetValueInt(sTierbestandStatGVSchluessel, 4711);
+    stichtag();
+    EXPECT_EQ(m_gv, 0.0) << "no such key";
+}
+
+// The pregnant cow is milked until 42 days before the expected calving the database derives
+// from her insemination (2023-08-01 + 290 days = 2024-05-17), then calves a heifer calf. (The
+// heifer of 2021 is projected to calve tomorrow and stays in milk.)
+TEST_F(PrognoseDatenbankTest, TrageKuhBisZumTrockenstellen)
+{
+    db::Transaction ta(DM->Datenbank(), {.readOnly = true});
+    TPrognoseTierbestand p(ta);
+    p.SetStart({2024, 4, 1});
+    p.SetEnde({2024, 5, 31});
+    p.Berechnen(0);
+    EXPECT_EQ(p.GetWerteTag(QDate(2024, 4, 4))[abLaktierend], 2);
+    EXPECT_EQ(p.GetWerteTag(QDate(2024, 4, 5))[abLaktierend], 1);
+    EXPECT_EQ(p.GetWerteTag(QDate(2024, 5, 16))[abW03], 0);
+    EXPECT_EQ(p.GetWerteTag(QDate(2024, 5, 17))[abW03], 1);
+    EXPECT_EQ(p.GetWerteTag(QDate(2024, 5, 17))[abLaktierend], 2);
+    EXPECT_EQ(p.GetWerteTag(QDate(2024, 5, 17))[abBovaro], 2);
+}
+
+// Cows by lactation up to today: the suckler cow is in her first, the dairy cow in her second;
+// here both count as in milk (the suckler cow nurses her calf).
+TEST_F(PrognoseDatenbankTest, KueheNachLaktation)
+{
+    db::Transaction ta(DM->Datenbank(), {.readOnly = true});
+    TPrognoseTierbestand p(ta);
+    p.SetStart(kStichtag);
+    p.SetEnde(kStichtag);
+    p.BerechnenKuehe(0);
+    const TTierbestandTag t = p.GetWerteTag(kStichtag);
+    EXPECT_EQ(t[abLak1], 1);
+    EXPECT_EQ(t[abLak2], 1);
+    EXPECT_EQ(t[abLaktierend], 2);
+    EXPECT_EQ(p.GetMaxTiere(), 2);
+}
+
+// The number of statements does not grow with the herd.
+TEST_F(PrognoseDatenbankTest, AbfragenUnabhaengigVonDerHerdengroesse)
+{
+    const auto abfragen = [] {
+        db::Transaction ta(DM->Datenbank(), {.readOnly = true});
+        TPrognoseDatenDB daten(ta);
+        TPrognoseTierbestand p(daten);
+        p.SetStart({2023, 3, 15});
+        p.SetEnde({2025, 3, 14});
+        p.Berechnen(0);
+        const int tiere = p.GetMaxTiere();
+        p.BerechnenKuehe(0);
+        return std::pair(daten.AnzahlAbfragen(), tiere);
+    };
+    const auto [klein, tiereKlein] = abfragen();
+    FuelleGenerierteHerde(m_database.admin(), 600, ProgrammDatum(), 1000);
+    m_database.detachAll();
+    const auto [gross, tiereGross] = abfragen();
+    EXPECT_GT(tiereGross, tiereKlein + 400) << "the generated herd was counted";
+    EXPECT_EQ(gross, klein);
+    EXPECT_LE(gross, 10);
+}
+
+} // namespace
