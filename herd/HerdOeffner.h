@@ -16,3 +16,5 @@ void RegistriereBullenOeffner();
 void RegistriereKraftfutterlisteOeffner();
 // Appointments.
 void RegistriereTermineOeffner();
+// The daily milking and feeding lists and the milking work.
+void RegistriereMelkListenOeffner();
