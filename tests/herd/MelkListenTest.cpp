@@ -1,7 +1,7 @@
 // The herd's daily milking list, feeding list and milking work on a real database.
 #include "HerdSeitenFixture.h"
 
-#include <controls/FloatEdit.h>
+#include <controls/DbFloat.h>
 #include <controls/HVcxGrid.h>
 #include <core/ListenExport.h>
 #include <core/Openers.h>
@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -40,8 +41,8 @@ protected:
         tier(6, 2, "Gerda", "2018-06-01", "L");
         exec({u"UPDATE T_STAMMDATEN SET VERKAUFT = '2024-03-10' WHERE ID = 6"_s});
         kalbung("2024-03-01", 1);
-        for (const auto &[id, datum] :
-            {std::pair{2, "2023-05-01"}, {3, "2023-01-01"}, {4, "2023-10-01"}, {6, "2022-01-01"}}) {
+        for (const auto &[id, datum] : std::initializer_list<std::pair<int, const char *>>{
+                 {2, "2023-05-01"}, {3, "2023-01-01"}, {4, "2023-10-01"}, {6, "2022-01-01"}}) {
             exec(
                 {u"INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) VALUES (%1, '%2', 1, 'W')"_s
                         .arg(id)
@@ -126,7 +127,7 @@ TEST_F(MelkListenTest, MilkingListShowsTheCowsOfTheDayWithTheirComputedColumns)
     EXPECT_EQ(zeilen(g,
                   {"KNRDISPLAY", "NAME", "INFO", "GESAMTMENGE", "PROZENT", "SCHNITT", "L_TAGE",
                       "MENGE1", "PLATZ1TEXT", "FLUSS1", "START1", "DAUER1", "MENGE2"}),
-        (QStringList{u"003|Clara||||||||||"_s,
+        (QStringList{u"003|Clara|||||319|||||||"_s,
             u"007|Berta|Euter, Nicht in Tank, Behandeln Morgen|31,50|105 %|30,00|14|15,75|MP 4|2,4|05:00|8:00|15,75"_s,
             u"011|Erna||17,50|100 %|17,50|166|8,00|||06:00|10:00|9,50"_s}));
     EXPECT_EQ(fuss(g, "GESAMTMENGE"), u"49,00");
@@ -146,8 +147,8 @@ TEST_F(MelkListenTest, MilkingListShowsTheCowsOfTheDayWithTheirComputedColumns)
         EXPECT_TRUE(stil.italic) << spalte;
         EXPECT_EQ(stil.background, QColor(255, 160, 160)) << spalte;
     }
-    for (const auto &[zeile, spalte] :
-        {std::pair{erna, "MENGE2"}, {erna, "NAME"}, {berta, "MENGE1"}})
+    for (const auto &[zeile, spalte] : std::initializer_list<std::pair<int, const char *>>{
+             {erna, "MENGE2"}, {erna, "NAME"}, {berta, "MENGE1"}})
         EXPECT_FALSE(g.cellStyle(zeile, g.gridColumnIndex(QString::fromLatin1(spalte))).italic)
             << spalte;
 
