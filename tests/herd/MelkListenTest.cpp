@@ -127,7 +127,7 @@ TEST_F(MelkListenTest, MilkingListShowsTheCowsOfTheDayWithTheirComputedColumns)
     EXPECT_EQ(zeilen(g,
                   {"KNRDISPLAY", "NAME", "INFO", "GESAMTMENGE", "PROZENT", "SCHNITT", "L_TAGE",
                       "MENGE1", "PLATZ1TEXT", "FLUSS1", "START1", "DAUER1", "MENGE2"}),
-        (QStringList{u"003|Clara|||||319|||||||"_s,
+        (QStringList{u"003|Clara|||||319||||||"_s,
             u"007|Berta|Euter, Nicht in Tank, Behandeln Morgen|31,50|105 %|30,00|14|15,75|MP 4|2,4|05:00|8:00|15,75"_s,
             u"011|Erna||17,50|100 %|17,50|166|8,00|||06:00|10:00|9,50"_s}));
     EXPECT_EQ(fuss(g, "GESAMTMENGE"), u"49,00");
