@@ -11,4 +11,5 @@ void RegistriereHerdOeffner()
     RegistriereBullenOeffner();
     RegistriereKraftfutterlisteOeffner();
     RegistriereTermineOeffner();
+    RegistriereMelkenMilchanlieferungOeffner();
 }

@@ -16,3 +16,5 @@ void RegistriereBullenOeffner();
 void RegistriereKraftfutterlisteOeffner();
 // Appointments.
 void RegistriereTermineOeffner();
+// Milk per tanker collection from the milkings.
+void RegistriereMelkenMilchanlieferungOeffner();

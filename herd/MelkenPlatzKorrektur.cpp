@@ -48,7 +48,7 @@ QList<TPlatzZeile> LeseMelkungen(
         mitMelkzeit(
             u"SELECT S.ID, S.NUMMER, S.KNRDISPLAY, S.STATUSIDX, S.NAME, M.ID ID1, "
             "M.MENGE%0:d MENGE, M.PLATZ%0:d PLATZ, M.FLUSS%0:d FLUSS, M.DAUER%0:d DAUER, "
-            "M.START%0:d START FROM V_STAMMDATEN_EX S LEFT OUTER JOIN T_MELKEN M "
+            "M.START%0:d STARTZEIT FROM V_STAMMDATEN_EX S LEFT OUTER JOIN T_MELKEN M "
             "ON (M.TIER = S.ID AND M.DATUM = :DATUM) WHERE S.GESCHLECHT = 'W' "
             "AND S.GEBDAT < :DATUM AND ((S.GEKAUFT IS NULL) OR ((S.GEKAUFT IS NOT NULL) "
             "AND (S.GEKAUFT <= :DATUM))) AND ((S.VERKAUFT IS NULL) OR ((S.VERKAUFT IS NOT NULL) "
@@ -71,7 +71,7 @@ QList<TPlatzZeile> LeseMelkungen(
         z.platz = q.field(u"PLATZ"_s).toInt();
         z.fluss = q.field(u"FLUSS"_s).asDecimal();
         z.dauer = zeit(q.field(u"DAUER"_s));
-        z.start = zeit(q.field(u"START"_s));
+        z.start = zeit(q.field(u"STARTZEIT"_s));
         zeilen << z;
     }
     return zeilen;
@@ -183,7 +183,7 @@ std::optional<TVorhandeneMelkung> VorhandeneMelkung(
 {
     db::Query q(transaktion,
         mitMelkzeit(u"SELECT MENGE%0:d MENGE, PLATZ%0:d PLATZ, FLUSS%0:d FLUSS, "
-                    "DAUER%0:d DAUER, START%0:d START FROM T_MELKEN "
+                    "DAUER%0:d DAUER, START%0:d STARTZEIT FROM T_MELKEN "
                     "WHERE TIER = :TIER AND DATUM = :DATUM"_s,
             melkzeit));
     q.setParam(u"TIER"_s, tier);
@@ -198,7 +198,7 @@ std::optional<TVorhandeneMelkung> VorhandeneMelkung(
         return std::nullopt;
     return TVorhandeneMelkung{.menge = q.field(u"MENGE"_s).asDecimal(),
         .platz = q.field(u"PLATZ"_s).toInt(),
-        .start = zeit(q.field(u"START"_s))};
+        .start = zeit(q.field(u"STARTZEIT"_s))};
 }
 
 TErsetzen KuhErsetzen(db::Transaction &transaktion, TMelkzeit melkzeit, const QDate &datum,
