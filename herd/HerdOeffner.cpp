@@ -12,4 +12,5 @@ void RegistriereHerdOeffner()
     RegistriereKraftfutterlisteOeffner();
     RegistriereTermineOeffner();
     RegistriereMelkListenOeffner();
+    RegistriereMelkenMilchanlieferungOeffner();
 }

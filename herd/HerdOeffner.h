@@ -18,3 +18,5 @@ void RegistriereKraftfutterlisteOeffner();
 void RegistriereTermineOeffner();
 // The daily milking and feeding lists and the milking work.
 void RegistriereMelkListenOeffner();
+// Milk per tanker collection from the milkings.
+void RegistriereMelkenMilchanlieferungOeffner();
