@@ -2,6 +2,7 @@
 
 #include "DialogHilfen.h"
 #include "FMelkenEdit.h"
+#include "FMelkenPlatzKorrektur.h"
 #include "FMelkenStatus.h"
 #include "FrameStammMelkenDaten.h"
 #include "MelkListenDaten.h"
@@ -87,8 +88,6 @@ TfrmMelken::TfrmMelken(QWidget *parent)
     panel->addSpacing(12);
     panel->addWidget(trockenAusblenden);
     panel->addStretch();
-    // The stall-correction wizard is not part of this build yet.
-    MPKorrektur->setEnabled(false);
 
     baueListe();
 
@@ -280,7 +279,13 @@ void TfrmMelken::MelkstatusClick()
         UpdateListe();
 }
 
-void TfrmMelken::MPKorrekturClick() { }
+void TfrmMelken::MPKorrekturClick()
+{
+    TfrmMelkenPlatzKorrektur dialog(this);
+    dialog.GeheZuTag(m_tag);
+    if (DialogModal(dialog))
+        UpdateListe();
+}
 
 void ZeigeMelken(QWidget *owner, const AnzahlChanged &onAnzahlChanged)
 {

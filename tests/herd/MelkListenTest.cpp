@@ -9,6 +9,7 @@
 #include <herd/FMelkarbeit.h>
 #include <herd/FMelken.h>
 #include <herd/FMelkenEdit.h>
+#include <herd/FMelkenPlatzKorrektur.h>
 #include <herd/FMelkenStatus.h>
 #include <herd/HerdOeffner.h>
 #include <herd/MelkListenDaten.h>
@@ -240,9 +241,29 @@ TEST_F(MelkListenTest, MilkingListButtonsEditTheFocusedCowAndReload)
     EXPECT_EQ(g.cellText(clara, g.gridColumnIndex(u"INFO"_s)), u"Nicht melken");
     EXPECT_EQ(gezeigt, (QStringList{u"Milchmenge bearbeiten"_s, u"Melkstatus"_s}));
 
+    // The stall correction opens for the shown day; the list reloads after its OK only.
+    ASSERT_TRUE(w.MPKorrektur->isEnabled());
+    int korrekturen = 0;
+    w.DialogZeigen = [&](QDialog &dialog) {
+        EXPECT_NE(qobject_cast<TfrmMelkenPlatzKorrektur *>(&dialog), nullptr);
+        exec({u"UPDATE T_MELKEN SET MENGE2 = %1 WHERE TIER = 2"_s.arg(++korrekturen)});
+        dialog.done(korrekturen == 1 ? QDialog::Rejected : QDialog::Accepted);
+        return dialog.result();
+    };
+    w.MPKorrektur->click();
+    EXPECT_EQ(g.cellText(clara, g.gridColumnIndex(u"MENGE2"_s)), u""_s);
+    w.MPKorrektur->click();
+    EXPECT_EQ(korrekturen, 2) << boxes.texts().join(u"|"_s).toStdString();
+    EXPECT_EQ(rows(u"SELECT MENGE2 FROM T_MELKEN WHERE TIER = 2"_s), QStringList{u"2,00"_s});
+    EXPECT_EQ(g.cellText(clara, g.gridColumnIndex(u"MENGE2"_s)), u"2,00"_s);
+
     // A day without cows: the buttons do nothing and write nothing.
     w.SetzeDatum(QDate(2010, 1, 1));
     EXPECT_EQ(g.rowCount(), 0);
+    w.DialogZeigen = [&](QDialog &dialog) {
+        gezeigt << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    };
     w.EinzelEdit->click();
     w.Melkstatus->click();
     EXPECT_EQ(gezeigt.size(), 2);
