@@ -47,6 +47,7 @@ TfrmFutter::TfrmFutter(QWidget *parent)
     setObjectName(QStringLiteral("frmFutter"));
     setWindowTitle(QStringLiteral("Füttern"));
     Datum->setObjectName(QStringLiteral("Datum"));
+    Datum->setFixedWidth(120);
     PanelLayout()->addWidget(new QLabel(QStringLiteral("Datum"), Panel()));
     PanelLayout()->addWidget(Datum);
     PanelLayout()->addStretch();

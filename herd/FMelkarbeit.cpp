@@ -68,7 +68,9 @@ TfrmMelkarbeit::TfrmMelkarbeit(QWidget *parent)
     setObjectName(QStringLiteral("frmMelkarbeit"));
     setWindowTitle(QStringLiteral("Melkarbeit"));
     Von->setObjectName(QStringLiteral("Von"));
+    Von->setFixedWidth(120);
     Bis->setObjectName(QStringLiteral("Bis"));
+    Bis->setFixedWidth(120);
     PanelLayout()->addWidget(new QLabel(QStringLiteral("Von:"), Panel()));
     PanelLayout()->addWidget(Von);
     PanelLayout()->addSpacing(12);
@@ -130,7 +132,7 @@ TfrmMelkarbeit::TfrmMelkarbeit(QWidget *parent)
             .displayFormat = "0.0"});
         g.addColumn({.name = "KUHSTUNDE" + nr,
             .caption = "Kühe/Stunde",
-            .width = 75,
+            .width = 85,
             .alignment = rechts,
             .band = n,
             .displayFormat = "0.0",

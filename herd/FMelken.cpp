@@ -71,6 +71,7 @@ TfrmMelken::TfrmMelken(QWidget *parent)
     DauerMorgen = DauerAbend = QStringLiteral("00:00");
 
     Datum->setObjectName(QStringLiteral("Datum"));
+    Datum->setFixedWidth(120);
     EinzelEdit->setObjectName(QStringLiteral("EinzelEdit"));
     EinzelEdit->setToolTip(QStringLiteral("Einzelwerte für das Tier bearbeiten"));
     MPKorrektur->setObjectName(QStringLiteral("MPKorrektur"));
