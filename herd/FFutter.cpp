@@ -41,15 +41,10 @@ QString futterSql()
 } // namespace
 
 TfrmFutter::TfrmFutter(QWidget *parent)
-    : TfrmMelkListeBasis(parent)
-    , Datum(new THVDateEdit(Panel()))
+    : TfrmMelkTagListe(parent)
 {
     setObjectName(QStringLiteral("frmFutter"));
     setWindowTitle(QStringLiteral("Füttern"));
-    Datum->setObjectName(QStringLiteral("Datum"));
-    Datum->setFixedWidth(120);
-    PanelLayout()->addWidget(new QLabel(QStringLiteral("Datum"), Panel()));
-    PanelLayout()->addWidget(Datum);
     PanelLayout()->addStretch();
 
     THVDBcxGrid &g = *Liste();
@@ -110,12 +105,6 @@ TfrmFutter::TfrmFutter(QWidget *parent)
         .band = 1,
         .displayFormat = "0.00",
         .footer = GridColumn::Footer::Sum});
-
-    connect(Datum, &THVDateEdit::dateChanged, this, [this] {
-        const std::optional<QDate> tag = Datum->date();
-        if (tag && *tag != m_tag)
-            Sicher([this, tag] { SetzeDatum(*tag); });
-    });
 }
 
 TfrmFutter::~TfrmFutter() = default;
@@ -133,43 +122,16 @@ QVariant TfrmFutter::berechnet(int row, int spalte) const
         return p ? QVariant(*p) : QVariant();
     }
     const MelkTagWerte w = MelkenTagWerte(
-        std::nullopt, std::nullopt, std::nullopt, m_tag, MelkDatum(wert("L_KALBUNG")));
+        std::nullopt, std::nullopt, std::nullopt, Tag(), MelkDatum(wert("L_KALBUNG")));
     return w.laktationsTage ? QVariant(*w.laktationsTage) : QVariant();
 }
 
-QDate TfrmFutter::Tag() const
+QString TfrmFutter::TagSql() const
 {
-    return m_tag;
-}
-
-void TfrmFutter::SetzeDatum(const QDate &tag)
-{
-    m_tag = tag;
-    if (Datum->date() != tag)
-        Datum->setDate(tag);
-    UpdateListe();
-}
-
-void TfrmFutter::DatenOeffnen()
-{
-    db::DataSet &daten = QDaten();
-    if (daten.isOpen())
-        daten.close();
-    daten.setSql({.select = futterSql()});
-    daten.setParam(QStringLiteral("DATUM"), m_tag);
-    TfrmListe::DatenOeffnen();
-}
-
-QString TfrmFutter::TierAuswahlSql() const
-{
-    return MelkKuhTierQuery(m_tag);
+    return futterSql();
 }
 
 void ZeigeFutter(QWidget *owner, const AnzahlChanged &onAnzahlChanged)
 {
-    auto fenster = std::make_unique<TfrmFutter>(owner);
-    TfrmFutter *futter = fenster.get();
-    if (!LadeListenFenster([&] { futter->SetzeDatum(ProgrammDatum()); }, QStringLiteral("Füttern")))
-        return;
-    ZeigeListenKind(std::move(fenster), owner, onAnzahlChanged);
+    ZeigeMelkTagListe(std::make_unique<TfrmFutter>(owner), owner, onAnzahlChanged);
 }

@@ -53,8 +53,7 @@ QString melkenSql()
 } // namespace
 
 TfrmMelken::TfrmMelken(QWidget *parent)
-    : TfrmMelkListeBasis(parent)
-    , Datum(new THVDateEdit(Panel()))
+    : TfrmMelkTagListe(parent)
     , EinzelEdit(new QPushButton(QStringLiteral("Bearbeiten"), Panel()))
     , MPKorrektur(new QPushButton(QStringLiteral("MP Korrektur"), Panel()))
     , Melkstatus(new QPushButton(QStringLiteral("Melkstatus"), Panel()))
@@ -70,8 +69,6 @@ TfrmMelken::TfrmMelken(QWidget *parent)
     }
     DauerMorgen = DauerAbend = QStringLiteral("00:00");
 
-    Datum->setObjectName(QStringLiteral("Datum"));
-    Datum->setFixedWidth(120);
     EinzelEdit->setObjectName(QStringLiteral("EinzelEdit"));
     EinzelEdit->setToolTip(QStringLiteral("Einzelwerte für das Tier bearbeiten"));
     MPKorrektur->setObjectName(QStringLiteral("MPKorrektur"));
@@ -80,8 +77,6 @@ TfrmMelken::TfrmMelken(QWidget *parent)
     trockenAusblenden->setObjectName(QStringLiteral("trockenAusblenden"));
     trockenAusblenden->setChecked(true);
     QHBoxLayout *panel = PanelLayout();
-    panel->addWidget(new QLabel(QStringLiteral("Datum"), Panel()));
-    panel->addWidget(Datum);
     panel->addSpacing(12);
     panel->addWidget(EinzelEdit);
     panel->addWidget(MPKorrektur);
@@ -91,12 +86,6 @@ TfrmMelken::TfrmMelken(QWidget *parent)
     panel->addStretch();
 
     baueListe();
-
-    connect(Datum, &THVDateEdit::dateChanged, this, [this] {
-        const std::optional<QDate> tag = Datum->date();
-        if (tag && *tag != m_tag)
-            Sicher([this, tag] { SetzeDatum(*tag); });
-    });
     connect(trockenAusblenden, &QCheckBox::clicked, this,
         [this] { Sicher([this] { UpdateListe(); }); });
     connect(
@@ -194,7 +183,7 @@ QVariant TfrmMelken::berechnet(int row, int spalte) const
         break;
     }
     const MelkTagWerte w = MelkenTagWerte(MelkZahl(wert("MENGE1")), MelkZahl(wert("MENGE2")),
-        MelkZahl(wert("SCHNITT")), m_tag, MelkDatum(wert("L_KALBUNG")));
+        MelkZahl(wert("SCHNITT")), Tag(), MelkDatum(wert("L_KALBUNG")));
     switch (spalte) {
     case GESAMTMENGE:
         return w.gesamt ? QVariant(*w.gesamt) : QVariant();
@@ -207,30 +196,21 @@ QVariant TfrmMelken::berechnet(int row, int spalte) const
     }
 }
 
-QDate TfrmMelken::Tag() const
+QString TfrmMelken::TagSql() const
 {
-    return m_tag;
+    return melkenSql();
 }
 
-void TfrmMelken::SetzeDatum(const QDate &tag)
+void TfrmMelken::ParameterSetzen()
 {
-    m_tag = tag;
-    if (Datum->date() != tag)
-        Datum->setDate(tag);
-    UpdateListe();
+    // "-" is no status: with the box cleared the dry cows stay in.
+    QDaten().setParam(QStringLiteral("TROCKEN"),
+        trockenAusblenden->isChecked() ? QStringLiteral("R") : QStringLiteral("-"));
 }
 
 void TfrmMelken::DatenOeffnen()
 {
-    db::DataSet &daten = QDaten();
-    if (daten.isOpen())
-        daten.close();
-    daten.setSql({.select = melkenSql()});
-    daten.setParam(QStringLiteral("DATUM"), m_tag);
-    // "-" is no status: with the box cleared the dry cows stay in.
-    daten.setParam(QStringLiteral("TROCKEN"),
-        trockenAusblenden->isChecked() ? QStringLiteral("R") : QStringLiteral("-"));
-    TfrmListe::DatenOeffnen();
+    TfrmMelkTagListe::DatenOeffnen();
     fusszeilen();
 }
 
@@ -252,11 +232,6 @@ void TfrmMelken::fusszeilen()
     g.setFooterText(g.gridColumnIndex(QStringLiteral("DAUER2")), DauerAbend);
 }
 
-QString TfrmMelken::TierAuswahlSql() const
-{
-    return MelkKuhTierQuery(m_tag);
-}
-
 void TfrmMelken::EinzelEditClick()
 {
     // Without a focused cow there is nothing to edit: no row for a missing animal.
@@ -264,7 +239,7 @@ void TfrmMelken::EinzelEditClick()
     if (tier <= 0)
         return;
     TfrmMelkenEdit dialog(this);
-    dialog.GeheZuEinzelwert(tier, m_tag);
+    dialog.GeheZuEinzelwert(tier, Tag());
     DialogModal(dialog);
     UpdateListe();
 }
@@ -283,16 +258,12 @@ void TfrmMelken::MelkstatusClick()
 void TfrmMelken::MPKorrekturClick()
 {
     TfrmMelkenPlatzKorrektur dialog(this);
-    dialog.GeheZuTag(m_tag);
+    dialog.GeheZuTag(Tag());
     if (DialogModal(dialog))
         UpdateListe();
 }
 
 void ZeigeMelken(QWidget *owner, const AnzahlChanged &onAnzahlChanged)
 {
-    auto fenster = std::make_unique<TfrmMelken>(owner);
-    TfrmMelken *melken = fenster.get();
-    if (!LadeListenFenster([&] { melken->SetzeDatum(ProgrammDatum()); }, QStringLiteral("Melken")))
-        return;
-    ZeigeListenKind(std::move(fenster), owner, onAnzahlChanged);
+    ZeigeMelkTagListe(std::make_unique<TfrmMelken>(owner), owner, onAnzahlChanged);
 }

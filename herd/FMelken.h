@@ -7,23 +7,17 @@
 
 class QCheckBox;
 class QPushButton;
-class THVDateEdit;
 
 // "Melken": every cow in milk on a chosen day with her morning and evening milking, her day's
 // milk against her seven-day average, her days in milk and her milking instructions; the day's
 // amounts, her milking status and the day's stalls are edited from here.
-class TfrmMelken final : public TfrmMelkListeBasis
+class TfrmMelken final : public TfrmMelkTagListe
 {
     Q_OBJECT
 public:
     explicit TfrmMelken(QWidget *parent = nullptr);
     ~TfrmMelken() override;
 
-    // Shows the day and reloads.
-    void SetzeDatum(const QDate &tag);
-    [[nodiscard]] QDate Tag() const;
-
-    THVDateEdit *Datum;
     QPushButton *EinzelEdit;
     QPushButton *MPKorrektur;
     QPushButton *Melkstatus;
@@ -38,13 +32,13 @@ public:
 
 protected:
     void DatenOeffnen() override;
-    [[nodiscard]] QString TierAuswahlSql() const override;
+    [[nodiscard]] QString TagSql() const override;
+    void ParameterSetzen() override;
 
 private:
     [[nodiscard]] QVariant berechnet(int row, int spalte) const;
     void baueListe();
     void fusszeilen();
-    QDate m_tag;
 };
 
 // Creates the window as a maximized MDI child of the owner, loads today and reports its rows.

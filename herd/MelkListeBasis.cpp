@@ -3,7 +3,9 @@
 #include "DialogHilfen.h"
 #include "MelkListenDaten.h"
 
+#include <controls/HVDateEdit.h>
 #include <controls/HVcxGrid.h>
+#include <controls/ProgrammDatum.h>
 #include <core/FHaupt.h>
 #include <core/ListenExport.h>
 #include <db/DataSet.h>
@@ -12,6 +14,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -149,4 +152,52 @@ void TfrmMelkListeBasis::resizeEvent(QResizeEvent *event)
     const auto *sub = qobject_cast<const QMdiSubWindow *>(parentWidget());
     d->linie->setVisible(sub && sub->isMaximized());
     TfrmListe::resizeEvent(event);
+}
+
+TfrmMelkTagListe::TfrmMelkTagListe(QWidget *parent)
+    : TfrmMelkListeBasis(parent)
+    , Datum(new THVDateEdit(Panel()))
+{
+    Datum->setObjectName(QStringLiteral("Datum"));
+    Datum->setFixedWidth(120);
+    PanelLayout()->addWidget(new QLabel(QStringLiteral("Datum"), Panel()));
+    PanelLayout()->addWidget(Datum);
+    connect(Datum, &THVDateEdit::dateChanged, this, [this] {
+        const std::optional<QDate> tag = Datum->date();
+        if (tag && *tag != m_tag)
+            Sicher([this, tag] { SetzeDatum(*tag); });
+    });
+}
+
+void TfrmMelkTagListe::SetzeDatum(const QDate &tag)
+{
+    m_tag = tag;
+    if (Datum->date() != tag)
+        Datum->setDate(tag);
+    UpdateListe();
+}
+
+void TfrmMelkTagListe::DatenOeffnen()
+{
+    db::DataSet &daten = QDaten();
+    if (daten.isOpen())
+        daten.close();
+    daten.setSql({.select = TagSql()});
+    daten.setParam(QStringLiteral("DATUM"), m_tag);
+    ParameterSetzen();
+    TfrmListe::DatenOeffnen();
+}
+
+QString TfrmMelkTagListe::TierAuswahlSql() const
+{
+    return MelkKuhTierQuery(m_tag);
+}
+
+void ZeigeMelkTagListe(
+    std::unique_ptr<TfrmMelkTagListe> fenster, QWidget *owner, const AnzahlChanged &onAnzahlChanged)
+{
+    TfrmMelkTagListe *liste = fenster.get();
+    if (!LadeListenFenster([&] { liste->SetzeDatum(ProgrammDatum()); }, liste->windowTitle()))
+        return;
+    ZeigeListenKind(std::move(fenster), owner, onAnzahlChanged);
 }

@@ -2,12 +2,15 @@
 
 #include <core/FListe.h>
 
+#include <QDate>
+
 #include <memory>
 
 class QDialog;
 class QFrame;
 class QHBoxLayout;
 class THVDBcxGrid;
+class THVDateEdit;
 
 // What the herd's daily milking, feeding and milking-work lists share on top of the list base:
 // a top panel (with a thin line that shows only while the window is maximized) over one banded
@@ -49,3 +52,32 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// A list of one chosen day: "Datum" in the panel (a change reloads); the rows come from
+// TagSql() with the day bound as DATUM.
+class TfrmMelkTagListe : public TfrmMelkListeBasis
+{
+    Q_OBJECT
+public:
+    explicit TfrmMelkTagListe(QWidget *parent = nullptr);
+
+    // Shows the day and reloads.
+    void SetzeDatum(const QDate &tag);
+    [[nodiscard]] QDate Tag() const { return m_tag; }
+
+    THVDateEdit *Datum;
+
+protected:
+    void DatenOeffnen() override;
+    [[nodiscard]] QString TierAuswahlSql() const override;
+    [[nodiscard]] virtual QString TagSql() const = 0;
+    // Further parameters of the rows before they are read.
+    virtual void ParameterSetzen() { }
+
+private:
+    QDate m_tag;
+};
+
+// Creates the list window as a maximized MDI child of the owner, showing the program date.
+void ZeigeMelkTagListe(std::unique_ptr<TfrmMelkTagListe> fenster, QWidget *owner,
+    const AnzahlChanged &onAnzahlChanged);
