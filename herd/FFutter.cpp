@@ -7,7 +7,6 @@
 #include <controls/HVDateEdit.h>
 #include <controls/HVcxGrid.h>
 #include <controls/ProgrammDatum.h>
-#include <core/ListenGridStatus.h>
 #include <db/DataSet.h>
 
 #include <QHBoxLayout>
@@ -53,17 +52,7 @@ TfrmFutter::TfrmFutter(QWidget *parent)
     const auto rechne
         = [this](int spalte) { return [this, spalte](int row) { return berechnet(row, spalte); }; };
     const Qt::Alignment rechts = Qt::AlignRight | Qt::AlignVCenter;
-    g.addColumn({.name = "STATUSIDX",
-        .caption = "",
-        .width = 24,
-        .resizable = false,
-        .band = 0,
-        .kind = GridColumn::Kind::Image,
-        .images = &StatusBilder(StatusBildArt::Klein)});
-    g.addColumn(
-        {.name = "KNRDISPLAY", .caption = "KNR", .width = 50, .alignment = rechts, .band = 0});
-    g.addColumn({.name = "NAME", .caption = "Name", .width = 90, .band = 0});
-    g.addColumn({.name = "NUMMER", .caption = "Nummer", .width = 110, .band = 0});
+    MelkTierSpalten(g);
     g.addColumn({.name = "MENGE",
         .caption = "Tagesmenge",
         .width = 80,

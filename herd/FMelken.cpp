@@ -11,7 +11,6 @@
 #include <controls/HVcxGrid.h>
 #include <controls/ProgrammDatum.h>
 #include <core/Grundeinstellungen.h>
-#include <core/ListenGridStatus.h>
 #include <db/DataSet.h>
 
 #include <QCheckBox>
@@ -107,17 +106,7 @@ void TfrmMelken::baueListe()
     const auto rechne
         = [this](int spalte) { return [this, spalte](int row) { return berechnet(row, spalte); }; };
     const Qt::Alignment rechts = Qt::AlignRight | Qt::AlignVCenter;
-    g.addColumn({.name = "STATUSIDX",
-        .caption = "",
-        .width = 24,
-        .resizable = false,
-        .band = 0,
-        .kind = GridColumn::Kind::Image,
-        .images = &StatusBilder(StatusBildArt::Klein)});
-    g.addColumn(
-        {.name = "KNRDISPLAY", .caption = "KNR", .width = 50, .alignment = rechts, .band = 0});
-    g.addColumn({.name = "NAME", .caption = "Name", .width = 90, .band = 0});
-    g.addColumn({.name = "NUMMER", .caption = "Nummer", .width = 110, .band = 0});
+    MelkTierSpalten(g);
     g.addColumn(
         {.name = "INFO", .caption = "Info", .width = 120, .band = 0, .value = rechne(INFO)});
     g.addColumn({.name = "GESAMTMENGE",

@@ -4,6 +4,7 @@
 #include <controls/ProgrammDatum.h>
 #include <core/Grundeinstellungen.h>
 #include <core/ListenExportFormate.h>
+#include <core/ListenGridStatus.h>
 #include <core/ListenTools.h>
 #include <db/DataSet.h>
 
@@ -152,6 +153,22 @@ QString MelkZeitraumSql(const QString &alias, int n)
                           "MAX(%1 + %2) ENDE_SEK%3")
         .arg(start, dauer)
         .arg(n);
+}
+
+void MelkTierSpalten(THVDBcxGrid &g)
+{
+    const Qt::Alignment rechts = Qt::AlignRight | Qt::AlignVCenter;
+    g.addColumn({.name = "STATUSIDX",
+        .caption = "",
+        .width = 24,
+        .resizable = false,
+        .band = 0,
+        .kind = GridColumn::Kind::Image,
+        .images = &StatusBilder(StatusBildArt::Klein)});
+    g.addColumn(
+        {.name = "KNRDISPLAY", .caption = "KNR", .width = 50, .alignment = rechts, .band = 0});
+    g.addColumn({.name = "NAME", .caption = "Name", .width = 90, .band = 0});
+    g.addColumn({.name = "NUMMER", .caption = "Nummer", .width = 110, .band = 0});
 }
 
 void MelkungSpalten(

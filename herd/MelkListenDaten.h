@@ -77,6 +77,8 @@ private:
 // ERSTER_STARTn, LETZTER_STARTn, ENDE_SEKn in seconds after midnight.
 [[nodiscard]] QString MelkZeitraumSql(const QString &alias, int n);
 
+// The first columns of the band "Tier": status picture, "KNR", "Name", "Nummer".
+void MelkTierSpalten(THVDBcxGrid &grid);
 // The five columns of milking n (1 morning, 2 evening) in band n: amount, stall, flow, start,
 // duration; platzText gives the stall label of a row.
 void MelkungSpalten(
