@@ -7,4 +7,5 @@ void RegistriereExchangeOeffner()
     RegistriereMLPImportOeffner();
     RegistriereBesGesendetOeffner();
     RegistriereBesamungsmeldungOeffner();
+    RegistriereAlproOeffner();
 }

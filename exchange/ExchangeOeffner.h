@@ -9,3 +9,4 @@ void RegistriereHITOeffner();
 void RegistriereMLPImportOeffner();
 void RegistriereBesGesendetOeffner();
 void RegistriereBesamungsmeldungOeffner();
+void RegistriereAlproOeffner();

@@ -183,11 +183,7 @@ QList<TKraftfutterTier> LiesTiere(db::Transaction &ta, int betriebsstaette)
 
 TKraftfutterKurve LiesKurve(TEinstellungen &e, int gruppe)
 {
-    TKraftfutterKurve k;
-    k.effektiv0 = e.GetKraftfutterlisteEffektivitaet(gruppe, 0);
-    k.effektiv40 = e.GetKraftfutterlisteEffektivitaet(gruppe, 40);
-    for (size_t i = 0; i < kVorhaltungTage.size(); ++i)
-        k.vorhaltung[i] = e.GetKraftfutterlisteVorhaltung(gruppe, kVorhaltungTage[i]);
+    TKraftfutterKurve k = KraftfutterKurveLesen(e, gruppe);
     k.begrenzen();
     return k;
 }

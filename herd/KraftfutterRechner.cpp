@@ -24,19 +24,6 @@ qint64 zehnHoch(int n)
 
 } // namespace
 
-void TKraftfutterKurve::begrenzen()
-{
-    effektiv0 = std::clamp(effektiv0, 1.0, 4.0);
-    effektiv40 = std::clamp(effektiv40, 1.0, 4.0);
-    for (double &v : vorhaltung)
-        v = std::clamp(v, -4.0, 4.0);
-}
-
-int LaktationsGruppe(int laktation)
-{
-    return laktation == 1 || laktation == 2 ? laktation : 0;
-}
-
 QString KraftfutterMengeText(double wert)
 {
     return FloatToStrPad(wert, 6, 1, QStringLiteral("  ")) + QStringLiteral(" kg");
@@ -57,12 +44,8 @@ TKraftfutterRechner::TKraftfutterRechner(const std::array<TKraftfutterKurve, 3> 
 TKraftfutterMenge TKraftfutterRechner::BerechneKraftfutter(int t, double x, int n) const
 {
     const TKraftfutterKurve &kurve = m_kurven[size_t(LaktationsGruppe(n))];
-    // From day 200 on the segment 200 to 300, continued beyond day 300.
-    const size_t k = size_t(std::clamp(t / 50, 0, 4));
-    const double steigung = (kurve.vorhaltung[k + 1] - kurve.vorhaltung[k])
-        / double(kVorhaltungTage[k + 1] - kVorhaltungTage[k]);
-    const double p = kurve.vorhaltung[k] + (t - kVorhaltungTage[k]) * steigung;
-    const double f = kurve.effektiv0 + x * (kurve.effektiv40 - kurve.effektiv0) / 40.0;
+    const double p = kurve.Vorhaltung(t);
+    const double f = kurve.Effektivitaet(x);
     // A steeply falling effectivity reaches 0 at high yields: no amount can follow from it.
     if (f <= 0)
         return {.text = kUngueltig, .wert = 0, .ungueltig = true};

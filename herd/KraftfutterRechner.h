@@ -1,5 +1,6 @@
 #pragma once
 
+#include <core/KraftfutterKurve.h>
 #include <db/Value.h>
 
 #include <QDate>
@@ -13,24 +14,6 @@
 // The concentrate-feed list without widgets: the correction curves of a lactation group, the
 // amount of concentrate for a cow, and the rows of the list from what the database knows of
 // the animals in stall order.
-
-// The lactation days at which the provision curve has its points.
-inline constexpr std::array<int, 6> kVorhaltungTage{0, 50, 100, 150, 200, 300};
-
-// Effectivity (litres of milk per kg of concentrate) at 0 and 40 litres above the base-feed
-// yield, linear in between and beyond; provision in litres at the six lactation days.
-struct TKraftfutterKurve
-{
-    double effektiv0 = 2.0;
-    double effektiv40 = 1.0;
-    std::array<double, 6> vorhaltung{};
-
-    // Effectivity within 1 to 4, provision within -4 to 4.
-    void begrenzen();
-};
-
-// The lactation group of a lactation number: 1 and 2, all others 0 ("Folge-Laktationen").
-[[nodiscard]] int LaktationsGruppe(int laktation);
 
 struct TKraftfutterMenge
 {
