@@ -6,6 +6,7 @@
 #include "FMelkenStatus.h"
 #include "FrameStammMelkenDaten.h"
 #include "LaktationsDaten.h"
+#include "MelkListenDaten.h"
 
 #include <controls/HVcxGrid.h>
 #include <controls/IniFile.h>
@@ -43,29 +44,6 @@ QString datenSql()
 }
 
 enum Berechnet { GESAMTMENGE, PROZENT, L_TAGE, PLATZ1TEXT, PLATZ2TEXT };
-
-const QColor eimerFarbe(255, 160, 160);
-
-std::optional<double> zahl(const db::Value &wert)
-{
-    if (std::holds_alternative<std::monostate>(wert))
-        return std::nullopt;
-    if (const auto *dec = std::get_if<db::Decimal>(&wert))
-        return dec->toDouble();
-    bool ok = false;
-    const double z = db::toVariant(wert).toDouble(&ok);
-    return ok ? std::optional<double>(z) : std::nullopt;
-}
-
-QString melkplatzText(const db::Value &platz)
-{
-    if (std::holds_alternative<std::monostate>(platz))
-        return {};
-    const int nr = db::toVariant(platz).toInt();
-    if (Einstellungen && nr >= 0 && nr <= 255)
-        return Einstellungen->GetMelkplatzText(nr);
-    return QString::number(nr);
-}
 
 } // namespace
 
@@ -184,54 +162,12 @@ void TframeStammMelken::baueListe()
         .alignment = rechts,
         .band = 0,
         .value = rechne(L_TAGE)});
-    for (int m = 1; m <= 2; ++m) {
-        const QString n = QString::number(m);
-        g.addColumn({.name = "MENGE" + n,
-            .caption = "Menge",
-            .width = 60,
-            .alignment = rechts,
-            .band = m,
-            .displayFormat = "0.00"});
-        g.addColumn({.name = "PLATZ" + n + "TEXT",
-            .caption = "MP",
-            .width = 40,
-            .alignment = rechts,
-            .band = m,
-            .value = rechne(m == 1 ? PLATZ1TEXT : PLATZ2TEXT)});
-        g.addColumn({.name = "FLUSS" + n,
-            .caption = "HMF",
-            .width = 45,
-            .alignment = rechts,
-            .band = m,
-            .displayFormat = "0.0"});
-        g.addColumn({.name = "START" + n,
-            .caption = "Start",
-            .width = 50,
-            .alignment = rechts,
-            .band = m,
-            .displayFormat = "hh:nn"});
-        g.addColumn({.name = "DAUER" + n,
-            .caption = "Dauer",
-            .width = 50,
-            .alignment = rechts,
-            .band = m,
-            .displayFormat = "n:ss"});
-    }
+    MelkungSpalten(g, 1, rechne(PLATZ1TEXT), false);
+    MelkungSpalten(g, 2, rechne(PLATZ2TEXT), false);
     g.addColumn({.name = "ART1", .visible = false, .band = 1});
     g.addColumn({.name = "ART2", .visible = false, .band = 2});
     g.setCellStyler([this](int row, int spalte, GridCellStyle &stil) {
-        const QString name = d->liste->gridColumn(spalte).name;
-        const QChar melkung = name.isEmpty() ? QChar() : name.back();
-        const bool morgen = name == u"PLATZ1TEXT" || (melkung == u'1' && name != u"ART1");
-        const bool abend = name == u"PLATZ2TEXT" || (melkung == u'2' && name != u"ART2");
-        if (!morgen && !abend)
-            return;
-        const int art
-            = d->QDaten.fieldIndex(morgen ? QStringLiteral("ART1") : QStringLiteral("ART2"));
-        if (art >= 0 && db::toVariant(d->QDaten.value(row, art)).toString() == u"E") {
-            stil.italic = true;
-            stil.background = eimerFarbe;
-        }
+        MelkEimerStil(d->QDaten, d->liste->gridColumn(spalte).name, row, stil);
     });
     g.setDataSet(d->QDaten);
     g.setLayoutStore(d->ini, QStringLiteral("TframeStammMelken"), QStringLiteral("ListeView"));
@@ -246,11 +182,11 @@ QVariant TframeStammMelken::berechnet(int row, int spalte) const
     const auto wert
         = [&](const char *feld) { return ds.value(row, ds.fieldIndex(QString::fromLatin1(feld))); };
     if (spalte == PLATZ1TEXT || spalte == PLATZ2TEXT) {
-        const QString text = melkplatzText(wert(spalte == PLATZ1TEXT ? "PLATZ1" : "PLATZ2"));
+        const QString text = MelkplatzText(wert(spalte == PLATZ1TEXT ? "PLATZ1" : "PLATZ2"));
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
-    const MelkTagWerte w = MelkenTagWerte(zahl(wert("MENGE1")), zahl(wert("MENGE2")),
-        zahl(wert("SCHNITT")), db::toVariant(wert("DATUM")).toDate(), d->kalbungDatum);
+    const MelkTagWerte w = MelkenTagWerte(MelkZahl(wert("MENGE1")), MelkZahl(wert("MENGE2")),
+        MelkZahl(wert("SCHNITT")), db::toVariant(wert("DATUM")).toDate(), d->kalbungDatum);
     switch (spalte) {
     case GESAMTMENGE:
         return w.gesamt ? QVariant(*w.gesamt) : QVariant();

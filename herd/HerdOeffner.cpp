@@ -11,4 +11,6 @@ void RegistriereHerdOeffner()
     RegistriereBullenOeffner();
     RegistriereKraftfutterlisteOeffner();
     RegistriereTermineOeffner();
+    RegistriereMelkListenOeffner();
+    RegistriereMelkenMilchanlieferungOeffner();
 }

@@ -16,3 +16,7 @@ void RegistriereBullenOeffner();
 void RegistriereKraftfutterlisteOeffner();
 // Appointments.
 void RegistriereTermineOeffner();
+// The daily milking and feeding lists and the milking work.
+void RegistriereMelkListenOeffner();
+// Milk per tanker collection from the milkings.
+void RegistriereMelkenMilchanlieferungOeffner();
