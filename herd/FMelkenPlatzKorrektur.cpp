@@ -126,31 +126,21 @@ TfrmMelkenPlatzKorrektur::TfrmMelkenPlatzKorrektur(QWidget *owner)
         .band = 0});
     g.addColumn({.name = u"NAME"_s, .caption = u"Name"_s, .width = 100, .band = 0});
     g.addColumn({.name = u"NUMMER"_s, .caption = u"Nummer"_s, .width = 120, .band = 0});
-    g.addColumn({.name = u"MENGE"_s,
-        .caption = u"Menge"_s,
-        .width = 60,
-        .alignment = Qt::AlignRight,
-        .band = 1,
-        .displayFormat = u"0.00"_s});
+    // The milking's values: right-aligned in the band "Durchgang".
+    const auto wertSpalte
+        = [&g](const QString &name, const QString &caption, int width, const QString &format) {
+              g.addColumn({.name = name,
+                  .caption = caption,
+                  .width = width,
+                  .alignment = Qt::AlignRight,
+                  .band = 1,
+                  .displayFormat = format});
+          };
+    wertSpalte(u"MENGE"_s, u"Menge"_s, 60, u"0.00"_s);
     g.addColumn({.name = u"PLATZ"_s, .caption = u"MP"_s, .width = 60, .band = 1});
-    g.addColumn({.name = u"FLUSS"_s,
-        .caption = u"HMF"_s,
-        .width = 50,
-        .alignment = Qt::AlignRight,
-        .band = 1,
-        .displayFormat = u"0.0"_s});
-    g.addColumn({.name = u"START"_s,
-        .caption = u"Start"_s,
-        .width = 60,
-        .alignment = Qt::AlignRight,
-        .band = 1,
-        .displayFormat = u"hh:nn"_s});
-    g.addColumn({.name = u"DAUER"_s,
-        .caption = u"Dauer"_s,
-        .width = 50,
-        .alignment = Qt::AlignRight,
-        .band = 1,
-        .displayFormat = u"n:ss"_s});
+    wertSpalte(u"FLUSS"_s, u"HMF"_s, 50, u"0.0"_s);
+    wertSpalte(u"START"_s, u"Start"_s, 60, u"hh:nn"_s);
+    wertSpalte(u"DAUER"_s, u"Dauer"_s, 50, u"n:ss"_s);
     g.setSourceModel(&d->QPlatz);
     g.setSelectionBehavior(QAbstractItemView::SelectRows);
     g.setSelectionMode(QAbstractItemView::SingleSelection);

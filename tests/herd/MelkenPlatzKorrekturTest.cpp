@@ -191,29 +191,28 @@ protected:
                     "WHERE DATUM = '2024-03-14' ORDER BY TIER"_s);
     }
 
-    // Selects the row of the cow in the grid.
+    // Selects the first row that matches in the grid.
+    static void waehleZeile(TfrmMelkenPlatzKorrektur &f,
+        const std::function<bool(const TPlatzZeile &)> &passt, const char *was, int nr)
+    {
+        const QList<TPlatzZeile> &zeilen = f.Zeilen();
+        for (int i = 0; i < zeilen.size(); ++i) {
+            if (passt(zeilen.at(i))) {
+                f.Liste()->setCurrentSourceRow(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << was << ' ' << nr << " not in the list";
+    }
     static void waehle(TfrmMelkenPlatzKorrektur &f, int tier)
     {
-        const QList<TPlatzZeile> &zeilen = f.Zeilen();
-        for (int i = 0; i < zeilen.size(); ++i) {
-            if (!zeilen.at(i).leer() && zeilen.at(i).tier == tier) {
-                f.Liste()->setCurrentSourceRow(i);
-                return;
-            }
-        }
-        ADD_FAILURE() << "cow " << tier << " not in the list";
+        waehleZeile(
+            f, [tier](const TPlatzZeile &z) { return !z.leer() && z.tier == tier; }, "cow", tier);
     }
-
     static void waehlePlatz(TfrmMelkenPlatzKorrektur &f, int platz)
     {
-        const QList<TPlatzZeile> &zeilen = f.Zeilen();
-        for (int i = 0; i < zeilen.size(); ++i) {
-            if (zeilen.at(i).platz == platz) {
-                f.Liste()->setCurrentSourceRow(i);
-                return;
-            }
-        }
-        ADD_FAILURE() << "stall " << platz << " not in the list";
+        waehleZeile(
+            f, [platz](const TPlatzZeile &z) { return z.platz == platz; }, "stall", platz);
     }
 
     // Through steps 1 and 2 to the correction of the pass first..last.
@@ -255,7 +254,12 @@ TEST_F(PlatzKorrekturTest, TheStepsNarrowThePassAndFillItsEmptyStalls)
 
     f.Seite()->setCurrentIndex(1); // "Rechts" reloads
     EXPECT_EQ(bild(f.Zeilen()), QStringList{u"13:17"_s});
-    f.Melkzeit()->setCurrentIndex(1); // "Abend": cow 20 on stall 2, the others without
+    f.Melkzeit()->setCurrentIndex(1); // "Abend": nobody on the right
+    EXPECT_TRUE(f.Zeilen().isEmpty());
+    f.WeiterClick(); // nothing to choose: said, and the step stays
+    EXPECT_EQ(boxes.texts(), QStringList{u"Bitte wählen Sie eine Kuh aus."_s});
+    EXPECT_EQ(f.Schritt(), TfrmMelkenPlatzKorrektur::ksErsteKuh);
+    // Cow 20 on stall 2 in the evening, the others without an evening stall.
     f.Seite()->setCurrentIndex(0);
     EXPECT_EQ(bild(f.Zeilen()).first(), u"2:20"_s);
     f.Melkzeit()->setCurrentIndex(0);
