@@ -10,6 +10,7 @@
 #include <herd/HerdOeffner.h>
 #include <lists/BestandsbuchOeffner.h>
 #include <lists/ListenDesignDienste.h>
+#include <lists/StatistikOeffner.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
 #include <platform/SingleInstance.h>
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     RegistriereListenDesignOeffner();
     RegistriereBestandsbuchOeffner();
     RegistriereExchangeOeffner();
+    RegistriereStatistikOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());
     ProgrammStart start(QApplication::arguments(), StandardStartUmgebung(instanz));

@@ -1,0 +1,14 @@
+#include "StatistikOeffner.h"
+
+#include "FMilchanlieferungStatistik.h"
+#include "FZwischenkalbezeitStatistik.h"
+
+#include <core/Openers.h>
+
+void RegistriereStatistikOeffner()
+{
+    Oeffner().ZeigeZwischenkalbezeitStatistik = [](QWidget *owner, const AnzahlChanged &anzahl) {
+        TfrmZwischenkalbezeitStatistik::Zeige(owner, anzahl);
+    };
+    Oeffner().ZeigeMilchanlieferungStatistik = &TfrmMilchanlieferungStatistik::Zeige;
+}
