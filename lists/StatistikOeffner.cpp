@@ -1,6 +1,7 @@
 #include "StatistikOeffner.h"
 
 #include "FMilchanlieferungStatistik.h"
+#include "FTierbestandStatistik.h"
 #include "FZwischenkalbezeitStatistik.h"
 
 #include <core/Openers.h>
@@ -11,4 +12,5 @@ void RegistriereStatistikOeffner()
         TfrmZwischenkalbezeitStatistik::Zeige(owner, anzahl);
     };
     Oeffner().ZeigeMilchanlieferungStatistik = &TfrmMilchanlieferungStatistik::Zeige;
+    Oeffner().ZeigeTierbestandStatistik = &TfrmTierbestandStatistik::Zeige;
 }
