@@ -63,13 +63,13 @@ int MilchMonatsSchritt(int monate)
 
 TMilchanlieferung::TMilchanlieferung(
     QPainter &painter, db::Transaction *transaction, QSize mdiGroesse)
-    : TBestandstatistik(painter, transaction, mdiGroesse)
+    : TSpaltenStatistik(painter, transaction, mdiGroesse)
 {
     BerechneDiagrammPos();
 }
 
 TMilchanlieferung::TMilchanlieferung(db::Transaction *transaction, bool farbe)
-    : TBestandstatistik(transaction, farbe)
+    : TSpaltenStatistik(transaction, farbe)
 {
     BerechneDiagrammPos();
 }
@@ -149,20 +149,7 @@ void TMilchanlieferung::Copy(const TMilchanlieferung &quelle)
 void TMilchanlieferung::BerechneDiagrammPos()
 {
     TBestandstatistik::BerechneDiagrammPos();
-    const QRect r = DiagrammPos(); // corners: right and bottom are the far edges
-    if (Druck()) {
-        m_links = r.left() + 120;
-        m_oben = r.top() + 170;
-        m_rechts = r.right() - 200;
-        m_unten = r.bottom() - 100;
-        m_tick = 15;
-    } else {
-        m_links = 50;
-        m_oben = 50;
-        m_rechts = r.right() - 70;
-        m_unten = r.bottom() - 45;
-        m_tick = 4;
-    }
+    SetzeRechteck(QMargins(50, 50, 70, 45), QMargins(120, 170, 200, 100));
 }
 
 double TMilchanlieferung::Geld(const TMilchMonat &m, const std::optional<double> &betrag) const
@@ -237,11 +224,11 @@ void TMilchanlieferung::Zeichnen()
     m_monate
         = m_zeilen.isEmpty() ? 1 : std::max(1, MonateZwischen(m_erster, m_zeilen.last().monat) + 1);
     m_achse = MilchAchse(p);
-    const double hoehe = m_unten - m_oben;
+    const double hoehe = Unten() - Oben();
     m_scaleAllgemein = hoehe / 10;
     m_scaleMilch = hoehe / double(m_achse.maximum);
     m_scaleGeld = ats ? m_scaleMilch / 10 : m_scaleMilch;
-    m_breiteSpalte = (m_rechts - m_links) / m_monate;
+    SetzeSpalten(m_monate);
 
     IMyCanvas *c = Canvas();
     if (!Druck()) {
@@ -261,42 +248,33 @@ void TMilchanlieferung::ZeichneAchsen()
     const bool ats = m_waehrung == Waehrung::ATS;
     SetzeStandardPen();
     c->SetzeBrushClear();
-    TStatistik::ZeichneLinie(m_links, m_oben, m_links, m_unten);
-    TStatistik::ZeichneLinie(m_links, m_unten, m_rechts, m_unten);
-    TStatistik::ZeichneLinie(m_rechts, m_unten, m_rechts, m_oben);
+    ZeichneLinie(Links(), Oben(), Links(), Unten());
+    ZeichneLinie(Links(), Unten(), Rechts(), Unten());
+    ZeichneLinie(Rechts(), Unten(), Rechts(), Oben());
 
     c->SetzeSchrift(u"Arial"_s, 9, FontStyle::Bold, Qt::black, false);
     for (int i = 0; i <= 10; ++i) {
-        const double y = m_unten - i * m_scaleAllgemein;
-        TStatistik::ZeichneLinie(m_links - m_tick, y, m_links + m_tick, y);
-        TextAusgabe(QString::number(i) + u"... "_s, Qt::AlignRight, m_links - m_tick, y,
-            TVAlignment::tvaCenter, 0);
+        ZeichneAchsenTick(
+            Links(), Unten() - i * m_scaleAllgemein, QString::number(i) + u"... "_s, true);
     }
     for (qint64 v = 0; v <= m_achse.maximum; v += m_achse.schritt) {
-        const double y = m_unten - double(v) * m_scaleMilch;
-        TStatistik::ZeichneLinie(m_rechts - m_tick, y, m_rechts + m_tick, y);
-        TextAusgabe(
+        ZeichneAchsenTick(Rechts(), Unten() - double(v) * m_scaleMilch,
+
             u" "_s + GermanFormat::numberGrouped(double(v), 0) + (ats ? u"(0)"_s : QString()),
-            Qt::AlignLeft, m_rechts + m_tick, y, TVAlignment::tvaCenter, 0);
+            false);
     }
 
     c->SetzeSchrift(u"Arial"_s, 8, FontStyle::Bold, Qt::black, false);
     const int schritt = MilchMonatsSchritt(m_monate);
     for (int s = 0; s < m_monate; s += schritt) {
-        const double mitte = m_links + (s + 0.5) * m_breiteSpalte;
-        TStatistik::ZeichneLinie(mitte, m_unten - m_tick, mitte, m_unten + m_tick);
-        const QString text = MonatText(m_erster.addMonths(s), false);
-        if (Druck())
-            TextAusgabe(text, Qt::AlignRight, mitte + 20, m_unten + 70, TVAlignment::tvaTop, 45);
-        else
-            TextAusgabe(text, Qt::AlignRight, mitte, m_unten + 2 * m_tick, TVAlignment::tvaTop, 45);
+        ZeichneDatumsTick(s, MonatText(m_erster.addMonths(s), false), 70, Tick());
     }
 
     c->SetzeSchrift(u"Arial"_s, 9, {}, Qt::black, false);
-    const double titelY = m_oben - 2 * m_tick;
-    TextAusgabe(u"Werte"_s, Qt::AlignHCenter, m_links, titelY, TVAlignment::tvaBottom, 0);
-    TextAusgabe(u"-menge"_s, Qt::AlignHCenter, m_rechts, titelY, TVAlignment::tvaBottom, 0);
-    TextAusgabe(u"Milchgeld &"_s, Qt::AlignHCenter, m_rechts,
+    const double titelY = Oben() - 2 * Tick();
+    TextAusgabe(u"Werte"_s, Qt::AlignHCenter, Links(), titelY, TVAlignment::tvaBottom, 0);
+    TextAusgabe(u"-menge"_s, Qt::AlignHCenter, Rechts(), titelY, TVAlignment::tvaBottom, 0);
+    TextAusgabe(u"Milchgeld &"_s, Qt::AlignHCenter, Rechts(),
         titelY - c->TextExtent(u"-menge"_s).height(), TVAlignment::tvaBottom, 0);
 }
 
@@ -312,33 +290,18 @@ void TMilchanlieferung::ZeichneBalken()
     SetzeStandardPen();
     for (const TMilchMonat &m : m_zeilen) {
         const int s = Spalte(m.monat);
-        const double x1 = m_links + s * m_breiteSpalte, x2 = x1 + m_breiteSpalte;
+        const double x1 = Links() + s * BreiteSpalte(), x2 = x1 + BreiteSpalte();
         if (m_menge && m.menge) {
             fuellen(MengeFarbe, Qt::FDiagPattern);
-            Canvas()->Rectangle(RundeX(x1), RundeY(m_unten - double(*m.menge) * m_scaleMilch),
-                RundeX(x2), RundeY(m_unten));
+            Canvas()->Rectangle(RundeX(x1), RundeY(Unten() - double(*m.menge) * m_scaleMilch),
+                RundeX(x2), RundeY(Unten()));
         }
         if (m_milchgeld && m.milchgeld) {
             fuellen(GeldFarbe, Qt::BDiagPattern);
-            Canvas()->Rectangle(RundeX(x1), RundeY(m_unten - Geld(m, m.milchgeld) * m_scaleGeld),
-                RundeX(x2), RundeY(m_unten));
+            Canvas()->Rectangle(RundeX(x1), RundeY(Unten() - Geld(m, m.milchgeld) * m_scaleGeld),
+                RundeX(x2), RundeY(Unten()));
         }
     }
-}
-
-void TMilchanlieferung::ZeichneLinie(const QPolygon &punkte, const QColor &farbe)
-{
-    if (punkte.isEmpty())
-        return;
-    QPolygon linie = punkte;
-    if (linie.size() == 1)
-        linie << linie.first() + QPoint(1, 0);
-    const int breite = Druck() ? MMZuPixel(0.75) : 2;
-    IMyCanvas *c = Canvas();
-    c->SetzePen(Qt::black, 2 * breite, Qt::SolidLine);
-    c->Polyline(linie);
-    c->SetzePen(Druck() && !Farbe() ? QColor(Qt::black) : farbe, breite, Qt::SolidLine);
-    c->Polyline(linie);
 }
 
 void TMilchanlieferung::ZeichneLinien()
@@ -378,16 +341,16 @@ void TMilchanlieferung::ZeichneLinien()
             const int s = Spalte(m.monat);
             // A month without a row or a value of 0 breaks the line.
             if (s != vorige + 1 || wert <= 0) {
-                ZeichneLinie(punkte, art.farbe);
+                ZeichneKurve(punkte, art.farbe);
                 punkte.clear();
             }
             vorige = s;
             if (wert > 0) {
-                punkte << QPoint(RundeX(m_links + (s + 0.5) * m_breiteSpalte),
-                    RundeY(m_unten - wert * m_scaleAllgemein));
+                punkte << QPoint(
+                    RundeX(Spaltenmitte(s)), RundeY(Unten() - wert * m_scaleAllgemein));
             }
         }
-        ZeichneLinie(punkte, art.farbe);
+        ZeichneKurve(punkte, art.farbe);
     }
 }
 
@@ -395,7 +358,7 @@ void TMilchanlieferung::ZeichneLegende()
 {
     IMyCanvas *c = Canvas();
     const bool druck = Druck();
-    const double x0 = m_links + (druck ? 100 : 30), y0 = m_oben - (druck ? 90 : 40);
+    const double x0 = Links() + (druck ? 100 : 30), y0 = Oben() - (druck ? 90 : 40);
     const int bw = druck ? 100 : 30, bh = druck ? 25 : 10, ecke = druck ? 5 : 7;
     const int zeile = druck ? 40 : 20, spalte = druck ? 350 : 100;
     if (druck) {
@@ -424,7 +387,7 @@ void TMilchanlieferung::ZeichneLegende()
     const auto linie = [&](int reihe, const LinienArt &art) {
         const double x = x0 + s * spalte, y = y0 + reihe * zeile;
         const int ym = RundeY(y + bh / 2.0);
-        ZeichneLinie(QPolygon({QPoint(RundeX(x), ym), QPoint(RundeX(x + bw), ym)}), art.farbe);
+        ZeichneKurve(QPolygon({QPoint(RundeX(x), ym), QPoint(RundeX(x + bw), ym)}), art.farbe);
         text(x, y, QString::fromUtf16(art.name));
     };
     if (m_menge || m_milchgeld) {
@@ -451,15 +414,9 @@ void TMilchanlieferung::ZeichneLegende()
     }
 }
 
-double TMilchanlieferung::GetSpaltenmitte(double x) const
-{
-    const int s = int(std::floor((x - m_links) / m_breiteSpalte));
-    return m_links + (s + 0.5) * m_breiteSpalte;
-}
-
 TMilchDaten TMilchanlieferung::GetDaten(double x) const
 {
-    const int s = int(std::floor((x - m_links) / m_breiteSpalte));
+    const int s = Spalte(x);
     TMilchDaten daten;
     daten.monat = u"Monat "_s + MonatText(m_erster.addMonths(s), true);
     const TMilchMonat *m = MonatZuSpalte(s);

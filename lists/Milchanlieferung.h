@@ -1,7 +1,7 @@
 #pragma once
 
+#include "SpaltenStatistik.h"
 #include <controls/Waehrung.h>
-#include <core/Bestandstatistik.h>
 
 #include <QDate>
 #include <QList>
@@ -45,7 +45,7 @@ struct TMilchDaten
 
 // The monthly milk deliveries over a range of months: amount and milk money as bars on the
 // right axis, contents and prices as lines on the left axis, all money in the shown currency.
-class TMilchanlieferung final : public TBestandstatistik
+class TMilchanlieferung final : public TSpaltenStatistik
 {
 public:
     TMilchanlieferung(QPainter &painter, db::Transaction *transaction, QSize mdiGroesse);
@@ -75,15 +75,8 @@ public:
 
     // Takes over period, series and currency, so the copy draws the same chart.
     void Copy(const TMilchanlieferung &quelle);
-    // The x of the middle of the month column under x.
-    [[nodiscard]] double GetSpaltenmitte(double x) const;
     [[nodiscard]] TMilchDaten GetDaten(double x) const;
-    // The drawing's x range (left and right edge of the columns).
-    [[nodiscard]] double Links() const { return m_links; }
-    [[nodiscard]] double Rechts() const { return m_rechts; }
-    [[nodiscard]] double Oben() const { return m_oben; }
-    [[nodiscard]] double Unten() const { return m_unten; }
-    [[nodiscard]] double BreiteSpalte() const { return m_breiteSpalte; }
+    using TSpaltenStatistik::Spalte;
     [[nodiscard]] double ScaleAllgemein() const { return m_scaleAllgemein; }
     [[nodiscard]] double ScaleMilch() const { return m_scaleMilch; }
     [[nodiscard]] const TMilchAchse &Achse() const { return m_achse; }
@@ -97,7 +90,6 @@ private:
     void ZeichneAchsen();
     void ZeichneBalken();
     void ZeichneLinien();
-    void ZeichneLinie(const QPolygon &punkte, const QColor &farbe);
     void ZeichneLegende();
     void Setze(bool &feld, bool wert);
 
@@ -114,10 +106,7 @@ private:
     QDate m_erster; // the first row's month: column 0
     int m_monate = 1;
     TMilchAchse m_achse;
-    double m_links = 0, m_oben = 0, m_rechts = 0, m_unten = 0;
-    double m_breiteSpalte = 1;
     double m_scaleAllgemein = 1;
     double m_scaleMilch = 1;
     double m_scaleGeld = 1;
-    int m_tick = 4;
 };

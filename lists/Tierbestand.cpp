@@ -131,7 +131,7 @@ int TierbestandDatumsSchritt(int tage)
 }
 
 TTierbestand::TTierbestand(QPainter &painter, db::Transaction *transaction, QSize mdiGroesse)
-    : TBestandstatistik(painter, transaction, mdiGroesse)
+    : TSpaltenStatistik(painter, transaction, mdiGroesse)
 {
     if (transaction)
         m_werte = std::make_unique<TPrognoseTierbestand>(*transaction);
@@ -139,7 +139,7 @@ TTierbestand::TTierbestand(QPainter &painter, db::Transaction *transaction, QSiz
 }
 
 TTierbestand::TTierbestand(db::Transaction *transaction, bool farbe)
-    : TBestandstatistik(transaction, farbe)
+    : TSpaltenStatistik(transaction, farbe)
 {
     if (transaction)
         m_werte = std::make_unique<TPrognoseTierbestand>(*transaction);
@@ -227,20 +227,7 @@ QString TTierbestand::Titel() const
 void TTierbestand::BerechneDiagrammPos()
 {
     TBestandstatistik::BerechneDiagrammPos();
-    const QRect r = DiagrammPos(); // corners: right and bottom are the far edges
-    if (Druck()) {
-        m_links = r.left() + 90;
-        m_oben = r.top() + 170;
-        m_rechts = r.right() - 40;
-        m_unten = r.bottom() - 100;
-        m_tick = 15;
-    } else {
-        m_links = 40;
-        m_oben = 50;
-        m_rechts = r.right() - 20;
-        m_unten = r.bottom() - 55;
-        m_tick = 4;
-    }
+    SetzeRechteck(QMargins(40, 50, 20, 55), QMargins(90, 170, 40, 100));
 }
 
 double TTierbestand::Wert(const TTierbestandSerie &serie, const QDate &tag) const
@@ -274,9 +261,9 @@ void TTierbestand::ZeichneBlock(const QDate &erster, const QDate &letzter)
     IMyCanvas *c = Canvas();
     const QList<TTierbestandSerie> &serien = TierbestandSerien(m_art);
     const bool prognose = erster > heute();
-    const double x1 = m_links + m_von.daysTo(erster) * m_breiteSpalte;
-    const double x2 = m_links + (m_von.daysTo(letzter) + 1) * m_breiteSpalte;
-    double y = m_unten;
+    const double x1 = Links() + m_von.daysTo(erster) * BreiteSpalte();
+    const double x2 = Links() + (m_von.daysTo(letzter) + 1) * BreiteSpalte();
+    double y = Unten();
     // The last series at the bottom, series 0 on top.
     for (int i = TierbestandBalken(m_art) - 1; i >= 0; --i) {
         const double hoehe = Wert(serien.at(i), erster) * m_scale;
@@ -289,21 +276,6 @@ void TTierbestand::ZeichneBlock(const QDate &erster, const QDate &letzter)
         c->Rectangle(RundeX(x1), RundeY(y - hoehe), RundeX(x2), RundeY(y));
         y -= hoehe;
     }
-}
-
-void TTierbestand::ZeichneLinie(const QPolygon &punkte, const QColor &farbe)
-{
-    if (punkte.isEmpty())
-        return;
-    QPolygon linie = punkte;
-    if (linie.size() == 1)
-        linie << linie.first() + QPoint(1, 0);
-    const int breite = Druck() ? MMZuPixel(0.75) : 2;
-    IMyCanvas *c = Canvas();
-    c->SetzePen(Qt::black, 2 * breite, Qt::SolidLine);
-    c->Polyline(linie);
-    c->SetzePen(Druck() && !Farbe() ? QColor(Qt::black) : farbe, breite, Qt::SolidLine);
-    c->Polyline(linie);
 }
 
 void TTierbestand::Zeichnen()
@@ -321,8 +293,8 @@ void TTierbestand::Zeichnen()
         m_werte->Berechnen(m_stall);
     const QDate start = m_werte->Start(), ende = m_werte->Ende();
     m_achse = TierbestandAchse(m_werte->GetMaxTiere());
-    m_scale = (m_unten - m_oben) / m_achse.maximum;
-    m_breiteSpalte = (m_rechts - m_links) / std::max<qint64>(1, start.daysTo(ende) + 1);
+    m_scale = (Unten() - Oben()) / m_achse.maximum;
+    SetzeSpalten(int(start.daysTo(ende) + 1));
 
     IMyCanvas *c = Canvas();
     if (!Druck()) {
@@ -346,14 +318,14 @@ void TTierbestand::Zeichnen()
         }
         if (tag > ende)
             break;
-        const double mitte = m_links + (start.daysTo(tag) + 0.5) * m_breiteSpalte;
-        gv << QPoint(RundeX(mitte), RundeY(m_unten - m_werte->GetGVTag(tag) * m_scale));
+        const double mitte = Spaltenmitte(int(start.daysTo(tag)));
+        gv << QPoint(RundeX(mitte), RundeY(Unten() - m_werte->GetGVTag(tag) * m_scale));
         laktierend << QPoint(
-            RundeX(mitte), RundeY(m_unten - m_werte->GetWerteTag(tag)[abLaktierend] * m_scale));
+            RundeX(mitte), RundeY(Unten() - m_werte->GetWerteTag(tag)[abLaktierend] * m_scale));
     }
     if (m_art != TTierbestandArt::tbaKuehe && m_gvLinie)
-        ZeichneLinie(gv, Qt::white);
-    ZeichneLinie(laktierend, Qt::red);
+        ZeichneKurve(gv, Qt::white);
+    ZeichneKurve(laktierend, Qt::red);
     ZeichneAchsen();
     ZeichneLegende();
     UpdateErledigt();
@@ -364,28 +336,19 @@ void TTierbestand::ZeichneAchsen()
     IMyCanvas *c = Canvas();
     SetzeStandardPen();
     c->SetzeBrushClear();
-    TStatistik::ZeichneLinie(m_links, m_oben, m_links, m_unten);
-    TStatistik::ZeichneLinie(m_links, m_unten, m_rechts, m_unten);
+    ZeichneLinie(Links(), Oben(), Links(), Unten());
+    ZeichneLinie(Links(), Unten(), Rechts(), Unten());
 
     c->SetzeSchrift(u"Arial"_s, 9, FontStyle::Bold, Qt::black, false);
     for (int v = 0; v <= m_achse.maximum; v += m_achse.schritt) {
-        const double y = m_unten - v * m_scale;
-        TStatistik::ZeichneLinie(m_links - m_tick, y, m_links + m_tick, y);
-        TextAusgabe(
-            QString::number(v), Qt::AlignRight, m_links - m_tick, y, TVAlignment::tvaCenter, 0);
+        ZeichneAchsenTick(Links(), Unten() - v * m_scale, QString::number(v), true);
     }
     c->SetzeSchrift(u"Arial"_s, 8, FontStyle::Bold, Qt::black, false);
     const QDate start = m_werte->Start(), ende = m_werte->Ende();
     const int schritt = TierbestandDatumsSchritt(int(start.daysTo(ende) + 1));
     for (QDate tag = start; tag <= ende; tag = tag.addDays(schritt)) {
-        const double mitte = m_links + (start.daysTo(tag) + 0.5) * m_breiteSpalte;
-        TStatistik::ZeichneLinie(
-            mitte, m_unten - m_tick, mitte, m_unten + (Druck() ? m_tick : 2 * m_tick));
-        const QString text = tag.toString(u"dd/MM/yy"_s);
-        if (Druck())
-            TextAusgabe(text, Qt::AlignRight, mitte + 20, m_unten + 75, TVAlignment::tvaTop, 45);
-        else
-            TextAusgabe(text, Qt::AlignRight, mitte, m_unten + 2 * m_tick, TVAlignment::tvaTop, 45);
+        ZeichneDatumsTick(
+            int(start.daysTo(tag)), tag.toString(u"dd/MM/yy"_s), 75, Druck() ? Tick() : 2 * Tick());
     }
 }
 
@@ -393,7 +356,7 @@ void TTierbestand::ZeichneLegende()
 {
     IMyCanvas *c = Canvas();
     const bool druck = Druck();
-    const double x0 = m_links + (druck ? 50 : 30), y0 = m_oben - (druck ? 90 : 40);
+    const double x0 = Links() + (druck ? 50 : 30), y0 = Oben() - (druck ? 90 : 40);
     const int spalte = druck ? 425 : 150, bw = druck ? 75 : 25, bh = druck ? 25 : 10;
     const int ecke = druck ? 5 : 7, zeile = druck ? 40 : 20;
     if (druck) {
@@ -413,15 +376,9 @@ void TTierbestand::ZeichneLegende()
     }
 }
 
-double TTierbestand::GetTagMitte(double x) const
-{
-    const int spalte = int(std::floor((x - m_links) / m_breiteSpalte));
-    return m_links + (spalte + 0.5) * m_breiteSpalte;
-}
-
 void TTierbestand::GetDaten(double x, QString &datum, QStringList &werte) const
 {
-    const int spalte = int(std::floor((x - m_links) / m_breiteSpalte));
+    const int spalte = Spalte(x);
     const QDate tag = m_von.addDays(spalte);
     datum = u"Daten am "_s + GermanFormat::date(tag);
     werte.clear();

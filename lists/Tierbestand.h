@@ -2,7 +2,7 @@
 
 #include "PrognoseTierbestand.h"
 
-#include <core/Bestandstatistik.h>
+#include "SpaltenStatistik.h"
 
 #include <QColor>
 #include <QDate>
@@ -47,7 +47,7 @@ struct TTierbestandAchse
 
 // The herd day by day over a period as stacked bars by class, with the livestock units and
 // the cows in milk as lines; days after today come from the forecast.
-class TTierbestand final : public TBestandstatistik
+class TTierbestand final : public TSpaltenStatistik
 {
 public:
     TTierbestand(QPainter &painter, db::Transaction *transaction, QSize mdiGroesse);
@@ -74,17 +74,12 @@ public:
 
     // Takes over period, forecast, kind and farm site.
     void Copy(const TTierbestand &quelle);
-    [[nodiscard]] double GetTagMitte(double x) const;
+    [[nodiscard]] double GetTagMitte(double x) const { return GetSpaltenmitte(x); }
     // The date text ("Daten am ...") and the value of every series of the kind.
     void GetDaten(double x, QString &datum, QStringList &werte) const;
     // "Tierbestand von ... bis ..., <kind>, mit/ohne Prognose".
     [[nodiscard]] QString Titel() const;
 
-    [[nodiscard]] double Links() const { return m_links; }
-    [[nodiscard]] double Rechts() const { return m_rechts; }
-    [[nodiscard]] double Oben() const { return m_oben; }
-    [[nodiscard]] double Unten() const { return m_unten; }
-    [[nodiscard]] double BreiteSpalte() const { return m_breiteSpalte; }
     [[nodiscard]] double Scale() const { return m_scale; }
     [[nodiscard]] const TTierbestandAchse &Achse() const { return m_achse; }
     [[nodiscard]] TPrognoseTierbestand &Werte() const { return *m_werte; }
@@ -95,7 +90,6 @@ private:
     [[nodiscard]] QDate heute() const;
     [[nodiscard]] double Wert(const TTierbestandSerie &s, const QDate &tag) const;
     void ZeichneBlock(const QDate &erster, const QDate &letzter);
-    void ZeichneLinie(const QPolygon &punkte, const QColor &farbe);
     void ZeichneAchsen();
     void ZeichneLegende();
     void Fuellung(int serie, const QColor &farbe);
@@ -107,9 +101,6 @@ private:
     TTierbestandArt m_art = TTierbestandArt::tbaKomplett;
     int m_stall = 0;
     bool m_gvLinie = true;
-    double m_links = 0, m_oben = 0, m_rechts = 0, m_unten = 0;
-    double m_breiteSpalte = 1;
     double m_scale = 1;
-    int m_tick = 4;
     TTierbestandAchse m_achse;
 };

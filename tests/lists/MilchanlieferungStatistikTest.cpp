@@ -63,14 +63,7 @@ protected:
                     {"GELD", db::Decimal::fromDouble(5000.25, 2)}});
         }
         commit();
-        m_lese = std::make_unique<db::Transaction>(DM->Datenbank(),
-            db::TransactionOptions{.isolation = db::Isolation::ReadCommitted, .readOnly = true});
-        m_lese->start();
-    }
-    void TearDown() override
-    {
-        m_lese.reset();
-        StatistikFixture::TearDown();
+        Lesen();
     }
 
     std::unique_ptr<TMilchanlieferung> bildschirm(Waehrung waehrung = Waehrung::EUR)
@@ -85,30 +78,10 @@ protected:
         return g;
     }
 
-    // The polylines drawn with the pen colour and width.
     QList<QList<int>> linien(const QColor &farbe, int breite) const
     {
-        QList<QList<int>> result;
-        QColor stift;
-        int stiftBreite = 0;
-        for (const RecordedCall &c : m_canvas->calls()) {
-            if (c.op == u"SetzePen") {
-                stift = c.color;
-                stiftBreite = c.args.value(0);
-            } else if (c.op == u"Polyline" && stift == farbe && stiftBreite == breite) {
-                result.append(c.args);
-            }
-        }
-        return result;
+        return Gezeichnet(QStringLiteral("Polyline"), QStringLiteral("SetzePen"), farbe, breite);
     }
-
-    struct Bild
-    {
-        QImage image{10, 10, QImage::Format_RGB32};
-        QPainter painter{&image};
-    } m_bild;
-    std::shared_ptr<RecordingCanvas> m_canvas = std::make_shared<RecordingCanvas>();
-    std::unique_ptr<db::Transaction> m_lese;
 };
 
 TEST_F(MilchanlieferungStatistikTest, AchsenBalkenUndTexte)
@@ -267,6 +240,7 @@ TEST_F(MilchanlieferungStatistikTest, FensterMitDatenfeld)
     fenster->StatistikDblClick(QPoint(int(g->Links() + 2.5 * g->BreiteSpalte()), 100));
     EXPECT_TRUE(fenster->Daten()->isVisible());
     EXPECT_EQ(fenster->Daten()->Ueberschrift(), "Monat 03/2023");
+    BildAblegen(*fenster, QStringLiteral("milchanlieferung"));
     EXPECT_EQ(fenster->Daten()->Namen().value(3), " Eiweiß:");
     EXPECT_EQ(fenster->Daten()->Werte(), QStringList(8, "---"));
     EXPECT_TRUE(fenster->Daten()->PfeilLinks());

@@ -15,6 +15,9 @@
 #include <support/RecordingCanvas.h>
 
 #include <QFile>
+#include <QWidget>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -43,6 +46,7 @@ protected:
 
     void TearDown() override
     {
+        m_lese.reset();
         if (m_ta && m_ta->isActive())
             m_ta->rollback();
         m_ta.reset();
@@ -66,6 +70,33 @@ protected:
     }
     void commit() { m_ta->commit(); }
 
+    // The read transaction of a chart window, after the fixture's rows are committed.
+    void Lesen()
+    {
+        m_lese = std::make_unique<db::Transaction>(DM->Datenbank(),
+            db::TransactionOptions{.isolation = db::Isolation::ReadCommitted, .readOnly = true});
+        m_lese->start();
+    }
+
+    // The point lists of the recorded calls `op` drawn while the last `zustand` call (SetzeBrush
+    // or SetzePen) had the colour (and, for a pen, the width; -1: any).
+    QList<QList<int>> Gezeichnet(
+        const QString &op, const QString &zustand, const QColor &farbe, int breite = -1) const
+    {
+        QList<QList<int>> result;
+        QColor aktuell;
+        int aktuelleBreite = 0;
+        for (const RecordedCall &c : m_canvas->calls()) {
+            if (c.op == zustand) {
+                aktuell = c.color;
+                aktuelleBreite = c.args.value(0);
+            } else if (c.op == op && aktuell == farbe && (breite < 0 || aktuelleBreite == breite)) {
+                result.append(c.args);
+            }
+        }
+        return result;
+    }
+
     // A female animal; breed 0 gives it a breed number that T_RASSEN does not hold (a breed
     // deleted or never entered).
     int tier(int id, int rasse = 1, QDate geburt = QDate(2015, 1, 1))
@@ -87,6 +118,15 @@ protected:
             {{"T", tierId}, {"D", datum}, {"NR", nr}});
     }
 
+    // With STATISTIK_BILDER set, the window as the farmer sees it goes into that folder (to
+    // look at the charts by eye).
+    static void BildAblegen(QWidget &fenster, const QString &name)
+    {
+        const QByteArray ordner = qgetenv("STATISTIK_BILDER");
+        if (!ordner.isEmpty())
+            fenster.grab().save(QFile::decodeName(ordner) + u'/' + name + QStringLiteral(".png"));
+    }
+
     QStringList rows(const QString &sql, const QList<std::pair<QString, db::Value>> &p = {})
     {
         return ZeilenVon(sql, p);
@@ -103,6 +143,15 @@ protected:
         Q_UNUSED(paper);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
+
+    // A picture to create screen charts on; their drawing goes to m_canvas.
+    struct Bild
+    {
+        QImage image{10, 10, QImage::Format_RGB32};
+        QPainter painter{&image};
+    } m_bild;
+    std::shared_ptr<RecordingCanvas> m_canvas = std::make_shared<RecordingCanvas>();
+    std::unique_ptr<db::Transaction> m_lese;
 
     QTemporaryDir m_home;
     QByteArray m_alteHeimat;

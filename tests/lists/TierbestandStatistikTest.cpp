@@ -66,9 +66,7 @@ protected:
     {
         StatistikFixture::SetUp();
         commit();
-        m_lese = std::make_unique<db::Transaction>(DM->Datenbank(),
-            db::TransactionOptions{.isolation = db::Isolation::ReadCommitted, .readOnly = true});
-        m_lese->start();
+        Lesen();
         for (int i = 0; i < 3; ++i) {
             TPrognoseTier kuh;
             kuh.id = i + 1;
@@ -84,11 +82,6 @@ protected:
             kuh.kalbungen.push_back({2, kuh.letzteKalbung, 0});
             m_herde.tiere.push_back(kuh);
         }
-    }
-    void TearDown() override
-    {
-        m_lese.reset();
-        StatistikFixture::TearDown();
     }
 
     std::unique_ptr<TTierbestand> grafik(QDate von, QDate bis,
@@ -115,13 +108,6 @@ protected:
         return l;
     }
 
-    struct Bild
-    {
-        QImage image{10, 10, QImage::Format_RGB32};
-        QPainter painter{&image};
-    } m_bild;
-    std::shared_ptr<RecordingCanvas> m_canvas = std::make_shared<RecordingCanvas>();
-    std::unique_ptr<db::Transaction> m_lese;
     FesteHerde m_herde;
 };
 
@@ -272,9 +258,12 @@ TEST_F(TierbestandStatistikTest, AuswahlUndFenster)
     EXPECT_EQ(fenster->windowTitle(),
         "Tierbestand von 01/03/2024 bis 30/04/2024, Komplettbestand normal, mit Prognose");
     TTierbestand *g = fenster->Grafik();
+    g->SetDaten(m_herde); // the three cows instead of the empty database
+    fenster->BildAktualisieren();
     fenster->StatistikDblClick(QPoint(int(g->Links() + 3.5 * g->BreiteSpalte()), 100));
     EXPECT_TRUE(fenster->Daten()->isVisible());
     EXPECT_EQ(fenster->Daten()->Ueberschrift(), "Daten am 04.03.2024");
+    BildAblegen(*fenster, QStringLiteral("tierbestand"));
     EXPECT_EQ(fenster->Daten()->Namen().size(), 14);
     fenster->StatistikClick();
     EXPECT_FALSE(fenster->Daten()->isVisible());

@@ -77,14 +77,7 @@ protected:
         besamung(5, QDate(2014, 3, 1));
         kalbung(5, QDate(2014, 12, 5), 1);
         commit();
-        m_lese = std::make_unique<db::Transaction>(DM->Datenbank(),
-            db::TransactionOptions{.isolation = db::Isolation::ReadCommitted, .readOnly = true});
-        m_lese->start();
-    }
-    void TearDown() override
-    {
-        m_lese.reset();
-        StatistikFixture::TearDown();
+        Lesen();
     }
 
     // The chart drawn on the screen size, recorded.
@@ -96,27 +89,10 @@ protected:
         return g;
     }
 
-    // The polygons drawn with the fill colour, as their point lists.
     QList<QList<int>> polygone(const QColor &fuellung) const
     {
-        QList<QList<int>> result;
-        QColor brush;
-        for (const RecordedCall &c : m_canvas->calls()) {
-            if (c.op == u"SetzeBrush")
-                brush = c.color;
-            else if (c.op == u"Polygon" && brush == fuellung)
-                result.append(c.args);
-        }
-        return result;
+        return Gezeichnet(QStringLiteral("Polygon"), QStringLiteral("SetzeBrush"), fuellung);
     }
-
-    struct Bild
-    {
-        QImage image{10, 10, QImage::Format_RGB32};
-        QPainter painter{&image};
-    } m_bild;
-    std::shared_ptr<RecordingCanvas> m_canvas = std::make_shared<RecordingCanvas>();
-    std::unique_ptr<db::Transaction> m_lese;
 };
 
 TEST_F(ZwischenkalbezeitBestandTest, ProzedurLiefertJedeKalbungAuchOhneRasse)
@@ -303,6 +279,7 @@ TEST_F(ZwischenkalbezeitBestandTest, FensterImMdiBereich)
     const double w = fenster->Grafik()->DiaGroesse().width() / 20.0;
     fenster->StatistikMausBewegung(box + QPoint(int(16.3 * w), 0));
     EXPECT_EQ(fenster->GezeigtesJahr(), 8);
+    BildAblegen(*fenster, QStringLiteral("zwischenkalbezeit"));
     fenster->StatistikMausBewegung(QPoint(2, 2));
     EXPECT_EQ(fenster->GezeigtesJahr(), -1);
 
