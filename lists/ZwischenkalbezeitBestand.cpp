@@ -201,6 +201,8 @@ void TZwischenkalbezeitBestand::ZeichneBalken(double x, double hoehe, const QCol
         const double y1 = p.y - (h > 0 ? 0.85 : 0.88) * h;
         const double y2 = p.y - (h > 0 ? 0.88 : 0.85) * h;
         const double abstand = 0.6 * m_dicke;
+        // Black: on a bar in the outline's colour the mark would not be seen.
+        SetzeStandardPen();
         ZeichneLinie(x1, y1, x2, y2);
         ZeichneLinie(x1, y1 - abstand, x2, y2 - abstand);
     }

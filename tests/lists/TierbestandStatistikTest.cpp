@@ -260,6 +260,12 @@ TEST_F(TierbestandStatistikTest, AuswahlUndFenster)
     TTierbestand *g = fenster->Grafik();
     g->SetDaten(m_herde); // the three cows instead of the empty database
     fenster->BildAktualisieren();
+    // The cows' bar on the bitmap: red up to today, dark red from tomorrow.
+    const int y = int(g->Unten()) - 5;
+    EXPECT_EQ(fenster->Bild().pixelColor(int(g->Links() + 3.5 * g->BreiteSpalte()), y),
+        QColor(255, 0, 0));
+    EXPECT_EQ(fenster->Bild().pixelColor(int(g->Links() + 20.5 * g->BreiteSpalte()), y),
+        QColor(170, 0, 0));
     fenster->StatistikDblClick(QPoint(int(g->Links() + 3.5 * g->BreiteSpalte()), 100));
     EXPECT_TRUE(fenster->Daten()->isVisible());
     EXPECT_EQ(fenster->Daten()->Ueberschrift(), "Daten am 04.03.2024");
