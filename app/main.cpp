@@ -10,6 +10,7 @@
 #include <herd/HerdOeffner.h>
 #include <lists/BestandsbuchOeffner.h>
 #include <lists/ListenDesignDienste.h>
+#include <lists/StatistikOeffner.h>
 #include <lists/ViehverzeichnisOeffner.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     RegistriereBestandsbuchOeffner();
     RegistriereViehverzeichnisOeffner();
     RegistriereExchangeOeffner();
+    RegistriereStatistikOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());
     ProgrammStart start(QApplication::arguments(), StandardStartUmgebung(instanz));

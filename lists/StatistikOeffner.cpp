@@ -1,0 +1,16 @@
+#include "StatistikOeffner.h"
+
+#include "FMilchanlieferungStatistik.h"
+#include "FTierbestandStatistik.h"
+#include "FZwischenkalbezeitStatistik.h"
+
+#include <core/Openers.h>
+
+void RegistriereStatistikOeffner()
+{
+    Oeffner().ZeigeZwischenkalbezeitStatistik = [](QWidget *owner, const AnzahlChanged &anzahl) {
+        TfrmZwischenkalbezeitStatistik::Zeige(owner, anzahl);
+    };
+    Oeffner().ZeigeMilchanlieferungStatistik = &TfrmMilchanlieferungStatistik::Zeige;
+    Oeffner().ZeigeTierbestandStatistik = &TfrmTierbestandStatistik::Zeige;
+}
