@@ -9,6 +9,7 @@
 #include <exchange/ExchangeOeffner.h>
 #include <herd/HerdOeffner.h>
 #include <lists/BestandsbuchOeffner.h>
+#include <lists/EreignislistenOeffner.h>
 #include <lists/ListenDesignDienste.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     RegistriereHerdOeffner();
     RegistriereListenDesignOeffner();
     RegistriereBestandsbuchOeffner();
+    RegistriereEreignislistenOeffner();
     RegistriereExchangeOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());
