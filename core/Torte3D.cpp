@@ -107,3 +107,11 @@ void ZeichneTorte3D(IMyCanvas &c, const TTorte3D &torte, std::span<const int> an
         start = ende;
     }
 }
+
+void SetzeTorteHintergrund(IMyCanvas &canvas, bool druck)
+{
+    if (druck)
+        canvas.SetzeBrushClear();
+    else
+        canvas.SetzeBrush(Qt::cyan, Qt::SolidPattern);
+}

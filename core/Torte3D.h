@@ -44,3 +44,5 @@ inline constexpr int BesamungsKlassenAnzahl = 7;
 // or black without colour, and no fill for the grey class.
 void SetzeBesamungsKlassenBrush(
     IMyCanvas &canvas, int klasse, bool seitenwand, bool druck, bool farbe);
+// The brush behind the charts' texts: aqua on screen, none on paper.
+void SetzeTorteHintergrund(IMyCanvas &canvas, bool druck);

@@ -83,10 +83,7 @@ void TBesamungsindexTier::SetzeKlassenBrush(int klasse, bool seitenwand)
 
 void TBesamungsindexTier::SetzeHintergrundBrush()
 {
-    if (Druck())
-        Canvas()->SetzeBrushClear();
-    else
-        Canvas()->SetzeBrush(Qt::cyan, Qt::SolidPattern);
+    SetzeTorteHintergrund(*Canvas(), Druck());
 }
 
 void TBesamungsindexTier::BerechneDiagrammPos()

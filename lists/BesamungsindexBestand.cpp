@@ -131,10 +131,7 @@ void TBesamungsindexBestand::BerechneDiagrammPos()
 
 void TBesamungsindexBestand::SetzeHintergrundBrush()
 {
-    if (Druck())
-        Canvas()->SetzeBrushClear();
-    else
-        Canvas()->SetzeBrush(Qt::cyan, Qt::SolidPattern);
+    SetzeTorteHintergrund(*Canvas(), Druck());
 }
 
 void TBesamungsindexBestand::lesen()

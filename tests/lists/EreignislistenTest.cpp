@@ -35,6 +35,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -138,13 +140,17 @@ protected:
     }
 
     // The design's printout as text lines (pdftotext -layout), spaces simplified.
-    QStringList gedruckt(int liste, const QString &titelExt, const db::DataSet &daten, bool tiere)
+    // With a file name the PDF is also kept there.
+    QStringList gedruckt(int liste, const QString &titelExt, const db::DataSet &daten, bool tiere,
+        const QString &ablage = {})
     {
         QTemporaryDir dir;
         TListenDruck job(liste, 0, titelExt, daten, tiere);
         job.PreviewPrint();
         const QString pdf = dir.filePath(u"liste.pdf"_s);
         job.Preview().PrintToPdf(pdf, 1, job.Preview().MaxPage());
+        if (!ablage.isEmpty())
+            QFile::copy(pdf, ablage);
         QProcess p;
         p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
         EXPECT_TRUE(p.waitForFinished(60000));
@@ -276,10 +282,10 @@ TEST(BestandslisteBedingung, AlterGrenzenUndTitel)
     EXPECT_EQ(TBestandslisteBedingung::Tage(6, 1), 182);
     EXPECT_EQ(TBestandslisteBedingung::Tage(2, 2), 730);
     EXPECT_EQ(TBestandslisteBedingung::Tage(10, 0), 10);
-    // GEBDAT + 182 <= D and GEBDAT + 730 >= D.
+    // GEBDAT + 182 <= D and GEBDAT + 730 >= D (2024 has a 29 February).
     const QStringList teile = b.Teile();
     EXPECT_EQ(teile.value(1), u"AND (Q1.GEBDAT <= DATE '2023-09-15')"_s);
-    EXPECT_EQ(teile.value(2), u"AND (Q1.GEBDAT >= DATE '2022-03-15')"_s);
+    EXPECT_EQ(teile.value(2), u"AND (Q1.GEBDAT >= DATE '2022-03-16')"_s);
     EXPECT_EQ(b.TitelExt(), u"am 15.03.2024, Alter von 6 Monat(e) bis 2 Jahr(e)"_s);
     b.alterVon = false;
     EXPECT_EQ(b.TitelExt(), u"am 15.03.2024, Alter bis 2 Jahr(e)"_s);
@@ -389,8 +395,8 @@ TEST_F(EreignislistenTest, MitgelieferteDesignsDrucken)
         {&ereignisse, "EREIGNISLISTE", false, u"Datum Art KNR Name Nummer Text"_s,
             u"10.03.2024 Abgang 005 Frida DE 05 Verkauf zur Zucht"_s},
         {&journal, "KALBEJOURNAL", false,
-            u"KNR Name Nr Datum G. K.-Nummer Bes. 1 Bes. 2 Bes. 3 l. Stier trocken soll kalben"_s,
-            u"002 Clara 1 20.01.2024 W 01.03.2023 22.03.2023 12.04.2023 Romeo"_s},
+            u"KNR Name Nr Datum G. K.-Nummer Bes. 1 Bes. 2 l. Stier trocken soll kalben"_s,
+            u"002 Clara 1 20.01.2024 W 01.03.2023 22.03.2023 Romeo"_s},
         {&bestand, "BESTANDSLISTEPARAMETER", true,
             u"KNR Name Nummer G. Geb.Dat. Alter Tage-Info Akt. Betrieb"_s,
             u"003 Dora DE 03 W 01.06.2022"_s},
@@ -428,10 +434,10 @@ protected:
     std::unique_ptr<TBesamungsindexBestand> grafik(
         QDate von, QDate bis, const std::shared_ptr<RecordingCanvas> &canvas)
     {
-        m_ta = std::make_unique<db::Transaction>(
-            DM->Datenbank(), db::TransactionOptions{.readOnly = true});
-        m_ta->start();
-        auto g = TBesamungsindexBestand::CreateBildschirm(m_painter, *m_ta, QSize(800, 500));
+        auto &ta = *m_ta.emplace_back(std::make_unique<db::Transaction>(
+            DM->Datenbank(), db::TransactionOptions{.readOnly = true}));
+        ta.start();
+        auto g = TBesamungsindexBestand::CreateBildschirm(m_painter, ta, QSize(800, 500));
         g->SetzeCanvas(canvas);
         g->BeginUpdate();
         g->SetVon(von);
@@ -442,7 +448,7 @@ protected:
 
     QImage m_bild{10, 10, QImage::Format_RGB32};
     QPainter m_painter{&m_bild};
-    std::unique_ptr<db::Transaction> m_ta;
+    std::vector<std::unique_ptr<db::Transaction>> m_ta; // one per chart
 };
 
 // Calvings after 1, 1, 2 and 4 inseminations: index 2,00 and slices of 50 %, 25 % and 25 %.

@@ -2,6 +2,8 @@
 // the herd list's day counts, on a small herd with known dates.
 #include "TierSqlFixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QDate d(const char *iso)
