@@ -406,8 +406,11 @@ TEST_F(EreignislistenTest, MitgelieferteDesignsDrucken)
         ASSERT_LT(liste, 0) << f.art;
         EXPECT_EQ(f.dialog->Designs->Designs(), QList<int>{liste}) << f.art;
         f.dialog->UpdateData();
-        const QStringList text
-            = gedruckt(liste, f.dialog->Designs->TitelExt, f.dialog->Daten(), f.tiere);
+        const QString bilder = qEnvironmentVariable("HV_BOVARO_BILDER");
+        const QStringList text = gedruckt(liste, f.dialog->Designs->TitelExt, f.dialog->Daten(),
+            f.tiere,
+            bilder.isEmpty() ? QString()
+                             : bilder + u"/ereignisse-"_s + QString::fromLatin1(f.art) + u".pdf"_s);
         EXPECT_TRUE(text.contains(f.kopf)) << f.art << '\n' << text.join(u'\n').toStdString();
         EXPECT_TRUE(std::any_of(
             text.begin(), text.end(), [&](const QString &z) { return z.startsWith(f.zeile); }))
