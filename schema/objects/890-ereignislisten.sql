@@ -327,7 +327,7 @@ BEGIN
     VALUES (:ID, 'NUMMER', 82, 1, 32, 'Nummer', 'T', 'F', 'F', 'F');
     INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, SICHTBAR,
         ZEILENUMBRUCH, LEERZEILE, SCHRIFTSCHMAL)
-    VALUES (:ID, 'TEXT', 114, 1, 86, 'Text', 'T', 'F', 'F', 'F');
+    VALUES (:ID, 'TEXT', 114, 1, 76, 'Text', 'T', 'F', 'F', 'F');
     INSERT INTO T_EINSTELLUNGEN (NAME, WERT) VALUES ('ListenVorlageEreignisliste', '1');
 END^
 SET TERM ; ^
@@ -413,10 +413,7 @@ BEGIN
     VALUES (:ID, 'L_STIER', 135, 1, 22, 'l. Stier', 'T', 'F', 'F', 'F');
     INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, SICHTBAR,
         ZEILENUMBRUCH, LEERZEILE, SCHRIFTSCHMAL)
-    VALUES (:ID, 'TROCKEN', 157, 1, 21, 'trocken', 'T', 'F', 'F', 'F');
-    INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, SICHTBAR,
-        ZEILENUMBRUCH, LEERZEILE, SCHRIFTSCHMAL)
-    VALUES (:ID, 'SOLL_KALBEN', 178, 1, 22, 'soll kalben', 'T', 'F', 'F', 'F');
+    VALUES (:ID, 'SOLL_KALBEN', 157, 1, 22, 'soll kalben', 'T', 'F', 'F', 'F');
     INSERT INTO T_EINSTELLUNGEN (NAME, WERT) VALUES ('ListenVorlageKalbeJournal', '1');
 END^
 SET TERM ; ^
@@ -478,7 +475,7 @@ BEGIN
     VALUES (:ID, 'Q1TAGEINFO', 120, 1, 35, 'Tage-Info', 'T', 'F', 'F', 'F');
     INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, SICHTBAR,
         ZEILENUMBRUCH, LEERZEILE, SCHRIFTSCHMAL)
-    VALUES (:ID, 'Q1AKT_BETRIEB', 155, 1, 45, 'Akt. Betrieb', 'T', 'F', 'F', 'F');
+    VALUES (:ID, 'Q1AKT_BETRIEB', 155, 1, 35, 'Akt. Betrieb', 'T', 'F', 'F', 'F');
     INSERT INTO T_EINSTELLUNGEN (NAME, WERT) VALUES ('ListenVorlageBestandslisteParameter', '1');
 END^
 SET TERM ; ^

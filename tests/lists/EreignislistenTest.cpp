@@ -395,8 +395,9 @@ TEST_F(EreignislistenTest, MitgelieferteDesignsDrucken)
         {&ereignisse, "EREIGNISLISTE", false, u"Datum Art KNR Name Nummer Text"_s,
             u"10.03.2024 Abgang 005 Frida DE 05 Verkauf zur Zucht"_s},
         {&journal, "KALBEJOURNAL", false,
-            u"KNR Name Nr Datum G. K.-Nummer Bes. 1 Bes. 2 l. Stier trocken soll kalben"_s,
-            u"002 Clara 1 20.01.2024 W 01.03.2023 22.03.2023 Romeo"_s},
+            u"KNR Name Nr Datum G. K.-Nummer Bes. 1 Bes. 2 l. Stier soll kalben"_s,
+            // the last column whole: nothing is cut at the sheet's edge
+            u"001 Berta 2 01.02.2024 M 20.04.2023 11.05.2023 Romeo 25.02.2024"_s},
         {&bestand, "BESTANDSLISTEPARAMETER", true,
             u"KNR Name Nummer G. Geb.Dat. Alter Tage-Info Akt. Betrieb"_s,
             u"003 Dora DE 03 W 01.06.2022"_s},

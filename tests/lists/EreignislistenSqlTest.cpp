@@ -1,6 +1,6 @@
 // The procedures behind the event list, the calving journal, the herd's insemination index and
 // the herd list's day counts, on a small herd with known dates.
-#include "TierSqlFixture.h"
+#include "../schema/TierSqlFixture.h"
 
 using namespace Qt::StringLiterals;
 
