@@ -23,6 +23,7 @@ function(ersetzen quelle ziel)
     endif()
 endfunction()
 
+file(MAKE_DIRECTORY "${ROOT}")
 foreach(eintrag plugins plugins.conf firebird.msg lib)
     if(EXISTS "${SYSTEM}/${eintrag}")
         file(CREATE_LINK "${SYSTEM}/${eintrag}" "${ROOT}/${eintrag}" SYMBOLIC)

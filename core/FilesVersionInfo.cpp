@@ -202,7 +202,9 @@ QString BetriebssystemText()
 QString UdfBibliothek(const QString &programmverzeichnis)
 {
     const QDir programm(programmverzeichnis);
-    for (const QString &kandidat : {programm.filePath(QStringLiteral("udf/bovaro_udf.so")),
+    // The embedded engine loads the one in its root beside the program.
+    for (const QString &kandidat : {programm.filePath(QStringLiteral("firebird/UDF/bovaro_udf.so")),
+             programm.filePath(QStringLiteral("udf/bovaro_udf.so")),
              programm.filePath(QStringLiteral("../udf/bovaro_udf.so")),
              QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0/UDF/bovaro_udf.so")}) {
         if (QFileInfo(kandidat).isFile())

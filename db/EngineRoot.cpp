@@ -1,5 +1,7 @@
 #include "EngineRoot.h"
 
+#include <ibase.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -16,6 +18,11 @@ EngineRoot useEngineRootBesideProgram()
     setenv("FIREBIRD", ordner.c_str(), 1);
     const bool vollstaendig = fs::is_regular_file(ordner / "firebird.conf", fehler);
     return {QString::fromStdString(ordner.string()), vollstaendig};
+}
+
+void shutDownEngine(int timeoutMs)
+{
+    fb_shutdown(static_cast<unsigned>(timeoutMs), fb_shutrsn_app_stopped);
 }
 
 } // namespace db

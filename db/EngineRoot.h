@@ -20,4 +20,9 @@ struct EngineRoot
 // stays the machine's one, shared by every process that may open the same database.
 EngineRoot useEngineRootBesideProgram();
 
+// Stops the embedded engine's threads before the process ends (waiting at most the given
+// milliseconds for open work). Call last in main(), after every attachment is closed: a leak
+// checker that stops the world at exit must not meet engine threads still running.
+void shutDownEngine(int timeoutMs);
+
 } // namespace db

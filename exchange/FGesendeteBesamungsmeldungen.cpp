@@ -32,18 +32,6 @@ QString latin1(std::string_view text)
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
-QDate datumOder(TSettingsValue wert, const QDate &sonst)
-{
-    const QDate d = Einstellungen->GetValueDate(wert);
-    return d.isValid() ? d : sonst;
-}
-
-// Dates enter the statement as ISO texts (the procedure casts them), never the locale's form.
-QString datumSql(const QDate &d)
-{
-    return d.isValid() ? u'\'' + d.toString(Qt::ISODate) + u'\'' : QStringLiteral("NULL");
-}
-
 // One guarded action of the list window: no exception leaves the slot.
 void aktion(QAction *a, QObject *ziel, const std::function<void()> &f)
 {
@@ -59,23 +47,16 @@ void aktion(QAction *a, QObject *ziel, const std::function<void()> &f)
 } // namespace
 
 TfrmGesendeteBesamungsmeldungen::TfrmGesendeteBesamungsmeldungen(QWidget *owner)
-    : QDialog(owner)
-    , von(new THVDateEdit(this))
-    , bis(new THVDateEdit(this))
+    : TfrmInternListeDialog(owner,
+        {.objektName = QStringLiteral("frmGesendeteBesamungsmeldungen"),
+            .titel = QStringLiteral("Gesendete Besamungsmeldungen"),
+            .hilfe = kHilfe,
+            .transaktion = QStringLiteral("TAGesendeteMeldungen")})
     , Station(new QComboBox(this))
     , Sortierung(new QComboBox(this))
-    , Designs(new TframeInternListeWahl(this))
-    , m_ta(std::make_unique<db::Transaction>(DM->Datenbank(),
-          db::TransactionOptions{.isolation = db::Isolation::ReadCommitted, .readOnly = true},
-          QStringLiteral("TAGesendeteMeldungen")))
-    , m_daten(std::make_unique<db::DataSet>(*m_ta))
 {
-    setObjectName(QStringLiteral("frmGesendeteBesamungsmeldungen"));
-    setWindowTitle(QStringLiteral("Gesendete Besamungsmeldungen"));
-    SetzeHilfeKontext(this, kHilfe);
-
-    von->setDate(datumOder(sGesendeteBesamungsmeldungenVon, ProgrammDatum().addMonths(-1)));
-    bis->setDate(datumOder(sGesendeteBesamungsmeldungenBis, ProgrammDatum()));
+    ZeitraumLaden(sGesendeteBesamungsmeldungenVon, sGesendeteBesamungsmeldungenBis,
+        ProgrammDatum().addMonths(-1), ProgrammDatum());
     Station->addItem(QStringLiteral("Alle Stationen"), QString());
     const QString codes = Einstellungen->GetEigenbesamungStationen();
     for (const auto &eintrag : BesamungsstationenListe(codes.toLatin1().toStdString(), false))
@@ -85,25 +66,16 @@ TfrmGesendeteBesamungsmeldungen::TfrmGesendeteBesamungsmeldungen(QWidget *owner)
     Sortierung->setCurrentIndex(0);
 
     auto *parameter = new QGridLayout;
-    parameter->addWidget(new QLabel(QStringLiteral("von"), this), 0, 0);
-    parameter->addWidget(von, 0, 1);
-    parameter->addWidget(new QLabel(QStringLiteral("bis"), this), 0, 2);
-    parameter->addWidget(bis, 0, 3);
-    parameter->addWidget(new QLabel(QStringLiteral("Besamungsstation"), this), 1, 0);
-    parameter->addWidget(Station, 1, 1, 1, 3);
-    parameter->addWidget(new QLabel(QStringLiteral("Sortierung nach"), this), 2, 0);
-    parameter->addWidget(Sortierung, 2, 1, 1, 3);
-    parameter->setColumnStretch(4, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(parameter);
-    layout->addWidget(Designs, 1);
+    parameter->addWidget(new QLabel(QStringLiteral("Besamungsstation"), this), 0, 0);
+    parameter->addWidget(Station, 0, 1);
+    parameter->addWidget(new QLabel(QStringLiteral("Sortierung nach"), this), 1, 0);
+    parameter->addWidget(Sortierung, 1, 1);
+    parameter->setColumnStretch(2, 1);
 
-    Designs->Betriebsstaette = -1;
     Designs->IsTierListe = false;
     Designs->StandardDesigns
         = Einstellungen->GetValueString(sGesendeteBesamungsmeldungenStandardDesigns);
     Designs->InternArt = QStringLiteral("GESENDETEBESAMUNGSMELDUNGEN");
-    Designs->Query = m_daten.get();
     Designs->Felder = QStringLiteral("GESENDET;STATION_DISPLAY;BESAMUNGSSCHEIN;DATUM;BESNR;STIER;"
                                      "HBNR;KNR;NAME;NUMMER;ID;TIERID;WERTE");
     static const std::pair<const char *, const char *> kFelder[]
@@ -124,36 +96,18 @@ TfrmGesendeteBesamungsmeldungen::TfrmGesendeteBesamungsmeldungen(QWidget *owner)
     Designs->OnGetFormClass = [](TInternListeKlasse &klasse) {
         klasse = [](QWidget *owner) { return new TfrmListeGesendeteBesamungsmeldungen(owner); };
     };
-    Designs->OnClose = [this] { close(); };
-    Designs->OnShowHelp = [] { ZeigeHilfe(kHilfe); };
-    Designs->OnUpdateData = [this] { UpdateData(); };
-    Designs->Init(true);
-    resize(560, 520);
-}
-
-TfrmGesendeteBesamungsmeldungen::~TfrmGesendeteBesamungsmeldungen() = default;
-
-std::pair<QDate, QDate> TfrmGesendeteBesamungsmeldungen::Zeitraum() const
-{
-    QDate a = von->date().value_or(QDate());
-    QDate b = bis->date().value_or(QDate());
-    if (a.isValid() && b.isValid() && a > b)
-        std::swap(a, b);
-    return {a, b};
+    Aufbauen(parameter);
 }
 
 void TfrmGesendeteBesamungsmeldungen::ParameterSpeichern()
 {
-    const auto [a, b] = Zeitraum();
-    Einstellungen->SetValueDate(sGesendeteBesamungsmeldungenVon, a);
-    Einstellungen->SetValueDate(sGesendeteBesamungsmeldungenBis, b);
+    ZeitraumSpeichern(sGesendeteBesamungsmeldungenVon, sGesendeteBesamungsmeldungenBis);
     Einstellungen->SetValueString(
         sGesendeteBesamungsmeldungenStandardDesigns, Designs->StandardDesigns);
 }
 
-void TfrmGesendeteBesamungsmeldungen::UpdateData()
+void TfrmGesendeteBesamungsmeldungen::SqlSetzen()
 {
-    ParameterSpeichern();
     const auto [a, b] = Zeitraum();
     // The code comes from the program's own station table; checked all the same, since it
     // is part of the statement text the list designs keep.
@@ -166,34 +120,15 @@ void TfrmGesendeteBesamungsmeldungen::UpdateData()
         ? QStringLiteral(
             "ORDER BY GESENDET NULLS LAST, BESAMUNGSSCHEIN NULLS LAST, DATUM NULLS LAST")
         : QStringLiteral("ORDER BY DATUM NULLS LAST, BESAMUNGSSCHEIN NULLS LAST");
-    const QString quelle
-        = QStringLiteral("FROM P_GET_BESGESENDET(%1, %2) %3 %4")
-              .arg(datumSql(a), datumSql(b.isValid() ? b.addDays(1) : b), filter, ordnung);
+    const QString quelle = QStringLiteral("FROM P_GET_BESGESENDET(%1, %2) %3 %4")
+                               .arg(DatumArgument(a), DatumArgument(b.isValid() ? b.addDays(1) : b),
+                                   filter, ordnung);
     Designs->SQL = QStringLiteral("SELECT GESENDET, STATION_DISPLAY, BESAMUNGSSCHEIN,\n"
                                   "DATUM, BESNR, STIER, HBNR, KNR, NAME, NUMMER, ID, TIERID, "
                                   "WERTE\n")
         + quelle;
     Designs->SQL_SW = QStringLiteral("SELECT TIERID ID, NAME, NUMMER\n") + quelle;
-    Designs->TitelExt = QStringLiteral("von ") + a.toString(QStringLiteral("dd.MM.yyyy"))
-        + QStringLiteral(" bis ") + b.toString(QStringLiteral("dd.MM.yyyy"));
-    if (m_ta->isActive())
-        m_ta->commit();
-    m_daten->close();
-    m_daten->setSql(db::DataSetSql{.select = Designs->SQL});
-    m_daten->open();
-}
-
-void TfrmGesendeteBesamungsmeldungen::done(int result)
-{
-    try {
-        if (m_ta->isActive())
-            m_ta->commit();
-        ParameterSpeichern();
-        Designs->Finish();
-    } catch (const std::exception &e) {
-        ZeigeFehler(QString::fromUtf8(e.what()));
-    }
-    QDialog::done(result);
+    Designs->TitelExt = ZeitraumTitel();
 }
 
 TfrmListeGesendeteBesamungsmeldungen::TfrmListeGesendeteBesamungsmeldungen(QWidget *parent)

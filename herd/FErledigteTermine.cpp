@@ -27,66 +27,37 @@ namespace {
 
 constexpr int kHilfe = 11110;
 
-std::optional<QDate> gespeichert(TSettingsValue setting)
-{
-    const QDate datum = Einstellungen->GetValueDate(setting);
-    return datum.isValid() ? std::optional<QDate>(datum) : std::nullopt;
-}
-
 // A date for the procedure's text argument: ISO (the procedure casts it), empty for none.
 QString argument(const QDate &datum)
 {
     return datum.isValid() ? datum.toString(Qt::ISODate) : QString();
 }
 
-QString anzeige(const QDate &datum)
-{
-    return datum.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
 } // namespace
 
 TfrmErledigteTermine::TfrmErledigteTermine(QWidget *owner)
-    : QDialog(owner)
-    , von(new THVDateEdit(this))
-    , bis(new THVDateEdit(this))
+    : TfrmInternListeDialog(owner,
+        {.objektName = QStringLiteral("frmErledigteTermine"),
+            .titel = QStringLiteral("Erledigte Termine"),
+            .hilfe = kHilfe,
+            .transaktion = QStringLiteral("TAErledigteTermine")})
     , Tierbezogene(new QCheckBox(QStringLiteral("Tierbezogene"), this))
     , Feste(new QCheckBox(QStringLiteral("Feste"), this))
-    , Designs(new TframeInternListeWahl(this))
-    , m_ta(std::make_unique<db::Transaction>(DM->Datenbank(),
-          db::TransactionOptions{.isolation = db::Isolation::ReadCommitted, .readOnly = true},
-          QStringLiteral("TAErledigteTermine")))
-    , m_daten(std::make_unique<db::DataSet>(*m_ta))
 {
-    setObjectName(QStringLiteral("frmErledigteTermine"));
-    setWindowTitle(QStringLiteral("Erledigte Termine"));
-    SetzeHilfeKontext(this, kHilfe);
-    von->setDate(gespeichert(sErledigteTermineVon));
-    bis->setDate(gespeichert(sErledigteTermineBis));
+    ZeitraumLaden(sErledigteTermineVon, sErledigteTermineBis, std::nullopt, std::nullopt);
     Tierbezogene->setChecked(Einstellungen->GetValueBool(sErledigteTermineTierbezogene));
     Feste->setChecked(Einstellungen->GetValueBool(sErledigteTermineFeste));
-
-    auto *zeitraumZeile = new QHBoxLayout;
-    zeitraumZeile->addWidget(new QLabel(QStringLiteral("von"), this));
-    zeitraumZeile->addWidget(von);
-    zeitraumZeile->addWidget(new QLabel(QStringLiteral("bis"), this));
-    zeitraumZeile->addWidget(bis);
-    zeitraumZeile->addStretch();
     auto *gruppe = new QGroupBox(QStringLiteral("Termine"), this);
     auto *arten = new QHBoxLayout(gruppe);
     arten->addWidget(Tierbezogene);
     arten->addWidget(Feste);
     arten->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(zeitraumZeile);
-    layout->addWidget(gruppe);
-    layout->addWidget(Designs, 1);
+    auto *parameter = new QVBoxLayout;
+    parameter->addWidget(gruppe);
 
-    Designs->Betriebsstaette = -1;
     Designs->IsTierListe = true;
     Designs->StandardDesigns = Einstellungen->GetValueString(sErledigteTermineStandardDesigns);
     Designs->InternArt = QStringLiteral("ERLEDIGTETERMINE");
-    Designs->Query = m_daten.get();
     Designs->Felder = QStringLiteral("ID;TIERID;KNR;NAME;NUMMER;DATUM;ERLEDIGT;TEXT;BEMERKUNG");
     Designs->SetStandardFelder({{u"ID"_s, u"ID"_s}, {u"TIERID"_s, u"Tier-ID"_s},
         {u"KNR"_s, u"KNR"_s}, {u"NAME"_s, u"Name"_s}, {u"NUMMER"_s, u"Nummer"_s},
@@ -95,38 +66,20 @@ TfrmErledigteTermine::TfrmErledigteTermine(QWidget *owner)
     Designs->OnGetFormClass = [](TInternListeKlasse &klasse) {
         klasse = [](QWidget *owner) { return new TfrmListeErledigteTermine(owner); };
     };
-    Designs->OnClose = [this] { close(); };
-    Designs->OnShowHelp = [] { ZeigeHilfe(kHilfe); };
-    Designs->OnUpdateData = [this] { UpdateData(); };
-    Designs->Init(true);
-    resize(560, 500);
-}
-
-TfrmErledigteTermine::~TfrmErledigteTermine() = default;
-
-std::pair<QDate, QDate> TfrmErledigteTermine::zeitraum() const
-{
-    QDate a = von->date().value_or(QDate());
-    QDate b = bis->date().value_or(QDate());
-    if (a.isValid() && b.isValid() && a > b)
-        std::swap(a, b);
-    return {a, b};
+    Aufbauen(parameter);
 }
 
 void TfrmErledigteTermine::ParameterSpeichern()
 {
-    const auto [a, b] = zeitraum();
-    Einstellungen->SetValueDate(sErledigteTermineVon, a);
-    Einstellungen->SetValueDate(sErledigteTermineBis, b);
+    ZeitraumSpeichern(sErledigteTermineVon, sErledigteTermineBis);
     Einstellungen->SetValueBool(sErledigteTermineTierbezogene, Tierbezogene->isChecked());
     Einstellungen->SetValueBool(sErledigteTermineFeste, Feste->isChecked());
     Einstellungen->SetValueString(sErledigteTermineStandardDesigns, Designs->StandardDesigns);
 }
 
-void TfrmErledigteTermine::UpdateData()
+void TfrmErledigteTermine::SqlSetzen()
 {
-    ParameterSpeichern();
-    const auto [a, b] = zeitraum();
+    const auto [a, b] = Zeitraum();
     // The end is inclusive: the procedure gets the day after it. The arguments are made from
     // date values and the two boxes only.
     const QString datum
@@ -144,23 +97,7 @@ void TfrmErledigteTermine::UpdateData()
                                      "P_GET_ERLEDIGTE_TERMINE(%1,%2,'F')")
                           .arg(datum, flag(Tierbezogene))
         + ordnung;
-    Designs->TitelExt = QStringLiteral("von ") + anzeige(a) + QStringLiteral(" bis ") + anzeige(b);
-    if (m_ta->isActive())
-        m_ta->commit();
-    m_daten->close();
-    m_daten->setSql(db::DataSetSql{.select = Designs->SQL});
-    m_daten->open();
-}
-
-void TfrmErledigteTermine::done(int result)
-{
-    Sicher([this] {
-        if (m_ta->isActive())
-            m_ta->commit();
-        ParameterSpeichern();
-        Designs->Finish();
-    });
-    QDialog::done(result);
+    Designs->TitelExt = ZeitraumTitel();
 }
 
 TfrmListeErledigteTermine::TfrmListeErledigteTermine(QWidget *parent)

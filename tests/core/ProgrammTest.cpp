@@ -14,7 +14,8 @@ const QString kProgramm = QStringLiteral(BOVARO_BINARY_DIR "/app/HV_Bovaro");
 class ProgrammTest : public ::testing::Test
 {
 protected:
-    void starte(QProcess &prozess, const QStringList &argumente)
+    void starte(
+        QProcess &prozess, const QStringList &argumente, const QString &programm = kProgramm)
     {
         QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
         umgebung.insert(QStringLiteral("HV_BOVARO_HOME"), m_ordner.path());
@@ -29,7 +30,7 @@ protected:
             QStringLiteral("offscreen:configfile=") + bildschirm.fileName());
         prozess.setProcessEnvironment(umgebung);
         prozess.setProcessChannelMode(QProcess::MergedChannels); // the trace goes to stderr
-        prozess.start(kProgramm, argumente);
+        prozess.start(programm, argumente);
         ASSERT_TRUE(prozess.waitForStarted(10000));
     }
 
@@ -97,6 +98,36 @@ TEST_F(ProgrammTest, ASecondStartRaisesTheFirstAndTheEndIsClean)
     EXPECT_FALSE(text.contains("ist noch aktiv"));
     EXPECT_FALSE(text.contains("im Abschnitt"));
     EXPECT_FALSE(QFileInfo::exists(m_ordner.filePath(QStringLiteral("HV_Bovaro.lock"))));
+}
+
+// As a farmer gets it from the desktop's menu: installed to a prefix, started through the link
+// in bin/, with the engine root and the update archive beside the installed program.
+TEST_F(ProgrammTest, TheInstalledProgramRunsFromItsPrefix)
+{
+    const QString prefix = m_ordner.filePath(QStringLiteral("prefix"));
+    QProcess installieren;
+    installieren.setProcessChannelMode(QProcess::MergedChannels);
+    installieren.start(QStringLiteral(BOVARO_CMAKE),
+        {QStringLiteral("--install"), QStringLiteral(BOVARO_BINARY_DIR), QStringLiteral("--prefix"),
+            prefix});
+    ASSERT_TRUE(installieren.waitForFinished(120000));
+    ASSERT_EQ(installieren.exitCode(), 0) << installieren.readAll().toStdString();
+
+    for (const char *datei : {"bin/HV_Bovaro", "share/applications/hv-bovaro.desktop",
+             "share/icons/hicolor/scalable/apps/hv-bovaro.svg"})
+        EXPECT_TRUE(QFileInfo::exists(prefix + u'/' + QLatin1String(datei))) << datei;
+    QFile eintrag(prefix + QStringLiteral("/share/applications/hv-bovaro.desktop"));
+    ASSERT_TRUE(eintrag.open(QIODevice::ReadOnly));
+    const QByteArray text = eintrag.readAll();
+    EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(text.contains("\nExec=HV_Bovaro\n"));
+    EXPECT_TRUE(text.contains("\nIcon=hv-bovaro\n"));
+
+    QProcess prozess;
+    starte(prozess, {QStringLiteral("-dbupdate")}, prefix + QStringLiteral("/bin/HV_Bovaro"));
+    ASSERT_TRUE(prozess.waitForFinished(120000));
+    EXPECT_EQ(prozess.exitCode(), 0) << prozess.readAll().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(m_ordner.filePath(QStringLiteral("Bovaro.fdb"))));
 }
 
 } // namespace

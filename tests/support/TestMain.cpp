@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -27,5 +28,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const UnexpectedMessages noPersonToAnswer;
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Nothing may still run when the process ends: pooled work first, then the engine.
+    QThreadPool::globalInstance()->waitForDone();
+    db::shutDownEngine(5000);
+    return result;
 }
