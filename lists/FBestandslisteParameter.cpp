@@ -5,6 +5,7 @@
 #include <core/FInternListeWahl.h>
 #include <core/Grundeinstellungen.h>
 #include <core/ListenTools.h>
+#include <lists/InternListeSpalten.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,8 +131,11 @@ QString TBestandslisteBedingung::SqlSw(int betriebsstaette) const
 }
 
 TfrmBestandslisteParameter::TfrmBestandslisteParameter(QWidget *owner)
-    : TfrmInternListeDialog(owner, u"frmBestandslisteParameter"_s, u"Bestandsliste"_s, 10800,
-        u"TABestandslisteParameter"_s)
+    : TfrmInternListeDialog(owner,
+          {.objektName = u"frmBestandslisteParameter"_s,
+              .titel = u"Bestandsliste"_s,
+              .hilfe = 10800,
+              .transaktion = u"TABestandslisteParameter"_s})
     , AlterVon(new QCheckBox(u"von"_s, this))
     , AlterBis(new QCheckBox(u"bis"_s, this))
     , WertVon(new QSpinBox(this))
@@ -193,8 +197,6 @@ TfrmBestandslisteParameter::TfrmBestandslisteParameter(QWidget *owner)
     rechts->addWidget(klasse);
     rechts->addWidget(zeitpunkt);
     oben->addLayout(rechts);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(oben);
 
     connect(AlterVon, &QCheckBox::clicked, this, [this] { AlterAnzeigen(); });
     connect(AlterBis, &QCheckBox::clicked, this, [this] { AlterAnzeigen(); });
@@ -203,11 +205,15 @@ TfrmBestandslisteParameter::TfrmBestandslisteParameter(QWidget *owner)
     const auto spalte = [](const char *feld, const char *titel, int pos) {
         return TInternSpalte{QString::fromLatin1(feld), QString::fromUtf8(titel), pos, 50};
     };
-    InitDesigns(layout, u"BESTANDSLISTEPARAMETER"_s,
-        u"Q1STATUSIDX;Q1KNR;Q1KNRDISPLAY;Q1NAME;Q1NUMMER;Q1GESCHLECHT;Q1GEBDAT;Q1T_ALTER;"
-        "Q1TAGEINFO;Q1AKT_BETRIEB;TIERID"_s,
-        Einstellungen->GetValueString(sBestandslisteParameterStandardDesigns),
-        Einstellungen->AktBetriebListen(), true,
+    Designs->Betriebsstaette = Einstellungen->AktBetriebListen();
+    Designs->IsTierListe = true;
+    Designs->StandardDesigns
+        = Einstellungen->GetValueString(sBestandslisteParameterStandardDesigns);
+    Designs->InternArt = u"BESTANDSLISTEPARAMETER"_s;
+    Designs->Felder
+        = u"Q1STATUSIDX;Q1KNR;Q1KNRDISPLAY;Q1NAME;Q1NUMMER;Q1GESCHLECHT;Q1GEBDAT;Q1T_ALTER;"
+          "Q1TAGEINFO;Q1AKT_BETRIEB;TIERID"_s;
+    SetzeInternSpalten(*Designs,
         {spalte("Q1STATUSIDX", "Status-Symbol", 0), spalte("Q1KNR", "KNR-Intern", 0),
             spalte("Q1KNRDISPLAY", "KNR", 0), spalte("Q1NAME", "Name", 0),
             spalte("Q1NUMMER", "Nummer", 0), spalte("Q1GESCHLECHT", "G.", 0),
@@ -220,6 +226,12 @@ TfrmBestandslisteParameter::TfrmBestandslisteParameter(QWidget *owner)
             spalte("Q1GEBDAT", "Geb.Dat.", 77), spalte("Q1T_ALTER", "Alter", 98),
             spalte("Q1TAGEINFO", "Tage-Info", 115), spalte("Q1AKT_BETRIEB", "Akt. Betrieb", 145),
             spalte("TIERID", "Tier-ID", 300)});
+    Aufbauen(oben);
+    // The list is of a day: the period row of the base stays out of sight.
+    if (QLayoutItem *periode = layout()->itemAt(0); periode && periode->layout())
+        for (int i = 0; i < periode->layout()->count(); ++i)
+            if (QWidget *w = periode->layout()->itemAt(i)->widget())
+                w->hide();
     resize(600, 540);
 }
 
@@ -261,7 +273,7 @@ void TfrmBestandslisteParameter::ParameterSpeichern()
     Einstellungen->SetValueString(sBestandslisteParameterStandardDesigns, Designs->StandardDesigns);
 }
 
-void TfrmBestandslisteParameter::Statements()
+void TfrmBestandslisteParameter::SqlSetzen()
 {
     const TBestandslisteBedingung b = Bedingung();
     Designs->SQL = b.Sql(Designs->Betriebsstaette);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FInternListeDialog.h"
+#include <core/FInternListeDialog.h>
 
 class QCheckBox;
 class QComboBox;
@@ -35,7 +35,7 @@ struct TBestandslisteBedingung
 
 // "Bestandsliste": the animals present on a day, optionally limited by age and class, in the
 // designs of the built-in list kind "BESTANDSLISTEPARAMETER"; honours the farm site chosen for
-// the lists.
+// the lists. A day instead of a period: the base's period row is hidden.
 class TfrmBestandslisteParameter final : public TfrmInternListeDialog
 {
     Q_OBJECT
@@ -55,7 +55,7 @@ public:
 
 protected:
     void ParameterSpeichern() override;
-    void Statements() override;
+    void SqlSetzen() override;
 
 private:
     void AlterAnzeigen();

@@ -1,6 +1,7 @@
 #include "FEreignisliste.h"
 
-#include <controls/HVDateEdit.h>
+#include "InternListeSpalten.h"
+
 #include <core/FInternListeWahl.h>
 #include <core/Grundeinstellungen.h>
 
@@ -12,10 +13,11 @@
 using namespace Qt::StringLiterals;
 
 TfrmEreignisliste::TfrmEreignisliste(QWidget *owner)
-    : TfrmInternListeDialog(
-        owner, u"frmEreignisliste"_s, u"Ereignisliste"_s, 10600, u"TAEreignisliste"_s)
-    , von(new THVDateEdit(this))
-    , bis(new THVDateEdit(this))
+    : TfrmInternListeDialog(owner,
+        {.objektName = u"frmEreignisliste"_s,
+            .titel = u"Ereignisliste"_s,
+            .hilfe = 10600,
+            .transaktion = u"TAEreignisliste"_s})
     , Zugang(new QCheckBox(u"Zugang"_s, this))
     , Abgang(new QCheckBox(u"Abgang"_s, this))
     , Besamung(new QCheckBox(u"Besamung"_s, this))
@@ -23,7 +25,7 @@ TfrmEreignisliste::TfrmEreignisliste(QWidget *owner)
     , Kalbung(new QCheckBox(u"Kalbung"_s, this))
     , Behandlung(new QCheckBox(u"Behandlung"_s, this))
 {
-    ZeitraumLaden(*von, *bis, sEreignislisteVon, sEreignislisteBis);
+    ZeitraumLaden(sEreignislisteVon, sEreignislisteBis, std::nullopt, std::nullopt);
     const std::pair<QCheckBox *, TSettingsValue> boxen[]
         = {{Zugang, sEreignislisteZugang}, {Abgang, sEreignislisteAbgang},
             {Besamung, sEreignislisteBesamung}, {Trockenstellen, sEreignislisteTrockenstellen},
@@ -37,15 +39,17 @@ TfrmEreignisliste::TfrmEreignisliste(QWidget *owner)
         raster->addWidget(box, i / 3, i % 3);
         ++i;
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(ZeitraumZeile(von, bis));
-    layout->addWidget(gruppe);
+    auto *parameter = new QVBoxLayout;
+    parameter->addWidget(gruppe);
 
+    Designs->IsTierListe = false;
+    Designs->StandardDesigns = Einstellungen->GetValueString(sEreignislisteStandardDesigns);
+    Designs->InternArt = u"EREIGNISLISTE"_s;
+    Designs->Felder = u"ART;KNRDISPLAY;NAME;NUMMER;DATUM;TEXT;TIERID"_s;
     const auto spalte = [](const char *feld, const char *titel, int pos, int breite) {
         return TInternSpalte{QString::fromLatin1(feld), QString::fromUtf8(titel), pos, breite};
     };
-    InitDesigns(layout, u"EREIGNISLISTE"_s, u"ART;KNRDISPLAY;NAME;NUMMER;DATUM;TEXT;TIERID"_s,
-        Einstellungen->GetValueString(sEreignislisteStandardDesigns), -1, false,
+    SetzeInternSpalten(*Designs,
         {spalte("ART", "Art", 0, 50), spalte("TIERID", "Tier-ID", 0, 50),
             spalte("KNRDISPLAY", "KNR", 0, 50), spalte("NAME", "Name", 0, 50),
             spalte("NUMMER", "Nummer", 0, 50), spalte("DATUM", "Datum", 0, 50),
@@ -54,12 +58,12 @@ TfrmEreignisliste::TfrmEreignisliste(QWidget *owner)
             spalte("KNRDISPLAY", "KNR", 0, 15), spalte("NAME", "Name", 20, 30),
             spalte("NUMMER", "Nummer", 50, 35), spalte("DATUM", "Datum", 90, 60),
             spalte("TEXT", "Text", 150, 100)});
-    resize(560, 520);
+    Aufbauen(parameter);
 }
 
 void TfrmEreignisliste::ParameterSpeichern()
 {
-    ZeitraumSpeichern(*von, *bis, sEreignislisteVon, sEreignislisteBis);
+    ZeitraumSpeichern(sEreignislisteVon, sEreignislisteBis);
     Einstellungen->SetValueBool(sEreignislisteZugang, Zugang->isChecked());
     Einstellungen->SetValueBool(sEreignislisteAbgang, Abgang->isChecked());
     Einstellungen->SetValueBool(sEreignislisteBesamung, Besamung->isChecked());
@@ -69,9 +73,9 @@ void TfrmEreignisliste::ParameterSpeichern()
     Einstellungen->SetValueString(sEreignislisteStandardDesigns, Designs->StandardDesigns);
 }
 
-void TfrmEreignisliste::Statements()
+void TfrmEreignisliste::SqlSetzen()
 {
-    const auto [a, b] = Zeitraum(*von, *bis);
+    const auto [a, b] = Zeitraum();
     // The arguments are made by the program from the boxes and date values only.
     QStringList argumente;
     for (const QCheckBox *box : {Zugang, Abgang, Besamung, Trockenstellen, Kalbung, Behandlung})
@@ -83,5 +87,5 @@ void TfrmEreignisliste::Statements()
         = u"SELECT ART, TIERID, KNRDISPLAY, NAME, NUMMER, DATUM, TEXT\n"_s + quelle + ordnung;
     Designs->SQL_SW = u"SELECT TIERID ID, NAME, NUMMER\n"_s + quelle
         + u"WHERE TIERID IS NOT NULL\n"_s + ordnung;
-    Designs->TitelExt = ZeitraumTitel(a, b);
+    Designs->TitelExt = ZeitraumTitel();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FInternListeDialog.h"
+#include <core/FInternListeDialog.h>
 
 class QCheckBox;
 
@@ -13,8 +13,6 @@ class TfrmEreignisliste final : public TfrmInternListeDialog
 public:
     explicit TfrmEreignisliste(QWidget *owner = nullptr);
 
-    THVDateEdit *von;
-    THVDateEdit *bis;
     QCheckBox *Zugang;
     QCheckBox *Abgang;
     QCheckBox *Besamung;
@@ -24,5 +22,5 @@ public:
 
 protected:
     void ParameterSpeichern() override;
-    void Statements() override;
+    void SqlSetzen() override;
 };

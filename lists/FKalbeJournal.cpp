@@ -1,10 +1,9 @@
 #include "FKalbeJournal.h"
 
-#include <controls/HVDateEdit.h>
+#include "InternListeSpalten.h"
+
 #include <core/FInternListeWahl.h>
 #include <core/Grundeinstellungen.h>
-
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -29,15 +28,13 @@ const Feld kFelder[] = {{"TIERID", "Tier-ID", 0}, {"KNRDISPLAY", "KNR", 0}, {"NA
 } // namespace
 
 TfrmKalbeJournal::TfrmKalbeJournal(QWidget *owner)
-    : TfrmInternListeDialog(
-        owner, u"frmKalbeJournal"_s, u"Kalbe-Journal"_s, 10700, u"TAKalbeJournal"_s)
-    , von(new THVDateEdit(this))
-    , bis(new THVDateEdit(this))
+    : TfrmInternListeDialog(owner,
+        {.objektName = u"frmKalbeJournal"_s,
+            .titel = u"Kalbe-Journal"_s,
+            .hilfe = 10700,
+            .transaktion = u"TAKalbeJournal"_s})
 {
-    ZeitraumLaden(*von, *bis, sKalbeJournalVon, sKalbeJournalBis);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(ZeitraumZeile(von, bis));
-
+    ZeitraumLaden(sKalbeJournalVon, sKalbeJournalBis, std::nullopt, std::nullopt);
     QStringList felder;
     QList<TInternSpalte> bildschirm, druck;
     for (const Feld &f : kFelder) {
@@ -46,20 +43,24 @@ TfrmKalbeJournal::TfrmKalbeJournal(QWidget *owner)
         bildschirm << TInternSpalte{feld, QString::fromUtf8(f.titel), 0, 50};
         druck << TInternSpalte{feld, QString::fromUtf8(f.titel), f.druckPosition, 50};
     }
-    InitDesigns(layout, u"KALBEJOURNAL"_s, felder.join(u';'),
-        Einstellungen->GetValueString(sKalbeJournalStandardDesigns), -1, false, bildschirm, druck);
+    Designs->IsTierListe = false;
+    Designs->StandardDesigns = Einstellungen->GetValueString(sKalbeJournalStandardDesigns);
+    Designs->InternArt = u"KALBEJOURNAL"_s;
+    Designs->Felder = felder.join(u';');
+    SetzeInternSpalten(*Designs, bildschirm, druck);
+    Aufbauen(nullptr);
     resize(560, 480);
 }
 
 void TfrmKalbeJournal::ParameterSpeichern()
 {
-    ZeitraumSpeichern(*von, *bis, sKalbeJournalVon, sKalbeJournalBis);
+    ZeitraumSpeichern(sKalbeJournalVon, sKalbeJournalBis);
     Einstellungen->SetValueString(sKalbeJournalStandardDesigns, Designs->StandardDesigns);
 }
 
-void TfrmKalbeJournal::Statements()
+void TfrmKalbeJournal::SqlSetzen()
 {
-    const auto [a, b] = Zeitraum(*von, *bis);
+    const auto [a, b] = Zeitraum();
     const QString quelle = u"FROM P_GET_KALBEJOURNAL(%1, %2)"_s.arg(
         ZeitraumLiteral(a, false), ZeitraumLiteral(b, true));
     Designs->SQL = u"SELECT ID TIERID, KNRDISPLAY, NAME, NUMMER, GEBDAT, NR, DATUM, GESCHLECHT,\n"
@@ -67,5 +68,5 @@ void TfrmKalbeJournal::Statements()
                    "BES4_DATUM, BES5_DATUM, BES6_DATUM, L_STIER, TROCKEN, SOLL_KALBEN\n"_s
         + quelle;
     Designs->SQL_SW = u"SELECT ID, NAME, NUMMER\n"_s + quelle + u" WHERE ID IS NOT NULL"_s;
-    Designs->TitelExt = ZeitraumTitel(a, b);
+    Designs->TitelExt = ZeitraumTitel();
 }

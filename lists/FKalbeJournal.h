@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FInternListeDialog.h"
+#include <core/FInternListeDialog.h>
 
 // "Kalbe-Journal": the calvings of a period, one row each with the animal, the calving, up to
 // six inseminations, the last bull, the dry-off and the expected calving, in the designs of the
@@ -11,10 +11,7 @@ class TfrmKalbeJournal final : public TfrmInternListeDialog
 public:
     explicit TfrmKalbeJournal(QWidget *owner = nullptr);
 
-    THVDateEdit *von;
-    THVDateEdit *bis;
-
 protected:
     void ParameterSpeichern() override;
-    void Statements() override;
+    void SqlSetzen() override;
 };

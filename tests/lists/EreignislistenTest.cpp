@@ -184,7 +184,8 @@ TEST_F(EreignislistenTest, EreignislisteZeitraumUndArten)
         EXPECT_TRUE(dialog.Designs->SQL.contains(u"P_GET_EREIGNISLISTE('T', 'T', 'T', 'T', 'T', "
                                                  "'F', DATE '2024-01-01', DATE '2024-12-31')"_s))
             << dialog.Designs->SQL.toStdString();
-        EXPECT_EQ(zeilen(dialog.Daten(), {u"ART"_s, u"KNRDISPLAY"_s, u"DATUM"_s, u"TEXT"_s}),
+        EXPECT_EQ(
+            zeilen(*dialog.Designs->Query, {u"ART"_s, u"KNRDISPLAY"_s, u"DATUM"_s, u"TEXT"_s}),
             QStringList({u"Zugang|005|01.03.2024|"_s, u"Abgang|005|10.03.2024|Verkauf zur Zucht"_s,
                 u"Abgang|006|15.03.2024|"_s, u"Besamung|005|05.03.2024|1. Bes., Romeo"_s,
                 u"Kalbung|002|20.01.2024|1. Kalbung, W"_s,
@@ -212,7 +213,7 @@ TEST_F(EreignislistenTest, EreignislisteZeitraumUndArten)
         box->setChecked(false);
     wieder.UpdateData();
     EXPECT_TRUE(wieder.Designs->SQL.contains(u"('F', 'F', 'F', 'F', 'F', 'F', DATE"_s));
-    EXPECT_EQ(wieder.Daten().rowCount(), 0);
+    EXPECT_EQ(wieder.Designs->Query->rowCount(), 0);
     wieder.reject();
 }
 
@@ -222,7 +223,7 @@ TEST_F(EreignislistenTest, EreignislisteOhneDatumIstOffen)
     TfrmEreignisliste dialog;
     dialog.bis->setDate(QDate(2023, 12, 31));
     dialog.UpdateData();
-    EXPECT_EQ(zeilen(dialog.Daten(), {u"ART"_s, u"DATUM"_s}),
+    EXPECT_EQ(zeilen(*dialog.Designs->Query, {u"ART"_s, u"DATUM"_s}),
         QStringList({u"Besamung|01.08.2021"_s, u"Besamung|01.03.2023"_s, u"Besamung|22.03.2023"_s,
             u"Besamung|12.04.2023"_s, u"Besamung|20.04.2023"_s, u"Besamung|03.05.2023"_s,
             u"Besamung|11.05.2023"_s, u"Besamung|04.07.2023"_s, u"Kalbung|01.01.2022"_s,
@@ -258,7 +259,7 @@ TEST_F(EreignislistenTest, KalbeJournalNeuesDesignUndZeilen)
 
     dialog.UpdateData();
     EXPECT_EQ(dialog.Designs->TitelExt, u"von 01.01.2023 bis 31.12.2024"_s);
-    EXPECT_EQ(zeilen(dialog.Daten(),
+    EXPECT_EQ(zeilen(*dialog.Designs->Query,
                   {u"KNRDISPLAY"_s, u"NR"_s, u"DATUM"_s, u"BES1_DATUM"_s, u"BES4_DATUM"_s,
                       u"L_STIER"_s, u"SOLL_KALBEN"_s}),
         QStringList({u"002|1|20.01.2024|01.03.2023|03.05.2023|Romeo|"_s,
@@ -328,7 +329,7 @@ TEST_F(EreignislistenTest, BestandslisteFindetDieTiereDesTages)
               dialog.WertBis->setValue(wertBis);
               dialog.EinheitBis->setCurrentIndex(einheitBis);
               dialog.UpdateData();
-              return zeilen(dialog.Daten(), {u"Q1NAME"_s}).join(u',');
+              return zeilen(*dialog.Designs->Query, {u"Q1NAME"_s}).join(u',');
           };
     const QDate tag(2024, 3, 15);
     const struct
@@ -356,17 +357,17 @@ TEST_F(EreignislistenTest, BestandslisteFindetDieTiereDesTages)
 
     // The day's columns: age, day counts, the farm site on that day.
     namen(tag, 0);
-    const QStringList z = zeilen(dialog.Daten(),
+    const QStringList z = zeilen(*dialog.Designs->Query,
         {u"Q1NAME"_s, u"Q1KNRDISPLAY"_s, u"Q1TAGEINFO"_s, u"Q1AKT_BETRIEB"_s, u"TIERID"_s});
     EXPECT_EQ(z.value(0), u"Berta|001|43 / - / -|Stall Süd|1"_s);
     EXPECT_EQ(z.value(2), u"Dora|003|- / 255 / 35|Stall Süd|3"_s);
     EXPECT_EQ(z.value(3), u"Emil|004||Weide|4"_s);
-    EXPECT_FALSE(zeilen(dialog.Daten(), {u"Q1T_ALTER"_s}).value(0).isEmpty());
+    EXPECT_FALSE(zeilen(*dialog.Designs->Query, {u"Q1T_ALTER"_s}).value(0).isEmpty());
 
     // The farm site chosen for the lists filters the animals.
     dialog.Designs->Betriebsstaette = 2;
     dialog.UpdateData();
-    EXPECT_EQ(zeilen(dialog.Daten(), {u"Q1NAME"_s}), QStringList{u"Emil"_s});
+    EXPECT_EQ(zeilen(*dialog.Designs->Query, {u"Q1NAME"_s}), QStringList{u"Emil"_s});
     dialog.reject();
     EXPECT_EQ(Einstellungen->GetValueInt(sBestandslisteParameterTierklasse), 0);
     EXPECT_EQ(Einstellungen->GetValueDate(sBestandslisteParameterAm), tag);
@@ -408,8 +409,8 @@ TEST_F(EreignislistenTest, MitgelieferteDesignsDrucken)
         EXPECT_EQ(f.dialog->Designs->Designs(), QList<int>{liste}) << f.art;
         f.dialog->UpdateData();
         const QString bilder = qEnvironmentVariable("HV_BOVARO_BILDER");
-        const QStringList text = gedruckt(liste, f.dialog->Designs->TitelExt, f.dialog->Daten(),
-            f.tiere,
+        const QStringList text = gedruckt(liste, f.dialog->Designs->TitelExt,
+            *f.dialog->Designs->Query, f.tiere,
             bilder.isEmpty() ? QString()
                              : bilder + u"/ereignisse-"_s + QString::fromLatin1(f.art) + u".pdf"_s);
         EXPECT_TRUE(text.contains(f.kopf)) << f.art << '\n' << text.join(u'\n').toStdString();
