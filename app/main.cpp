@@ -9,6 +9,7 @@
 #include <exchange/ExchangeOeffner.h>
 #include <herd/HerdOeffner.h>
 #include <lists/BestandsbuchOeffner.h>
+#include <lists/EreignislistenOeffner.h>
 #include <lists/ListenDesignDienste.h>
 #include <lists/StatistikOeffner.h>
 #include <lists/ViehverzeichnisOeffner.h>
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     RegistriereListenDesignOeffner();
     RegistriereBestandsbuchOeffner();
     RegistriereViehverzeichnisOeffner();
+    RegistriereEreignislistenOeffner();
     RegistriereExchangeOeffner();
     RegistriereStatistikOeffner();
 

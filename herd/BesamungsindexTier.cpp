@@ -1,46 +1,20 @@
 #include "BesamungsindexTier.h"
 
-#include <controls/Geometrie.h>
+#include <core/Torte3D.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
 #include <print/MyCanvas.h>
-
-#include <cmath>
-#include <numbers>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A colour written as the old colour value: lowest byte red, then green, then blue.
-QColor farbwert(unsigned v)
+const char *klassenText(int klasse)
 {
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+    static const char *texte[TBesamungsindexTier::KlassenAnzahl]
+        = {"1 Bes.", "2 Bes.", "3 Bes.", "4 Bes.", "5 Bes.", ">= 6 Bes.", "Unbek."};
+    return texte[klasse - 1];
 }
-
-struct KlassenDaten
-{
-    const char *text;
-    unsigned oben;
-    unsigned seite;
-    Qt::BrushStyle muster;
-};
-
-const KlassenDaten &klassenDaten(int klasse)
-{
-    static const KlassenDaten daten[TBesamungsindexTier::KlassenAnzahl] = {
-        {"1 Bes.", 0x008000, 0x006000, Qt::DiagCrossPattern},
-        {"2 Bes.", 0x00FF00, 0x00BF00, Qt::CrossPattern},
-        {"3 Bes.", 0x00FFFF, 0x00BFBF, Qt::FDiagPattern},
-        {"4 Bes.", 0x007FFF, 0x004EEE, Qt::BDiagPattern},
-        {"5 Bes.", 0x0000FF, 0x0000BF, Qt::VerPattern},
-        {">= 6 Bes.", 0x000080, 0x000060, Qt::HorPattern},
-        {"Unbek.", 0xC0C0C0, 0x909090, Qt::NoBrush},
-    };
-    return daten[klasse - 1];
-}
-
-constexpr double Pi = std::numbers::pi;
 
 } // namespace
 
@@ -86,13 +60,13 @@ QString TBesamungsindexTier::GetTitel() const
 
 QString TBesamungsindexTier::KlassenText(int klasse)
 {
-    return QString::fromLatin1(klassenDaten(klasse).text);
+    return QString::fromLatin1(klassenText(klasse));
 }
 
 QColor TBesamungsindexTier::KlassenFarbe(int klasse, bool seitenwand)
 {
-    const KlassenDaten &k = klassenDaten(klasse);
-    return farbwert(seitenwand ? k.seite : k.oben);
+    const TBesamungsKlasse &k = BesamungsKlasse(klasse);
+    return seitenwand ? k.seite : k.oben;
 }
 
 int TBesamungsindexTier::Klasse(std::optional<int> anzahlBes)
@@ -104,22 +78,12 @@ int TBesamungsindexTier::Klasse(std::optional<int> anzahlBes)
 
 void TBesamungsindexTier::SetzeKlassenBrush(int klasse, bool seitenwand)
 {
-    const Qt::BrushStyle muster = klassenDaten(klasse).muster;
-    if (!Druck())
-        Canvas()->SetzeBrush(KlassenFarbe(klasse, seitenwand), Qt::SolidPattern);
-    else if (muster == Qt::NoBrush)
-        Canvas()->SetzeBrushClear();
-    else
-        Canvas()->SetzeBrush(
-            Farbe() ? KlassenFarbe(klasse, seitenwand) : QColor(Qt::black), muster);
+    SetzeBesamungsKlassenBrush(*Canvas(), klasse, seitenwand, Druck(), Farbe());
 }
 
 void TBesamungsindexTier::SetzeHintergrundBrush()
 {
-    if (Druck())
-        Canvas()->SetzeBrushClear();
-    else
-        Canvas()->SetzeBrush(Qt::cyan, Qt::SolidPattern);
+    SetzeTorteHintergrund(*Canvas(), Druck());
 }
 
 void TBesamungsindexTier::BerechneDiagrammPos()
@@ -238,57 +202,13 @@ void TBesamungsindexTier::ZeichneTorte(int gesamt, const std::array<int, Klassen
 {
     if (gesamt <= 0)
         return;
-    IMyCanvas *c = Canvas();
-    c->SetzeSchrift(u"Arial"_s, 9, {}, Qt::black, false);
+    Canvas()->SetzeSchrift(u"Arial"_s, 9, {}, Qt::black, false);
     SetzeStandardPen();
-    const QPoint m = m_torteMittelpunkt;
-    const QPoint radien(m_torteRadius.width(), m_torteRadius.height());
-    const double rx = radien.x(), ry = radien.y();
-    const auto punkt = [&](double winkel) {
-        return RundePunkt(TExPoint{std::cos(winkel) * rx + m.x(), std::sin(winkel) * ry + m.y()});
-    };
-
-    double s = -Pi / 2;
-    const QPoint oben = punkt(s);
-    QPoint start = oben;
-    int bisher = 0;
-    for (int k = 1; k <= KlassenAnzahl; ++k) {
-        const int n = anzahl[size_t(k)];
-        if (n <= 0)
-            continue;
-        bisher += n;
-        const double e = double(bisher) / gesamt * 2 * Pi - Pi / 2;
-        // The last slice ends exactly where the first began (rounding must leave no gap).
-        const QPoint ende = bisher == gesamt ? oben : punkt(e);
-
-        // The side wall where the slice reaches the front half of the pie.
-        if ((s > 0 && s < Pi) || (e > 0 && e < Pi) || (s <= 0 && e >= Pi)) {
-            const double von = std::max(s, 0.0), bis = std::min(e, Pi);
-            QPolygon wand = BerechneBogenPunkte(m + QPoint(0, m_torteHoehe), radien, von, bis);
-            const QPolygon kante = BerechneBogenPunkte(m - QPoint(0, 1), radien, von, bis);
-            for (qsizetype i = kante.size() - 1; i >= 0; --i)
-                wand << kante.at(i);
-            SetzeKlassenBrush(k, true);
-            c->Polygon(wand);
-        }
-
-        SetzeKlassenBrush(k, false);
-        c->Pie(m.x() - radien.x(), m.y() - radien.y(), m.x() + radien.x() + 1,
-            m.y() + radien.y() + 1, ende.x(), ende.y(), start.x(), start.y());
-
-        if (Legende()) {
-            const double mitte = (s + e) / 2;
-            double ax = std::cos(mitte) * rx * 1.08 + m.x();
-            double ay = std::sin(mitte) * ry * 1.15 + m.y()
-                + (1 - std::abs((mitte - Pi / 2) / Pi)) * m_torteHoehe;
-            const QString text = GermanFormat::number(double(n) / gesamt * 100, 2) + u'%';
-            SetzeHintergrundBrush();
-            const QSize groesse = c->TextExtent(text);
-            ax += (std::cos(mitte) * 0.5 - 0.5) * groesse.width();
-            ay += (std::sin(mitte) * 0.5 - 0.5) * groesse.height();
-            TextAusgabe(text, Qt::AlignLeft, ax, ay, TVAlignment::tvaTop, 0);
-        }
-        s = e;
-        start = ende;
-    }
+    const TTorte3D torte{.mitte = m_torteMittelpunkt,
+        .radius = m_torteRadius,
+        .hoehe = m_torteHoehe,
+        .prozente = Legende(),
+        .setzeBrush = [this](int stueck, bool seite) { SetzeKlassenBrush(stueck + 1, seite); },
+        .setzeTextHintergrund = [this] { SetzeHintergrundBrush(); }};
+    ZeichneTorte3D(*Canvas(), torte, std::span<const int>(anzahl).subspan(1));
 }

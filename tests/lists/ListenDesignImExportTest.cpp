@@ -185,11 +185,12 @@ TEST_F(ListenDesignImExportTest, FehlerhafteDateienAendernNichts)
     }
     ClearDBFehlerTexte();
 
-    // A built-in design of another kind.
-    exec("INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, FELDER, BEDINGUNGEN) "
-         "VALUES (-7, 'Ereignisse', 'Ereignisse', 'TIERID;DATUM', 'EREIGNISLISTE')");
+    // A built-in design of another kind: the event list's, which a new database ships.
+    const int ereignisliste
+        = rows("SELECT ID FROM T_LISTEN WHERE BEDINGUNGEN = 'EREIGNISLISTE'").value(0).toInt();
+    ASSERT_LT(ereignisliste, 0);
     const QString intern = datei("intern.xml");
-    TListenDesignImExport(DM->Datenbank()).ExportListe(-7, intern);
+    TListenDesignImExport(DM->Datenbank()).ExportListe(ereignisliste, intern);
     QFile fi(intern);
     ASSERT_TRUE(fi.open(QIODevice::ReadOnly));
     const QByteArray internText = fi.readAll();

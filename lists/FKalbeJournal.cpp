@@ -1,0 +1,72 @@
+#include "FKalbeJournal.h"
+
+#include "InternListeSpalten.h"
+
+#include <core/FInternListeWahl.h>
+#include <core/Grundeinstellungen.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Feld
+{
+    const char *feld;
+    const char *titel;
+    int druckPosition;
+};
+
+// The journal's columns in their order, with the print position of a new design.
+const Feld kFelder[] = {{"TIERID", "Tier-ID", 0}, {"KNRDISPLAY", "KNR", 0}, {"NAME", "Name", 10},
+    {"NUMMER", "Nummer", 20}, {"GEBDAT", "Geb.Dat.", 30}, {"NR", "Nr", 40}, {"DATUM", "Datum", 50},
+    {"GESCHLECHT", "G.", 70}, {"KALBNUMMER", "K.-Nummer", 60}, {"VERLAUF", "Verlauf", 80},
+    {"BEMERKUNG", "Bemerkung", 90}, {"BES1_DATUM", "Bes. 1", 100}, {"BES2_DATUM", "Bes. 2", 110},
+    {"BES3_DATUM", "Bes. 3", 120}, {"BES4_DATUM", "Bes. 4", 130}, {"BES5_DATUM", "Bes. 5", 140},
+    {"BES6_DATUM", "Bes. 6", 150}, {"L_STIER", "l. Stier", 160}, {"TROCKEN", "trocken", 170},
+    {"SOLL_KALBEN", "soll kalben", 180}};
+
+} // namespace
+
+TfrmKalbeJournal::TfrmKalbeJournal(QWidget *owner)
+    : TfrmInternListeDialog(owner,
+        {.objektName = u"frmKalbeJournal"_s,
+            .titel = u"Kalbe-Journal"_s,
+            .hilfe = 10700,
+            .transaktion = u"TAKalbeJournal"_s})
+{
+    ZeitraumLaden(sKalbeJournalVon, sKalbeJournalBis, std::nullopt, std::nullopt);
+    QStringList felder;
+    QList<TInternSpalte> bildschirm, druck;
+    for (const Feld &f : kFelder) {
+        const QString feld = QString::fromLatin1(f.feld);
+        felder << feld;
+        bildschirm << TInternSpalte{feld, QString::fromUtf8(f.titel), 0, 50};
+        druck << TInternSpalte{feld, QString::fromUtf8(f.titel), f.druckPosition, 50};
+    }
+    Designs->IsTierListe = false;
+    Designs->StandardDesigns = Einstellungen->GetValueString(sKalbeJournalStandardDesigns);
+    Designs->InternArt = u"KALBEJOURNAL"_s;
+    Designs->Felder = felder.join(u';');
+    SetzeInternSpalten(*Designs, bildschirm, druck);
+    Aufbauen(nullptr);
+    resize(560, 480);
+}
+
+void TfrmKalbeJournal::ParameterSpeichern()
+{
+    ZeitraumSpeichern(sKalbeJournalVon, sKalbeJournalBis);
+    Einstellungen->SetValueString(sKalbeJournalStandardDesigns, Designs->StandardDesigns);
+}
+
+void TfrmKalbeJournal::SqlSetzen()
+{
+    const auto [a, b] = Zeitraum();
+    const QString quelle = u"FROM P_GET_KALBEJOURNAL(%1, %2)"_s.arg(
+        ZeitraumLiteral(a, false), ZeitraumLiteral(b, true));
+    Designs->SQL = u"SELECT ID TIERID, KNRDISPLAY, NAME, NUMMER, GEBDAT, NR, DATUM, GESCHLECHT,\n"
+                   "KALBNUMMER, VERLAUF, BEMERKUNG, BES1_DATUM, BES2_DATUM, BES3_DATUM,\n"
+                   "BES4_DATUM, BES5_DATUM, BES6_DATUM, L_STIER, TROCKEN, SOLL_KALBEN\n"_s
+        + quelle;
+    Designs->SQL_SW = u"SELECT ID, NAME, NUMMER\n"_s + quelle + u" WHERE ID IS NOT NULL"_s;
+    Designs->TitelExt = ZeitraumTitel();
+}
