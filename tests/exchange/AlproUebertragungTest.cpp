@@ -253,11 +253,11 @@ TEST_F(AlproUebertragungTest, UpdateDateienWieVonHandGerechnet)
         u"VN3900020000110010100120190402DE 09 123 4567801DE 09 876 54321Rurex          1"_s,
         u"VN390002000012001020012019063000000000000000001000000000000000               1"_s,
         u"VN3900020000130010300120190105DE 09 111 2222201000000000000000HB 4711        1"_s,
-        // milking: A just calved (no tank), reminder 2, separating evenings; B counts as dried
-        // off by her planned date after the calving (not milked, no tank); C under withdrawal
+        // milking: A just calved (no tank), reminder 2, separating evenings; B is still milked
+        // until her planned dry-off date; C under withdrawal
         kMelkstatusDefinition,
         u"VN39001200001101000000001100140000000100000"_s,
-        u"VN39001200001200001100141100140000000000000"_s,
+        u"VN39001200001200000000000000000000000000000"_s,
         u"VN39001200001300000000001100140000000000000"_s,
         // rations: A from 0.30 kg and the new C start at 2.00 kg
         u"DN3900200030000106000300197042"_s,
@@ -300,6 +300,40 @@ struct WartezeitFall
     bool abendGemolken;
     bool nichtInTank;
 };
+
+// In milk on a day: calved, present, and not dried off since; a dry-off date still ahead is a
+// plan (B), and without a day the procedure asks about today.
+TEST_F(AlproUebertragungTest, LaktierendAmTag)
+{
+    struct Fall
+    {
+        int tier;
+        const char *tag;
+        const char *erwartet;
+    };
+    const Fall faelle[] = {{m_herde.a, "2024-03-15", "T"}, {m_herde.b, "2024-03-15", "T"},
+        {m_herde.b, "2024-03-25", "F"}, {m_herde.b, "2024-03-26", "F"},
+        {m_herde.d, "2024-03-15", "F"}, {m_herde.e, "2024-03-15", "F"}};
+    db::Transaction ta(DM->Datenbank());
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(std::to_string(fall.tier) + " " + fall.tag);
+        db::Query q(ta, u"SELECT ISTLAKTIEREND FROM P_IST_LAKTIEREND(:T, :D)"_s);
+        q.setParam(u"T"_s, fall.tier);
+        q.setParam(u"D"_s, QDate::fromString(QString::fromLatin1(fall.tag), Qt::ISODate));
+        q.execute();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.field(0).asString(), QString::fromLatin1(fall.erwartet));
+        q.close();
+    }
+    // Today (the engine's date, long after the planned dry-off): B is dry.
+    db::Query heute(ta, u"SELECT ISTLAKTIEREND FROM P_IST_LAKTIEREND(:T)"_s);
+    heute.setParam(u"T"_s, m_herde.b);
+    heute.execute();
+    ASSERT_TRUE(heute.next());
+    EXPECT_EQ(heute.field(0).asString(), u"F"_s);
+    heute.close();
+    ta.commit();
+}
 
 TEST_F(AlproUebertragungTest, WartezeitSperrtDenTankBisZumAbendDesLetztenTages)
 {
