@@ -42,12 +42,21 @@ TfrmMelkenEdit::TfrmMelkenEdit(QWidget *owner)
     q.setSql({.select = QStringLiteral(
                   "select ID, MENGE1, MENGE2, TIER, DATUM, MENGE1_MOD, MENGE2_MOD, ART1, ART2 "
                   "from T_MELKEN where TIER = :TIER and DATUM = :DATUM"),
+        // An amount entered or changed here is set by hand: the parlour exchange must not
+        // overwrite it (the SET clause compares with the stored value).
         .insert = QStringLiteral(
             "INSERT INTO T_MELKEN (ID, TIER, DATUM, MENGE1, MENGE2, MENGE1_MOD, MENGE2_MOD, "
-            "ART1, ART2) VALUES (:ID, :TIER, :DATUM, :MENGE1, :MENGE2, :MENGE1_MOD, "
-            ":MENGE2_MOD, :ART1, :ART2)"),
-        .update = QStringLiteral("UPDATE T_MELKEN SET MENGE1 = :MENGE1, MENGE2 = :MENGE2, "
-                                 "ART1 = :ART1, ART2 = :ART2 WHERE ID = :OLD_ID")});
+            "ART1, ART2) VALUES (:ID, :TIER, :DATUM, :MENGE1, :MENGE2, "
+            "CASE WHEN CAST(:MENGE1 AS NUMERIC(9, 2)) IS NULL THEN :MENGE1_MOD ELSE 'T' END, "
+            "CASE WHEN CAST(:MENGE2 AS NUMERIC(9, 2)) IS NULL THEN :MENGE2_MOD ELSE 'T' END, "
+            ":ART1, :ART2)"),
+        .update = QStringLiteral(
+            "UPDATE T_MELKEN SET MENGE1 = :MENGE1, MENGE2 = :MENGE2, "
+            "MENGE1_MOD = CASE WHEN MENGE1 IS DISTINCT FROM CAST(:MENGE1 AS NUMERIC(9, 2)) "
+            "THEN 'T' ELSE MENGE1_MOD END, "
+            "MENGE2_MOD = CASE WHEN MENGE2 IS DISTINCT FROM CAST(:MENGE2 AS NUMERIC(9, 2)) "
+            "THEN 'T' ELSE MENGE2_MOD END, "
+            "ART1 = :ART1, ART2 = :ART2 WHERE ID = :OLD_ID")});
     q.setKeyFields({QStringLiteral("ID")});
     q.setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_T_MELKEN_ID"));
 

@@ -255,9 +255,11 @@ TErsetzen KuhErsetzen(db::Transaction &transaktion, TMelkzeit melkzeit, const QD
     geben.setParam(u"DATUM"_s, datum);
     geben.execute();
 
+    // Her emptied amount is a correction by hand too: the next exchange must not give her the
+    // milking back that the parlour put on the wrong cow.
     db::Query nehmen(transaktion,
         mitMelkzeit(u"UPDATE T_MELKEN SET MENGE%0:d = NULL, PLATZ%0:d = NULL, "
-                    "FLUSS%0:d = NULL, DAUER%0:d = NULL, MENGE%0:d_MOD = 'F', "
+                    "FLUSS%0:d = NULL, DAUER%0:d = NULL, MENGE%0:d_MOD = 'T', "
                     "START%0:d = NULL WHERE TIER = :TIER AND DATUM = :DATUM"_s,
             melkzeit));
     nehmen.setParam(u"TIER"_s, z.tier);

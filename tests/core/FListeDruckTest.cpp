@@ -19,7 +19,8 @@ namespace {
 class FListeDruckTest : public FListeFixture
 {
 protected:
-    static constexpr int kIntern = -5;
+    // Far below the ids of the designs a new database ships.
+    static constexpr int kIntern = -1000;
 
     void SetUp() override
     {
@@ -28,13 +29,13 @@ protected:
         bereich = std::make_unique<QMdiArea>();
         // A built-in design that is a copy of the user list.
         exec({"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, SQL, SQL_SW, LINIE_ZWISCHEN) "
-              "SELECT -5, BEZEICHNUNG, TITEL, SQL, SQL_SW, LINIE_ZWISCHEN FROM T_LISTEN "
+              "SELECT -1000, BEZEICHNUNG, TITEL, SQL, SQL_SW, LINIE_ZWISCHEN FROM T_LISTEN "
               "WHERE ID = 5",
             "INSERT INTO T_LISTEN_BILDSCHIRM (LISTE, FELD, BREITE, TITEL, SICHTBAR, ZEILE) "
-            "SELECT -5, FELD, BREITE, TITEL, SICHTBAR, ZEILE FROM T_LISTEN_BILDSCHIRM "
+            "SELECT -1000, FELD, BREITE, TITEL, SICHTBAR, ZEILE FROM T_LISTEN_BILDSCHIRM "
             "WHERE LISTE = 5 ORDER BY ID",
             "INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
-            "AUSRICHTUNG, SCHRIFT) SELECT -5, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
+            "AUSRICHTUNG, SCHRIFT) SELECT -1000, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
             "AUSRICHTUNG, SCHRIFT FROM T_LISTEN_DRUCK WHERE LISTE = 5 ORDER BY ID"});
     }
     void TearDown() override

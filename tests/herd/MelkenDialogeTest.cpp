@@ -137,17 +137,19 @@ TEST_F(MelkenDialogeTest, MilkAmountOfADayWithoutDataIsCreatedOnlyOnOk)
     EXPECT_EQ(e.result(), QDialog::Accepted);
     EXPECT_EQ(rows(u"SELECT DATUM, MENGE1, MENGE1_MOD, ART1, MENGE2, MENGE2_MOD, ART2 "
                    "FROM T_MELKEN WHERE DATUM = '2024-03-04'"_s),
-        QStringList{u"04.03.2024|15,50|F|N||F|E"_s});
+        QStringList{u"04.03.2024|15,50|T|N||F|E"_s});
 
-    // An existing day keeps its flags; the amounts change.
+    // An amount changed by hand is marked so that the parlour exchange keeps it; the amount
+    // left alone keeps its flag.
     TfrmMelkenEdit g;
     g.GeheZuEinzelwert(kKuh, {2024, 3, 5});
     EXPECT_DOUBLE_EQ(g.Menge(1)->value(), 11);
     EXPECT_TRUE(g.Eimer(1)->isChecked());
     g.Menge(2)->setValue(9.25);
     g.OkClick();
-    EXPECT_EQ(rows(u"SELECT MENGE1, ART1, MENGE2, ART2 FROM T_MELKEN WHERE DATUM = '2024-03-05'"_s),
-        QStringList{u"11,00|E|9,25|N"_s});
+    EXPECT_EQ(rows(u"SELECT MENGE1, MENGE1_MOD, ART1, MENGE2, MENGE2_MOD, ART2 FROM T_MELKEN "
+                   "WHERE DATUM = '2024-03-05'"_s),
+        QStringList{u"11,00|F|E|9,25|T|N"_s});
 }
 
 TEST_F(MelkenDialogeTest, MilkingStatusOfAnAnimalWithoutInstructionsIsCreatedOnlyOnOk)
@@ -209,10 +211,10 @@ TEST_F(MelkenDialogeTest, MilkingPageButtonsOpenTheDialogsAndReload)
     seite.LueckenfuellerButton()->click();
     EXPECT_EQ(
         gezeigt, (QStringList{u"Milchmenge bearbeiten"_s, u"Melkstatus"_s, u"Lückenfüller"_s}));
-    // The page read the filled days.
+    // The page read the filled days; the amount entered by hand is marked as such.
     EXPECT_EQ(seite.Liste()->rowCount(), 7);
     EXPECT_EQ(rows(u"SELECT MENGE1, MENGE1_MOD FROM T_MELKEN WHERE DATUM = '2024-03-03'"_s),
-        QStringList{u"8,00|F"_s});
+        QStringList{u"8,00|T"_s});
 }
 
 } // namespace

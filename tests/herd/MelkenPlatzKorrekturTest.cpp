@@ -327,8 +327,9 @@ TEST_F(PlatzKorrekturTest, AMilkingMovesToTheChosenCowMarkedAsSetByHand)
     EXPECT_EQ(bild(f.Zeilen()).mid(6, 1), QStringList{u"7:22"_s});
     f.Ok()->click();
     const QStringList t = tag();
-    // Cow 14 loses the morning milking and its mark; cow 22 takes it and keeps her evening.
-    EXPECT_TRUE(t.contains(u"14||||||F||||F"_s)) << t.join(u"\n"_s).toStdString();
+    // Cow 14 loses the morning milking, marked as set by hand so that the parlour does not
+    // give it back; cow 22 takes it and keeps her evening.
+    EXPECT_TRUE(t.contains(u"14||||||T||||F"_s)) << t.join(u"\n"_s).toStdString();
     EXPECT_TRUE(t.contains(u"22|13,00|7|2,50|00:06:00|05:07:00|T|8,00|5|17:05:00|F"_s))
         << t.join(u"\n"_s).toStdString();
 }
@@ -345,7 +346,7 @@ TEST_F(PlatzKorrekturTest, TheEveningTouchesOnlyTheEveningColumns)
     const QStringList t = tag();
     EXPECT_TRUE(t.contains(u"11|10,50|3|2,50|00:06:00|05:03:00|F|9,00|2|17:02:00|T"_s))
         << t.join(u"\n"_s).toStdString();
-    EXPECT_TRUE(t.contains(u"20||||||F||||F"_s)) << t.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(t.contains(u"20||||||F||||T"_s)) << t.join(u"\n"_s).toStdString();
 }
 
 TEST_F(PlatzKorrekturTest, TheRowsOwnCowChangesNothing)
@@ -397,7 +398,7 @@ TEST_F(PlatzKorrekturTest, AnotherMilkingOfTheChosenCowIsOverwrittenOnlyWhenConf
     EXPECT_NE(t, vorher);
     EXPECT_TRUE(t.contains(u"15|11,00|4|2,50|00:06:00|05:04:00|T||||F"_s))
         << t.join(u"\n"_s).toStdString();
-    EXPECT_TRUE(t.contains(u"12||||||F||||F"_s)) << t.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(t.contains(u"12||||||T||||F"_s)) << t.join(u"\n"_s).toStdString();
 }
 
 TEST_F(PlatzKorrekturTest, ReplacingTheFirstOrLastCowKeepsThePass)
