@@ -51,6 +51,14 @@ const QString kProgrammPasswort = u"Stall-Paßwort Kühe 1"_s;
 class ServerFixture : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+#ifdef BOVARO_UDF_NICHT_INSTALLIERT
+        GTEST_SKIP() << "sanitizer build: the server is not instrumented and cannot load this "
+                        "build's instrumented server library";
+#endif
+    }
+
     DatenbankVerbindung verbindung(const QString &adminPasswort = {}) const
     {
         return {m_server.remote(m_database.path()),
@@ -296,6 +304,9 @@ class ZweiSitze : public ServerFixture
 protected:
     void SetUp() override
     {
+        ServerFixture::SetUp();
+        if (IsSkipped())
+            return;
         programmBenutzerAnlegen();
         exec(u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
              "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
