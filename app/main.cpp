@@ -1,18 +1,10 @@
+#include "AlleOeffner.h"
+
 #include <controls/Meldungen.h>
 #include <controls/QtUebersetzung.h>
 #include <core/BovaroApplication.h>
-#include <core/EinstellungenOeffner.h>
-#include <core/ListenOeffner.h>
-#include <core/SicherungOeffner.h>
 #include <core/StartStandard.h>
 #include <db/EngineRoot.h>
-#include <exchange/ExchangeOeffner.h>
-#include <herd/HerdOeffner.h>
-#include <lists/BestandsbuchOeffner.h>
-#include <lists/EreignislistenOeffner.h>
-#include <lists/ListenDesignDienste.h>
-#include <lists/StatistikOeffner.h>
-#include <lists/ViehverzeichnisOeffner.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>
 #include <platform/SingleInstance.h>
@@ -37,16 +29,7 @@ int main(int argc, char **argv)
     const BeendenSignal sitzungsende;
     QObject::connect(&sitzungsende, &BeendenSignal::beenden, &app, &QApplication::closeAllWindows);
 
-    RegistriereListenOeffner();
-    RegistriereEinstellungenOeffner();
-    RegistriereSicherungOeffner();
-    RegistriereHerdOeffner();
-    RegistriereListenDesignOeffner();
-    RegistriereBestandsbuchOeffner();
-    RegistriereViehverzeichnisOeffner();
-    RegistriereEreignislistenOeffner();
-    RegistriereExchangeOeffner();
-    RegistriereStatistikOeffner();
+    RegistriereAlleOeffner();
 
     SingleInstance instanz(AppFolders::dataFolder());
     ProgrammStart start(QApplication::arguments(), StandardStartUmgebung(instanz));

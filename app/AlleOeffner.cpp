@@ -1,0 +1,26 @@
+#include "AlleOeffner.h"
+
+#include <core/EinstellungenOeffner.h>
+#include <core/ListenOeffner.h>
+#include <core/SicherungOeffner.h>
+#include <exchange/ExchangeOeffner.h>
+#include <herd/HerdOeffner.h>
+#include <lists/BestandsbuchOeffner.h>
+#include <lists/EreignislistenOeffner.h>
+#include <lists/ListenDesignDienste.h>
+#include <lists/StatistikOeffner.h>
+#include <lists/ViehverzeichnisOeffner.h>
+
+void RegistriereAlleOeffner()
+{
+    RegistriereListenOeffner();
+    RegistriereEinstellungenOeffner();
+    RegistriereSicherungOeffner();
+    RegistriereHerdOeffner();
+    RegistriereListenDesignOeffner();
+    RegistriereBestandsbuchOeffner();
+    RegistriereViehverzeichnisOeffner();
+    RegistriereEreignislistenOeffner();
+    RegistriereExchangeOeffner();
+    RegistriereStatistikOeffner();
+}
