@@ -17,6 +17,7 @@
 #include <herd/FrameStammTierAuswahlBox.h>
 #include <herd/TierDatensatz.h>
 #include <lists/FListenAuswahl.h>
+#include <lists/FViehverzeichnis.h>
 #include <platform/DialUpLinux.h>
 #include <platform/HandheldLinux.h>
 #include <support/ScriptedResponder.h>
@@ -345,6 +346,11 @@ TEST(ErsterTag, ListsStatisticsAndRegistersShowTheNewHerd)
             } else if (auto *listen = qobject_cast<TfrmListenAuswahl *>(&w)) {
                 listen->SetAusgewaehlt(alleTiere, true);
                 listen->Anzeigen();
+            } else if (auto *register_ = qobject_cast<TfrmViehverzeichnis *>(&w)) {
+                register_->AmEdit().setDate(hof.heute());
+                knopf(w, u"Berechnen"_s)->click();
+                EXPECT_TRUE(register_->DruckenKnopf().isEnabled());
+                Hof::bildschirmfoto(w, u"actViehverzeichnis-Berechnet"_s);
             } else if (auto *wahl = qobject_cast<TfrmTierWahl *>(&w)) {
                 wahl->Bestaetigen();
             } else if (QPushButton *anzeigen = knopf(w, u"Anzeigen"_s)) {
