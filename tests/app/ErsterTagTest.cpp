@@ -1,6 +1,7 @@
 // The first day of a new farm in the whole program: every entry of the main window can be
 // reached, and the lists, statistics and registers show the few animals the farmer entered.
 #include "Hof.h"
+#include "Tierfenster.h"
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
@@ -44,6 +45,9 @@
 #include <typeinfo>
 
 using namespace Qt::StringLiterals;
+using tierfenster::feld;
+using tierfenster::tippe;
+using tierfenster::waehle;
 
 namespace {
 
@@ -120,41 +124,6 @@ THauptKind *aktivesKind(TfrmHaupt &haupt)
 {
     const QMdiSubWindow *sub = haupt.mdiArea()->activeSubWindow();
     return sub ? qobject_cast<THauptKind *>(sub->widget()) : nullptr;
-}
-
-// The farmer types into the animal window.
-template <class T> T *feld(QWidget &fenster, const QString &name, const QString &wert = {})
-{
-    for (T *w : fenster.findChildren<T *>()) {
-        if (w->link().fieldName() != name)
-            continue;
-        if constexpr (std::is_same_v<T, TDBVoRadioButton>) {
-            if (w->valueChecked() != wert)
-                continue;
-        }
-        return w;
-    }
-    ADD_FAILURE() << "no control for " << name.toStdString();
-    return nullptr;
-}
-
-void tippe(QLineEdit *edit, const QString &text)
-{
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-}
-
-void waehle(TDBAuswahlBox *box, const QString &text)
-{
-    ASSERT_NE(box, nullptr);
-    const int i = box->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    box->setCurrentIndex(i);
-    Q_EMIT box->activated(i);
-    QApplication::processEvents();
 }
 
 struct NeuesTier
