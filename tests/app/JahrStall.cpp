@@ -345,13 +345,15 @@ void HerdeErfassen(Hof &hof)
             if (t.besamung.isValid()) {
                 waehle(feld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
                 fremdeBesamung(seite, t.besamung, u"RUMBA"_s);
+                // The farmer marks her inseminated; the positive check makes her pregnant.
+                waehle(feld<TDBAuswahlBox>(f, u"STATUS"_s), u"besamt"_s);
                 untersuchung(seite, t.besamung.addDays(42), true);
             }
         });
     }
     EXPECT_EQ(hof.zeilen(u"SELECT COUNT(*) FROM T_KALBUNGEN"_s), QStringList{u"20"_s});
     EXPECT_EQ(hof.zeilen(u"SELECT STATUS, COUNT(*) FROM T_STAMMDATEN GROUP BY STATUS"_s),
-        (QStringList{u"D|4"_s, u"J|4"_s, u"L|12"_s, u"M|1"_s, u"T|8"_s, u"Z|1"_s}));
+        (QStringList{u"D|16"_s, u"J|4"_s, u"M|1"_s, u"T|8"_s, u"Z|1"_s}));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
 }
 
@@ -445,6 +447,9 @@ void Kalbungen(Hof &hof)
                 d.OkClick();
             });
             seite.NeueKalbungButton()->click();
+            // A new lactation: the farmer marks her empty.
+            waehle(feld<TDBAuswahlBox>(f, u"STATUS"_s), u"Leer"_s);
+            EXPECT_EQ(f.StatusText(), u"Leer"_s);
         });
     }
     EXPECT_EQ(boxes.pending(), 0) << boxes.texts().join(u" / "_s).toStdString();
@@ -470,13 +475,14 @@ void Besamungen(Hof &hof)
         "(SELECT 1 FROM T_KALBUNGEN K WHERE K.TIER = S.ID))) ORDER BY S.ID"_s.arg(heute));
     const int vorher = hof.zeilen(u"SELECT COUNT(*) FROM T_BESAMUNGSMELDUNG"_s).value(0).toInt();
     for (const QString &zeile : tiere) {
-        imTierfenster(hof, zahl(zeile), [](TfrmStammdaten &f) {
+        imTierfenster(hof, zahl(zeile), [tag = hof.heute()](TfrmStammdaten &f) {
             TframeStammTier &seite = hauptseite(f);
             if (!seite.NeueBesamungButton()->isEnabled())
                 waehle(feld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
             ASSERT_TRUE(seite.NeueBesamungButton()->isEnabled());
-            ImDialog<TfrmBesamungen>([](TfrmBesamungen &d) {
+            ImDialog<TfrmBesamungen>([tag](TfrmBesamungen &d) {
                 EXPECT_TRUE(d.Eigenbesamung()->isChecked());
+                tippe(d.DatumEdit(), tag.toString(u"d.M.yyyy"_s));
                 ImDialog<TfrmPortionWahl>([](TfrmPortionWahl &w) {
                     EXPECT_GE(w.QPortionen().rowCount(), 1);
                     w.accept();
@@ -485,6 +491,7 @@ void Besamungen(Hof &hof)
                 d.OkClick();
             });
             seite.NeueBesamungButton()->click();
+            waehle(feld<TDBAuswahlBox>(f, u"STATUS"_s), u"besamt"_s);
         });
     }
     EXPECT_EQ(
