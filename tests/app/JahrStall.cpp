@@ -31,6 +31,7 @@
 #include <herd/FrameStammTier.h>
 #include <herd/FrameStammTierAuswahlBox.h>
 #include <herd/FrameStammTierarzt.h>
+#include <support/Eingabe.h>
 #include <support/ScriptedResponder.h>
 
 #include <QAction>
@@ -41,7 +42,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -49,39 +49,6 @@ namespace {
 
 constexpr auto kStation = "CRVDEU";
 constexpr auto kBulle = "ROMEO";
-
-// Types into a field as the farmer does: focus, select all, the keys, Tab.
-void tippe(QLineEdit *edit, const QString &text)
-{
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    // The test library types only ASCII keys; other letters come as typed text.
-    bool ascii = true;
-    for (const QChar c : text)
-        ascii = ascii && c.unicode() < 128;
-    if (ascii)
-        QTest::keyClicks(edit, text);
-    else
-        edit->insert(text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-}
-
-// The control of the animal window bound to the field (for radio buttons: the one for wert).
-template <class T> T *feld(QWidget &fenster, const QString &name, const QString &wert = {})
-{
-    for (T *w : fenster.findChildren<T *>()) {
-        if (w->link().fieldName() != name)
-            continue;
-        if constexpr (std::is_same_v<T, TDBVoRadioButton>) {
-            if (w->valueChecked() != wert)
-                continue;
-        }
-        return w;
-    }
-    ADD_FAILURE() << "no control for " << name.toStdString();
-    return nullptr;
-}
 
 // Picks an entry of a choice box as a click does; the page stores it when the list is done.
 void waehle(TDBAuswahlBox *box, const QString &text)
@@ -190,14 +157,14 @@ QList<Tier> herde()
 // The main page's lists and buttons follow the saved record.
 void neuesTierEintragen(TfrmStammdaten &f, const Tier &t)
 {
-    tippe(feld<TDBHVBaseEdit>(f, u"NUMMER"_s), t.nummer);
-    tippe(feld<TDBHVBaseEdit>(f, u"NAME"_s), t.name);
+    Tippe(DatenFeld<TDBHVBaseEdit>(f, u"NUMMER"_s), t.nummer);
+    Tippe(DatenFeld<TDBHVBaseEdit>(f, u"NAME"_s), t.name);
     if (t.knr > 0)
-        tippe(feld<TDBHVBaseEdit>(f, u"KNR"_s), QString::number(t.knr));
-    tippe(feld<TDBHVDateEdit>(f, u"GEBDAT"_s), t.geboren.toString(u"d.M.yyyy"_s));
-    feld<TDBVoRadioButton>(f, u"GESCHLECHT"_s, t.geschlecht)->click();
-    waehle(feld<TDBAuswahlBox>(f, u"RASSE"_s), t.rasse);
-    waehle(feld<TDBAuswahlBox>(f, u"STATUS"_s), t.status);
+        Tippe(DatenFeld<TDBHVBaseEdit>(f, u"KNR"_s), QString::number(t.knr));
+    Tippe(DatenFeld<TDBHVDateEdit>(f, u"GEBDAT"_s), t.geboren.toString(u"d.M.yyyy"_s));
+    DatenFeld<TDBVoRadioButton>(f, u"GESCHLECHT"_s, t.geschlecht)->click();
+    waehle(DatenFeld<TDBAuswahlBox>(f, u"RASSE"_s), t.rasse);
+    waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), t.status);
 }
 
 // "Kalbung ohne Besamung eingeben" of the calving list's menu: a calving before the takeover,
@@ -214,7 +181,7 @@ void fruehereKalbung(TframeStammTier &seite, const QDate &tag)
     ASSERT_NE(ohneBesamung, nullptr);
     ASSERT_TRUE(ohneBesamung->isEnabled());
     ImDialog<TfrmKalbungNeu>([tag](TfrmKalbungNeu &d) {
-        tippe(d.Datum(), tag.toString(u"d.M.yyyy"_s));
+        Tippe(d.Datum(), tag.toString(u"d.M.yyyy"_s));
         d.Datensatz(0)->setChecked(false);
         d.Nummer(0)->clear();
         d.OkClick();
@@ -229,8 +196,8 @@ void fremdeBesamung(TframeStammTier &seite, const QDate &tag, const QString &sti
     ImDialog<TfrmBesamungen>([tag, stier](TfrmBesamungen &d) {
         if (d.Fremdbesamung()->isVisible())
             d.Fremdbesamung()->click();
-        tippe(d.DatumEdit(), tag.toString(u"d.M.yyyy"_s));
-        tippe(d.StierEdit(), stier);
+        Tippe(d.DatumEdit(), tag.toString(u"d.M.yyyy"_s));
+        Tippe(d.StierEdit(), stier);
         d.OkClick();
     });
     seite.NeueBesamungButton()->click();
@@ -240,7 +207,7 @@ void untersuchung(TframeStammTier &seite, const QDate &tag, bool traechtig)
 {
     ASSERT_TRUE(seite.NeueTUButton()->isEnabled());
     ImDialog<TfrmTU>([tag, traechtig](TfrmTU &d) {
-        tippe(d.DatumEdit(), tag.toString(u"d.M.yyyy"_s));
+        Tippe(d.DatumEdit(), tag.toString(u"d.M.yyyy"_s));
         d.QTU().setValue(u"ERGEBNIS"_s, traechtig ? u"T"_s : u"N"_s);
         d.OkClick();
     });
@@ -257,10 +224,10 @@ void BetriebEinrichten(Hof &hof)
         d.ZeigeKategorie(gkBetrieb);
         auto *betrieb = dynamic_cast<TframeSettingBetrieb *>(d.Seite(gkBetrieb));
         ASSERT_NE(betrieb, nullptr);
-        tippe(betrieb->BetriebName, u"Moserhof"_s);
-        tippe(betrieb->BetriebAdresse, u"Dorfstraße 4"_s);
-        tippe(betrieb->BetriebPLZ, u"83646"_s);
-        tippe(betrieb->BetriebOrt, u"Bad Tölz"_s);
+        Tippe(betrieb->BetriebName, u"Moserhof"_s);
+        Tippe(betrieb->BetriebAdresse, u"Dorfstraße 4"_s);
+        Tippe(betrieb->BetriebPLZ, u"83646"_s);
+        Tippe(betrieb->BetriebOrt, u"Bad Tölz"_s);
         Hof::bildschirmfoto(d, u"Grundeinstellungen-Betrieb"_s);
 
         d.ZeigeKategorie(gkBetriebsgruppen);
@@ -270,8 +237,8 @@ void BetriebEinrichten(Hof &hof)
         ASSERT_EQ(gruppen->Daten()->rowCount(), 1);
         ImDialog<TfrmBetriebsgruppe>([](TfrmBetriebsgruppe &g) {
             EXPECT_EQ(g.Bezeichnung()->text(), u"Betrieb"_s);
-            tippe(g.Bezeichnung(), u"Moserhof"_s);
-            tippe(g.Nummer(), u"276091234567"_s);
+            Tippe(g.Bezeichnung(), u"Moserhof"_s);
+            Tippe(g.Nummer(), u"276091234567"_s);
             g.OkClick();
         });
         gruppen->BearbeitenClick();
@@ -343,15 +310,17 @@ void HerdeErfassen(Hof &hof)
             TframeStammTier &seite = hauptseite(f);
             fruehereKalbung(seite, t.kalbung);
             if (t.besamung.isValid()) {
-                waehle(feld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
+                waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
                 fremdeBesamung(seite, t.besamung, u"RUMBA"_s);
+                // The farmer marks her inseminated; the positive check makes her pregnant.
+                waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"besamt"_s);
                 untersuchung(seite, t.besamung.addDays(42), true);
             }
         });
     }
     EXPECT_EQ(hof.zeilen(u"SELECT COUNT(*) FROM T_KALBUNGEN"_s), QStringList{u"20"_s});
     EXPECT_EQ(hof.zeilen(u"SELECT STATUS, COUNT(*) FROM T_STAMMDATEN GROUP BY STATUS"_s),
-        (QStringList{u"D|4"_s, u"J|4"_s, u"L|12"_s, u"M|1"_s, u"T|8"_s, u"Z|1"_s}));
+        (QStringList{u"D|16"_s, u"J|4"_s, u"M|1"_s, u"T|8"_s, u"Z|1"_s}));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
 }
 
@@ -361,8 +330,8 @@ void SamenLieferung(Hof &hof)
     ASSERT_TRUE(bullen && bullen->isEnabled());
     ImDialog<TfrmBullenStammdaten>([](TfrmBullenStammdaten &d) {
         d.NeuerBulle();
-        tippe(&d.Name(), QLatin1String(kBulle));
-        tippe(&d.HBNr(), u"DE 0948 1234"_s);
+        Tippe(&d.Name(), QLatin1String(kBulle));
+        Tippe(&d.HBNr(), u"DE 0948 1234"_s);
         d.SpeichereDatensatz();
         d.accept();
     });
@@ -436,7 +405,7 @@ void Kalbungen(Hof &hof)
             TframeStammTier &seite = hauptseite(f);
             ASSERT_TRUE(seite.NeueKalbungButton()->isEnabled());
             ImDialog<TfrmKalbungNeu>([tag, anzahl, id](TfrmKalbungNeu &d) {
-                tippe(d.Datum(), tag.toString(u"d.M.yyyy"_s));
+                Tippe(d.Datum(), tag.toString(u"d.M.yyyy"_s));
                 d.SetzeAnzahl(anzahl);
                 for (int k = 0; k < anzahl; ++k) {
                     EXPECT_FALSE(d.Nummer(k)->text().isEmpty()); // the proposed ear tag
@@ -445,6 +414,9 @@ void Kalbungen(Hof &hof)
                 d.OkClick();
             });
             seite.NeueKalbungButton()->click();
+            // A new lactation: the farmer marks her empty.
+            waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"Leer"_s);
+            EXPECT_EQ(f.StatusText(), u"Leer"_s);
         });
     }
     EXPECT_EQ(boxes.pending(), 0) << boxes.texts().join(u" / "_s).toStdString();
@@ -470,13 +442,14 @@ void Besamungen(Hof &hof)
         "(SELECT 1 FROM T_KALBUNGEN K WHERE K.TIER = S.ID))) ORDER BY S.ID"_s.arg(heute));
     const int vorher = hof.zeilen(u"SELECT COUNT(*) FROM T_BESAMUNGSMELDUNG"_s).value(0).toInt();
     for (const QString &zeile : tiere) {
-        imTierfenster(hof, zahl(zeile), [](TfrmStammdaten &f) {
+        imTierfenster(hof, zahl(zeile), [tag = hof.heute()](TfrmStammdaten &f) {
             TframeStammTier &seite = hauptseite(f);
             if (!seite.NeueBesamungButton()->isEnabled())
-                waehle(feld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
+                waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
             ASSERT_TRUE(seite.NeueBesamungButton()->isEnabled());
-            ImDialog<TfrmBesamungen>([](TfrmBesamungen &d) {
+            ImDialog<TfrmBesamungen>([tag](TfrmBesamungen &d) {
                 EXPECT_TRUE(d.Eigenbesamung()->isChecked());
+                Tippe(d.DatumEdit(), tag.toString(u"d.M.yyyy"_s));
                 ImDialog<TfrmPortionWahl>([](TfrmPortionWahl &w) {
                     EXPECT_GE(w.QPortionen().rowCount(), 1);
                     w.accept();
@@ -485,6 +458,7 @@ void Besamungen(Hof &hof)
                 d.OkClick();
             });
             seite.NeueBesamungButton()->click();
+            waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"besamt"_s);
         });
     }
     EXPECT_EQ(

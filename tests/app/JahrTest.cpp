@@ -69,6 +69,13 @@ TEST(Jahr, EinJahrAufDemHof)
     hof.heute(QDate(2025, 11, 3));
     Trockenstellen(hof);
     Kalbungen(hof);
+    // The year in the herd: eight cows calved (two of them twins), 27 inseminations with as
+    // many checks, 10 calves more.
+    EXPECT_EQ(hof.zeilen(u"SELECT (SELECT COUNT(*) FROM T_KALBUNGEN WHERE DATUM >= '2025-01-01'), "
+                         "(SELECT COUNT(*) FROM T_BESAMUNGEN WHERE DATUM >= '2025-01-01'), "
+                         "(SELECT COUNT(*) FROM T_TU WHERE DATUM >= '2025-01-01' AND ERGEBNIS = "
+                         "'N'), (SELECT COUNT(*) FROM T_STAMMDATEN) FROM RDB$DATABASE"_s),
+        QStringList{u"8|27|3|40"_s});
 
     // The year-end: registers, forecast and the backup.
     hof.heute(QDate(2025, 12, 30));
