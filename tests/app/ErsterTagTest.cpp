@@ -1,7 +1,6 @@
 // The first day of a new farm in the whole program: every entry of the main window can be
 // reached, and the lists, statistics and registers show the few animals the farmer entered.
 #include "Hof.h"
-#include "Tierfenster.h"
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
@@ -21,6 +20,7 @@
 #include <lists/FViehverzeichnis.h>
 #include <platform/DialUpLinux.h>
 #include <platform/HandheldLinux.h>
+#include <support/Eingabe.h>
 #include <support/ScriptedResponder.h>
 
 #include <QAction>
@@ -45,9 +45,6 @@
 #include <typeinfo>
 
 using namespace Qt::StringLiterals;
-using tierfenster::feld;
-using tierfenster::tippe;
-using tierfenster::waehle;
 
 namespace {
 
@@ -126,6 +123,17 @@ THauptKind *aktivesKind(TfrmHaupt &haupt)
     return sub ? qobject_cast<THauptKind *>(sub->widget()) : nullptr;
 }
 
+// Picks an entry of a choice box as a click does; the page stores it when the list is done.
+void waehle(TDBAuswahlBox *box, const QString &text)
+{
+    ASSERT_NE(box, nullptr);
+    const int i = box->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    box->setCurrentIndex(i);
+    Q_EMIT box->activated(i);
+    QApplication::processEvents();
+}
+
 struct NeuesTier
 {
     QString nummer;
@@ -147,12 +155,12 @@ void TiereEingeben(TfrmHaupt &haupt, const std::vector<NeuesTier> &tiere)
             if (!erstes)
                 f->NeuClick();
             erstes = false;
-            tippe(feld<TDBHVBaseEdit>(*f, u"NUMMER"_s), t.nummer);
-            tippe(feld<TDBHVDateEdit>(*f, u"GEBDAT"_s), t.geburt);
-            feld<TDBVoRadioButton>(*f, u"GESCHLECHT"_s, t.geschlecht)->click();
-            waehle(feld<TDBAuswahlBox>(*f, u"RASSE"_s), u"Holstein-Schwarzbunt"_s);
+            Tippe(DatenFeld<TDBHVBaseEdit>(*f, u"NUMMER"_s), t.nummer);
+            Tippe(DatenFeld<TDBHVDateEdit>(*f, u"GEBDAT"_s), t.geburt);
+            DatenFeld<TDBVoRadioButton>(*f, u"GESCHLECHT"_s, t.geschlecht)->click();
+            waehle(DatenFeld<TDBAuswahlBox>(*f, u"RASSE"_s), u"Holstein-Schwarzbunt"_s);
             if (!t.gekauft.isEmpty())
-                tippe(feld<TDBHVDateEdit>(*f, u"GEKAUFT"_s), t.gekauft);
+                Tippe(DatenFeld<TDBHVDateEdit>(*f, u"GEKAUFT"_s), t.gekauft);
             f->OkClick();
             EXPECT_GT(f->Tier().tierId(), 0);
         }
