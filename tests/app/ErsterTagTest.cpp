@@ -123,17 +123,6 @@ THauptKind *aktivesKind(TfrmHaupt &haupt)
     return sub ? qobject_cast<THauptKind *>(sub->widget()) : nullptr;
 }
 
-// Picks an entry of a choice box as a click does; the page stores it when the list is done.
-void waehle(TDBAuswahlBox *box, const QString &text)
-{
-    ASSERT_NE(box, nullptr);
-    const int i = box->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    box->setCurrentIndex(i);
-    Q_EMIT box->activated(i);
-    QApplication::processEvents();
-}
-
 struct NeuesTier
 {
     QString nummer;
@@ -158,7 +147,7 @@ void TiereEingeben(TfrmHaupt &haupt, const std::vector<NeuesTier> &tiere)
             Tippe(DatenFeld<TDBHVBaseEdit>(*f, u"NUMMER"_s), t.nummer);
             Tippe(DatenFeld<TDBHVDateEdit>(*f, u"GEBDAT"_s), t.geburt);
             DatenFeld<TDBVoRadioButton>(*f, u"GESCHLECHT"_s, t.geschlecht)->click();
-            waehle(DatenFeld<TDBAuswahlBox>(*f, u"RASSE"_s), u"Holstein-Schwarzbunt"_s);
+            Waehle(DatenFeld<TDBAuswahlBox>(*f, u"RASSE"_s), u"Holstein-Schwarzbunt"_s);
             if (!t.gekauft.isEmpty())
                 Tippe(DatenFeld<TDBHVDateEdit>(*f, u"GEKAUFT"_s), t.gekauft);
             f->OkClick();
