@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDataStream>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -37,13 +36,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
-#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -371,10 +367,11 @@ void BestandsbuchDrucken(Hof &hof, const QDate &von, const QDate &bis, const QSt
                 zeile = i;
         ASSERT_GE(zeile, 0) << alles.toStdString();
         // One animal: its ear tag on the entry's second line; a group's may wrap further.
-        if (e.ohrmarken.size() == 1)
+        if (e.ohrmarken.size() == 1) {
             EXPECT_TRUE(ohneLeerraum(zeilen.value(zeile + 1))
                             .contains(ohneLeerraum(e.ohrmarken.constFirst())))
                 << zeilen.value(zeile + 1).toStdString();
+        }
         for (const QString &ohrmarke : e.ohrmarken)
             EXPECT_TRUE(ohne.contains(ohneLeerraum(ohrmarke))) << ohrmarke.toStdString();
         for (const QString &datum : e.daten.mid(0, 5))
@@ -415,8 +412,9 @@ void ViehverzeichnisDrucken(Hof &hof, const QDate &von, const QDate &bis, const 
     const QString alles = zeilen.join(u'\n');
     EXPECT_TRUE(alles.contains(u"Viehverzeichnis"_s)) << alles.toStdString();
     EXPECT_TRUE(alles.contains(u"am "_s + am.toString(u"dd.MM.yyyy"_s))) << alles.toStdString();
-    if (!betrieb.isEmpty())
+    if (!betrieb.isEmpty()) {
         EXPECT_TRUE(alles.contains(betrieb)) << betrieb.toStdString();
+    }
     QString summe;
     for (const QString &z : zeilen)
         if (z.contains(u"Summe"_s))
@@ -550,8 +548,9 @@ TEST(Jahresabschluss, DISABLED_RuecksicherungAufNeuemRechner)
     });
     menue(hof, u"actDatenruecksicherung"_s);
     QStringList meldungen = antworten.texts();
-    if (listenOffen)
+    if (listenOffen) {
         EXPECT_TRUE(meldungen.takeFirst().startsWith(u"Schließen Sie alle angezeigten Listen"_s));
+    }
     ASSERT_EQ(meldungen.size(), 2) << meldungen.join(u'\n').toStdString();
     EXPECT_TRUE(meldungen.at(0).startsWith(u"Soll die Rücksicherung gestartet werden?"_s));
     EXPECT_EQ(meldungen.at(1), u"Die Rücksicherung ist erfolgreich durchgeführt worden."_s);
