@@ -257,7 +257,8 @@ struct TPrognoseTierbestand::Lauf
             if (k[i + 1].trocken != 0)
                 milch(k[i].datum, k[i + 1].trocken + 1);
         int l = k.back().datum;
-        if (tier.trocken != 0) {
+        // A dry-off date before the last calving belonged to the lactation before it.
+        if (tier.trocken != 0 && tier.trocken >= l) {
             milch(l, tier.trocken + 1);
             if (tier.sollKalben != 0)
                 milch(tier.sollKalben, b);

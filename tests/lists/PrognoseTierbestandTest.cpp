@@ -202,6 +202,13 @@ TEST_F(PrognoseTest, TrageKuhLaktiertBisZumTrockenstellen)
     EXPECT_TRUE(ueberall(H - 10, H + 100, abLaktierend, 1));
     EXPECT_TRUE(ueberall(H + 101, H + 229, abLaktierend, 0));
     EXPECT_TRUE(ueberall(H + 230, H + 300, abLaktierend, 1));
+
+    // The dry-off date of the last lactation, still on the animal after she calved again,
+    // ends nothing: she milks as her status says.
+    daten.tiere[0].trocken = H - 200;
+    rechne(H - 10, H + 300);
+    EXPECT_TRUE(ueberall(H - 10, H + 230 - 43, abLaktierend, 1));
+    EXPECT_TRUE(ueberall(H + 230 - 42, H + 229, abLaktierend, 0));
 }
 
 // Which statuses keep milking after the last calving, and when the next projected calving
