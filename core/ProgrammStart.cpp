@@ -119,15 +119,7 @@ int ProgrammStart::run()
         DeInitProgramm();
         return m_exitCode;
     }
-    debug(QStringLiteral("Init Objekt Application"));
-    try {
-        m_hauptfenster = m_umgebung.hauptfensterErzeugen().release();
-    } catch (const SilentAbort &) {
-        DeInitProgramm();
-        return 1;
-    } catch (const std::exception &e) {
-        fehlerProtokoll(klassenname(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        ZeigeFehler(kHauptfensterFehler);
+    if (!HauptfensterErzeugen()) {
         DeInitProgramm();
         return 1;
     }
@@ -143,6 +135,21 @@ int ProgrammStart::run()
     debug(QStringLiteral("DeInitProgramm"));
     DeInitProgramm();
     return code;
+}
+
+bool ProgrammStart::HauptfensterErzeugen()
+{
+    debug(QStringLiteral("Init Objekt Application"));
+    try {
+        m_hauptfenster = m_umgebung.hauptfensterErzeugen().release();
+        return true;
+    } catch (const SilentAbort &) {
+        return false;
+    } catch (const std::exception &e) {
+        fehlerProtokoll(klassenname(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        ZeigeFehler(kHauptfensterFehler);
+        return false;
+    }
 }
 
 bool ProgrammStart::InitProgramm1()

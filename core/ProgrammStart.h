@@ -60,7 +60,10 @@ public:
     // when the start failed or a termination signal ended it).
     int run();
 
+    // The steps of run(), in this order; whoever runs them instead of run() (a test that drives
+    // the started program) ends with DeInitProgramm.
     bool InitProgramm1();
+    bool HauptfensterErzeugen(); // false after telling the user (or a silent abort)
     bool InitProgramm2();
     bool StartProgramm();
     void DeInitProgramm();

@@ -11,6 +11,8 @@
 #include <controls/DBPanel.h>
 #include <controls/DBVoRadioButton.h>
 
+#include <support/Eingabe.h>
+
 #include <QDir>
 #include <QListWidget>
 #include <QTest>
@@ -24,26 +26,10 @@ class FStammdatenAblaufTest : public TierFensterFixture
 protected:
     template <class T> T *feld(const QString &name, const QString &wert = {})
     {
-        for (T *w : m_fenster->findChildren<T *>()) {
-            if (w->link().fieldName() != name)
-                continue;
-            if constexpr (std::is_same_v<T, TDBVoRadioButton>) {
-                if (w->valueChecked() != wert)
-                    continue;
-            }
-            return w;
-        }
-        ADD_FAILURE() << "no control for " << name.toStdString();
-        return nullptr;
+        return DatenFeld<T>(*m_fenster, name, wert);
     }
 
-    void tippe(QLineEdit *edit, const QString &text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
-    }
+    void tippe(QLineEdit *edit, const QString &text) { Tippe(edit, text); }
 
     void waehle(TDBAuswahlBox *box, const QString &text)
     {

@@ -1,0 +1,160 @@
+#include "Hof.h"
+
+#include "../../app/AlleOeffner.h"
+
+#include <controls/ProgrammDatum.h>
+#include <core/FHaupt.h>
+#include <core/Grundeinstellungen.h>
+#include <core/Openers.h>
+#include <core/ProgrammStart.h>
+#include <core/StartStandard.h>
+#include <db/Database.h>
+#include <db/Query.h>
+#include <db/Transaction.h>
+#include <platform/SingleInstance.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+// An environment variable set for the farm's life and given back afterwards.
+class Umgebungsvariable
+{
+public:
+    Umgebungsvariable(const char *name, const QByteArray &wert)
+        : m_name(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            m_alt = qgetenv(name);
+        qputenv(name, wert);
+    }
+    ~Umgebungsvariable()
+    {
+        if (m_alt)
+            qputenv(m_name, *m_alt);
+        else
+            qunsetenv(m_name);
+    }
+    Umgebungsvariable(const Umgebungsvariable &) = delete;
+    Umgebungsvariable &operator=(const Umgebungsvariable &) = delete;
+
+private:
+    const char *m_name;
+    std::optional<QByteArray> m_alt;
+};
+
+} // namespace
+
+struct Hof::Private
+{
+    QTemporaryDir ordner;
+    std::optional<Umgebungsvariable> home;
+    Umgebungsvariable tag{"HV_BOVARO_HEUTE", qgetenv("HV_BOVARO_HEUTE")};
+    std::optional<SingleInstance> instanz;
+    std::optional<ProgrammStart> start;
+    TfrmHaupt *haupt = nullptr;
+    QString datenbank;
+};
+
+Hof::Hof()
+    : d(std::make_unique<Private>())
+{
+    if (!d->ordner.isValid())
+        throw std::runtime_error("Hof: no temporary data folder");
+    d->home.emplace("HV_BOVARO_HOME", QFile::encodeName(d->ordner.path()));
+    RegistriereAlleOeffner();
+
+    d->instanz.emplace(d->ordner.path());
+    StartUmgebung umgebung = StandardStartUmgebung(*d->instanz);
+    // The offscreen platform of the tests has an 800 x 600 screen, which the start refuses;
+    // a real screen (xvfb) counts as it is.
+    umgebung.bildschirm = [echt = umgebung.bildschirm] {
+        const QSize groesse = echt();
+        return groesse.width() >= 1024 && groesse.height() >= 600 ? groesse : QSize(1280, 800);
+    };
+    // The steps run one by one below; the test is the message loop.
+    umgebung.nachrichtenschleife = [] { return 0; };
+    d->start.emplace(QStringList{QCoreApplication::applicationFilePath()}, std::move(umgebung));
+
+    ProgrammStart &start = *d->start;
+    const bool gestartet = start.InitProgramm1() && start.HauptfensterErzeugen()
+        && start.InitProgramm2() && start.StartProgramm();
+    if (!gestartet) {
+        start.DeInitProgramm();
+        d->start.reset();
+        Oeffner() = TOeffner{};
+        throw std::runtime_error(
+            "Hof: the program did not start in " + d->ordner.path().toStdString());
+    }
+    d->haupt = static_cast<TfrmHaupt *>(start.hauptfenster());
+    d->datenbank = Einstellungen->Datenbankname();
+    QApplication::processEvents();
+}
+
+Hof::~Hof()
+{
+    if (d->start) {
+        d->start->DeInitProgramm();
+        d->start.reset();
+    }
+    d->instanz.reset();
+    Oeffner() = TOeffner{};
+}
+
+TfrmHaupt &Hof::haupt()
+{
+    return *d->haupt;
+}
+
+QString Hof::datenOrdner() const
+{
+    return d->ordner.path();
+}
+
+QString Hof::datenbank() const
+{
+    return d->datenbank;
+}
+
+void Hof::heute(const QDate &tag)
+{
+    qputenv("HV_BOVARO_HEUTE", tag.toString(Qt::ISODate).toLatin1());
+    d->haupt->ZeigeDatum();
+}
+
+QDate Hof::heute() const
+{
+    return ProgrammDatum();
+}
+
+QStringList Hof::zeilen(const QString &sql) const
+{
+    db::Database verbindung;
+    verbindung.attach(d->datenbank, {QStringLiteral("SYSDBA"), {}, {}});
+    db::Transaction ta(verbindung, {.isolation = db::Isolation::ReadCommitted});
+    db::Query q(ta, sql);
+    q.execute();
+    QStringList result;
+    while (q.next()) {
+        QStringList felder;
+        for (int i = 0; i < q.columnCount(); ++i)
+            felder.append(q.field(i).asString().trimmed());
+        result.append(felder.join(QLatin1Char('|')));
+    }
+    return result;
+}
+
+void Hof::bildschirmfoto(QWidget &fenster, const QString &name)
+{
+    const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
+    if (ordner.isEmpty())
+        return;
+    QDir().mkpath(ordner);
+    fenster.grab().save(QDir(ordner).filePath(name + QStringLiteral(".png")));
+}
