@@ -29,6 +29,7 @@
 #include <fakes/FakeHitServer.h>
 #include <fakes/FakeSmtpServer.h>
 #include <herd/FStammdaten.h>
+#include <support/Eingabe.h>
 #include <support/ScriptedResponder.h>
 
 #include <QAction>
@@ -52,6 +53,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -140,35 +142,13 @@ void einstellen(Hof &hof, TGrundKat kat, const std::function<void(Seite &)> &set
         });
 }
 
-// Types into a field as the farmer does: focus, select all, the keys, Tab.
-void tippe(QLineEdit *edit, const QString &text)
-{
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-}
-
-// The control of a window bound to the field.
-template <class T> T *feld(QWidget &fenster, const QString &name)
-{
-    for (T *w : fenster.findChildren<T *>())
-        if (w->link().fieldName() == name)
-            return w;
-    ADD_FAILURE() << "no control for " << name.toStdString();
-    return nullptr;
-}
-
 // The animal window on an animal, opened as the main window opens it after the selection;
-// arbeit runs in it, then "Ok" closes it.
+// arbeit runs in it, then closing saves it ("Ok" would go on to the next animal's selection).
 void imTierfenster(Hof &hof, int tier, const std::function<void(TfrmStammdaten &)> &arbeit)
 {
     ImDialog<TfrmStammdaten>([arbeit](TfrmStammdaten &f) {
         arbeit(f);
-        f.OkClick();
-        if (f.isVisible())
-            static_cast<QDialog &>(f).reject();
+        f.close();
     });
     Oeffner().ZeigeStammdaten(&hof.haupt(), tier, saEdit, QString());
 }
@@ -491,26 +471,25 @@ void MelkstandAbgleichen(Hof &hof)
     for (const QString &tier : ohne) {
         const int transponder = 1000 + zahl(tier.section(u'|', 1));
         imTierfenster(hof, zahl(tier.section(u'|', 0, 0)), [transponder](TfrmStammdaten &f) {
-            tippe(feld<TDBFloatEdit>(f, u"TRANSPONDER"_s), QString::number(transponder));
+            Tippe(DatenFeld<TDBFloatEdit>(f, u"TRANSPONDER"_s), QString::number(transponder));
         });
     }
     EXPECT_EQ(hof.zeilen(u"SELECT COUNT(*) FROM T_STAMMDATEN WHERE KNR > 0 AND GESCHLECHT = 'W' "
                          "AND VERKAUFT IS NULL AND (TRANSPONDER IS NULL OR TRANSPONDER = 0)"_s),
         QStringList{u"0"_s});
 
-    // The parlour has milked the cows in milk for weeks; the others (heifers, dry cows) are new
-    // to it.
+    // The parlour knows the cows (heifers are not its business) but the one that calved last:
+    // the farmer brings her into the milking group now.
     const QDate heute = hof.heute();
-    const QStringList aktive = hof.zeilen(
-        u"SELECT S.ID, S.KNR, CASE WHEN (SELECT MAX(K.DATUM) FROM T_KALBUNGEN K WHERE K.TIER = "
-        "S.ID) < '%1' AND (S.TROCKEN IS NULL OR S.TROCKEN < (SELECT MAX(K.DATUM) FROM "
-        "T_KALBUNGEN K WHERE K.TIER = S.ID)) THEN 1 ELSE 0 END FROM T_STAMMDATEN S WHERE S.KNR > 0 "
-        "AND S.GESCHLECHT = 'W' AND S.VERKAUFT IS NULL AND S.TRANSPONDER > 0 ORDER BY S.KNR"_s.arg(
-            heute.addMonths(-1).toString(Qt::ISODate)));
-    QStringList bekannt; // "id|knr"
-    QStringList neu;
-    for (const QString &z : aktive)
-        (z.section(u'|', 2) == u"1" ? bekannt : neu) << z.section(u'|', 0, 1);
+    const QStringList kuehe = hof.zeilen(
+        u"SELECT S.ID, S.KNR FROM V_STAMMDATEN_EX S WHERE S.KNR > 0 AND S.GESCHLECHT = 'W' AND "
+        "S.VERKAUFT IS NULL AND S.TRANSPONDER > 0 AND S.ISTKUH = 'T' ORDER BY (SELECT MAX(K.DATUM) "
+        "FROM T_KALBUNGEN K WHERE K.TIER = S.ID) DESC, S.KNR"_s);
+    const QStringList neu = kuehe.mid(0, 1); // "id|knr"
+    QStringList bekannt = kuehe.mid(1);
+    std::sort(bekannt.begin(), bekannt.end(), [](const QString &x, const QString &y) {
+        return zahl(x.section(u'|', 1)) < zahl(y.section(u'|', 1));
+    });
     ASSERT_FALSE(bekannt.isEmpty()) << "no cows the parlour knows";
     ASSERT_FALSE(neu.isEmpty()) << "no cow new to the parlour";
 
@@ -589,7 +568,7 @@ void MelkstandAbgleichen(Hof &hof)
             gesendet += QString::fromLatin1(f.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
     }
     for (const QString &kuh : std::as_const(neu)) {
-        const QString knr = u"%1"_s.arg(kuh.section(u'|', 1).toInt(), 6, 10, u'0');
+        const QString knr = kuh.section(u'|', 1).rightJustified(6, u'0');
         bool dabei = false;
         for (const QString &z : std::as_const(gesendet))
             dabei = dabei || (z.startsWith(u"VN390001"_s) && z.endsWith(knr));

@@ -1,6 +1,7 @@
 // A farmer's year on a new farm, walked through the program in calendar order: the program
 // started in a new data folder, the program date moved on from phase to phase.
 #include "Hof.h"
+#include "JahrAustausch.h"
 #include "JahrStall.h"
 
 #include <core/FHaupt.h>
@@ -38,6 +39,7 @@ TEST(Jahr, EinJahrAufDemHof)
 
     // The first inseminations of the year are reported to the station.
     hof.heute(QDate(2025, 3, 18));
+    BesamungsmeldungenMailen(hof);
 
     hof.heute(QDate(2025, 4, 15));
     Kalbungen(hof);
@@ -45,6 +47,7 @@ TEST(Jahr, EinJahrAufDemHof)
 
     // The calves' births are reported to animal tracing.
     hof.heute(QDate(2025, 4, 16));
+    HITMeldungenSenden(hof);
 
     hof.heute(QDate(2025, 5, 2));
     Traechtigkeitsuntersuchungen(hof, 2);
@@ -59,9 +62,11 @@ TEST(Jahr, EinJahrAufDemHof)
 
     // The milk recording's results of the month are imported.
     hof.heute(QDate(2025, 7, 8));
+    MilchkontrolleEinlesen(hof);
 
     // The parlour is synchronised.
     hof.heute(QDate(2025, 8, 4));
+    MelkstandAbgleichen(hof);
 
     hof.heute(QDate(2025, 9, 1));
     Traechtigkeitsuntersuchungen(hof, 0);
