@@ -2,6 +2,7 @@
 // started in a new data folder, the program date moved on from phase to phase.
 #include "Hof.h"
 #include "JahrAbschluss.h"
+#include "JahrAustausch.h"
 #include "JahrStall.h"
 
 #include <core/FHaupt.h>
@@ -39,6 +40,7 @@ TEST(Jahr, EinJahrAufDemHof)
 
     // The first inseminations of the year are reported to the station.
     hof.heute(QDate(2025, 3, 18));
+    BesamungsmeldungenMailen(hof);
 
     hof.heute(QDate(2025, 4, 15));
     Kalbungen(hof);
@@ -46,6 +48,7 @@ TEST(Jahr, EinJahrAufDemHof)
 
     // The calves' births are reported to animal tracing.
     hof.heute(QDate(2025, 4, 16));
+    HITMeldungenSenden(hof);
 
     hof.heute(QDate(2025, 5, 2));
     Traechtigkeitsuntersuchungen(hof, 2);
@@ -60,9 +63,11 @@ TEST(Jahr, EinJahrAufDemHof)
 
     // The milk recording's results of the month are imported.
     hof.heute(QDate(2025, 7, 8));
+    MilchkontrolleEinlesen(hof);
 
     // The parlour is synchronised.
     hof.heute(QDate(2025, 8, 4));
+    MelkstandAbgleichen(hof);
 
     hof.heute(QDate(2025, 9, 1));
     Traechtigkeitsuntersuchungen(hof, 0);
