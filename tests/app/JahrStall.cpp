@@ -27,10 +27,12 @@
 #include <herd/FPortionWahl.h>
 #include <herd/FStammdaten.h>
 #include <herd/FTU.h>
+#include <herd/FTierWahl.h>
 #include <herd/FTierarzt.h>
 #include <herd/FrameStammTier.h>
 #include <herd/FrameStammTierAuswahlBox.h>
 #include <herd/FrameStammTierarzt.h>
+#include <herd/TierDatensatz.h>
 #include <support/Eingabe.h>
 #include <support/ScriptedResponder.h>
 
@@ -518,7 +520,13 @@ void BehandlungMitWartezeit(Hof &hof)
     };
 
     ScriptedResponder boxes;
-    imTierfenster(hof, id, [&tag](TfrmStammdaten &f) {
+    // This time the farmer comes through "Bearbeiten" and picks the cow in the selection.
+    const QString name
+        = hof.zeilen(u"SELECT NAME FROM T_STAMMDATEN WHERE ID = %1"_s.arg(id)).value(0);
+    QAction *bearbeiten = hof.haupt().aktion(u"actStammdatenBearbeiten"_s);
+    ASSERT_TRUE(bearbeiten && bearbeiten->isEnabled());
+    const std::function<void(TfrmStammdaten &)> behandeln = [&tag, id](TfrmStammdaten &f) {
+        EXPECT_EQ(f.Tier().tierId(), id);
         f.SetAktSeite(TSeite::ssTierarzt);
         auto *seite = qobject_cast<TframeStammTierarzt *>(f.Seite(TSeite::ssTierarzt));
         ASSERT_NE(seite, nullptr);
@@ -538,7 +546,27 @@ void BehandlungMitWartezeit(Hof &hof)
         });
         seite->Frame()->NeuButton()->click();
         Hof::bildschirmfoto(f, u"Tier-Tierarzt"_s);
+        f.close();
+    };
+    ImDialog<TfrmTierWahl>([name, behandeln](TfrmTierWahl &w) {
+        const int spalte = w.Grid()->gridColumnIndex(u"NAME"_s);
+        int zeile = -1;
+        for (int r = 0; r < w.Grid()->rowCount(); ++r) {
+            if (w.Grid()->value(r, spalte).toString() == name)
+                zeile = r;
+        }
+        if (zeile < 0) {
+            ADD_FAILURE() << name.toStdString() << " is not in the selection";
+            static_cast<QDialog &>(w).reject();
+            return;
+        }
+        w.Grid()->setCurrentSourceRow(zeile);
+        Hof::bildschirmfoto(w, u"Tierauswahl"_s);
+        // The animal window opens once the selection has closed.
+        ImDialog<TfrmStammdaten>(behandeln);
+        w.Bestaetigen();
     });
+    bearbeiten->trigger();
     EXPECT_EQ(hof.zeilen(u"SELECT L.ARZNEIMITTEL, L.WMILCH, L.WFLEISCH, COUNT(A.ID) FROM "
                          "T_TIERARZTLEISTUNG L JOIN T_TIERARZTGRUPPE G ON G.LEISTUNG = L.ID "
                          "JOIN T_TIERARZTANWENDUNG A ON A.LEISTUNG = L.ID WHERE G.TIER = %1 "
