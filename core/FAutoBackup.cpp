@@ -55,3 +55,13 @@ bool TfrmAutoBackup::Execute(const QString &datei)
     TfrmAutoBackup fenster;
     return fenster.ausfuehren(datei);
 }
+
+bool TfrmAutoBackup::TagesSicherung()
+{
+    if (!Einstellungen || !Einstellungen->AutoSicherungJetzt())
+        return false;
+    if (!Execute({}))
+        return false; // asked again at the next end
+    Einstellungen->AutoSicherungErfolgreich();
+    return true;
+}

@@ -15,6 +15,10 @@ public:
     // True when the archive was made.
     static bool Execute(const QString &datei);
 
+    // At the program's end: when the settings ask for the daily backup and none was made today,
+    // backs up into the next file of the rotation and records the day. True when it backed up.
+    static bool TagesSicherung();
+
     [[nodiscard]] QLabel *Datei() const { return m_datei; }
     bool ausfuehren(const QString &datei);
 

@@ -99,11 +99,6 @@ void fuelle(
 
 } // namespace
 
-QString nochNichtVerfuegbar()
-{
-    return QStringLiteral("noch nicht verfügbar");
-}
-
 void TfrmHaupt::erzeugeAktionen()
 {
     for (const AktionDef &def : AktionsTabelle()) {
@@ -182,23 +177,15 @@ void TfrmHaupt::AktionenAktualisieren()
         else if (qstrcmp(def->name, "actListenExportieren") == 0)
             an = an && dbAktiv && kind && kind->IstListe();
         aktion->setEnabled(an);
-        const QString text = QString(def->caption).remove(u'&');
-        if (verfuegbar) {
-            aktion->setToolTip(def->hint.isEmpty() ? text : def->hint);
-            aktion->setStatusTip(def->hint);
-        } else {
-            aktion->setToolTip(text + QStringLiteral(" (") + nochNichtVerfuegbar() + u')');
-            aktion->setStatusTip(text + QStringLiteral(": ") + nochNichtVerfuegbar());
-        }
+        aktion->setToolTip(def->hint.isEmpty() ? QString(def->caption).remove(u'&') : def->hint);
+        aktion->setStatusTip(def->hint);
     }
     const bool listenDa = bool(Oeffner().ZeigeListeNormal);
     std::vector<QAction *> listen = d->listenAktionen;
     listen.insert(listen.end(), d->leistenListen.begin(), d->leistenListen.end());
     for (QAction *liste : listen) {
         liste->setEnabled(listenDa && dbAktiv);
-        const QString name = liste->property("listenName").toString();
-        liste->setToolTip(
-            listenDa ? name : name + QStringLiteral(" (") + nochNichtVerfuegbar() + u')');
+        liste->setToolTip(liste->property("listenName").toString());
     }
 }
 

@@ -36,15 +36,12 @@ struct AktionDef
     bool db; // needs the database connection
     QKeySequence shortcut;
     void (*ausfuehren)(TfrmHaupt &haupt);
-    bool (*verfuegbar)(); // nullptr: always; else whether its window is in this build
+    bool (*verfuegbar)(); // nullptr: always; else whether its window is registered
 };
 
 // The 58 actions in their designed order (categories Datei, MelkenFuettern, Listen, Statistik,
 // Setup, Fenster, Hilfe).
 const std::vector<AktionDef> &AktionsTabelle();
-
-// Appended to the tooltip of an action whose window is not in this build.
-QString nochNichtVerfuegbar();
 
 // What the main window reads from the data module and the settings (FHauptDaten.cpp).
 namespace hauptdaten {

@@ -3,6 +3,8 @@
 #include "Grundeinstellungen.h"
 #include "Openers.h"
 
+#include <platform/DialUp.h>
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -60,6 +62,15 @@ TframeSettingHIT::TframeSettingHIT(QWidget *owner)
     layout->addWidget(Meldauto);
     layout->addWidget(MeldFrage);
     layout->addWidget(DFUNetz);
+    // Without a dial-up service the switch does nothing here; its stored value is kept for a
+    // database that goes back to a system that has one.
+    if (const QString grund = DialUp::current().nichtVerfuegbar(); !grund.isEmpty()) {
+        DFUNetz->setEnabled(false);
+        auto *hinweis = new QLabel(grund, this);
+        hinweis->setObjectName(QStringLiteral("DFUHinweis"));
+        hinweis->setWordWrap(true);
+        layout->addWidget(hinweis);
+    }
     layout->addWidget(geburt);
     layout->addStretch();
 }
@@ -133,10 +144,7 @@ TframeSettingHITSystem::TframeSettingHITSystem(QWidget *owner)
         [this] { SeitenAktion([this] { HITStandardwerteClick(); }); });
     connect(VerbindungTest, &QPushButton::clicked, this,
         [this] { SeitenAktion([this] { VerbindungTestClick(); }); });
-    if (!Oeffner().HITVerbindungTesten) {
-        VerbindungTest->setEnabled(false);
-        VerbindungTest->setToolTip(QStringLiteral("noch nicht verfügbar"));
-    }
+    VerbindungTest->setEnabled(bool(Oeffner().HITVerbindungTesten));
     auto *knoepfe = new QHBoxLayout;
     knoepfe->addWidget(standard);
     knoepfe->addWidget(VerbindungTest);

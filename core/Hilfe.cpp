@@ -95,7 +95,12 @@ QString HilfeSeite(int kontext)
 void ZeigeHilfe(int kontext)
 {
     const QString ordner = schreibeSeiten();
-    const QUrl seite = QUrl::fromLocalFile(QDir(ordner).filePath(HilfeSeite(kontext)));
+    // A context may name a section of a page ("seite.html#abschnitt").
+    const QString ziel = HilfeSeite(kontext);
+    const qsizetype raute = ziel.indexOf(u'#');
+    QUrl seite = QUrl::fromLocalFile(QDir(ordner).filePath(ziel.left(raute)));
+    if (raute >= 0)
+        seite.setFragment(ziel.mid(raute + 1));
     if (!QDesktopServices::openUrl(seite))
         throw std::runtime_error(
             "Die Hilfe kann nicht angezeigt werden: Es ist kein Browser eingerichtet.");

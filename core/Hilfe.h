@@ -13,7 +13,8 @@ void SetzeHilfeKontext(QWidget *fenster, int kontext);
 // The context of the window or of its nearest parent that has one; 0 for none.
 [[nodiscard]] int HilfeKontext(const QWidget *fenster);
 
-// The page of a context; the contents page for a context without a page of its own.
+// The page of a context, possibly with a section ("seite.html#abschnitt"); the contents page for
+// a context without a page of its own.
 [[nodiscard]] QString HilfeSeite(int kontext);
 
 // Opens the page of the context in the browser. Throws std::runtime_error (German) when the

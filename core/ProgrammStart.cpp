@@ -1,6 +1,7 @@
 #include "ProgrammStart.h"
 
 #include "Datenmodul.h"
+#include "FAutoBackup.h"
 #include "FProgUpdate.h"
 #include "FSplash.h"
 #include "Parameter.h"
@@ -223,6 +224,7 @@ bool ProgrammStart::InitProgramm2()
         log(m_abschnitt);
         m_umgebung.terminlisteOeffnen(*m_hauptfenster);
         splashFreigeben();
+        m_gestartet = true;
         return true;
     });
 }
@@ -263,6 +265,11 @@ void ProgrammStart::DeInitProgramm()
         splashFreigeben(); // never outlives the start, also when the main window failed
         if (m_hauptfenster)
             m_hauptfenster->hide();
+        if (m_gestartet) {
+            m_abschnitt = QStringLiteral("Automatische Sicherung");
+            log(m_abschnitt);
+            TfrmAutoBackup::TagesSicherung();
+        }
         m_abschnitt = QStringLiteral("Update starten");
         log(m_abschnitt);
         UpdateStarten();

@@ -102,4 +102,5 @@ private:
     std::unique_ptr<QObject> m_einstellungen;
     QPointer<TfrmSplash> m_splash;
     QPointer<QMainWindow> m_hauptfenster;
+    bool m_gestartet = false; // the database was connected and the main window shown
 };

@@ -8,6 +8,7 @@
 #include <controls/Meldungen.h>
 #include <controls/SilentAbort.h>
 #include <core/Grundeinstellungen.h>
+#include <platform/DialUp.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +33,16 @@ void HITVerbindungZeigen(TInetVerbindung &verbindung, QWidget *fenster, QComboBo
     verbindung.OnAnmeldung = [fenster](const QString &titel, QString &benutzer, QString &passwort) {
         return HITAnmeldung(fenster, benutzer, passwort, QString(), titel, false);
     };
-    const bool dfu = Einstellungen->GetValueBool(sDFUNetzwerk);
+    // Without a dial-up service the group says why its choices are off: the network is the
+    // connection.
+    const QString ohneDfue = DialUp::current().nichtVerfuegbar();
+    const bool dfu = ohneDfue.isEmpty() && Einstellungen->GetValueBool(sDFUNetzwerk);
+    if (!ohneDfue.isEmpty()) {
+        auswahl->setPlaceholderText(QStringLiteral("Netzwerk"));
+        for (QWidget *w : {static_cast<QWidget *>(auswahl), static_cast<QWidget *>(autoVerbinden),
+                 static_cast<QWidget *>(autoTrennen)})
+            w->setToolTip(ohneDfue);
+    }
     if (dfu) {
         auswahl->addItems(verbindung.Verbindungen());
         const int i = int(auswahl->findText(Einstellungen->GetValueString(sDFUVerbindung)));

@@ -33,6 +33,9 @@ public:
 
     // False when the system has no dial-up service at all.
     [[nodiscard]] virtual bool verfuegbar() const = 0;
+    // Why the system has no dial-up service, as the settings and connection groups tell the
+    // user; empty where it has one.
+    [[nodiscard]] virtual QString nichtVerfuegbar() const { return {}; }
     virtual int GetEntries(QStringList &eintraege) = 0;
     virtual int GetConnections(QList<AktiveVerbindung> &verbindungen) = 0;
     virtual int GetEntryUserName(const QString &eintrag, QString &wert) = 0;

@@ -2,6 +2,12 @@
 
 using namespace Qt::StringLiterals;
 
+QString DialUpLinux::nichtVerfuegbar() const
+{
+    return u"Auf diesem System gibt es keine DFÜ-Verbindungen: HV Bovaro geht über die "
+           u"bestehende Netzwerkverbindung ins Internet."_s;
+}
+
 int DialUpLinux::GetEntries(QStringList &eintraege)
 {
     eintraege.clear();

@@ -8,6 +8,7 @@ class DialUpLinux final : public DialUp
 {
 public:
     [[nodiscard]] bool verfuegbar() const override { return false; }
+    [[nodiscard]] QString nichtVerfuegbar() const override;
     int GetEntries(QStringList &eintraege) override;
     int GetConnections(QList<AktiveVerbindung> &verbindungen) override;
     int GetEntryUserName(const QString &eintrag, QString &wert) override;

@@ -1,6 +1,7 @@
 // A farmer's year on a new farm, walked through the program in calendar order: the program
 // started in a new data folder, the program date moved on from phase to phase.
 #include "Hof.h"
+#include "JahrAbschluss.h"
 #include "JahrStall.h"
 
 #include <core/FHaupt.h>
@@ -80,6 +81,7 @@ TEST(Jahr, EinJahrAufDemHof)
     // The year-end: registers, forecast and the backup.
     hof.heute(QDate(2025, 12, 30));
     Hof::bildschirmfoto(hof.haupt(), u"Hauptfenster-Jahresende"_s);
+    Jahresabschluss(hof);
 }
 
 } // namespace

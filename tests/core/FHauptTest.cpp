@@ -199,12 +199,13 @@ TEST_F(FHauptFixture, EveryActionHasAPictureAndTheDesignedHints)
     }
 }
 
-TEST_F(FHauptFixture, ActionsWithoutTheirWindowAreDisabledAndSaySo)
+TEST_F(FHauptFixture, ActionsWithoutTheirWindowAreDisabled)
 {
+    // The program registers every window; a missing one leaves the action off (never a call
+    // into an empty opener), with its plain tooltip.
     QAction *info = aktion("actHilfeInfo");
     EXPECT_FALSE(info->isEnabled());
-    EXPECT_TRUE(info->toolTip().contains(u"noch nicht verfügbar"_s))
-        << info->toolTip().toStdString();
+    EXPECT_EQ(info->toolTip(), u"Zeigt Informationen zu HV - Bovaro an"_s);
 
     // The issue that builds the window registers it, and the action comes alive.
     int geoeffnet = 0;

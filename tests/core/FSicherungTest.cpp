@@ -1,5 +1,6 @@
 #include "GrundeinstellungenFixture.h"
 
+#include <controls/ProgrammDatum.h>
 #include <core/DBBackup.h>
 #include <core/FAutoBackup.h>
 #include <core/FBackup.h>
@@ -279,6 +280,22 @@ TEST_F(FSicherungTest, RestoreFailuresEndTheProgramOnlyWithoutConnection)
         EXPECT_EQ(fenster.Fortschritt()->text(), QStringLiteral("Fehler!"));
         EXPECT_EQ(anzahlProbe(m_database.path()), 1) << "the data the program had";
     }
+}
+
+TEST_F(FSicherungTest, TheDailyBackupAtTheEndRunsOnceADayAndOnlyWhenSet)
+{
+    einstellungen();
+    const QDir ordner(Einstellungen->AutoSicherungVerzeichnis());
+    Einstellungen->SetValueBool(sAutoSicherungDo, false);
+    EXPECT_FALSE(TfrmAutoBackup::TagesSicherung());
+    EXPECT_FALSE(ordner.exists(QStringLiteral("sicherung1.zip")));
+
+    Einstellungen->SetValueBool(sAutoSicherungDo, true);
+    EXPECT_TRUE(TfrmAutoBackup::TagesSicherung());
+    EXPECT_TRUE(ordner.exists(QStringLiteral("sicherung1.zip")));
+    EXPECT_EQ(Einstellungen->GetValueDate(sAutoSicherungLetzte), ProgrammDatum());
+    EXPECT_FALSE(TfrmAutoBackup::TagesSicherung()) << "once a day";
+    EXPECT_FALSE(ordner.exists(QStringLiteral("sicherung2.zip")));
 }
 
 TEST_F(FSicherungTest, AutomaticBackupUsesTheRotationAndSwallowsItsFailure)

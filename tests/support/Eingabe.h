@@ -5,6 +5,7 @@
 
 #include <controls/DBVoRadioButton.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
@@ -46,4 +47,16 @@ template <class T> T *DatenFeld(QWidget &fenster, const QString &feld, const QSt
     }
     ADD_FAILURE() << "no control for " << feld.toStdString();
     return nullptr;
+}
+
+// Picks the entry of a choice box as a click does, then lets the window react (a page may store
+// the choice once the list has finished reporting it).
+template <class Box> void Waehle(Box *box, const QString &text)
+{
+    ASSERT_NE(box, nullptr);
+    const int i = box->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    box->setCurrentIndex(i);
+    Q_EMIT box->activated(i);
+    QCoreApplication::processEvents();
 }
