@@ -52,17 +52,6 @@ namespace {
 constexpr auto kStation = "CRVDEU";
 constexpr auto kBulle = "ROMEO";
 
-// Picks an entry of a choice box as a click does; the page stores it when the list is done.
-void waehle(TDBAuswahlBox *box, const QString &text)
-{
-    ASSERT_NE(box, nullptr);
-    const int i = box->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    box->setCurrentIndex(i);
-    Q_EMIT box->activated(i);
-    QApplication::processEvents();
-}
-
 TframeStammTier &hauptseite(TfrmStammdaten &f)
 {
     auto *seite = qobject_cast<TframeStammTier *>(f.Seite(TSeite::ssStammdaten));
@@ -165,8 +154,8 @@ void neuesTierEintragen(TfrmStammdaten &f, const Tier &t)
         Tippe(DatenFeld<TDBHVBaseEdit>(f, u"KNR"_s), QString::number(t.knr));
     Tippe(DatenFeld<TDBHVDateEdit>(f, u"GEBDAT"_s), t.geboren.toString(u"d.M.yyyy"_s));
     DatenFeld<TDBVoRadioButton>(f, u"GESCHLECHT"_s, t.geschlecht)->click();
-    waehle(DatenFeld<TDBAuswahlBox>(f, u"RASSE"_s), t.rasse);
-    waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), t.status);
+    Waehle(DatenFeld<TDBAuswahlBox>(f, u"RASSE"_s), t.rasse);
+    Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), t.status);
 }
 
 // "Kalbung ohne Besamung eingeben" of the calving list's menu: a calving before the takeover,
@@ -312,10 +301,10 @@ void HerdeErfassen(Hof &hof)
             TframeStammTier &seite = hauptseite(f);
             fruehereKalbung(seite, t.kalbung);
             if (t.besamung.isValid()) {
-                waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
+                Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
                 fremdeBesamung(seite, t.besamung, u"RUMBA"_s);
                 // The farmer marks her inseminated; the positive check makes her pregnant.
-                waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"besamt"_s);
+                Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"besamt"_s);
                 untersuchung(seite, t.besamung.addDays(42), true);
             }
         });
@@ -417,7 +406,7 @@ void Kalbungen(Hof &hof)
             });
             seite.NeueKalbungButton()->click();
             // A new lactation: the farmer marks her empty.
-            waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"Leer"_s);
+            Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"Leer"_s);
             EXPECT_EQ(f.StatusText(), u"Leer"_s);
         });
     }
@@ -447,7 +436,7 @@ void Besamungen(Hof &hof)
         imTierfenster(hof, zahl(zeile), [tag = hof.heute()](TfrmStammdaten &f) {
             TframeStammTier &seite = hauptseite(f);
             if (!seite.NeueBesamungButton()->isEnabled())
-                waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
+                Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
             ASSERT_TRUE(seite.NeueBesamungButton()->isEnabled());
             ImDialog<TfrmBesamungen>([tag](TfrmBesamungen &d) {
                 EXPECT_TRUE(d.Eigenbesamung()->isChecked());
@@ -460,7 +449,7 @@ void Besamungen(Hof &hof)
                 d.OkClick();
             });
             seite.NeueBesamungButton()->click();
-            waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"besamt"_s);
+            Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"besamt"_s);
         });
     }
     EXPECT_EQ(
