@@ -27,10 +27,12 @@
 #include <herd/FPortionWahl.h>
 #include <herd/FStammdaten.h>
 #include <herd/FTU.h>
+#include <herd/FTierWahl.h>
 #include <herd/FTierarzt.h>
 #include <herd/FrameStammTier.h>
 #include <herd/FrameStammTierAuswahlBox.h>
 #include <herd/FrameStammTierarzt.h>
+#include <herd/TierDatensatz.h>
 #include <support/Eingabe.h>
 #include <support/ScriptedResponder.h>
 
@@ -49,17 +51,6 @@ namespace {
 
 constexpr auto kStation = "CRVDEU";
 constexpr auto kBulle = "ROMEO";
-
-// Picks an entry of a choice box as a click does; the page stores it when the list is done.
-void waehle(TDBAuswahlBox *box, const QString &text)
-{
-    ASSERT_NE(box, nullptr);
-    const int i = box->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    box->setCurrentIndex(i);
-    Q_EMIT box->activated(i);
-    QApplication::processEvents();
-}
 
 TframeStammTier &hauptseite(TfrmStammdaten &f)
 {
@@ -163,8 +154,8 @@ void neuesTierEintragen(TfrmStammdaten &f, const Tier &t)
         Tippe(DatenFeld<TDBHVBaseEdit>(f, u"KNR"_s), QString::number(t.knr));
     Tippe(DatenFeld<TDBHVDateEdit>(f, u"GEBDAT"_s), t.geboren.toString(u"d.M.yyyy"_s));
     DatenFeld<TDBVoRadioButton>(f, u"GESCHLECHT"_s, t.geschlecht)->click();
-    waehle(DatenFeld<TDBAuswahlBox>(f, u"RASSE"_s), t.rasse);
-    waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), t.status);
+    Waehle(DatenFeld<TDBAuswahlBox>(f, u"RASSE"_s), t.rasse);
+    Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), t.status);
 }
 
 // "Kalbung ohne Besamung eingeben" of the calving list's menu: a calving before the takeover,
@@ -310,10 +301,10 @@ void HerdeErfassen(Hof &hof)
             TframeStammTier &seite = hauptseite(f);
             fruehereKalbung(seite, t.kalbung);
             if (t.besamung.isValid()) {
-                waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
+                Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
                 fremdeBesamung(seite, t.besamung, u"RUMBA"_s);
                 // The farmer marks her inseminated; the positive check makes her pregnant.
-                waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"besamt"_s);
+                Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"besamt"_s);
                 untersuchung(seite, t.besamung.addDays(42), true);
             }
         });
@@ -415,7 +406,7 @@ void Kalbungen(Hof &hof)
             });
             seite.NeueKalbungButton()->click();
             // A new lactation: the farmer marks her empty.
-            waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"Leer"_s);
+            Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"Leer"_s);
             EXPECT_EQ(f.StatusText(), u"Leer"_s);
         });
     }
@@ -445,7 +436,7 @@ void Besamungen(Hof &hof)
         imTierfenster(hof, zahl(zeile), [tag = hof.heute()](TfrmStammdaten &f) {
             TframeStammTier &seite = hauptseite(f);
             if (!seite.NeueBesamungButton()->isEnabled())
-                waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
+                Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
             ASSERT_TRUE(seite.NeueBesamungButton()->isEnabled());
             ImDialog<TfrmBesamungen>([tag](TfrmBesamungen &d) {
                 EXPECT_TRUE(d.Eigenbesamung()->isChecked());
@@ -458,7 +449,7 @@ void Besamungen(Hof &hof)
                 d.OkClick();
             });
             seite.NeueBesamungButton()->click();
-            waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"besamt"_s);
+            Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"besamt"_s);
         });
     }
     EXPECT_EQ(
@@ -518,7 +509,13 @@ void BehandlungMitWartezeit(Hof &hof)
     };
 
     ScriptedResponder boxes;
-    imTierfenster(hof, id, [&tag](TfrmStammdaten &f) {
+    // This time the farmer comes through "Bearbeiten" and picks the cow in the selection.
+    const QString name
+        = hof.zeilen(u"SELECT NAME FROM T_STAMMDATEN WHERE ID = %1"_s.arg(id)).value(0);
+    QAction *bearbeiten = hof.haupt().aktion(u"actStammdatenBearbeiten"_s);
+    ASSERT_TRUE(bearbeiten && bearbeiten->isEnabled());
+    const std::function<void(TfrmStammdaten &)> behandeln = [&tag, id](TfrmStammdaten &f) {
+        EXPECT_EQ(f.Tier().tierId(), id);
         f.SetAktSeite(TSeite::ssTierarzt);
         auto *seite = qobject_cast<TframeStammTierarzt *>(f.Seite(TSeite::ssTierarzt));
         ASSERT_NE(seite, nullptr);
@@ -538,7 +535,27 @@ void BehandlungMitWartezeit(Hof &hof)
         });
         seite->Frame()->NeuButton()->click();
         Hof::bildschirmfoto(f, u"Tier-Tierarzt"_s);
+        f.close();
+    };
+    ImDialog<TfrmTierWahl>([name, behandeln](TfrmTierWahl &w) {
+        const int spalte = w.Grid()->gridColumnIndex(u"NAME"_s);
+        int zeile = -1;
+        for (int r = 0; r < w.Grid()->rowCount(); ++r) {
+            if (w.Grid()->value(r, spalte).toString() == name)
+                zeile = r;
+        }
+        if (zeile < 0) {
+            ADD_FAILURE() << name.toStdString() << " is not in the selection";
+            static_cast<QDialog &>(w).reject();
+            return;
+        }
+        w.Grid()->setCurrentSourceRow(zeile);
+        Hof::bildschirmfoto(w, u"Tierauswahl"_s);
+        // The animal window opens once the selection has closed.
+        ImDialog<TfrmStammdaten>(behandeln);
+        w.Bestaetigen();
     });
+    bearbeiten->trigger();
     EXPECT_EQ(hof.zeilen(u"SELECT L.ARZNEIMITTEL, L.WMILCH, L.WFLEISCH, COUNT(A.ID) FROM "
                          "T_TIERARZTLEISTUNG L JOIN T_TIERARZTGRUPPE G ON G.LEISTUNG = L.ID "
                          "JOIN T_TIERARZTANWENDUNG A ON A.LEISTUNG = L.ID WHERE G.TIER = %1 "
