@@ -12,6 +12,7 @@
 #include <db/Query.h>
 #include <db/Transaction.h>
 #include <platform/SingleInstance.h>
+#include <support/ZeilenText.h>
 
 #include <QApplication>
 #include <QDir>
@@ -138,16 +139,7 @@ QStringList Hof::zeilen(const QString &sql) const
     db::Database verbindung;
     verbindung.attach(d->datenbank, {QStringLiteral("SYSDBA"), {}, {}});
     db::Transaction ta(verbindung, {.isolation = db::Isolation::ReadCommitted});
-    db::Query q(ta, sql);
-    q.execute();
-    QStringList result;
-    while (q.next()) {
-        QStringList felder;
-        for (int i = 0; i < q.columnCount(); ++i)
-            felder.append(q.field(i).asString().trimmed());
-        result.append(felder.join(QLatin1Char('|')));
-    }
-    return result;
+    return ZeilenAlsText(ta, sql);
 }
 
 void Hof::bildschirmfoto(QWidget &fenster, const QString &name)

@@ -8,6 +8,7 @@
 #include <db/Query.h>
 #include <db/Transaction.h>
 #include <support/TestDatabase.h>
+#include <support/ZeilenText.h>
 
 #include <QString>
 #include <QStringList>
@@ -62,16 +63,7 @@ protected:
     QStringList rows(const QString &sql)
     {
         db::Transaction ta(m_database.admin(), {.isolation = db::Isolation::ReadCommitted});
-        db::Query q(ta, sql);
-        q.execute();
-        QStringList result;
-        while (q.next()) {
-            QStringList fields;
-            for (int i = 0; i < q.columnCount(); ++i)
-                fields.append(q.field(i).asString().trimmed());
-            result.append(fields.join(QLatin1Char('|')));
-        }
-        return result;
+        return ZeilenAlsText(ta, sql);
     }
 
     TestDatabase m_database;

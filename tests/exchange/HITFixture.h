@@ -16,6 +16,7 @@
 
 #include <support/ScriptedResponder.h>
 #include <support/TestDatabase.h>
+#include <support/ZeilenText.h>
 
 #include <QTemporaryDir>
 
@@ -74,16 +75,7 @@ protected:
     QStringList rows(const QString &sql)
     {
         db::Transaction ta(DM->Datenbank(), {.isolation = db::Isolation::ReadCommitted});
-        db::Query q(ta, sql);
-        q.execute();
-        QStringList result;
-        while (q.next()) {
-            QStringList fields;
-            for (int i = 0; i < q.columnCount(); ++i)
-                fields.append(q.field(i).asString().trimmed());
-            result.append(fields.join(QLatin1Char('|')));
-        }
-        return result;
+        return ZeilenAlsText(ta, sql);
     }
 
     void exec(const QString &sql, const QList<std::pair<QString, db::Value>> &p = {})

@@ -14,6 +14,7 @@
 #include <db/Query.h>
 #include <db/Transaction.h>
 #include <support/TestDatabase.h>
+#include <support/ZeilenText.h>
 
 #include <QDate>
 #include <QString>
@@ -39,15 +40,7 @@ inline QStringList ZeilenVon(const QString &sql, const QList<std::pair<QString, 
     db::Query q(ta, sql);
     for (const auto &[n, v] : p)
         q.setParam(n, v);
-    q.execute();
-    QStringList result;
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.columnCount(); ++i)
-            fields.append(q.field(i).asString().trimmed());
-        result.append(fields.join(QLatin1Char('|')));
-    }
-    return result;
+    return ZeilenAlsText(q);
 }
 
 class ListenFixture : public ::testing::Test
