@@ -119,6 +119,8 @@ TfrmViehverzeichnis::TfrmViehverzeichnis(QWidget *owner)
     raster->addWidget(bestand, 0, 1, 1, 2, Qt::AlignHCenter);
     d->tam = new QLabel(ergebnis);
     d->tam->setObjectName(u"tam"_s);
+    // Room for the day the register is calculated on, which replaces "am Stichtag".
+    d->tam->setMinimumWidth(d->tam->fontMetrics().horizontalAdvance(u"am 00.00.0000"_s) + 4);
     raster->addWidget(d->tam, 1, 1, Qt::AlignRight);
     raster->addWidget(new QLabel(u"im Durchschnitt"_s, ergebnis), 1, 2, Qt::AlignRight);
     raster->addWidget(new QLabel(u"GV-Faktor"_s, ergebnis), 1, 3, Qt::AlignRight);
