@@ -104,8 +104,8 @@ std::vector<TPrognoseTier> TPrognoseDatenDB::Tiere(int von, int bis, int stall)
             u"SELECT S.ID, S.GEBDAT, S.GESCHLECHT, S.STATUS, S.STATUSEXT, S.TROCKEN, "
             "R.SOLL_KALBEN AS TRAGZEIT, "
             "(SELECT MIN(K.DATUM) FROM T_KALBUNGEN K WHERE K.TIER = S.ID) AS ERSTE_KALBUNG, "
-            "(SELECT MAX(K.DATUM) FROM T_KALBUNGEN K WHERE K.TIER = S.ID) AS L_KALBUNG "
-            "FROM T_STAMMDATEN S LEFT JOIN T_RASSEN R ON R.ID = S.RASSE WHERE "_s
+            "(SELECT MAX(K.DATUM) FROM T_KALBUNGEN K WHERE K.TIER = S.ID) AS L_KALBUNG, "
+            "S.GEKAUFT, S.VERKAUFT FROM T_STAMMDATEN S LEFT JOIN T_RASSEN R ON R.ID = S.RASSE WHERE "_s
                 + kTierFilter + u" ORDER BY S.ID"_s);
         oeffne(q);
         while (q.next()) {
@@ -119,6 +119,9 @@ std::vector<TPrognoseTier> TPrognoseDatenDB::Tiere(int von, int bis, int stall)
             t.tragzeit = q.field(6).asInt(0);
             t.ersteKalbung = tagOderNull(q.field(7));
             t.letzteKalbung = tagOderNull(q.field(8));
+            // On the farm from birth or purchase up to the day before the departure.
+            t.zugang = std::max(t.gebDat, tagOderNull(q.field(9)));
+            t.abgang = tagOderNull(q.field(10));
             index.emplace(t.id, tiere.size());
             tiere.push_back(std::move(t));
         }
@@ -150,9 +153,17 @@ std::vector<TPrognoseTier> TPrognoseDatenDB::Tiere(int von, int bis, int stall)
                 + kTierFilter + u" ORDER BY P.TIER, P.VON, P.ID"_s);
         q.setParam(u"STALL"_s, stall);
         oeffne(q);
+        // A period left open after the departure, or begun before the arrival, counts only
+        // the days the animal was here.
         while (q.next())
-            if (TPrognoseTier *t = tier(q.field(0).asInt(0)))
-                t->zeitraeume.push_back({tagOderNull(q.field(1)), tagOderNull(q.field(2))});
+            if (TPrognoseTier *t = tier(q.field(0).asInt(0))) {
+                const int von = std::max(tagOderNull(q.field(1)), t->zugang);
+                int bis = tagOderNull(q.field(2));
+                if (t->abgang > 0 && (bis == 0 || bis > t->abgang))
+                    bis = t->abgang;
+                if (bis == 0 || von < bis)
+                    t->zeitraeume.push_back({von, bis});
+            }
     }
     {
         db::Query q(m_transaktion,

@@ -89,6 +89,70 @@ TEST_F(PrognoseDatenbankTest, KueheNachLaktation)
     EXPECT_EQ(p.GetMaxTiere(), 2);
 }
 
+// An animal counts from her arrival to her departure, whatever her farm-site periods say: the
+// sold cow's period left open after the sale and the bought heifer's period begun before her
+// purchase count only the days she was here, so a one-day forecast agrees with the same day of
+// a range.
+TEST_F(PrognoseDatenbankTest, NurZwischenZugangUndAbgang)
+{
+    {
+        db::Transaction ta(m_database.admin());
+        db::Query(ta, QStringLiteral("UPDATE T_STAELLE SET BIS = NULL WHERE TIER = 2")).execute();
+        db::Query(ta, QStringLiteral("UPDATE T_STAELLE SET VON = DATE '2023-01-01' WHERE TIER = 14")).execute();
+        ta.commit();
+    }
+    m_database.detachAll();
+
+    db::Transaction ta(DM->Datenbank(), {.readOnly = true});
+    TPrognoseTierbestand bereich(ta);
+    bereich.SetStart({2024, 1, 1});
+    bereich.SetEnde({2024, 3, 15});
+    bereich.Berechnen(0);
+    const auto kuehe = [](const TTierbestandTag &t) { return t[abBovaro]; };
+    const auto rinder = [](const TTierbestandTag &t) { return t[abW12]; };
+    EXPECT_EQ(kuehe(bereich.GetWerteTag(QDate(2024, 1, 14))), 2) << "the sold cow before her sale";
+    EXPECT_EQ(kuehe(bereich.GetWerteTag(QDate(2024, 1, 15))), 1) << "the day she left";
+    EXPECT_EQ(rinder(bereich.GetWerteTag(QDate(2024, 2, 9))), 1) << "before the purchase";
+    EXPECT_EQ(rinder(bereich.GetWerteTag(QDate(2024, 2, 10))), 2) << "the day she came";
+    for (QDate tag(2024, 1, 1); tag <= QDate(2024, 3, 15); tag = tag.addDays(1)) {
+        TPrognoseTierbestand einTag(ta);
+        einTag.SetStart(tag);
+        einTag.SetEnde(tag);
+        einTag.Berechnen(0);
+        EXPECT_EQ(einTag.GetWerteTag(tag), bereich.GetWerteTag(tag))
+            << tag.toString(Qt::ISODate).toStdString();
+    }
+}
+
+// Saving a departure ends the open period on that day; moving it moves the end, removing it
+// reopens the period.
+TEST_F(PrognoseDatenbankTest, AbgangBeendetDenOffenenZeitraum)
+{
+    struct Schritt
+    {
+        const char *verkauft;
+        QString bis;
+    };
+    const Schritt schritte[] = {
+        {"2024-02-20", QStringLiteral("2024-02-20")},
+        {"2024-02-25", QStringLiteral("2024-02-25")},
+        {nullptr, QString()},
+    };
+    db::Transaction ta(m_database.admin());
+    for (const Schritt &s : schritte) {
+        SCOPED_TRACE(s.verkauft ? s.verkauft : "none");
+        db::Query u(ta, QStringLiteral("UPDATE T_STAMMDATEN SET VERKAUFT = :V WHERE ID = 5"));
+        u.setParam(QStringLiteral("V"),
+            s.verkauft ? db::Value(QDate::fromString(QString::fromLatin1(s.verkauft), Qt::ISODate))
+                       : db::Value());
+        u.execute();
+        db::Query q(ta, QStringLiteral("SELECT BIS FROM T_STAELLE WHERE TIER = 5"));
+        q.execute();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.field(0).asDate().value_or(QDate()).toString(Qt::ISODate), s.bis);
+    }
+}
+
 // The number of statements does not grow with the herd.
 TEST_F(PrognoseDatenbankTest, AbfragenUnabhaengigVonDerHerdengroesse)
 {
