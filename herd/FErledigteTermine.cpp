@@ -133,18 +133,33 @@ TfrmListeErledigteTermine::Eintrag TfrmListeErledigteTermine::eintrag(int row) c
         tier < 0 || db::Field(QString(), daten.value(row, tier)).isNull()};
 }
 
-void TfrmListeErledigteTermine::loesche(const QList<Eintrag> &eintraege)
+void TfrmListeErledigteTermine::loesche(const QList<Eintrag> &eintraege, bool laufendeBehalten)
 {
     setEnabled(false);
     const auto wieder = qScopeGuard([this] { setEnabled(true); });
     // All or nothing: one transaction for the whole walk.
     db::Transaction ta(DM->Datenbank(), {}, QStringLiteral("TAErledigteLoeschen"));
-    db::Query feste(ta, QStringLiteral("DELETE FROM T_TERMINE WHERE ID = :ID"));
-    db::Query tiere(ta, QStringLiteral("DELETE FROM T_TERMINE_ERLEDIGEN WHERE ID = :ID"));
+    // A series with occurrences after the one marked done still runs.
+    const QString laeuft = QStringLiteral(
+        "EXISTS (SELECT 1 FROM T_TERMINE_WIEDERHOLEN W WHERE W.TERMIN_ID = T.ID AND "
+        "W.INTERVALL > 0 AND (W.BIS IS NULL OR W.BIS > COALESCE(T.ERLEDIGT_TERMIN, T.ERLEDIGT)))");
+    db::Query feste(ta,
+        laufendeBehalten ? QStringLiteral("DELETE FROM T_TERMINE T WHERE T.ID = :ID AND NOT ") + laeuft
+                         : QStringLiteral("DELETE FROM T_TERMINE WHERE ID = :ID"));
+    db::Query festeAus(ta,
+        QStringLiteral("UPDATE T_TERMINE T SET T.AUSGEBLENDET = 'T' WHERE T.ID = :ID AND ")
+            + laeuft);
+    // The row of a per-animal entry is the occurrence's done state: it only leaves the list.
+    db::Query tiere(
+        ta, QStringLiteral("UPDATE T_TERMINE_ERLEDIGEN SET AUSGEBLENDET = 'T' WHERE ID = :ID"));
     for (const bool fest : {true, false}) {
         for (const Eintrag &e : eintraege) {
             if (e.fest != fest)
                 continue;
+            if (fest && laufendeBehalten) {
+                festeAus.setParam(QStringLiteral("ID"), e.id);
+                festeAus.execute();
+            }
             db::Query &q = fest ? feste : tiere;
             q.setParam(QStringLiteral("ID"), e.id);
             q.execute();
@@ -167,7 +182,7 @@ void TfrmListeErledigteTermine::EintragLoeschen()
                1)
             != ModalResult::Yes)
         return;
-    loesche({e});
+    loesche({e}, false);
 }
 
 void TfrmListeErledigteTermine::AlleLoeschen()
@@ -180,5 +195,5 @@ void TfrmListeErledigteTermine::AlleLoeschen()
     QList<Eintrag> eintraege;
     for (int r = 0; r < QDaten().rowCount(); ++r)
         eintraege << eintrag(r);
-    loesche(eintraege);
+    loesche(eintraege, true);
 }

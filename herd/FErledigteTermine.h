@@ -22,7 +22,9 @@ protected:
 };
 
 // The list window of the completed appointments, with "Eintrag löschen" and "Alle Einträge
-// löschen". Deleting a fixed appointment removes the appointment itself.
+// löschen". Deleting a fixed appointment removes the appointment itself, except that clearing
+// the whole list keeps a series with occurrences still to come; a per-animal entry only leaves
+// the list and stays done.
 class TfrmListeErledigteTermine final : public TfrmListeNormal
 {
     Q_OBJECT
@@ -38,6 +40,6 @@ private:
         int id = 0;
         bool fest = false;
     };
-    void loesche(const QList<Eintrag> &eintraege);
+    void loesche(const QList<Eintrag> &eintraege, bool laufendeBehalten);
     [[nodiscard]] Eintrag eintrag(int row) const;
 };

@@ -4,6 +4,9 @@
 
 #include <controls/DBTools.h>
 #include <controls/HVDateEdit.h>
+#include <controls/HVDateTools.h>
+#include <controls/Meldungen.h>
+#include <controls/ProgrammDatum.h>
 #include <controls/SilentAbort.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
@@ -31,6 +34,20 @@ QSpinBox *zahl(QWidget *parent, int max)
     return box;
 }
 } // namespace
+
+bool TerminDatumFalsch(THVDateEdit *edit, bool pflicht)
+{
+    if (DatumPruefen(edit->text(), edit, pflicht))
+        return true;
+    const std::optional<QDate> datum = DatumAusText(edit->text());
+    if (!datum || (*datum >= QDate(1900, 1, 1) && *datum <= ProgrammDatum().addYears(100)))
+        return false;
+    ZeigeFehler(QStringLiteral("Das Datum %1 liegt vor 1900 oder mehr als 100 Jahre in der "
+                               "Zukunft.")
+            .arg(datum->toString(QStringLiteral("dd.MM.yyyy"))));
+    edit->setFocus(Qt::OtherFocusReason);
+    return true;
+}
 
 struct TfrmFesterTermin::Private
 {
@@ -171,6 +188,14 @@ void TfrmFesterTermin::Init(db::Transaction &ta, int id)
 
 void TfrmFesterTermin::OkClick()
 {
+    if (TerminDatumFalsch(Datum, true) || (Wiederholen->isChecked() && TerminDatumFalsch(Bis, false)))
+        return;
+    // An end before the start would hide the appointment altogether.
+    if (Wiederholen->isChecked() && Bis->date() && *Bis->date() < *Datum->date()) {
+        ZeigeFehler(QStringLiteral("Das Datum \"bis\" liegt vor dem Datum des Termins."));
+        Bis->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     db::DataSet &q = *d->termin;
     if (q.state() == db::DataSetState::Browse)
         q.edit();

@@ -2,6 +2,7 @@
 
 #include "BemerkungsWahl.h"
 #include "DialogHilfen.h"
+#include "FFesterTermin.h"
 
 #include <controls/HVDateEdit.h>
 #include <controls/Meldungen.h>
@@ -21,6 +22,7 @@
 
 namespace {
 constexpr int kHilfeKontext = 13200; // the appointments
+constexpr int kBemerkungTierMax = 1000; // T_TERMINE_ERLEDIGEN.BEMERKUNG
 
 } // namespace
 
@@ -144,19 +146,40 @@ void TfrmTerminErledigen::bemerkungGewaehlt(int index)
 void TfrmTerminErledigen::OkClick()
 {
     db::Transaction &ta = *d->ta;
-    const std::optional<QDate> erledigt = Erledigt->date();
-    if (!erledigt) {
+    if (Erledigt->text().trimmed().isEmpty()) {
         ZeigeFehler(QStringLiteral("Geben Sie ein, wann der Termin erledigt wurde."));
         Erledigt->setFocus();
         return;
     }
+    if (TerminDatumFalsch(Erledigt, true))
+        return;
+    const QDate erledigt = *Erledigt->date();
+    // A mistyped future year would keep the appointment quiet until then.
+    if (erledigt > ProgrammDatum()) {
+        ZeigeFehler(QStringLiteral("Das Datum \"Erledigt\" liegt in der Zukunft."));
+        Erledigt->setFocus();
+        return;
+    }
     const QString bemerkung = Bemerkung->toPlainText().trimmed();
+    if (d->tier >= 1 && bemerkung.size() > kBemerkungTierMax) {
+        ZeigeFehler(QStringLiteral("Die Bemerkung ist %1 Zeichen lang; erlaubt sind höchstens "
+                                   "%2 Zeichen.")
+                .arg(bemerkung.size())
+                .arg(kBemerkungTierMax));
+        Bemerkung->setFocus();
+        return;
+    }
     int geaendert = 0;
     if (d->tier < 1) {
+        // The marked occurrence closes itself and the earlier ones, never a later one already
+        // closed; a marked appointment is listed as done again.
         db::Query q(ta,
             QStringLiteral("UPDATE T_TERMINE SET ERLEDIGT = :ERLEDIGT, BEMERKUNG = "
-                           ":BEMERKUNG\nWHERE ID = :TERMIN_ID"));
-        q.setParam(QStringLiteral("ERLEDIGT"), *erledigt);
+                           ":BEMERKUNG,\nERLEDIGT_TERMIN = MAXVALUE(COALESCE(ERLEDIGT_TERMIN, "
+                           "CAST(:TERMIN AS DATE)), CAST(:TERMIN AS DATE)), AUSGEBLENDET = NULL\n"
+                           "WHERE ID = :TERMIN_ID"));
+        q.setParam(QStringLiteral("ERLEDIGT"), erledigt);
+        q.setParam(QStringLiteral("TERMIN"), d->termin);
         q.setParam(QStringLiteral("BEMERKUNG"), bemerkung);
         q.setParam(QStringLiteral("TERMIN_ID"), d->terminId);
         q.execute();
@@ -172,9 +195,9 @@ void TfrmTerminErledigen::OkClick()
         anlegen.execute();
         db::Query q(ta,
             QStringLiteral("UPDATE T_TERMINE_ERLEDIGEN SET ERLEDIGT = :ERLEDIGT, TEXT = :TEXT,\n"
-                           "BEMERKUNG = :BEMERKUNG WHERE TERMIN_ID = :TERMIN_ID AND\n"
-                           "TERMIN = :TERMIN AND TIER = :TIER"));
-        q.setParam(QStringLiteral("ERLEDIGT"), *erledigt);
+                           "BEMERKUNG = :BEMERKUNG, AUSGEBLENDET = NULL WHERE TERMIN_ID = "
+                           ":TERMIN_ID AND\nTERMIN = :TERMIN AND TIER = :TIER"));
+        q.setParam(QStringLiteral("ERLEDIGT"), erledigt);
         q.setParam(QStringLiteral("TEXT"), d->text);
         q.setParam(QStringLiteral("BEMERKUNG"), bemerkung);
         q.setParam(QStringLiteral("TERMIN_ID"), d->terminId);

@@ -155,6 +155,19 @@ BEGIN
 END^
 SET TERM ; ^
 -=#=-
+-- The latest occurrence of a fixed appointment marked done: it and the earlier ones are done,
+-- the later ones stay open. Empty on a row marked before it was kept: then the occurrences up
+-- to the done date count as done.
+TEST: TABLEFIELD(T_TERMINE,ERLEDIGT_TERMIN)
+ALTER TABLE T_TERMINE ADD ERLEDIGT_TERMIN DATE;
+-=#=-
+-- 'T': taken off the completed-appointments list; what was done stays done.
+TEST: TABLEFIELD(T_TERMINE,AUSGEBLENDET)
+ALTER TABLE T_TERMINE ADD AUSGEBLENDET CHAR(1);
+-=#=-
+TEST: TABLEFIELD(T_TERMINE_ERLEDIGEN,AUSGEBLENDET)
+ALTER TABLE T_TERMINE_ERLEDIGEN ADD AUSGEBLENDET CHAR(1);
+-=#=-
 TEST: T_DB_FEHLER(CONSTR = 'PK_TERMINE')
 SET TERM ^ ;
 EXECUTE BLOCK AS

@@ -88,7 +88,7 @@ SET TERM ; ^
 -- P_GET_TERMINE_TIER: the occurrences of the per-animal rules due on HEUTE (for every animal,
 -- or only NUR_TIER). The day is the anchor event plus TERMIN days, moved to the nearest
 -- allowed weekday; the animal must match the rule's class and current farm site and must not
--- have left before the day (except for rules on the departure itself).
+-- have left before the day nor by HEUTE (except for rules on the departure itself).
 TEST: PROCEDURE(P_GET_TERMINE_TIER)
 SET TERM ^ ;
 CREATE PROCEDURE P_GET_TERMINE_TIER (HEUTE DATE, NUR_TIER INTEGER)
@@ -133,7 +133,8 @@ BEGIN
                     IIF(EXISTS (SELECT 1 FROM T_KALBUNGEN K WHERE K.TIER = S.ID), 'T', 'F')
                 FROM T_STAMMDATEN S WHERE S.ID = :TIER
                 INTO :GESCHLECHT, :VERKAUFT, :KUH;
-                IF ((ANKERPUNKT = 'AB' OR VERKAUFT IS NULL OR VERKAUFT >= TERMIN)
+                IF ((ANKERPUNKT = 'AB' OR VERKAUFT IS NULL
+                        OR (VERKAUFT >= TERMIN AND VERKAUFT > HEUTE))
                     AND (KLASSE = 'AL' OR (KLASSE = 'GM' AND GESCHLECHT = 'M')
                         OR (KLASSE = 'GW' AND GESCHLECHT = 'W')
                         OR (KLASSE = 'KA' AND GESCHLECHT = 'W' AND KUH = 'F')
@@ -152,8 +153,8 @@ SET TERM ; ^
 -=#=-
 -- P_GET_TERMINE_FEST: the occurrences of the fixed appointments due on HEUTE. A repetition
 -- adds one every INTERVALL days, weeks or months (months counted from DATUM, so the 31st
--- stays the last day of a short month) up to BIS. ERLEDIGT marks every occurrence done that
--- was shown by then.
+-- stays the last day of a short month) up to BIS. Marking one occurrence done closes it and
+-- the earlier ones (ERLEDIGT_TERMIN; on older rows the occurrences up to ERLEDIGT).
 TEST: PROCEDURE(P_GET_TERMINE_FEST)
 SET TERM ^ ;
 CREATE PROCEDURE P_GET_TERMINE_FEST (HEUTE DATE)
@@ -171,7 +172,7 @@ DECLARE VARIABLE K INTEGER;
 DECLARE VARIABLE AB DATE;
 DECLARE VARIABLE FERTIG CHAR(1);
 BEGIN
-    FOR SELECT T.ID, T.DATUM, T.VOR, T.NACH, T.ERLEDIGT, T.ERLEDIGEN,
+    FOR SELECT T.ID, T.DATUM, T.VOR, T.NACH, COALESCE(T.ERLEDIGT_TERMIN, T.ERLEDIGT), T.ERLEDIGEN,
             COALESCE(W.INTERVALL, 0), W.INTERVALL_ART, W.BIS
         FROM T_TERMINE T
         LEFT JOIN T_TERMINE_WIEDERHOLEN W ON W.TERMIN_ID = T.ID
@@ -188,7 +189,7 @@ BEGIN
         ELSE
         BEGIN
             -- Start near the first occurrence that can still be shown.
-            AB = IIF(ERLEDIGEN = 'T', COALESCE(ERLEDIGT + VOR + 1, DATUM), HEUTE - NACH);
+            AB = IIF(ERLEDIGEN = 'T', COALESCE(ERLEDIGT + 1, DATUM), HEUTE - NACH);
             K = 0;
             IF (ART = 'M') THEN
                 K = DATEDIFF(MONTH FROM DATUM TO AB) / INTERVALL - 1;
@@ -208,7 +209,7 @@ BEGIN
                     TERMIN = DATUM + K * SCHRITT;
                 IF (TERMIN - VOR > HEUTE OR TERMIN > BIS) THEN
                     FERTIG = 'T';
-                ELSE IF ((ERLEDIGEN = 'T' AND (ERLEDIGT IS NULL OR ERLEDIGT < TERMIN - VOR))
+                ELSE IF ((ERLEDIGEN = 'T' AND (ERLEDIGT IS NULL OR ERLEDIGT < TERMIN))
                     OR (ERLEDIGEN <> 'T' AND HEUTE <= TERMIN + NACH)) THEN
                     SUSPEND;
                 K = K + 1;
@@ -319,7 +320,7 @@ BEGIN
                 E.BEMERKUNG
             FROM T_TERMINE_ERLEDIGEN E
             JOIN V_STAMMDATEN_EX S ON S.ID = E.TIER
-            WHERE E.ERLEDIGT IS NOT NULL
+            WHERE E.ERLEDIGT IS NOT NULL AND E.AUSGEBLENDET IS DISTINCT FROM 'T'
               AND (:D_VON IS NULL OR E.ERLEDIGT >= :D_VON)
               AND (:D_BIS IS NULL OR E.ERLEDIGT < :D_BIS)
             INTO :ID, :TIER, :KNR, :NAME, :NUMMER, :DATUM, :TEXT, :ERLEDIGT, :BEMERKUNG
@@ -330,9 +331,9 @@ BEGIN
         KNR = NULL;
         NAME = NULL;
         NUMMER = NULL;
-        FOR SELECT T.ID, T.DATUM, T.TEXT, T.ERLEDIGT, T.BEMERKUNG
+        FOR SELECT T.ID, COALESCE(T.ERLEDIGT_TERMIN, T.DATUM), T.TEXT, T.ERLEDIGT, T.BEMERKUNG
             FROM T_TERMINE T
-            WHERE T.ERLEDIGT IS NOT NULL
+            WHERE T.ERLEDIGT IS NOT NULL AND T.AUSGEBLENDET IS DISTINCT FROM 'T'
               AND (:D_VON IS NULL OR T.ERLEDIGT >= :D_VON)
               AND (:D_BIS IS NULL OR T.ERLEDIGT < :D_BIS)
             INTO :ID, :DATUM, :TEXT, :ERLEDIGT, :BEMERKUNG

@@ -8,6 +8,9 @@
 #include <core/FListeNormal.h>
 #include <core/ListenGrid.h>
 #include <core/Openers.h>
+#include <db/Field.h>
+#include <db/Query.h>
+#include <db/Transaction.h>
 #include <herd/FErledigteTermine.h>
 #include <herd/FFesterTermin.h>
 #include <herd/FTerminErledigen.h>
@@ -59,6 +62,24 @@ protected:
             return dialog.result();
         };
         return v;
+    }
+
+    // The completed list of the built-in design over the entries done from 1 March up to bis
+    // (exclusive).
+    TfrmListeErledigteTermine *erledigteListe(QMdiArea &bereich, const QString &bis)
+    {
+        const int design =
+            rows(u"SELECT ID FROM T_LISTEN WHERE BEDINGUNGEN = 'ERLEDIGTETERMINE'"_s)
+                .value(0)
+                .toInt();
+        EXPECT_LT(design, 0);
+        const QString sql = u"SELECT ID, TIER TIERID, KNR, NAME, NUMMER, DATUM, TEXT, ERLEDIGT, "
+                            "BEMERKUNG FROM P_GET_ERLEDIGTE_TERMINE('2024-03-01','%1','T',"
+                            "'T') ORDER BY ERLEDIGT NULLS LAST, NUMMER NULLS LAST, TEXT NULLS "
+                            "LAST"_s.arg(bis);
+        return static_cast<TfrmListeErledigteTermine *>(ZeigeListe(
+            &bereich, design, 0, {}, sql, {}, true, false,
+            [](QWidget *owner) { return new TfrmListeErledigteTermine(owner); }, true, [] {}));
     }
 
     static QStringList texte(const QTableWidget &liste, int spalte)
@@ -329,17 +350,8 @@ TEST_F(TermineTest, ErledigteTermineLoeschenFragtBeiFestenTerminen)
         "VALUES (1, 1, 'W')"_s,
         u"INSERT INTO T_TERMINE_ERLEDIGEN (ID, TERMIN_ID, TERMIN, TIER, ERLEDIGT, TEXT) VALUES "
         "(4, 9, '2024-03-01', 10, '2024-03-03', 'tierisch')"_s});
-    const int design = rows(u"SELECT ID FROM T_LISTEN WHERE BEDINGUNGEN = 'ERLEDIGTETERMINE'"_s)
-                           .value(0)
-                           .toInt();
-    ASSERT_LT(design, 0);
     QMdiArea bereich;
-    const QString sql = u"SELECT ID, TIER TIERID, KNR, NAME, NUMMER, DATUM, TEXT, ERLEDIGT, "
-                        "BEMERKUNG FROM P_GET_ERLEDIGTE_TERMINE('2024-03-01','2024-03-04','T',"
-                        "'T') ORDER BY ERLEDIGT NULLS LAST, NUMMER NULLS LAST, TEXT NULLS LAST"_s;
-    auto *liste = static_cast<TfrmListeErledigteTermine *>(ZeigeListe(
-        &bereich, design, 0, {}, sql, {}, true, false,
-        [](QWidget *owner) { return new TfrmListeErledigteTermine(owner); }, true, [] {}));
+    auto *liste = erledigteListe(bereich, u"2024-03-04"_s);
     ASSERT_TRUE(liste);
     ASSERT_EQ(liste->QDaten().rowCount(), 2);
     liste->UpdateAktionen();
@@ -358,8 +370,158 @@ TEST_F(TermineTest, ErledigteTermineLoeschenFragtBeiFestenTerminen)
     boxes.press(MsgDlgBtn::Yes);
     liste->AlleLoeschen();
     EXPECT_EQ(boxes.texts().last(), u"Sollen wirklich alle Einträge gelöscht werden?"_s);
-    EXPECT_TRUE(rows(u"SELECT * FROM T_TERMINE_ERLEDIGEN"_s).isEmpty());
+    // The per-animal entry leaves the list and stays done.
+    EXPECT_EQ(rows(u"SELECT ERLEDIGT, AUSGEBLENDET FROM T_TERMINE_ERLEDIGEN"_s),
+        QStringList{u"03.03.2024|T"_s});
     EXPECT_EQ(liste->QDaten().rowCount(), 0);
+}
+
+// Clearing the whole list keeps what still runs: the weekly series stays with its done state,
+// the cow's occurrence stays done and so is not due again; the finished one-off goes.
+TEST_F(TermineTest, AlleLoeschenBehaeltLaufendeSerieUndErledigtes)
+{
+    const int regel = faelligeRegel();
+    {
+        TfrmTerminErledigen d;
+        d.Init(QDate(2024, 3, 15), regel, kuh);
+        d.OkClick();
+    }
+    exec({u"INSERT INTO T_TERMINE (ID, DATUM, VOR, NACH, TEXT, ERLEDIGEN, ERLEDIGT, "
+          "ERLEDIGT_TERMIN) VALUES (1, '2024-03-01', 7, 0, 'Melkanlage', 'T', '2024-03-08', "
+          "'2024-03-08')"_s,
+        u"INSERT INTO T_TERMINE_WIEDERHOLEN (TERMIN_ID, INTERVALL, INTERVALL_ART) "
+        "VALUES (1, 1, 'W')"_s,
+        u"INSERT INTO T_TERMINE (ID, DATUM, VOR, NACH, TEXT, ERLEDIGEN, ERLEDIGT) VALUES "
+        "(2, '2024-03-05', 0, 0, 'einmal', 'T', '2024-03-05')"_s});
+    QMdiArea bereich;
+    auto *liste = erledigteListe(bereich, u"2024-03-16"_s);
+    ASSERT_TRUE(liste);
+    ASSERT_EQ(liste->QDaten().rowCount(), 3);
+    boxes.press(MsgDlgBtn::Yes);
+    liste->AlleLoeschen();
+    EXPECT_EQ(liste->QDaten().rowCount(), 0);
+    EXPECT_EQ(rows(u"SELECT ID, ERLEDIGT FROM T_TERMINE"_s), QStringList{u"1|08.03.2024"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_TERMINE_WIEDERHOLEN"_s), QStringList{u"1"_s});
+    EXPECT_EQ(rows(u"SELECT TERMIN FROM P_GET_TERMINE_FEST('2024-03-15')"_s),
+        (QStringList{u"15.03.2024"_s, u"22.03.2024"_s}));
+    EXPECT_TRUE(rows(u"SELECT * FROM P_GET_TERMINE_TIER('2024-03-15', NULL)"_s).isEmpty());
+
+    // Marked done again, the series is listed again.
+    TfrmTerminErledigen d;
+    d.Init(QDate(2024, 3, 15), 1, 0);
+    d.OkClick();
+    EXPECT_EQ(rows(u"SELECT TEXT FROM P_GET_ERLEDIGTE_TERMINE(NULL, NULL, 'T', 'T')"_s),
+        QStringList{u"Melkanlage"_s});
+}
+
+// Marking one occurrence of a weekly appointment done closes it and the earlier ones; the next
+// week's comes up as usual.
+TEST_F(TermineTest, WoechentlicherTerminKommtNachDemErledigenWieder)
+{
+    exec({u"INSERT INTO T_TERMINE (ID, DATUM, VOR, NACH, TEXT, ERLEDIGEN) VALUES "
+          "(1, '2024-03-01', 7, 0, 'Wöchentlich Melkanlage', 'T')"_s,
+        u"INSERT INTO T_TERMINE_WIEDERHOLEN (TERMIN_ID, INTERVALL, INTERVALL_ART) "
+        "VALUES (1, 1, 'W')"_s});
+    const auto faellig = [&](const QString &heute) {
+        return rows(u"SELECT TERMIN FROM P_GET_TERMINE_FEST('%1')"_s.arg(heute));
+    };
+    EXPECT_EQ(faellig(u"2024-03-15"_s),
+        (QStringList{u"01.03.2024"_s, u"08.03.2024"_s, u"15.03.2024"_s, u"22.03.2024"_s}));
+    TfrmTerminErledigen d;
+    d.Init(QDate(2024, 3, 15), 1, 0);
+    d.OkClick();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(faellig(u"2024-03-15"_s), QStringList{u"22.03.2024"_s});
+    EXPECT_EQ(faellig(u"2024-03-22"_s), (QStringList{u"22.03.2024"_s, u"29.03.2024"_s}));
+    EXPECT_EQ(rows(u"SELECT DATUM, ERLEDIGT FROM P_GET_ERLEDIGTE_TERMINE(NULL, NULL, 'F', 'T')"_s),
+        QStringList{u"15.03.2024|15.03.2024"_s});
+}
+
+// What is typed in the marking dialog is checked before anything is stored.
+TEST_F(TermineTest, ErledigenPrueftDatumUndBemerkung)
+{
+    const int regel = faelligeRegel();
+    exec({u"INSERT INTO T_TERMINE (ID, DATUM, VOR, NACH, TEXT, ERLEDIGEN) VALUES "
+          "(1, '2024-03-15', 7, 0, 'Klauenpflege', 'T')"_s});
+    struct Fall
+    {
+        const char *name;
+        int tier; // 0: the fixed appointment
+        QDate erledigt;
+        int bemerkung; // characters
+        QString meldung; // empty: stored
+    };
+    const Fall faelle[] = {
+        {"in der Zukunft", 0, QDate(2030, 3, 15), 0,
+            u"Das Datum \"Erledigt\" liegt in der Zukunft."_s},
+        {"Jahr 1025", 0, QDate(1025, 3, 15), 0,
+            u"Das Datum 15.03.1025 liegt vor 1900 oder mehr als 100 Jahre in der Zukunft."_s},
+        {"Bemerkung zu lang", 10, QDate(2024, 3, 15), 1001,
+            u"Die Bemerkung ist 1001 Zeichen lang; erlaubt sind höchstens 1000 Zeichen."_s},
+        {"Bemerkung passt", 10, QDate(2024, 3, 15), 1000, {}},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        const qsizetype vorher = boxes.texts().size();
+        TfrmTerminErledigen d;
+        d.Init(QDate(2024, 3, 15), f.tier ? regel : 1, f.tier);
+        d.Erledigt->setDate(f.erledigt);
+        d.Bemerkung->setPlainText(QString(f.bemerkung, u'x'));
+        d.OkClick();
+        if (f.meldung.isEmpty()) {
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_EQ(boxes.texts().size(), vorher);
+            continue;
+        }
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        ASSERT_GT(boxes.texts().size(), vorher);
+        EXPECT_EQ(boxes.texts().last(), f.meldung);
+        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_TERMINE WHERE ERLEDIGT IS NOT NULL"_s),
+            QStringList{u"0"_s});
+        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_TERMINE_ERLEDIGEN WHERE ERLEDIGT IS NOT NULL"_s),
+            QStringList{u"0"_s});
+    }
+}
+
+// The fixed appointment's dates are checked where typed: an end before the start or a
+// mistyped year is refused and nothing is stored.
+TEST_F(TermineTest, FesterTerminPrueftDieDaten)
+{
+    struct Fall
+    {
+        const char *name;
+        QDate datum;
+        QDate bis; // invalid: no repetition
+        QString meldung;
+    };
+    const Fall faelle[] = {
+        {"bis vor Datum", QDate(2024, 4, 1), QDate(2024, 3, 1),
+            u"Das Datum \"bis\" liegt vor dem Datum des Termins."_s},
+        {"Jahr 1025", QDate(1025, 3, 15), {},
+            u"Das Datum 15.03.1025 liegt vor 1900 oder mehr als 100 Jahre in der Zukunft."_s},
+        {"mehr als 100 Jahre voraus", QDate(2124, 3, 16), {},
+            u"Das Datum 16.03.2124 liegt vor 1900 oder mehr als 100 Jahre in der Zukunft."_s},
+        {"bis im Jahr 3024", QDate(2024, 4, 1), QDate(3024, 4, 1),
+            u"Das Datum 01.04.3024 liegt vor 1900 oder mehr als 100 Jahre in der Zukunft."_s},
+    };
+    db::Transaction ta(m_dm.Datenbank());
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        TfrmFesterTermin dialog;
+        dialog.Init(ta, -1);
+        dialog.Datum->setDate(f.datum);
+        if (f.bis.isValid()) {
+            dialog.Wiederholen->setChecked(true);
+            dialog.Intervall->setValue(1);
+            dialog.Bis->setDate(f.bis);
+        }
+        dialog.OkClick();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        EXPECT_EQ(boxes.texts().last(), f.meldung);
+    }
+    db::Query zahl(ta, u"SELECT COUNT(*) FROM T_TERMINE"_s);
+    EXPECT_EQ(db::Field(QString(), zahl.scalar()).asInt(-1), 0);
 }
 
 // The main window's actions open these windows from now on.

@@ -75,12 +75,15 @@ protected:
         }
     }
 
+    // erledigtTermin: the occurrence marked done on erledigt (empty on rows marked before it
+    // was kept).
     int fest(const char *text, const char *datum, int vor, int nach, const char *erledigen = "F",
-        const char *erledigt = nullptr)
+        const char *erledigt = nullptr, const char *erledigtTermin = nullptr)
     {
         db::Query q(ta(),
-            QStringLiteral("INSERT INTO T_TERMINE (DATUM, VOR, NACH, TEXT, ERLEDIGEN, ERLEDIGT) "
-                           "VALUES (:D, :V, :N, :T, :E, :ERL) RETURNING ID"));
+            QStringLiteral("INSERT INTO T_TERMINE (DATUM, VOR, NACH, TEXT, ERLEDIGEN, ERLEDIGT, "
+                           "ERLEDIGT_TERMIN) VALUES (:D, :V, :N, :T, :E, :ERL, :ET) RETURNING ID"));
+        q.setParam(QStringLiteral("ET"), erledigtTermin ? db::Value(d(erledigtTermin)) : db::Value());
         q.setParam(QStringLiteral("D"), d(datum));
         q.setParam(QStringLiteral("V"), vor);
         q.setParam(QStringLiteral("N"), nach);
@@ -191,6 +194,12 @@ TEST_F(TermineSql, FesteTermineUeberEinJahr)
     wiederholen(fest("täglich, bis 3. Mai erledigt", "2024-05-01", 0, 0, "T", "2024-05-03"), 1, "T",
         "2024-05-06");
     fest("ohne Bestätigung erledigt", "2024-07-01", 0, 1, "F", "2024-06-01");
+    // The 15 March occurrence marked done on that day, and one marked five days late.
+    wiederholen(fest("wöchentlich, vor 7", "2024-03-01", 7, 0, "T", "2024-03-15", "2024-03-15"), 1,
+        "W", "2024-04-05");
+    wiederholen(fest("wöchentlich, spät erledigt", "2024-03-01", 3, 0, "T", "2024-03-20",
+                    "2024-03-15"),
+        1, "W", "2024-03-29");
 
     const auto ergebnis = jahr("SELECT T.TEXT, '', F.TERMIN FROM P_GET_TERMINE_FEST(:HEUTE) F "
                                "JOIN T_TERMINE T ON T.ID = F.TERMIN_ID");
@@ -213,11 +222,17 @@ TEST_F(TermineSql, FesteTermineUeberEinJahr)
             // Stays until it is marked done: to the end of the year.
             {"muss erledigt werden", {"2024-11-01 2024-10-27..2024-12-31"}},
             {"schon erledigt", {}},
-            // Marking done covers every occurrence shown by then; the later ones stay.
+            // Marked before the occurrence was kept: the ones up to the done date are done.
             {"täglich, bis 3. Mai erledigt",
                 {"2024-05-04 2024-05-04..2024-12-31", "2024-05-05 2024-05-05..2024-12-31",
                     "2024-05-06 2024-05-06..2024-12-31"}},
             {"ohne Bestätigung erledigt", {"2024-07-01 2024-07-01..2024-07-02"}},
+            // Marking one occurrence closes it and the earlier ones, not the next week's.
+            {"wöchentlich, vor 7",
+                {"2024-03-22 2024-03-15..2024-12-31", "2024-03-29 2024-03-22..2024-12-31",
+                    "2024-04-05 2024-03-29..2024-12-31"}},
+            {"wöchentlich, spät erledigt",
+                {"2024-03-22 2024-03-19..2024-12-31", "2024-03-29 2024-03-26..2024-12-31"}},
         });
 }
 
@@ -241,6 +256,8 @@ TEST_F(TermineSql, TierbezogeneTermineUeberEinJahr)
     regel({.text = "Zugang alle", .anker = "ZU", .termin = -5, .vor = 1});
     regel({.text = "Betriebswechsel", .anker = "BW", .termin = 3});
     regel({.text = "Abgang", .anker = "AB", .termin = 10});
+    // To be confirmed: the cow that left on 30 June keeps hers only until she is gone.
+    regel({.text = "Kalbung + 150 bestätigen", .anker = "KA", .termin = 150, .erledigen = "T"});
     // Must be confirmed since 15 May: the heifer's March occurrence is not carried.
     regel({.text = "Rindern kontrollieren",
         .anker = "BE",
@@ -269,6 +286,8 @@ TEST_F(TermineSql, TierbezogeneTermineUeberEinJahr)
                     "RIND 2024-01-05 2024-01-04..2024-01-05"}},
             {"Betriebswechsel", {"RIND 2024-04-18 2024-04-18..2024-04-18"}},
             {"Abgang", {"WEG 2024-07-10 2024-07-10..2024-07-10"}},
+            {"Kalbung + 150 bestätigen",
+                {"KUH 2024-07-09 2024-07-09..2024-12-31", "WEG 2024-05-30 2024-05-30..2024-06-29"}},
             {"Rindern kontrollieren",
                 {"KUH 2024-05-22 2024-05-22..2024-12-31", "KUH 2024-06-12 2024-06-12..2024-12-31",
                     "RIND 2024-03-22 2024-03-22..2024-03-22"}},
