@@ -18,13 +18,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Per milking n: ENDEn, DAUERn, KUHSTUNDEn, BOVAROn; then the day's totals.
+// Per milking n: ENDEn, DAUERn, KUHSTUNDEn, BOVAROn, STARTn; then the day's totals.
 enum Berechnet {
     ENDE = 0,
     DAUER = 1,
     KUHSTUNDE = 2,
     MILCHKUH = 3,
-    PRO_MELKUNG = 4,
+    START = 4,
+    PRO_MELKUNG = 5,
     GESAMTMENGE = 2 * PRO_MELKUNG,
     GESAMTEIMER,
     GESAMTDAUER
@@ -149,7 +150,8 @@ TfrmMelkarbeit::TfrmMelkarbeit(QWidget *parent)
             .width = 50,
             .alignment = rechts,
             .band = n,
-            .displayFormat = "hh:nn"});
+            .displayFormat = "hh:nn",
+            .value = rechne(basis + START)});
         g.addColumn({.name = "ENDE" + nr,
             .caption = "Ende",
             .width = 50,
@@ -190,8 +192,11 @@ QVariant TfrmMelkarbeit::berechnet(int row, int spalte) const
     const auto wert = [&](const QString &feld) { return ds.value(row, ds.fieldIndex(feld)); };
     const auto zeitraum = [&](int n) {
         const QString nr = QString::number(n);
-        return MelkZeitraumAus(ganz(wert(u"ERSTER_START"_s + nr)),
-            ganz(wert(u"LETZTER_START"_s + nr)), ganz(wert(u"ENDE_SEK"_s + nr)));
+        const auto werte = [&](const QString &art) {
+            return MelkZeitraumWerte{ganz(wert(u"ERSTER_START"_s + art + nr)),
+                ganz(wert(u"LETZTER_START"_s + art + nr)), ganz(wert(u"ENDE_SEK"_s + art + nr))};
+        };
+        return MelkZeitraumAus(werte(QString()), werte(u"_M"_s));
     };
     const auto variante = [](const auto &wert) { return wert ? QVariant(*wert) : QVariant(); };
     if (spalte >= GESAMTMENGE) {
@@ -216,6 +221,8 @@ QVariant TfrmMelkarbeit::berechnet(int row, int spalte) const
     const MelkZeitraum z = zeitraum(n);
     const int kuehe = db::toVariant(wert(u"KUHZAHL"_s + nr)).toInt();
     switch (spalte % PRO_MELKUNG) {
+    case START:
+        return variante(z.startZeit());
     case ENDE:
         return variante(z.endeZeit());
     case DAUER:

@@ -109,22 +109,41 @@ MelkZeitraum MelkZeitraumAus(std::optional<qint64> ersterStart, std::optional<qi
     return z;
 }
 
+MelkZeitraum MelkZeitraumAus(
+    const MelkZeitraumWerte &tag, const MelkZeitraumWerte &nachMitternacht)
+{
+    const bool ueberMitternacht
+        = tag.erster && tag.letzter && *tag.letzter - *tag.erster > kTag / 2;
+    const MelkZeitraumWerte &w = ueberMitternacht ? nachMitternacht : tag;
+    return MelkZeitraumAus(w.erster, w.letzter, w.ende);
+}
+
+namespace {
+
+void sammle(MelkZeitraumWerte &w, qint64 s, const std::optional<QTime> &dauer)
+{
+    w.erster = w.erster ? std::min(*w.erster, s) : s;
+    w.letzter = w.letzter ? std::max(*w.letzter, s) : s;
+    if (dauer) {
+        const qint64 e = s + sekunden(*dauer);
+        w.ende = w.ende ? std::max(*w.ende, e) : e;
+    }
+}
+
+} // namespace
+
 void MelkZeitraumSammler::add(const std::optional<QTime> &start, const std::optional<QTime> &dauer)
 {
     if (!start)
         return;
     const qint64 s = sekunden(*start);
-    m_erster = m_erster ? std::min(*m_erster, s) : s;
-    m_letzter = m_letzter ? std::max(*m_letzter, s) : s;
-    if (dauer) {
-        const qint64 e = s + sekunden(*dauer);
-        m_ende = m_ende ? std::max(*m_ende, e) : e;
-    }
+    sammle(m_tag, s, dauer);
+    sammle(m_nachMitternacht, s < kTag / 2 ? s + kTag : s, dauer);
 }
 
 MelkZeitraum MelkZeitraumSammler::ergebnis() const
 {
-    return MelkZeitraumAus(m_erster, m_letzter, m_ende);
+    return MelkZeitraumAus(m_tag, m_nachMitternacht);
 }
 
 QString MelkDauerText(int sekunden, bool zweistellig)
@@ -149,10 +168,15 @@ QString MelkZeitraumSql(const QString &alias, int n)
         = QStringLiteral("DATEDIFF(SECOND FROM TIME '00:00' TO %1.START%2)").arg(alias).arg(n);
     const QString dauer
         = QStringLiteral("DATEDIFF(SECOND FROM TIME '00:00' TO %1.DAUER%2)").arg(alias).arg(n);
+    const QString spaet = QStringLiteral("(%1 + IIF(%1 < %2, %3, 0))").arg(start).arg(kTag / 2).arg(kTag);
     return QStringLiteral("MIN(%1) ERSTER_START%3, MAX(%1) LETZTER_START%3, "
-                          "MAX(%1 + %2) ENDE_SEK%3")
-        .arg(start, dauer)
-        .arg(n);
+                          "MAX(%1 + %2) ENDE_SEK%3, ")
+               .arg(start, dauer)
+               .arg(n)
+        + QStringLiteral("MIN(%1) ERSTER_START_M%3, MAX(%1) LETZTER_START_M%3, "
+                         "MAX(%1 + %2) ENDE_SEK_M%3")
+              .arg(spaet, dauer)
+              .arg(n);
 }
 
 void MelkTierSpalten(THVDBcxGrid &g)

@@ -55,7 +55,19 @@ struct MelkZeitraum
 [[nodiscard]] MelkZeitraum MelkZeitraumAus(std::optional<qint64> ersterStart,
     std::optional<qint64> letzterStart, std::optional<qint64> spaetestesEnde);
 
-// Collects the rows of one milking and gives their span by the rule above.
+// The aggregates of a milking's rows: earliest and latest start, latest start + duration.
+struct MelkZeitraumWerte
+{
+    std::optional<qint64> erster, letzter, ende;
+};
+
+// A milking whose starts spread over more than 12 hours went past midnight: its span comes
+// from the aggregates with the starts before noon counted as after midnight (nachMitternacht),
+// else from the plain ones.
+[[nodiscard]] MelkZeitraum MelkZeitraumAus(
+    const MelkZeitraumWerte &tag, const MelkZeitraumWerte &nachMitternacht);
+
+// Collects the rows of one milking and gives their span by the rules above.
 class MelkZeitraumSammler
 {
 public:
@@ -63,7 +75,7 @@ public:
     [[nodiscard]] MelkZeitraum ergebnis() const;
 
 private:
-    std::optional<qint64> m_erster, m_letzter, m_ende;
+    MelkZeitraumWerte m_tag, m_nachMitternacht;
 };
 
 // A duration as hours and minutes: "2:30", with zweistellig "02:30". Seconds are dropped.
@@ -74,7 +86,8 @@ private:
     std::optional<int> kuehe, std::optional<int> dauer);
 
 // The SQL of a milking's span aggregates over T_MELKEN rows (alias), milking n (1 or 2):
-// ERSTER_STARTn, LETZTER_STARTn, ENDE_SEKn in seconds after midnight.
+// ERSTER_STARTn, LETZTER_STARTn, ENDE_SEKn in seconds after midnight, and the same with the
+// starts before noon counted as after midnight (ERSTER_START_Mn, LETZTER_START_Mn, ENDE_SEK_Mn).
 [[nodiscard]] QString MelkZeitraumSql(const QString &alias, int n);
 
 // The first columns of the band "Tier": status picture, "KNR", "Name", "Nummer".

@@ -173,6 +173,12 @@ TEST_F(MelkListenTest, MilkingListFootersForNoStartsAndAcrossMidnight)
     w.SetzeDatum(QDate(2024, 3, 8));
     EXPECT_EQ(w.DauerAbend, u"00:40");
     EXPECT_EQ(w.DauerMorgen, u"00:00");
+
+    // The first cow started before midnight, the second after it: 23:40 to 00:15.
+    melkung(1, "2024-03-07", u"MENGE2, START2, DAUER2"_s, u"12, '23:40', '00:10:00'"_s);
+    melkung(4, "2024-03-07", u"MENGE2, START2, DAUER2"_s, u"11, '00:05', '00:10:00'"_s);
+    w.SetzeDatum(QDate(2024, 3, 7));
+    EXPECT_EQ(w.DauerAbend, u"00:35");
 }
 
 TEST_F(MelkListenTest, MilkingListKeepsTheFocusedRowAndGoesToTheCowOfTheDay)
@@ -356,6 +362,46 @@ TEST_F(MelkarbeitTest, MidnightAndMissingDurations)
     EXPECT_EQ(zeilen(g, spalten(1)).mid(1),
         (QStringList{u"2|20,0|||10,0|05:10||"_s, u"2|20,0||2,7|10,0|05:00|05:45|0:45"_s}));
     EXPECT_EQ(zeilen(g, {"GESAMTDAUER"}), (QStringList{u"0:40"_s, u""_s, u"0:45"_s}));
+
+    // Starts on both sides of midnight: the ones after it belong to the end of the milking.
+    melkung(1, "2024-03-05", u"MENGE2, START2, DAUER2"_s, u"12, '23:40', '00:10:00'"_s);
+    melkung(4, "2024-03-05", u"MENGE2, START2, DAUER2"_s, u"12, '00:05', '00:10:00'"_s);
+    w.SetzeZeitraum(QDate(2024, 3, 5), QDate(2024, 3, 5));
+    EXPECT_EQ(zeilen(g, spalten(2)), QStringList{u"2|24,0||3,4|12,0|23:40|00:15|0:35"_s});
+}
+
+// A milking's span from its rows; starts more than 12 hours apart went past midnight.
+TEST(MelkZeitraum, SammlerUeberMitternacht)
+{
+    struct Fall
+    {
+        const char *name;
+        std::vector<std::pair<QTime, QTime>> zeilen; // start, duration (invalid: none)
+        QString start, ende;
+        std::optional<int> dauer;
+    };
+    const Fall faelle[] = {
+        {"morning", {{QTime(5, 0), QTime(0, 10)}, {QTime(6, 0), QTime(0, 20)}}, u"05:00"_s,
+            u"06:20"_s, 4800},
+        {"starts on both sides", {{QTime(23, 40), QTime(0, 10)}, {QTime(0, 5), QTime(0, 10)}},
+            u"23:40"_s, u"00:15"_s, 2100},
+        {"only the end past midnight", {{QTime(23, 30), QTime(0, 10)}, {QTime(23, 50), QTime(0, 20)}},
+            u"23:30"_s, u"00:10"_s, 2400},
+        {"long but one day", {{QTime(6, 0), QTime(0, 10)}, {QTime(17, 0), QTime(0, 30)}},
+            u"06:00"_s, u"17:30"_s, 41400},
+        {"no duration after midnight", {{QTime(23, 40), QTime(0, 10)}, {QTime(0, 5), QTime()}},
+            u"23:40"_s, u"00:05"_s, 1500},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        MelkZeitraumSammler s;
+        for (const auto &[start, dauer] : f.zeilen)
+            s.add(start, dauer.isValid() ? std::optional<QTime>(dauer) : std::nullopt);
+        const MelkZeitraum z = s.ergebnis();
+        EXPECT_EQ(z.startZeit() ? z.startZeit()->toString(u"HH:mm"_s) : QString(), f.start);
+        EXPECT_EQ(z.endeZeit() ? z.endeZeit()->toString(u"HH:mm"_s) : QString(), f.ende);
+        EXPECT_EQ(z.dauer(), f.dauer);
+    }
 }
 
 TEST(MelkZeitraum, SpanRule)
