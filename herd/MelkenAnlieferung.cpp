@@ -13,8 +13,10 @@ void addiere(std::optional<qint64> &ziel, qint64 menge)
 
 TAnlieferungAbfrage AnlieferungAbfrage(const QDate &von, const QDate &bis)
 {
+    // At most a year from von with its last day, also in a leap year, so the default period
+    // (bis - 365) ends at bis.
     const QDate erster = von.addDays(-2);
-    return {.erster = erster, .letzter = std::min(bis, erster.addDays(366))};
+    return {.erster = erster, .letzter = std::min(bis, von.addDays(365))};
 }
 
 QList<TAnlieferungTag> BerechneAnlieferung(

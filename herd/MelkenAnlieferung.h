@@ -45,7 +45,7 @@ struct TAnlieferungWahl
     bool verschieben = false; // "1 Tag verschieben" (only every second day)
 };
 
-// The days to read: from two days before von up to bis, at most 366 days after that start.
+// The days to read: from two days before von up to bis, at most 365 days after von.
 struct TAnlieferungAbfrage
 {
     QDate erster;

@@ -135,18 +135,20 @@ TEST(MelkenAnlieferung, EverySecondDayCarriesFourMilkings)
     }
 }
 
-TEST(MelkenAnlieferung, APeriodOfMoreThanAYearEnds364DaysAfterVon)
+TEST(MelkenAnlieferung, APeriodOfMoreThanAYearEnds365DaysAfterVon)
 {
     const QDate von(2023, 1, 10);
     const TAnlieferungAbfrage abfrage = AnlieferungAbfrage(von, {2025, 6, 1});
     EXPECT_EQ(abfrage.erster, von.addDays(-2));
-    EXPECT_EQ(abfrage.letzter, von.addDays(364));
+    EXPECT_EQ(abfrage.letzter, von.addDays(365));
     const QList<TAnlieferungTag> tage = BerechneAnlieferung({.von = von, .bis = {2025, 6, 1}}, {});
     ASSERT_FALSE(tage.isEmpty());
-    EXPECT_EQ(tage.last().datum, von.addDays(364));
+    EXPECT_EQ(tage.last().datum, von.addDays(365));
     EXPECT_EQ(tage.last().gesamt, 0); // a day without milk delivers 0
-    // Within a year bis is the end.
+    // Within a year bis is the end: also a whole leap year, and the default year before bis.
     EXPECT_EQ(AnlieferungAbfrage(von, {2023, 2, 1}).letzter, QDate(2023, 2, 1));
+    EXPECT_EQ(AnlieferungAbfrage({2024, 1, 1}, {2024, 12, 31}).letzter, QDate(2024, 12, 31));
+    EXPECT_EQ(AnlieferungAbfrage({2023, 3, 16}, {2024, 3, 15}).letzter, QDate(2024, 3, 15));
 }
 
 // Cow 1 milked 1 to 4 March 2024 (morning d*10.25 kg, evening 11 kg; the 2nd's morning a
@@ -243,6 +245,22 @@ TEST_F(MilchanlieferungFensterTest, OpensWithTheLastYearAndShowsTheDeliveries)
         (QStringList{u"Datum"_s, u"Anlieferung"_s, u"Anlieferung (incl. Eimermelkung)"_s,
             u"1. Melkung"_s, u"2. Melkung"_s, u"3. Melkung"_s, u"4. Melkung"_s}));
     EXPECT_EQ(g.footerText(g.gridColumnIndex(u"EIMER"_s)), u"146,5"_s);
+}
+
+// Opened today with the default year, the last row is today's collection.
+TEST_F(MilchanlieferungFensterTest, TheDefaultPeriodEndsWithTodaysCollection)
+{
+    exec({u"INSERT INTO T_MELKEN (TIER, DATUM, MENGE1, MENGE2) VALUES "
+          "(1, '2024-03-14', 32, 32)"_s});
+    QMdiArea bereich;
+    TfrmMelkenMilchanlieferung *w = oeffne(bereich);
+    ASSERT_TRUE(w);
+    THVDBcxGrid &g = *w->Liste();
+    ASSERT_GT(g.rowCount(), 0);
+    const int letzte = g.rowCount() - 1;
+    EXPECT_EQ(g.cellText(letzte, g.gridColumnIndex(u"DATUM"_s)), u"15.03.2024"_s);
+    EXPECT_EQ(g.cellText(letzte, g.gridColumnIndex(u"GESAMT"_s)), u"64,0"_s);
+    EXPECT_EQ(g.footerText(g.gridColumnIndex(u"GESAMT"_s)), u"190,0"_s);
 }
 
 TEST_F(MilchanlieferungFensterTest, QuickChangesReloadOnceASecondAfterTheLast)
