@@ -8,6 +8,7 @@
 #include <controls/Meldungen.h>
 #include <core/GlobalExceptionHandler.h>
 #include <core/Grundeinstellungen.h>
+#include <db/GermanFormat.h>
 #include <db/Query.h>
 
 #include <QComboBox>
@@ -151,7 +152,25 @@ bool TfrmContainerPortion::VorDemSpeichern()
         ZeigeInfo(u"Wählen Sie einen Bullen vor dem abspeichern aus."_s);
         return false;
     }
-    return true;
+    // Fewer than the uses already booked would leave a stock below zero: asked, default No.
+    const int id = Datensatz().field(u"ID"_s).asInt(0);
+    if (id <= 0 || Datensatz().state() != db::DataSetState::Edit)
+        return true;
+    db::Query q(TAEdit(),
+        u"SELECT SUM(IIF(PORTIONSTEILUNG = 'F', 1, 0.5)) FROM T_CONTAINER_VERWENDUNG "
+        "WHERE PORTION = :ID"_s);
+    q.setParam(u"ID"_s, id);
+    q.execute();
+    const double verwendet = q.next() ? q.field(0).asDouble(0.0) : 0.0;
+    const int gesamt = Datensatz().field(u"ANZAHL_GESAMT"_s).asInt(0);
+    if (gesamt + 1e-9 >= verwendet)
+        return true;
+    return ZeigeFrage(u"Von dieser Portion sind schon %1 verwendet; mit %2 insgesamt wären es "
+                      "%3 vorhanden.\nWollen Sie trotzdem speichern?"_s
+                          .arg(GermanFormat::number(verwendet, 1), GermanFormat::integer(gesamt),
+                              GermanFormat::number(gesamt - verwendet, 1)),
+               1)
+        == ModalResult::Yes;
 }
 
 bool TfrmContainerPortion::eventFilter(QObject *watched, QEvent *event)

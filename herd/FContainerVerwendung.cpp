@@ -6,6 +6,7 @@
 
 #include <controls/DBHVDateEdit.h>
 #include <controls/FloatEdit.h>
+#include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
@@ -145,6 +146,39 @@ void TfrmContainerVerwendung::BesamungWaehlen()
     wahl.GeheZuBesamung(Datensatz().field(u"BESAMUNG"_s).asInt(0));
     if (wahl.exec() == QDialog::Accepted && wahl.BesamungId() > 0)
         SetzeBesamung(wahl.BesamungId());
+}
+
+bool TfrmContainerVerwendung::VorDemSpeichern()
+{
+    // More than the portion still holds is asked for, default No: a mistyped number must not
+    // book the stock below zero unnoticed.
+    const auto teil = [](const QString &teilung) { return teilung.trimmed() == u"F" ? 1.0 : 0.5; };
+    const QString art = Datensatz().field(u"ART"_s).asString().trimmed();
+    const int n = art == u"B" ? 1 : std::max(1, static_cast<int>(std::trunc(m_anzahl->value())));
+    const double verbrauch = n * teil(Datensatz().field(u"PORTIONSTEILUNG"_s).asString());
+    const int portion = Datensatz().field(u"PORTION"_s).asInt(0);
+    db::Query q(TAEdit(), u"SELECT ANZAHL_VORHANDEN FROM V_CONTAINER_INHALT WHERE ID = :ID"_s);
+    q.setParam(u"ID"_s, portion);
+    q.execute();
+    if (!q.next())
+        return true;
+    double vorhanden = q.field(0).asDouble(0.0);
+    if (Datensatz().state() == db::DataSetState::Edit) {
+        // The stored use is in the stock already.
+        db::Query alt(TAEdit(),
+            u"SELECT PORTION, PORTIONSTEILUNG FROM T_CONTAINER_VERWENDUNG WHERE ID = :ID"_s);
+        alt.setParam(u"ID"_s, Datensatz().field(u"ID"_s).asInt(0));
+        alt.execute();
+        if (alt.next() && alt.field(0).asInt(0) == portion)
+            vorhanden += teil(alt.field(1).asString());
+    }
+    if (verbrauch <= vorhanden + 1e-9)
+        return true;
+    return ZeigeFrage(u"Es sind nur noch %1 Portionen vorhanden, gebucht werden %2.\n"
+                      "Wollen Sie trotzdem speichern?"_s.arg(GermanFormat::number(vorhanden, 1),
+                          GermanFormat::number(verbrauch, 1)),
+               1)
+        == ModalResult::Yes;
 }
 
 void TfrmContainerVerwendung::NachDemSpeichern()

@@ -28,6 +28,7 @@ public:
     [[nodiscard]] static QString BesamungsText(db::Transaction &ta, int besamung);
 
 protected:
+    bool VorDemSpeichern() override;
     void NachDemSpeichern() override;
     void Geladen() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -151,6 +151,70 @@ TEST_F(BullenContainerTest, VerwendungMitAnzahlBuchtMehrereZeilen)
     EXPECT_EQ(fenster.QVerwendungen().rowCount(), gebucht);
 }
 
+// Booking more than a portion still holds is asked for, default No; No books nothing. Its
+// total cannot drop below the uses unasked either.
+TEST_F(BullenContainerTest, MehrAlsVorhandenWirdGefragt)
+{
+    bestand();
+    verwendung(1, "L", "F", 4); // portion 1: 10 less 4, 6,0 left
+    TfrmContainer fenster;
+    fenster.QLieferungen().setCurrentRow(0); // delivery 1, portion 1
+    struct Fall
+    {
+        double anzahl;
+        MsgDlgBtn antwort;
+        QString frage; // empty: none
+        int zeilen; // uses afterwards
+    };
+    const Fall faelle[] = {
+        {20, MsgDlgBtn::No,
+            u"Es sind nur noch 6,0 Portionen vorhanden, gebucht werden 20,0.\nWollen Sie "
+            "trotzdem speichern?"_s,
+            4},
+        {6, MsgDlgBtn::No, {}, 10},
+        {1, MsgDlgBtn::Yes,
+            u"Es sind nur noch 0,0 Portionen vorhanden, gebucht werden 1,0.\nWollen Sie "
+            "trotzdem speichern?"_s,
+            11},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.anzahl);
+        const qsizetype vorher = boxes.texts().size();
+        fenster.ZeigeEditDialog = [&](QDialog &dialog) {
+            auto &v = dynamic_cast<TfrmContainerVerwendung &>(dialog);
+            v.Datensatz().setValue(u"ART"_s, u"L"_s);
+            v.Anzahl().setValue(f.anzahl);
+            if (!f.frage.isEmpty())
+                boxes.press(f.antwort);
+            v.OkClick();
+            return v.result();
+        };
+        fenster.VerwendungNeu();
+        if (f.frage.isEmpty()) {
+            EXPECT_EQ(boxes.texts().size(), vorher);
+        } else {
+            ASSERT_EQ(boxes.texts().size(), vorher + 1);
+            EXPECT_EQ(boxes.texts().last(), f.frage);
+        }
+        EXPECT_EQ(anzahl("T_CONTAINER_VERWENDUNG"), QStringList{QString::number(f.zeilen)});
+    }
+
+    // 11 uses booked: a total of 10 is asked for; No keeps the 10.
+    fenster.ZeigeEditDialog = [&](QDialog &dialog) {
+        auto &p = dynamic_cast<TfrmContainerPortion &>(dialog);
+        p.Datensatz().setValue(u"ANZAHL_GESAMT"_s, 3);
+        boxes.press(MsgDlgBtn::No);
+        p.OkClick();
+        return p.result();
+    };
+    fenster.PortionBearbeiten();
+    EXPECT_EQ(boxes.texts().last(),
+        u"Von dieser Portion sind schon 11,0 verwendet; mit 3 insgesamt wären es -8,0 "
+        "vorhanden.\nWollen Sie trotzdem speichern?"_s);
+    EXPECT_EQ(rows(u"SELECT ANZAHL_GESAMT FROM T_CONTAINER_PORTION WHERE ID = 1"_s),
+        QStringList{u"10"_s});
+}
+
 TEST_F(BullenContainerTest, BesamungWirdMitDerVerwendungVerknuepft)
 {
     bestand();
