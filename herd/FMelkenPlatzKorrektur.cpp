@@ -1,6 +1,7 @@
 #include "FMelkenPlatzKorrektur.h"
 
 #include "DialogHilfen.h"
+#include "MelkListenDaten.h"
 #include "MelkenPlatzKorrektur.h"
 
 #include <controls/HVcxGrid.h>
@@ -10,6 +11,7 @@
 #include <core/Grundeinstellungen.h>
 #include <core/ListenGridStatus.h>
 #include <core/Openers.h>
+#include <db/Field.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
@@ -286,6 +288,20 @@ void TfrmMelkenPlatzKorrektur::KuhErsetzenClick()
     const TPlatzZeile &z = d->zeilen.at(zeile);
     if (!z.leer() && z.tier == tier)
         return; // her own milking: nothing to move
+
+    // The wizard and the milking list show the cows in milk on the day: a milking given to
+    // another animal would vanish from both.
+    db::Query kuh(d->Transaktion,
+        u"SELECT COUNT(*) FROM V_STAMMDATEN_EX WHERE ID = :ID AND "_s
+            + MelkKuhBedingung(QString(), u"CAST(:DATUM AS DATE)"_s));
+    kuh.setParam(u"ID"_s, tier);
+    kuh.setParam(u"DATUM"_s, d->FDatum);
+    if (db::Field(QString(), kuh.scalar()).asInt(0) == 0) {
+        ZeigeFehler(u"%1 ist am %2 keine Kuh in Milch; ihre Melkung stünde in keiner "
+                    "Melkliste.\nWählen Sie eine Kuh, die an diesem Tag gemolken wurde."_s.arg(
+                        KuhText(d->Transaktion, tier), GermanFormat::date(d->FDatum)));
+        return;
+    }
 
     // A milking of hers that the replacement would overwrite is replaced only when confirmed.
     if (const auto vorhanden = VorhandeneMelkung(d->Transaktion, d->Melkzeit(), tier, d->FDatum)) {

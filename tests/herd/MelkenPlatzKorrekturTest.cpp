@@ -334,6 +334,45 @@ TEST_F(PlatzKorrekturTest, AMilkingMovesToTheChosenCowMarkedAsSetByHand)
         << t.join(u"\n"_s).toStdString();
 }
 
+// Only a cow in milk that day takes a milking: given to a heifer or to a cow that has left,
+// it would show in no milking list.
+TEST_F(PlatzKorrekturTest, OnlyACowInMilkThatDayTakesTheMilking)
+{
+    exec({u"INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, NAME, GEBDAT, GESCHLECHT, STATUS, "
+          "STATUSEXT, RASSE) VALUES (30, 'DE 0100000030', 30, 'Rind', '2022-05-01', 'W', 'D', "
+          "'N', 1)"_s,
+        u"INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, NAME, GEBDAT, GESCHLECHT, STATUS, "
+        "STATUSEXT, RASSE, VERKAUFT) VALUES (31, 'DE 0100000031', 31, 'Weg', '2019-05-01', 'W', "
+        "'A', 'N', 1, '2024-03-10')"_s,
+        u"INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) "
+        "VALUES (31, '2022-01-01', 1, 'W')"_s});
+    TfrmMelkenPlatzKorrektur f;
+    f.GeheZuTag(kTag);
+    zurKorrektur(f, 11, 16);
+    const QStringList vorher = tag();
+    struct Fall
+    {
+        int tier;
+        QString meldung;
+    };
+    const Fall faelle[] = {
+        {30, u"030 Rind ist am 14.03.2024 keine Kuh in Milch; ihre Melkung stünde in keiner "
+             "Melkliste.\nWählen Sie eine Kuh, die an diesem Tag gemolken wurde."_s},
+        {31, u"031 Weg ist am 14.03.2024 keine Kuh in Milch; ihre Melkung stünde in keiner "
+             "Melkliste.\nWählen Sie eine Kuh, die an diesem Tag gemolken wurde."_s},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.tier);
+        waehlePlatz(f, 7);
+        ersetze(f, fall.tier);
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        EXPECT_EQ(boxes.texts().last(), fall.meldung);
+        EXPECT_EQ(bild(f.Zeilen()).mid(6, 1), QStringList{u"7:14"_s});
+    }
+    f.Ok()->click();
+    EXPECT_EQ(tag(), vorher);
+}
+
 TEST_F(PlatzKorrekturTest, TheEveningTouchesOnlyTheEveningColumns)
 {
     TfrmMelkenPlatzKorrektur f;
