@@ -35,7 +35,7 @@ QDate ersterTag(const QDate &d)
 
 QString monatsText(const QDate &d)
 {
-    return d.toString(u"MM/yyyy"_s);
+    return d.toString(u"MM.yyyy"_s);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ const LinienArt Linien[] = {
 
 QString MonatText(const QDate &d, bool langesJahr)
 {
-    return d.toString(langesJahr ? u"MM/yyyy"_s : u"MM/yy"_s);
+    return d.toString(langesJahr ? u"MM.yyyy"_s : u"MM.yy"_s);
 }
 
 // Whole months from a to b.

@@ -219,8 +219,8 @@ void TTierbestand::Copy(const TTierbestand &quelle)
 
 QString TTierbestand::Titel() const
 {
-    return u"Tierbestand von %1 bis %2, %3, %4 Prognose"_s.arg(m_von.toString(u"dd/MM/yyyy"_s),
-        m_bis.toString(u"dd/MM/yyyy"_s), TierbestandArtName(m_art),
+    return u"Tierbestand von %1 bis %2, %3, %4 Prognose"_s.arg(m_von.toString(u"dd.MM.yyyy"_s),
+        m_bis.toString(u"dd.MM.yyyy"_s), TierbestandArtName(m_art),
         m_prognose ? u"mit"_s : u"ohne"_s);
 }
 
@@ -348,7 +348,7 @@ void TTierbestand::ZeichneAchsen()
     const int schritt = TierbestandDatumsSchritt(int(start.daysTo(ende) + 1));
     for (QDate tag = start; tag <= ende; tag = tag.addDays(schritt)) {
         ZeichneDatumsTick(
-            int(start.daysTo(tag)), tag.toString(u"dd/MM/yy"_s), 75, Druck() ? Tick() : 2 * Tick());
+            int(start.daysTo(tag)), tag.toString(u"dd.MM.yy"_s), 75, Druck() ? Tick() : 2 * Tick());
     }
 }
 

@@ -104,7 +104,7 @@ TEST_F(MilchanlieferungStatistikTest, AchsenBalkenUndTexte)
     }
     EXPECT_EQ(monate,
         (QStringList{
-            "01/23", "03/23", "05/23", "07/23", "09/23", "11/23", "01/24", "03/24", "05/24"}));
+            "01.23", "03.23", "05.23", "07.23", "09.23", "11.23", "01.24", "03.24", "05.24"}));
 
     // Two bars for each of the 17 rows, none in March 2023's column.
     const auto rechtecke = m_canvas->calls("Rectangle");
@@ -140,12 +140,12 @@ TEST_F(MilchanlieferungStatistikTest, DatenEinesMonats)
     const auto g = bildschirm();
     const double spalte = g->BreiteSpalte();
     const TMilchDaten april = g->GetDaten(g->Links() + 3.5 * spalte);
-    EXPECT_EQ(april.monat, "Monat 04/2023");
+    EXPECT_EQ(april.monat, "Monat 04.2023");
     EXPECT_EQ(april.werte,
         (QStringList{"10.003", "(EUR) 5.000,25", "4,00", "3,40", "20", "180", "35,50", "36,20"}));
     EXPECT_DOUBLE_EQ(g->GetSpaltenmitte(g->Links() + 3.1 * spalte), g->Links() + 3.5 * spalte);
     const TMilchDaten maerz = g->GetDaten(g->Links() + 2.5 * spalte);
-    EXPECT_EQ(maerz.monat, "Monat 03/2023");
+    EXPECT_EQ(maerz.monat, "Monat 03.2023");
     EXPECT_EQ(maerz.werte, QStringList(8, "---"));
 }
 
@@ -182,21 +182,21 @@ TEST_F(MilchanlieferungStatistikTest, AuswahlDialog)
     Einstellungen->SetValueBool(sMilchanlieferungStatMilchgeld, false);
     TfrmMilchanlieferungAuswahl d;
     ASSERT_TRUE(d.Init());
-    EXPECT_EQ(d.von()->currentText(), "05/2020");
-    EXPECT_EQ(d.bis()->currentText(), "12/2023"); // no setting: the last month
+    EXPECT_EQ(d.von()->currentText(), "05.2020");
+    EXPECT_EQ(d.bis()->currentText(), "12.2023"); // no setting: the last month
     EXPECT_FALSE(d.Milchgeld()->isChecked());
     EXPECT_TRUE(d.Menge()->isChecked());
 
     // von after bis moves bis; more than 1820 days pulls the other end in.
-    d.von()->setCurrentIndex(0); // 01/2018
+    d.von()->setCurrentIndex(0); // 01.2018
     d.vonChange();
-    EXPECT_EQ(d.bis()->currentText(), "12/2022");
-    d.bis()->setCurrentIndex(d.bis()->count() - 1); // 12/2023
+    EXPECT_EQ(d.bis()->currentText(), "12.2022");
+    d.bis()->setCurrentIndex(d.bis()->count() - 1); // 12.2023
     d.bisChange();
-    EXPECT_EQ(d.von()->currentText(), "01/2019");
-    d.bis()->setCurrentIndex(5); // 06/2018, before von
+    EXPECT_EQ(d.von()->currentText(), "01.2019");
+    d.bis()->setCurrentIndex(5); // 06.2018, before von
     d.bisChange();
-    EXPECT_EQ(d.von()->currentText(), "06/2018");
+    EXPECT_EQ(d.von()->currentText(), "06.2018");
 
     d.Inhaltsstoffe()->setChecked(false);
     d.Speichern();
@@ -216,12 +216,12 @@ TEST_F(MilchanlieferungStatistikTest, DruckAufPapierUndPdf)
     QStringList texte;
     for (const RecordedCall &c : PaperTexts(druck.Preview().Paper()))
         texte << c.text;
-    EXPECT_TRUE(texte.contains("Milchanlieferung von 01/2023 bis 06/2024"));
+    EXPECT_TRUE(texte.contains("Milchanlieferung von 01.2023 bis 06.2024"));
     EXPECT_TRUE(texte.contains(" 15.000"));
     QTemporaryDir dir;
     const QString pdf = PdfText(druck.Preview().Paper(), druck.Preview(), dir.filePath("m.pdf"));
     for (const char *t :
-        {"Milchanlieferung von 01/2023 bis 06/2024", "Milchgeld &", "Werte", "Preis bei 3,7%"})
+        {"Milchanlieferung von 01.2023 bis 06.2024", "Milchgeld &", "Werte", "Preis bei 3,7%"})
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(t))) << t << "\n" << pdf.toStdString();
 }
 
@@ -234,12 +234,12 @@ TEST_F(MilchanlieferungStatistikTest, FensterMitDatenfeld)
     mdi.show();
     auto *fenster = TfrmMilchanlieferungStatistik::Oeffne(&mdi, {});
     ASSERT_TRUE(fenster);
-    EXPECT_EQ(fenster->windowTitle(), "Milchanlieferung von 01/2023 bis 06/2024");
+    EXPECT_EQ(fenster->windowTitle(), "Milchanlieferung von 01.2023 bis 06.2024");
     TMilchanlieferung *g = fenster->Grafik();
     EXPECT_EQ(g->Monate(), 18);
     fenster->StatistikDblClick(QPoint(int(g->Links() + 2.5 * g->BreiteSpalte()), 100));
     EXPECT_TRUE(fenster->Daten()->isVisible());
-    EXPECT_EQ(fenster->Daten()->Ueberschrift(), "Monat 03/2023");
+    EXPECT_EQ(fenster->Daten()->Ueberschrift(), "Monat 03.2023");
     BildAblegen(*fenster, QStringLiteral("milchanlieferung"));
     EXPECT_EQ(fenster->Daten()->Namen().value(3), " Eiweiß:");
     EXPECT_EQ(fenster->Daten()->Werte(), QStringList(8, "---"));

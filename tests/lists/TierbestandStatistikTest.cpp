@@ -122,9 +122,9 @@ TEST_F(TierbestandStatistikTest, DatumsbeschriftungNachZeitraum)
         const char *zweiter;
     };
     const Fall faelle[] = {
-        {{2024, 3, 1}, {2024, 3, 20}, 20, "01/03/24", "02/03/24"},
-        {{2024, 1, 1}, {2024, 4, 9}, 8, "01/01/24", "15/01/24"},
-        {{2023, 3, 16}, {2024, 3, 14}, 14, "16/03/23", "13/04/23"},
+        {{2024, 3, 1}, {2024, 3, 20}, 20, "01.03.24", "02.03.24"},
+        {{2024, 1, 1}, {2024, 4, 9}, 8, "01.01.24", "15.01.24"},
+        {{2023, 3, 16}, {2024, 3, 14}, 14, "16.03.23", "13.04.23"},
     };
     for (const Fall &f : faelle) {
         m_canvas->clear();
@@ -218,7 +218,7 @@ TEST_F(TierbestandStatistikTest, DruckZeigtDenselbenZeitraum)
     QStringList texte;
     for (const RecordedCall &c : PaperTexts(druck.Preview().Paper()))
         texte << c.text;
-    const QString titel = "Tierbestand von 05/03/2024 bis 24/03/2024, Komplettbestand Antrag, "
+    const QString titel = "Tierbestand von 05.03.2024 bis 24.03.2024, Komplettbestand Antrag, "
                           "mit Prognose";
     EXPECT_TRUE(texte.contains(titel)) << texte.join('|').toStdString();
     QTemporaryDir dir;
@@ -256,7 +256,7 @@ TEST_F(TierbestandStatistikTest, AuswahlUndFenster)
     auto *fenster = TfrmTierbestandStatistik::Oeffne(&mdi, {});
     ASSERT_TRUE(fenster);
     EXPECT_EQ(fenster->windowTitle(),
-        "Tierbestand von 01/03/2024 bis 30/04/2024, Komplettbestand normal, mit Prognose");
+        "Tierbestand von 01.03.2024 bis 30.04.2024, Komplettbestand normal, mit Prognose");
     TTierbestand *g = fenster->Grafik();
     g->SetDaten(m_herde); // the three cows instead of the empty database
     fenster->BildAktualisieren();
