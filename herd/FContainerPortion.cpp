@@ -166,9 +166,9 @@ bool TfrmContainerPortion::VorDemSpeichern()
     if (gesamt + 1e-9 >= verwendet)
         return true;
     return ZeigeFrage(u"Von dieser Portion sind schon %1 verwendet; mit %2 insgesamt wären es "
-                      "%3 vorhanden.\nWollen Sie trotzdem speichern?"_s
-                          .arg(GermanFormat::number(verwendet, 1), GermanFormat::integer(gesamt),
-                              GermanFormat::number(gesamt - verwendet, 1)),
+                      "%3 vorhanden.\nWollen Sie trotzdem speichern?"_s.arg(
+                          GermanFormat::number(verwendet, 1), GermanFormat::integer(gesamt),
+                          GermanFormat::number(gesamt - verwendet, 1)),
                1)
         == ModalResult::Yes;
 }

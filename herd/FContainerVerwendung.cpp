@@ -175,8 +175,8 @@ bool TfrmContainerVerwendung::VorDemSpeichern()
     if (verbrauch <= vorhanden + 1e-9)
         return true;
     return ZeigeFrage(u"Es sind nur noch %1 Portionen vorhanden, gebucht werden %2.\n"
-                      "Wollen Sie trotzdem speichern?"_s.arg(GermanFormat::number(vorhanden, 1),
-                          GermanFormat::number(verbrauch, 1)),
+                      "Wollen Sie trotzdem speichern?"_s.arg(
+                          GermanFormat::number(vorhanden, 1), GermanFormat::number(verbrauch, 1)),
                1)
         == ModalResult::Yes;
 }

@@ -144,8 +144,9 @@ void TfrmListeErledigteTermine::loesche(const QList<Eintrag> &eintraege, bool la
         "EXISTS (SELECT 1 FROM T_TERMINE_WIEDERHOLEN W WHERE W.TERMIN_ID = T.ID AND "
         "W.INTERVALL > 0 AND (W.BIS IS NULL OR W.BIS > COALESCE(T.ERLEDIGT_TERMIN, T.ERLEDIGT)))");
     db::Query feste(ta,
-        laufendeBehalten ? QStringLiteral("DELETE FROM T_TERMINE T WHERE T.ID = :ID AND NOT ") + laeuft
-                         : QStringLiteral("DELETE FROM T_TERMINE WHERE ID = :ID"));
+        laufendeBehalten
+            ? QStringLiteral("DELETE FROM T_TERMINE T WHERE T.ID = :ID AND NOT ") + laeuft
+            : QStringLiteral("DELETE FROM T_TERMINE WHERE ID = :ID"));
     db::Query festeAus(ta,
         QStringLiteral("UPDATE T_TERMINE T SET T.AUSGEBLENDET = 'T' WHERE T.ID = :ID AND ")
             + laeuft);

@@ -44,7 +44,7 @@ bool TerminDatumFalsch(THVDateEdit *edit, bool pflicht)
         return false;
     ZeigeFehler(QStringLiteral("Das Datum %1 liegt vor 1900 oder mehr als 100 Jahre in der "
                                "Zukunft.")
-            .arg(datum->toString(QStringLiteral("dd.MM.yyyy"))));
+                    .arg(datum->toString(QStringLiteral("dd.MM.yyyy"))));
     edit->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -188,10 +188,12 @@ void TfrmFesterTermin::Init(db::Transaction &ta, int id)
 
 void TfrmFesterTermin::OkClick()
 {
-    if (TerminDatumFalsch(Datum, true) || (Wiederholen->isChecked() && TerminDatumFalsch(Bis, false)))
+    const bool wiederholen = Wiederholen->isChecked();
+    if (TerminDatumFalsch(Datum, true) || (wiederholen && TerminDatumFalsch(Bis, false)))
         return;
     // An end before the start would hide the appointment altogether.
-    if (Wiederholen->isChecked() && Bis->date() && *Bis->date() < *Datum->date()) {
+    const std::optional<QDate> bisDatum = DatumAusText(Bis->text());
+    if (wiederholen && bisDatum && *bisDatum < *DatumAusText(Datum->text())) {
         ZeigeFehler(QStringLiteral("Das Datum \"bis\" liegt vor dem Datum des Termins."));
         Bis->setFocus(Qt::OtherFocusReason);
         return;

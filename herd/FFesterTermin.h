@@ -15,13 +15,13 @@ class DataSet;
 class Transaction;
 } // namespace db
 
-// "Fester Termin": one fixed appointment with its optional repetition, new or edited, in the
-// caller's transaction (never committed here).
 // Checks an appointment's typed date: true after a German error box (focus on the edit) when
 // the text is no date, is empty while required, or lies before 1900 or more than 100 years
 // after the program date (a mistyped year would list an appointment for every day between).
 bool TerminDatumFalsch(THVDateEdit *edit, bool pflicht);
 
+// "Fester Termin": one fixed appointment with its optional repetition, new or edited, in the
+// caller's transaction (never committed here).
 class TfrmFesterTermin final : public QDialog
 {
     Q_OBJECT

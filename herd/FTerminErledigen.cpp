@@ -5,6 +5,7 @@
 #include "FFesterTermin.h"
 
 #include <controls/HVDateEdit.h>
+#include <controls/HVDateTools.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/TextList.h>
@@ -153,7 +154,7 @@ void TfrmTerminErledigen::OkClick()
     }
     if (TerminDatumFalsch(Erledigt, true))
         return;
-    const QDate erledigt = *Erledigt->date();
+    const QDate erledigt = *DatumAusText(Erledigt->text());
     // A mistyped future year would keep the appointment quiet until then.
     if (erledigt > ProgrammDatum()) {
         ZeigeFehler(QStringLiteral("Das Datum \"Erledigt\" liegt in der Zukunft."));
@@ -164,8 +165,8 @@ void TfrmTerminErledigen::OkClick()
     if (d->tier >= 1 && bemerkung.size() > kBemerkungTierMax) {
         ZeigeFehler(QStringLiteral("Die Bemerkung ist %1 Zeichen lang; erlaubt sind höchstens "
                                    "%2 Zeichen.")
-                .arg(bemerkung.size())
-                .arg(kBemerkungTierMax));
+                        .arg(bemerkung.size())
+                        .arg(kBemerkungTierMax));
         Bemerkung->setFocus();
         return;
     }

@@ -109,8 +109,7 @@ MelkZeitraum MelkZeitraumAus(std::optional<qint64> ersterStart, std::optional<qi
     return z;
 }
 
-MelkZeitraum MelkZeitraumAus(
-    const MelkZeitraumWerte &tag, const MelkZeitraumWerte &nachMitternacht)
+MelkZeitraum MelkZeitraumAus(const MelkZeitraumWerte &tag, const MelkZeitraumWerte &nachMitternacht)
 {
     const bool ueberMitternacht
         = tag.erster && tag.letzter && *tag.letzter - *tag.erster > kTag / 2;
@@ -168,7 +167,8 @@ QString MelkZeitraumSql(const QString &alias, int n)
         = QStringLiteral("DATEDIFF(SECOND FROM TIME '00:00' TO %1.START%2)").arg(alias).arg(n);
     const QString dauer
         = QStringLiteral("DATEDIFF(SECOND FROM TIME '00:00' TO %1.DAUER%2)").arg(alias).arg(n);
-    const QString spaet = QStringLiteral("(%1 + IIF(%1 < %2, %3, 0))").arg(start).arg(kTag / 2).arg(kTag);
+    const QString spaet
+        = QStringLiteral("(%1 + IIF(%1 < %2, %3, 0))").arg(start).arg(kTag / 2).arg(kTag);
     return QStringLiteral("MIN(%1) ERSTER_START%3, MAX(%1) LETZTER_START%3, "
                           "MAX(%1 + %2) ENDE_SEK%3, ")
                .arg(start, dauer)

@@ -356,10 +356,12 @@ TEST_F(PlatzKorrekturTest, OnlyACowInMilkThatDayTakesTheMilking)
         QString meldung;
     };
     const Fall faelle[] = {
-        {30, u"030 Rind ist am 14.03.2024 keine Kuh in Milch; ihre Melkung stünde in keiner "
-             "Melkliste.\nWählen Sie eine Kuh, die an diesem Tag gemolken wurde."_s},
-        {31, u"031 Weg ist am 14.03.2024 keine Kuh in Milch; ihre Melkung stünde in keiner "
-             "Melkliste.\nWählen Sie eine Kuh, die an diesem Tag gemolken wurde."_s},
+        {30,
+            u"030 Rind ist am 14.03.2024 keine Kuh in Milch; ihre Melkung stünde in keiner "
+            "Melkliste.\nWählen Sie eine Kuh, die an diesem Tag gemolken wurde."_s},
+        {31,
+            u"031 Weg ist am 14.03.2024 keine Kuh in Milch; ihre Melkung stünde in keiner "
+            "Melkliste.\nWählen Sie eine Kuh, die an diesem Tag gemolken wurde."_s},
     };
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.tier);

@@ -68,10 +68,9 @@ protected:
     // (exclusive).
     TfrmListeErledigteTermine *erledigteListe(QMdiArea &bereich, const QString &bis)
     {
-        const int design =
-            rows(u"SELECT ID FROM T_LISTEN WHERE BEDINGUNGEN = 'ERLEDIGTETERMINE'"_s)
-                .value(0)
-                .toInt();
+        const int design = rows(u"SELECT ID FROM T_LISTEN WHERE BEDINGUNGEN = 'ERLEDIGTETERMINE'"_s)
+                               .value(0)
+                               .toInt();
         EXPECT_LT(design, 0);
         const QString sql = u"SELECT ID, TIER TIERID, KNR, NAME, NUMMER, DATUM, TEXT, ERLEDIGT, "
                             "BEMERKUNG FROM P_GET_ERLEDIGTE_TERMINE('2024-03-01','%1','T',"

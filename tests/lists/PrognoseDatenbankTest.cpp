@@ -98,7 +98,9 @@ TEST_F(PrognoseDatenbankTest, NurZwischenZugangUndAbgang)
     {
         db::Transaction ta(m_database.admin());
         db::Query(ta, QStringLiteral("UPDATE T_STAELLE SET BIS = NULL WHERE TIER = 2")).execute();
-        db::Query(ta, QStringLiteral("UPDATE T_STAELLE SET VON = DATE '2023-01-01' WHERE TIER = 14")).execute();
+        db::Query(
+            ta, QStringLiteral("UPDATE T_STAELLE SET VON = DATE '2023-01-01' WHERE TIER = 14"))
+            .execute();
         ta.commit();
     }
     m_database.detachAll();

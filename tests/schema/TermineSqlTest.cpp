@@ -83,7 +83,8 @@ protected:
         db::Query q(ta(),
             QStringLiteral("INSERT INTO T_TERMINE (DATUM, VOR, NACH, TEXT, ERLEDIGEN, ERLEDIGT, "
                            "ERLEDIGT_TERMIN) VALUES (:D, :V, :N, :T, :E, :ERL, :ET) RETURNING ID"));
-        q.setParam(QStringLiteral("ET"), erledigtTermin ? db::Value(d(erledigtTermin)) : db::Value());
+        q.setParam(
+            QStringLiteral("ET"), erledigtTermin ? db::Value(d(erledigtTermin)) : db::Value());
         q.setParam(QStringLiteral("D"), d(datum));
         q.setParam(QStringLiteral("V"), vor);
         q.setParam(QStringLiteral("N"), nach);
@@ -197,9 +198,9 @@ TEST_F(TermineSql, FesteTermineUeberEinJahr)
     // The 15 March occurrence marked done on that day, and one marked five days late.
     wiederholen(fest("wöchentlich, vor 7", "2024-03-01", 7, 0, "T", "2024-03-15", "2024-03-15"), 1,
         "W", "2024-04-05");
-    wiederholen(fest("wöchentlich, spät erledigt", "2024-03-01", 3, 0, "T", "2024-03-20",
-                    "2024-03-15"),
-        1, "W", "2024-03-29");
+    wiederholen(
+        fest("wöchentlich, spät erledigt", "2024-03-01", 3, 0, "T", "2024-03-20", "2024-03-15"), 1,
+        "W", "2024-03-29");
 
     const auto ergebnis = jahr("SELECT T.TEXT, '', F.TERMIN FROM P_GET_TERMINE_FEST(:HEUTE) F "
                                "JOIN T_TERMINE T ON T.ID = F.TERMIN_ID");
