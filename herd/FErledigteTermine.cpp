@@ -148,7 +148,7 @@ void TfrmListeErledigteTermine::loesche(const QList<Eintrag> &eintraege, bool la
             ? QStringLiteral("DELETE FROM T_TERMINE T WHERE T.ID = :ID AND NOT ") + laeuft
             : QStringLiteral("DELETE FROM T_TERMINE WHERE ID = :ID"));
     db::Query festeAus(ta,
-        QStringLiteral("UPDATE T_TERMINE T SET T.AUSGEBLENDET = 'T' WHERE T.ID = :ID AND ")
+        QStringLiteral("UPDATE T_TERMINE T SET AUSGEBLENDET = 'T' WHERE T.ID = :ID AND ")
             + laeuft);
     // The row of a per-animal entry is the occurrence's done state: it only leaves the list.
     db::Query tiere(
