@@ -441,7 +441,7 @@ void TierbestandPrognoseDrucken(Hof &hof, const QDate &von, const QDate &bis, co
             fenster = f;
     ASSERT_TRUE(fenster) << "the chart opens in the main window";
     const QString titel = u"Tierbestand von %1 bis %2, Komplettbestand normal, mit Prognose"_s.arg(
-        von.toString(u"dd/MM/yyyy"_s), bis.toString(u"dd/MM/yyyy"_s));
+        von.toString(u"dd.MM.yyyy"_s), bis.toString(u"dd.MM.yyyy"_s));
     EXPECT_EQ(fenster->windowTitle(), titel);
     // A double click on today's column shows the herd of today.
     const TTierbestand &grafik = *fenster->Grafik();
