@@ -101,7 +101,9 @@ END^
 SET TERM ; ^
 -=#=-
 -- P_GET_MLP_TIER_LAKT_LEI: one row per calving in number order with the lactation's yields as
--- the last test day with a lactation yield gives them (kg; the percentages from the kg).
+-- the last test day with a lactation yield gives them. The test day keeps the lactation's fat
+-- and protein in % (as the milk-recording window enters them); LFETT/LEIWEIS are the kg from
+-- the milk, LFETTPRO/LEIWEISPRO the stored percentages.
 -- A lactation without such a test day has empty yields.
 TEST: PROCEDURE(P_GET_MLP_TIER_LAKT_LEI)
 SET TERM ^ ;
@@ -147,15 +149,10 @@ BEGIN
           AND (:NKALBUNG IS NULL OR P.DATUM < :NKALBUNG)
         ORDER BY P.DATUM DESC, W.ID DESC
         INTO :TAGE, :LMILCH, :FETT, :EIWEIS;
-        LFETT = CAST(FETT AS BIGINT);
-        LEIWEIS = CAST(EIWEIS AS BIGINT);
-        LFETTPRO = NULL;
-        LEIWEISPRO = NULL;
-        IF (LMILCH > 0) THEN
-        BEGIN
-            LFETTPRO = CAST(FETT * 100 / LMILCH AS NUMERIC(9, 2));
-            LEIWEISPRO = CAST(EIWEIS * 100 / LMILCH AS NUMERIC(9, 2));
-        END
+        LFETT = CAST(LMILCH * FETT / 100 AS BIGINT);
+        LEIWEIS = CAST(LMILCH * EIWEIS / 100 AS BIGINT);
+        LFETTPRO = FETT;
+        LEIWEISPRO = EIWEIS;
         SUSPEND;
     END
 END^
