@@ -3,13 +3,15 @@
 --
 -- P_GET_MLP_TIER_LAK_DAUER: lactation LAKTATION (the calving's number) of the animal. KALBUNG
 -- starts it, NKALBUNG is the next calving. ENDE is the day before the next calving; a running
--- lactation ends today (or on its last test day, when that lies later), so its charts have a
+-- lactation ends on HEUTE, the program date (or on its last test day, when that lies later; without
+-- HEUTE the date announced on the connection, else the server's), so its charts have a
 -- span to show. TROCKEN is the lactation's dry-off date: a calving stores the dry-off before it,
 -- so that is the next calving's date; a running lactation takes the animal's dry-off date when it lies in the lactation, else the proposed one
 -- (P_GET_TROCKENSTELLEN). Every column is NULL when the lactation has no calving.
 TEST: PROCEDURE(P_GET_MLP_TIER_LAK_DAUER)
 SET TERM ^ ;
-CREATE PROCEDURE P_GET_MLP_TIER_LAK_DAUER (TIER_ID INTEGER, LAKTATION INTEGER)
+CREATE PROCEDURE P_GET_MLP_TIER_LAK_DAUER (TIER_ID INTEGER, LAKTATION INTEGER,
+    HEUTE DATE = NULL)
 RETURNS (KALBUNG DATE, NKALBUNG DATE, ENDE DATE, TROCKEN DATE)
 AS
 DECLARE VARIABLE LETZTER DATE;
@@ -41,7 +43,8 @@ BEGIN
         JOIN T_PROBEMELKEN P ON P.ID = W.PROBEMELKEN
         WHERE W.TIER = :TIER_ID AND P.DATUM >= :KALBUNG
         INTO :LETZTER;
-        ENDE = CURRENT_DATE;
+        ENDE = COALESCE(HEUTE, CAST(RDB$GET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM') AS DATE),
+            CURRENT_DATE);
         IF (LETZTER IS NOT NULL AND LETZTER > ENDE) THEN
             ENDE = LETZTER;
         IF (ENDE < KALBUNG) THEN

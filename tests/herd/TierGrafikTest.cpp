@@ -434,6 +434,9 @@ TEST_F(TierGrafikTest, LaktationsdauerUndProbetage)
     EXPECT_TRUE(rows(dauer.arg(2)).value(0).endsWith(u"|01.11.2024|heute"_s));
     // No calving: every column empty.
     EXPECT_EQ(rows(dauer.arg(3)), QStringList({u"||||"_s}));
+    // The charts hand in the program date: the running lactation ends there.
+    EXPECT_EQ(rows(u"SELECT ENDE FROM P_GET_MLP_TIER_LAK_DAUER(1, 2, '2024-03-15')"_s),
+        QStringList({u"15.03.2024"_s}));
 
     // Test days of lactation 1 only, in date order; one on the calving day belongs to the
     // new lactation.
