@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -228,8 +229,12 @@ std::optional<QByteArray> TierBildAusDatei(const QString &datei)
     puffer.setData(daten);
     puffer.open(QIODevice::ReadOnly);
     QImageReader reader(&puffer);
-    const bool jpeg = reader.format() == "jpeg";
-    if (jpeg && !jpegVollstaendig(daten))
+    const bool istJpeg = reader.format() == "jpeg";
+    if (istJpeg && !jpegVollstaendig(daten))
+        return std::nullopt;
+    // Qt fills a bitmap cut short without a word; its header states the file's size.
+    if (reader.format() == "bmp" && daten.size() >= 6
+        && quint32(daten.size()) < qFromLittleEndian<quint32>(daten.constData() + 2))
         return std::nullopt;
     const QSize original = reader.size();
     if (original.isValid()) {

@@ -205,6 +205,15 @@ TEST(TierSeitenDaten, ACutJpegIsRefused)
         SCOPED_TRACE(f.name);
         EXPECT_EQ(bool(TierBildAusDatei(datei(ordner, u"bild.jpg"_s, f.daten))), f.gelesen);
     }
+    // A bitmap cut short is filled by Qt without a word as well.
+    QImage bild(300, 600, QImage::Format_RGB32);
+    bild.fill(QColor(30, 160, 60));
+    QByteArray bmp;
+    QBuffer puffer(&bmp);
+    puffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(bild.save(&puffer, "BMP"));
+    EXPECT_TRUE(TierBildAusDatei(datei(ordner, u"kuh.bmp"_s, bmp)));
+    EXPECT_FALSE(TierBildAusDatei(datei(ordner, u"halb.bmp"_s, bmp.left(bmp.size() / 2))));
 }
 
 TEST(TierSeitenDaten, UreaTextAndBands)
