@@ -159,17 +159,20 @@ private:
     }
 
     // Animals whose milk must not go into the tank because of a treatment's withdrawal: until
-    // the day it ends, and on that day until the first evening milking is recorded.
+    // the day it ends, and on that day until the first evening milking is recorded. A period
+    // after calving runs from the first calving on or after the administration and never ends
+    // the withdrawal before administration + WMILCH (the dry-cow label's "but not before"); a
+    // dry-cow treatment with only a period after calving counts too.
     QSet<int> wartezeit()
     {
         db::Query q(m_ta,
-            u"SELECT MAX(CASE L.WMILCHKALB WHEN 0 THEN (A.DATUM + L.WMILCH) ELSE (CASE WHEN "
-            "(S.L_KALBUNG IS NOT NULL AND S.L_KALBUNG > A.DATUM AND S.L_KALBUNG - A.DATUM + "
-            "L.WMILCHKALB < L.WMILCH) THEN S.L_KALBUNG + L.WMILCHKALB ELSE A.DATUM + L.WMILCH "
-            "END) END) DATUM, S.ID FROM T_TIERARZTLEISTUNG L JOIN T_TIERARZTANWENDUNG A ON "
-            "A.LEISTUNG = L.ID JOIN T_TIERARZTGRUPPE G ON G.LEISTUNG = L.ID JOIN V_STAMMDATEN_EX "
-            "S ON S.ID = G.TIER WHERE (L.WMILCH > 0) AND (L.BESTANDSBUCH <> 'S') AND "
-            "(S.VERKAUFT IS NULL) GROUP BY S.ID"_s);
+            u"SELECT MAX(MAXVALUE(A.DATUM + L.WMILCH, COALESCE((SELECT MIN(K.DATUM) FROM "
+            "T_KALBUNGEN K WHERE L.WMILCHKALB > 0 AND K.TIER = S.ID AND K.DATUM >= A.DATUM) + "
+            "L.WMILCHKALB, A.DATUM + L.WMILCH))) DATUM, S.ID FROM T_TIERARZTLEISTUNG L JOIN "
+            "T_TIERARZTANWENDUNG A ON A.LEISTUNG = L.ID JOIN T_TIERARZTGRUPPE G ON G.LEISTUNG = "
+            "L.ID JOIN V_STAMMDATEN_EX S ON S.ID = G.TIER WHERE (L.WMILCH > 0 OR "
+            "L.WMILCHKALB > 0) AND (L.BESTANDSBUCH <> 'S') AND (S.VERKAUFT IS NULL) "
+            "GROUP BY S.ID"_s);
         q.execute();
         QSet<int> tiere;
         while (q.next()) {

@@ -73,6 +73,7 @@ TfrmKalbungNeu::TfrmKalbungNeu(QWidget *owner)
     d->verlauf->addItems(KalbungVerlaeufe());
     d->verlauf->setCurrentIndex(-1);
     d->verlauf->setMinimumWidth(300);
+    d->verlauf->lineEdit()->setMaxLength(50); // T_KALBUNGEN.VERLAUF
     d->kalber = new QSpinBox(this);
     d->kalber->setRange(1, kKaelber);
     oben->addWidget(new QLabel(QStringLiteral("Datum:"), this), 0, 0);

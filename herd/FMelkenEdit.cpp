@@ -22,7 +22,8 @@ constexpr int kHilfeKontext = 2200;
 struct TfrmMelkenEdit::Private
 {
     Private()
-        : TAEdit(DM->Datenbank(), {}, QStringLiteral("TfrmMelkenEdit"))
+        : TAEdit(DM->Datenbank(), {.lockTimeoutSeconds = db::kSperrWartezeit},
+            QStringLiteral("TfrmMelkenEdit"))
         , QMelken(TAEdit)
     {
     }

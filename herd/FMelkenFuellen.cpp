@@ -26,7 +26,8 @@ constexpr int kHilfeKontext = 2200;
 struct TfrmMelkenFuellen::Private
 {
     Private()
-        : TAEdit(DM->Datenbank(), {}, QStringLiteral("TfrmMelkenFuellen"))
+        : TAEdit(DM->Datenbank(), {.lockTimeoutSeconds = db::kSperrWartezeit},
+            QStringLiteral("TfrmMelkenFuellen"))
     {
     }
 

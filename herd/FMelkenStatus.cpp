@@ -23,7 +23,8 @@ constexpr int kHilfeKontext = 2200;
 struct TfrmMelkenStatus::Private
 {
     Private()
-        : TAStatus(DM->Datenbank(), {}, QStringLiteral("TfrmMelkenStatus"))
+        : TAStatus(DM->Datenbank(), {.lockTimeoutSeconds = db::kSperrWartezeit},
+            QStringLiteral("TfrmMelkenStatus"))
         , QStatus(TAStatus)
     {
     }

@@ -122,6 +122,8 @@ struct TfrmMilchanlieferung::Private
     int aktMonat = -1; // FaktMonat
     TQuotenjahr jahr;
     bool inBerechnung = false;
+    // "Neu" copies the prices with their currency: already in that currency's unit.
+    bool uebernahme = false;
     bool erstellung = true;
     int preisDigits = 2;
 
@@ -512,8 +514,11 @@ void TfrmMilchanlieferung::NeuerMonat()
         d->ds.setValue(s, std::holds_alternative<std::monostate>(v) ? db::Value(0) : v);
     }
     const db::Value w = gemerkt.value(u"WAEHRUNG"_s);
-    if (!std::holds_alternative<std::monostate>(w))
+    if (!std::holds_alternative<std::monostate>(w)) {
+        d->uebernahme = true;
+        const auto ende = qScopeGuard([this] { d->uebernahme = false; });
         d->ds.setValue(u"WAEHRUNG"_s, w);
+    }
     d->felder.value(u"MENGE"_s)->setFocus();
 }
 
@@ -541,7 +546,7 @@ void TfrmMilchanlieferung::waehrungAnwenden(bool umrechnen)
     const bool mal100 = digits == 0;
     d->preisDigits = digits;
     for (const QString &s : {u"PREIS37"_s, u"PREISEIGEN"_s}) {
-        if (umrechnen && d->bearbeitet()) {
+        if (umrechnen && !d->uebernahme && d->bearbeitet()) {
             if (const auto preisWert = d->ds.field(s).asDecimal())
                 d->ds.setValue(s, preisUmrechnen(*preisWert, mal100));
         }

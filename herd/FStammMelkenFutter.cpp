@@ -7,6 +7,7 @@
 #include <controls/HVPanel.h>
 #include <controls/HVcxGrid.h>
 #include <controls/IniFile.h>
+#include <controls/ProgrammDatum.h>
 #include <core/Datenmodul.h>
 #include <core/Grundeinstellungen.h>
 #include <db/DataSet.h>
@@ -91,7 +92,8 @@ TframeStammMelkenFutter::TframeStammMelkenFutter(QWidget *parent, QList<QPixmap>
         = terminBilder.isEmpty() ? TTierLakStatistik::StandardTerminBilder() : terminBilder;
     if (Einstellungen)
         d->ini.load(Einstellungen->IniDatei());
-    d->QLakLeistung.setSql({.select = u"SELECT * FROM P_GET_MELKEN_FUTTER_TIER_LEI(:TIER_ID)"_s});
+    d->QLakLeistung.setSql(
+        {.select = u"SELECT * FROM P_GET_MELKEN_FUTTER_TIER_LEI(:TIER_ID, :HEUTE)"_s});
     baueOberflaeche();
     d->grafik = TMelkenFutterTier::CreateStammdaten(d->mlpGrafik->Zeichenflaeche(), d->mlpGrafik,
         DM->TAStammdaten(), d->terminBilder, &d->QLakLeistung);
@@ -296,6 +298,7 @@ void TframeStammMelkenFutter::GrafikAktualisieren(bool neuLaden)
     const int gemerkt = d->QLakLeistung.isOpen() && d->lakLeistungTier == tier ? g.Laktation() : 0;
     d->QLakLeistung.close();
     d->QLakLeistung.setParam(u"TIER_ID"_s, tier);
+    d->QLakLeistung.setParam(u"HEUTE"_s, ProgrammDatum());
     d->QLakLeistung.open();
     d->lakLeistungTier = tier;
     d->QLakLeistung.last();

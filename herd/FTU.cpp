@@ -75,8 +75,10 @@ TfrmTU::TfrmTU(QWidget *owner)
     const TDialogKnoepfe k = DialogKnoepfe(this, layout, kHilfeKontext);
     connect(k.ok, &QPushButton::clicked, this, [this] { Sicher([this] { OkClick(); }); });
     connect(d->bemerkungen, &TBemerkungsWahl::gewaehlt, this, [this](const QString &text) {
-        if (d->qTU && d->qTU->isOpen())
-            d->qTU->setValue(QStringLiteral("BEMERKUNG"), text);
+        Sicher([this, &text] {
+            if (d->qTU && d->qTU->isOpen())
+                d->qTU->setValue(QStringLiteral("BEMERKUNG"), text);
+        });
     });
     resize(380, 260);
 }

@@ -1,5 +1,6 @@
 #include "FrameStammBetrieb.h"
 
+#include "DialogHilfen.h"
 #include "FrameStammBetriebPruefung.h"
 #include "FrameStammTierAuswahlBox.h"
 
@@ -150,10 +151,10 @@ void TframeStammBetrieb::baueOberflaeche()
         if (m_stall->isEnabled())
             m_stall->setFocus();
     });
-    connect(m_speichern, &QPushButton::clicked, this, [this] { Speichern(); });
+    connect(m_speichern, &QPushButton::clicked, this, [this] { Sicher([this] { Speichern(); }); });
     connect(
         m_einfuegen, &QPushButton::clicked, this, &TframeStammBetrieb::betriebsstaetteEinfuegen);
-    connect(m_loeschen, &QPushButton::clicked, this, [this] { Loeschen(); });
+    connect(m_loeschen, &QPushButton::clicked, this, [this] { Sicher([this] { Loeschen(); }); });
 }
 
 void TframeStammBetrieb::Init(db::DataSet &qTier)

@@ -52,6 +52,8 @@ public:
     [[nodiscard]] TDBHVDateEdit *VonEdit() const { return m_von; }
     [[nodiscard]] TDBHVDateEdit *BisEdit() const { return m_bis; }
     [[nodiscard]] QPushButton *EinfuegenButton() const { return m_einfuegen; }
+    [[nodiscard]] QPushButton *SpeichernButton() const { return m_speichern; }
+    [[nodiscard]] QPushButton *LoeschenButton() const { return m_loeschen; }
     // No chain check is due: the chain was checked (and reported) and did not change since.
     [[nodiscard]] bool BetriebsstaettenValid() const { return m_betriebsstaettenValid; }
 

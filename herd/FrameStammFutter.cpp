@@ -1,5 +1,6 @@
 #include "FrameStammFutter.h"
 
+#include "DialogHilfen.h"
 #include "FrameStammMelkenDaten.h"
 #include "LaktationsDaten.h"
 
@@ -74,7 +75,8 @@ TframeStammFutter::TframeStammFutter(QWidget *parent)
     d->liste->setObjectName(QStringLiteral("Liste"));
     haupt->addWidget(d->liste, 1);
     baueListe();
-    connect(d->laktation, &QComboBox::activated, this, [this] { DatenLaden(false); });
+    connect(d->laktation, &QComboBox::activated, this,
+        [this] { Sicher([this] { DatenLaden(false); }); });
 }
 
 TframeStammFutter::~TframeStammFutter()

@@ -112,6 +112,21 @@ std::optional<TKalbungFehler> PruefeNeueKalbung(const std::optional<QDate> &datu
         if (kaelber.at(i).datensatz && kaelber.at(i).nummer.trimmed().isEmpty())
             return TKalbungFehler{QStringLiteral("Sie müssen eine Nummer für das Kalb angeben"), i};
     }
+    // Each calf that becomes an animal needs its own ear tag; found here, before any question
+    // about birth reports and before anything is written.
+    for (int i = 0; i < kaelber.size(); ++i) {
+        if (!kaelber.at(i).datensatz)
+            continue;
+        const QString nummer = kaelber.at(i).nummer.trimmed();
+        for (int j = 0; j < i; ++j) {
+            if (kaelber.at(j).datensatz
+                && kaelber.at(j).nummer.trimmed().compare(nummer, Qt::CaseInsensitive) == 0) {
+                return TKalbungFehler{
+                    QStringLiteral("Zwei Kälber haben dieselbe Nummer %1").arg(nummer.toUpper()),
+                    i};
+            }
+        }
+    }
     if (const std::optional<QString> f = PruefeKalbungDatum(datum, heute, geburt))
         return TKalbungFehler{*f};
     if (minDatum.isValid() && *datum < minDatum) {

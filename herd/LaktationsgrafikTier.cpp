@@ -1,6 +1,7 @@
 #include "LaktationsgrafikTier.h"
 
 #include <controls/Geometrie.h>
+#include <controls/ProgrammDatum.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
 #include <print/MyCanvas.h>
@@ -56,7 +57,7 @@ TLaktationsgrafikTier::TLaktationsgrafikTier(db::Transaction &transaction)
         u"SELECT DATUM, TYP, MILCH, FETT, EIWEIS, ZELLZAHL, HARNSTOFF, LACTOSE, "
         u"TROCKENMASSE FROM P_GET_MLP_TIER_LAKTATION(:TIER_ID, :LAKTATION)"_s);
     m_ibsql = std::make_unique<db::Query>(
-        transaction, u"EXECUTE PROCEDURE P_GET_MLP_TIER_LAK_DAUER(:TIER_ID, :LAKTATION)"_s);
+        transaction, u"EXECUTE PROCEDURE P_GET_MLP_TIER_LAK_DAUER(:TIER_ID, :LAKTATION, :HEUTE)"_s);
 }
 
 TLaktationsgrafikTier::~TLaktationsgrafikTier() = default;
@@ -174,6 +175,7 @@ void TLaktationsgrafikTier::ZeichneLaktation()
     db::Query &dauer = *m_ibsql;
     dauer.setParam(u"TIER_ID"_s, Tier());
     dauer.setParam(u"LAKTATION"_s, m_laktation);
+    dauer.setParam(u"HEUTE"_s, ProgrammDatum());
     dauer.execute();
     QDate kalbung, nKalbung, ende, trocken;
     if (dauer.next()) {

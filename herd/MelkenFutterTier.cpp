@@ -176,10 +176,11 @@ void TMelkenFutterTier::ZeichneLaktation()
     if (Transaction()) {
         if (!m_dauer) {
             m_dauer = std::make_unique<db::Query>(*Transaction(),
-                u"EXECUTE PROCEDURE P_GET_MLP_TIER_LAK_DAUER(:TIER_ID, :LAKTATION)"_s);
+                u"EXECUTE PROCEDURE P_GET_MLP_TIER_LAK_DAUER(:TIER_ID, :LAKTATION, :HEUTE)"_s);
         }
         m_dauer->setParam(u"TIER_ID"_s, Tier());
         m_dauer->setParam(u"LAKTATION"_s, m_laktation);
+        m_dauer->setParam(u"HEUTE"_s, ProgrammDatum());
         m_dauer->execute();
         if (m_dauer->next()) {
             kalbung = datum(m_dauer->field(u"KALBUNG"_s).asDate());

@@ -22,7 +22,7 @@ const QString kSpalten
     = u"ID, KNRDISPLAY, NAME, NUMMER, VATER, VATERNR, GEBDAT, GESCHLECHT, VERKAUFT"_s;
 
 // Candidates for the children of a cow: animals born on one of her calving days whose dam
-// name or number is hers. Which of them are hers decides the dam lookup (SucheMutter).
+// name or number is hers. Which of them are hers decides the dam lookup (mutterSuchen).
 const QString kKinderSql = uR"(SELECT DISTINCT S.ID, S.KNRDISPLAY, S.NAME, S.NUMMER, S.VATER,
     S.VATERNR, S.GEBDAT, S.GESCHLECHT, S.VERKAUFT, S.MUTTER, S.MUTTERNR
 FROM V_STAMMDATEN_EX S
@@ -53,6 +53,33 @@ TZeile zeileLesen(const db::Query &q)
     z.gebDat = q.field(u"GEBDAT"_s).asDate();
     z.verkauft = !q.field(u"VERKAUFT"_s).isNull();
     return z;
+}
+
+// The dam of an animal: the cow with a calving on its birth day whose number is the recorded
+// dam number; by name only when no number is recorded (names repeat in a herd). Not exactly
+// one such cow: none.
+std::optional<int> mutterSuchen(
+    db::Transaction &ta, const QString &name, const QString &nummer, const QDate &gebDat)
+{
+    const bool nachNummer = !nummer.trimmed().isEmpty();
+    if (!gebDat.isValid() || (!nachNummer && name.trimmed().isEmpty()))
+        return std::nullopt;
+    // UPPER on the server, for both sides: it knows the umlauts of the database's character
+    // set. Twins give one dam two calving rows on that day: count animals, not rows.
+    db::Query q(ta,
+        u"SELECT DISTINCT S.ID FROM T_STAMMDATEN S JOIN T_KALBUNGEN K ON K.TIER = S.ID WHERE "_s
+            + (nachNummer ? u"UPPER(S.NUMMER)"_s : u"UPPER(S.NAME)"_s)
+            + u" = UPPER(CAST(:WERT AS VARCHAR(20))) AND K.DATUM = :GEBDAT"_s);
+    q.setParam(u"WERT"_s, nachNummer ? nummer.trimmed() : name.trimmed());
+    q.setParam(u"GEBDAT"_s, gebDat);
+    q.execute();
+    std::optional<int> gefunden;
+    while (q.next()) {
+        if (gefunden)
+            return std::nullopt;
+        gefunden = q.field(0).asInt(0);
+    }
+    return gefunden;
 }
 
 std::unique_ptr<TStammbaumTier> knotenAus(const TZeile &z)
@@ -217,7 +244,7 @@ int TStammbaum::wurzelTier()
         const std::optional<QDate> gebDat = q.field(u"GEBDAT"_s).asDate();
         q.close();
         const std::optional<int> m
-            = SucheMutter(*Transaction(), mutter, mutterNr, gebDat.value_or(QDate()));
+            = mutterSuchen(*Transaction(), mutter, mutterNr, gebDat.value_or(QDate()));
         if (!m || besucht.contains(*m))
             break;
         id = *m;
@@ -285,7 +312,7 @@ void TStammbaum::laden()
             // The chart's own animal stays even when it is male.
             if (m_mannlichAusblenden && z.geschlecht != u"W" && z.id != m_tier)
                 continue;
-            if (SucheMutter(*Transaction(), k.mutterName, k.mutterNr, z.gebDat.value_or(QDate()))
+            if (mutterSuchen(*Transaction(), k.mutterName, k.mutterNr, z.gebDat.value_or(QDate()))
                 != mutter->TierID)
                 continue;
             auto kind = knotenAus(z);

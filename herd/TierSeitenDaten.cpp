@@ -3,8 +3,11 @@
 #include <db/GermanFormat.h>
 
 #include <QBuffer>
+#include <QByteArrayView>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -143,11 +146,110 @@ QByteArray TierBildJpeg(const QImage &bild)
     return daten;
 }
 
+namespace {
+
+// Whether a JPEG's data reach its end marker: the segments are walked by their lengths (an EXIF
+// thumbnail carries an end marker of its own), the scans byte by byte. Data after the end
+// marker (a phone's trailer) are harmless.
+bool jpegVollstaendig(const QByteArray &daten)
+{
+    const auto *p = reinterpret_cast<const uchar *>(daten.constData());
+    const qsizetype n = daten.size();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
+        return false;
+    qsizetype i = 2;
+    bool imScan = false;
+    while (i < n) {
+        if (imScan) {
+            if (p[i] != 0xFF || i + 1 >= n) {
+                ++i;
+                continue;
+            }
+            const uchar m = p[i + 1];
+            if (m == 0x00 || (m >= 0xD0 && m <= 0xD7)) {
+                i += 2; // a stuffed byte or a restart marker belongs to the scan
+                continue;
+            }
+            if (m == 0xFF) {
+                ++i;
+                continue;
+            }
+            imScan = false;
+        }
+        if (p[i] != 0xFF)
+            return false;
+        while (i < n && p[i] == 0xFF)
+            ++i;
+        if (i >= n)
+            return false;
+        const uchar m = p[i++];
+        if (m == 0xD9)
+            return true;
+        if ((m >= 0xD0 && m <= 0xD7) || m == 0x01)
+            continue; // markers without a length
+        if (i + 2 > n)
+            return false;
+        const qsizetype laenge = (qsizetype(p[i]) << 8) | p[i + 1];
+        if (laenge < 2 || i + laenge > n)
+            return false;
+        i += laenge;
+        if (m == 0xDA)
+            imScan = true;
+    }
+    return false;
+}
+
+// libjpeg's warnings while a picture is decoded (corrupt data, a file cut short: it fills the
+// rest with grey and reports no error) arrive as Qt warnings of the image-I/O categories.
+bool g_dekodierWarnung = false;
+QtMessageHandler g_vorherigerHandler = nullptr;
+
+void dekodierWarnungMerken(QtMsgType typ, const QMessageLogContext &kontext, const QString &text)
+{
+    if (typ == QtWarningMsg && kontext.category
+        && QByteArrayView(kontext.category).startsWith("qt.gui.imageio"))
+        g_dekodierWarnung = true;
+    if (g_vorherigerHandler)
+        g_vorherigerHandler(typ, kontext, text);
+}
+
+// A file larger than any camera's picture is not read into memory.
+constexpr qint64 kMaxDateiGroesse = 256LL * 1024 * 1024;
+
+} // namespace
+
 std::optional<QByteArray> TierBildAusDatei(const QString &datei)
 {
-    QImageReader reader(datei);
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly) || f.size() <= 0 || f.size() > kMaxDateiGroesse)
+        return std::nullopt;
+    const QByteArray daten = f.readAll();
+    f.close();
+    QBuffer puffer;
+    puffer.setData(daten);
+    puffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&puffer);
+    const bool istJpeg = reader.format() == "jpeg";
+    if (istJpeg && !jpegVollstaendig(daten))
+        return std::nullopt;
+    // Qt fills a bitmap cut short without a word; its header states the file's size.
+    if (reader.format() == "bmp" && daten.size() >= 6
+        && quint32(daten.size()) < qFromLittleEndian<quint32>(daten.constData() + 2))
+        return std::nullopt;
+    const QSize original = reader.size();
+    if (original.isValid()) {
+        // A large photo is decoded at twice the stored size: Qt refuses to decode above its
+        // allocation limit (about 33 megapixels), and the resampling needs no more.
+        const QSize zwischen = TierBildGroesse(original) * 2;
+        if (original.width() > zwischen.width() || original.height() > zwischen.height())
+            reader.setScaledSize(original.scaled(zwischen, Qt::KeepAspectRatio));
+    }
+    g_dekodierWarnung = false;
+    g_vorherigerHandler = qInstallMessageHandler(dekodierWarnungMerken);
     const QImage bild = reader.read();
-    if (bild.isNull() || bild.width() <= 0 || bild.height() <= 0)
+    qInstallMessageHandler(g_vorherigerHandler);
+    g_vorherigerHandler = nullptr;
+    if (g_dekodierWarnung || bild.isNull() || bild.width() <= 0 || bild.height() <= 0)
         return std::nullopt;
     QByteArray jpeg = TierBildJpeg(TierBildSkalieren(bild));
     if (jpeg.isEmpty())

@@ -21,7 +21,8 @@
 // A stored picture: JPEG, 24-bit colour, quality 50, progressive.
 [[nodiscard]] QByteArray TierBildJpeg(const QImage &bild);
 // The picture file read, scaled and encoded as stored; nullopt when the file is empty or no
-// picture can be read from it.
+// whole picture can be read from it (a JPEG without its end marker or with decoder warnings, a
+// bitmap shorter than its header says).
 [[nodiscard]] std::optional<QByteArray> TierBildAusDatei(const QString &datei);
 
 // The urea of a test day as shown: divided by divisor and formatted with one decimal (divisor

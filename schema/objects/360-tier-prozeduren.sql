@@ -126,11 +126,12 @@ END^
 SET TERM ; ^
 -=#=-
 -- P_KUH_TAG_INFO: "days since the last calving / days pregnant / days until the expected
--- calving", counted up to today (up to the departure for an animal that has left); '-' for a
--- part that does not apply, empty when none does.
+-- calving", counted up to HEUTE, the program date (up to the departure for an animal that has
+-- left); '-' for a part that does not apply, empty when none does. Without HEUTE: the program
+-- date announced on the connection, else the server's.
 TEST: PROCEDURE(P_KUH_TAG_INFO)
 SET TERM ^ ;
-CREATE PROCEDURE P_KUH_TAG_INFO (TIER_ID INTEGER)
+CREATE PROCEDURE P_KUH_TAG_INFO (TIER_ID INTEGER, HEUTE DATE = NULL)
 RETURNS (TAGE VARCHAR(30))
 AS
 DECLARE VARIABLE BIS DATE;
@@ -139,7 +140,9 @@ DECLARE VARIABLE L_BESAMUNG DATE;
 DECLARE VARIABLE SOLL DATE;
 BEGIN
     TAGE = '';
-    SELECT COALESCE(S.VERKAUFT, CURRENT_DATE) FROM T_STAMMDATEN S WHERE S.ID = :TIER_ID
+    HEUTE = COALESCE(HEUTE, CAST(RDB$GET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM') AS DATE),
+        CURRENT_DATE);
+    SELECT COALESCE(S.VERKAUFT, :HEUTE) FROM T_STAMMDATEN S WHERE S.ID = :TIER_ID
     INTO :BIS;
     IF (BIS IS NULL) THEN
     BEGIN

@@ -137,13 +137,15 @@ SET TERM ; ^
 -- The end of an animal's withdrawal periods over every administration of its treatments that
 -- was not cancelled (state S): the latest day of withdrawal, NULL for none.
 --   Meat: administration date + WFLEISCH.
---   Milk (WMILCH > 0): administration date + WMILCH; but when WMILCHKALB > 0 and the animal's
---     last calving lies after the administration and its date + WMILCHKALB comes earlier,
---     that day.
+--   Milk (WMILCH > 0): administration date + WMILCH; when WMILCHKALB > 0 and the animal calved
+--     on or after the administration, not before that calving + WMILCHKALB either (a dry-cow
+--     label reads "n days after calving, but not before N days after treatment").
 --   Milk with only a period after calving (WMILCH = 0, WMILCHKALB > 0, a dry-cow treatment):
---     the last calving after the administration + WMILCHKALB; without such a calving yet the
---     end is not known: MILCH_NACH_KALBUNG gives the days after the coming calving (the
+--     the first calving on or after the administration + WMILCHKALB; without such a calving yet
+--     the end is not known: MILCH_NACH_KALBUNG gives the days after the coming calving (the
 --     largest such period).
+--   Only the first calving after the administration ends its period: a later one is another
+--   lactation.
 TEST: PROCEDURE(P_GET_WARTEZEIT_TIER)
 SET TERM ^ ;
 CREATE PROCEDURE P_GET_WARTEZEIT_TIER (TIER_ID INTEGER)
@@ -159,7 +161,6 @@ BEGIN
     MILCH_BIS = NULL;
     FLEISCH_BIS = NULL;
     MILCH_NACH_KALBUNG = 0;
-    SELECT MAX(K.DATUM) FROM T_KALBUNGEN K WHERE K.TIER = :TIER_ID INTO :KALBUNG;
     FOR SELECT A.DATUM, L.WMILCH, L.WMILCHKALB, L.WFLEISCH
         FROM T_TIERARZTGRUPPE G
         JOIN T_TIERARZTLEISTUNG L ON L.ID = G.LEISTUNG
@@ -170,15 +171,19 @@ BEGIN
         IF (WF > 0 AND (FLEISCH_BIS IS NULL OR D + WF > FLEISCH_BIS)) THEN
             FLEISCH_BIS = D + WF;
         ENDE = NULL;
+        KALBUNG = NULL;
+        IF (WMK > 0) THEN
+            SELECT MIN(K.DATUM) FROM T_KALBUNGEN K WHERE K.TIER = :TIER_ID AND K.DATUM >= :D
+                INTO :KALBUNG;
         IF (WM > 0) THEN
         BEGIN
             ENDE = D + WM;
-            IF (WMK > 0 AND KALBUNG > D AND KALBUNG + WMK < ENDE) THEN
+            IF (KALBUNG IS NOT NULL AND KALBUNG + WMK > ENDE) THEN
                 ENDE = KALBUNG + WMK;
         END
         ELSE IF (WMK > 0) THEN
         BEGIN
-            IF (KALBUNG > D) THEN
+            IF (KALBUNG IS NOT NULL) THEN
                 ENDE = KALBUNG + WMK;
             ELSE IF (WMK > MILCH_NACH_KALBUNG) THEN
                 MILCH_NACH_KALBUNG = WMK;

@@ -3,13 +3,15 @@
 --
 -- P_GET_MLP_TIER_LAK_DAUER: lactation LAKTATION (the calving's number) of the animal. KALBUNG
 -- starts it, NKALBUNG is the next calving. ENDE is the day before the next calving; a running
--- lactation ends today (or on its last test day, when that lies later), so its charts have a
+-- lactation ends on HEUTE, the program date (or on its last test day, when that lies later; without
+-- HEUTE the date announced on the connection, else the server's), so its charts have a
 -- span to show. TROCKEN is the lactation's dry-off date: a calving stores the dry-off before it,
 -- so that is the next calving's date; a running lactation takes the animal's dry-off date when it lies in the lactation, else the proposed one
 -- (P_GET_TROCKENSTELLEN). Every column is NULL when the lactation has no calving.
 TEST: PROCEDURE(P_GET_MLP_TIER_LAK_DAUER)
 SET TERM ^ ;
-CREATE PROCEDURE P_GET_MLP_TIER_LAK_DAUER (TIER_ID INTEGER, LAKTATION INTEGER)
+CREATE PROCEDURE P_GET_MLP_TIER_LAK_DAUER (TIER_ID INTEGER, LAKTATION INTEGER,
+    HEUTE DATE = NULL)
 RETURNS (KALBUNG DATE, NKALBUNG DATE, ENDE DATE, TROCKEN DATE)
 AS
 DECLARE VARIABLE LETZTER DATE;
@@ -41,7 +43,8 @@ BEGIN
         JOIN T_PROBEMELKEN P ON P.ID = W.PROBEMELKEN
         WHERE W.TIER = :TIER_ID AND P.DATUM >= :KALBUNG
         INTO :LETZTER;
-        ENDE = CURRENT_DATE;
+        ENDE = COALESCE(HEUTE, CAST(RDB$GET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM') AS DATE),
+            CURRENT_DATE);
         IF (LETZTER IS NOT NULL AND LETZTER > ENDE) THEN
             ENDE = LETZTER;
         IF (ENDE < KALBUNG) THEN
@@ -101,7 +104,9 @@ END^
 SET TERM ; ^
 -=#=-
 -- P_GET_MLP_TIER_LAKT_LEI: one row per calving in number order with the lactation's yields as
--- the last test day with a lactation yield gives them (kg; the percentages from the kg).
+-- the last test day with a lactation yield gives them. The test day keeps the lactation's fat
+-- and protein in % (as the milk-recording window enters them); LFETT/LEIWEIS are the kg from
+-- the milk, LFETTPRO/LEIWEISPRO the stored percentages.
 -- A lactation without such a test day has empty yields.
 TEST: PROCEDURE(P_GET_MLP_TIER_LAKT_LEI)
 SET TERM ^ ;
@@ -147,15 +152,10 @@ BEGIN
           AND (:NKALBUNG IS NULL OR P.DATUM < :NKALBUNG)
         ORDER BY P.DATUM DESC, W.ID DESC
         INTO :TAGE, :LMILCH, :FETT, :EIWEIS;
-        LFETT = CAST(FETT AS BIGINT);
-        LEIWEIS = CAST(EIWEIS AS BIGINT);
-        LFETTPRO = NULL;
-        LEIWEISPRO = NULL;
-        IF (LMILCH > 0) THEN
-        BEGIN
-            LFETTPRO = CAST(FETT * 100 / LMILCH AS NUMERIC(9, 2));
-            LEIWEISPRO = CAST(EIWEIS * 100 / LMILCH AS NUMERIC(9, 2));
-        END
+        LFETT = CAST(LMILCH * FETT / 100 AS BIGINT);
+        LEIWEIS = CAST(LMILCH * EIWEIS / 100 AS BIGINT);
+        LFETTPRO = FETT;
+        LEIWEISPRO = EIWEIS;
         SUSPEND;
     END
 END^

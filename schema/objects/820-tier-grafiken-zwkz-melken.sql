@@ -43,11 +43,12 @@ SET TERM ; ^
 -- its calving to the day before the next one. TROCKEN is its dry-off: the dry-off recorded
 -- with the next calving, for the last lactation the animal's dry-off date. TAGE counts the
 -- days from the calving to the dry-off when that has passed, else to the day before the next
--- calving, else to today. MILCH sums the day totals (a missing milking counts 0) in whole kg,
+-- calving, else to HEUTE, the program date (without it the date announced on the connection,
+-- else the server's). MILCH sums the day totals (a missing milking counts 0) in whole kg,
 -- ABRUF and RATION the concentrate called off and rationed.
 TEST: PROCEDURE(P_GET_MELKEN_FUTTER_TIER_LEI)
 SET TERM ^ ;
-CREATE PROCEDURE P_GET_MELKEN_FUTTER_TIER_LEI (TIER_ID INTEGER)
+CREATE PROCEDURE P_GET_MELKEN_FUTTER_TIER_LEI (TIER_ID INTEGER, HEUTE DATE = NULL)
 RETURNS (
     LAK INTEGER,
     KALBUNG DATE,
@@ -62,6 +63,8 @@ DECLARE VARIABLE NKALBUNG DATE;
 DECLARE VARIABLE ENDE DATE;
 DECLARE VARIABLE MENGE NUMERIC(18, 2);
 BEGIN
+    HEUTE = COALESCE(HEUTE, CAST(RDB$GET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM') AS DATE),
+        CURRENT_DATE);
     FOR SELECT K.NR, K.ID, K.DATUM FROM P_GET_KALBUNGEN_TIER(:TIER_ID) K
         INTO :LAK, :K_ID, :KALBUNG
     DO
@@ -86,12 +89,12 @@ BEGIN
                 SELECT S.TROCKEN FROM T_STAMMDATEN S
                 WHERE S.ID = :TIER_ID AND S.TROCKEN >= :KALBUNG
                 INTO :TROCKEN;
-            IF (TROCKEN IS NOT NULL AND TROCKEN <= CURRENT_DATE) THEN
+            IF (TROCKEN IS NOT NULL AND TROCKEN <= HEUTE) THEN
                 ENDE = TROCKEN;
             ELSE IF (NKALBUNG IS NOT NULL) THEN
                 ENDE = NKALBUNG - 1;
             ELSE
-                ENDE = CURRENT_DATE;
+                ENDE = HEUTE;
             TAGE = ENDE - KALBUNG;
             IF (TAGE < 0) THEN
                 TAGE = 0;

@@ -344,9 +344,13 @@ TEST_F(AlproUebertragungTest, WartezeitSperrtDenTankBisZumAbendDesLetztenTages)
         {"ends tomorrow", "2024-03-10", 6, 0, "J", true, true},
         {"ended yesterday", "2024-03-10", 4, 0, "J", false, false},
         {"long withdrawal", "2023-09-25", 400, 0, "J", true, true},
-        // the calving six days after the treatment ends it five days later
-        {"ended by the calving", "2023-09-25", 400, 5, "J", true, false},
+        // the calving six days after the treatment does not end it early
+        {"not ended by an early calving", "2023-09-25", 400, 5, "J", true, true},
         {"calving period longer than the withdrawal", "2023-09-25", 10, 20, "J", false, false},
+        {"calving period runs past today", "2023-09-25", 10, 170, "J", true, true},
+        {"calving before the treatment does not count", "2024-03-10", 5, 170, "J", true, false},
+        {"dry-cow treatment, period after calving", "2023-09-20", 0, 170, "J", true, true},
+        {"dry-cow treatment, period over", "2023-09-20", 0, 5, "J", false, false},
         // last: a cancelled stock-book entry cannot be removed again
         {"cancelled in the stock book", "2024-03-10", 6, 0, "S", false, false},
     };

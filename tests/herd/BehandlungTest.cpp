@@ -71,7 +71,7 @@ TEST_F(BehandlungTest, WithdrawalEndsOfAnAnimal)
         int wMilch = 0, wMilchKalb = 0, wFleisch = 0;
         QStringList daten;
         QString stand = u"J"_s;
-        QString kalbung; // empty: none
+        QStringList kalbungen;
         QString milchBis, fleischBis;
         int nachKalbung = 0;
     };
@@ -82,23 +82,30 @@ TEST_F(BehandlungTest, WithdrawalEndsOfAnAnimal)
             .daten = {u"2024-03-12"_s, u"2024-03-10"_s},
             .milchBis = u"17.03.2024"_s,
             .fleischBis = u"19.03.2024"_s},
-        {.name = "a calving after the treatment shortens the milk period",
-            .wMilch = 20,
-            .wMilchKalb = 4,
+        // "5 days after calving, but not before 40 days after treatment"
+        {.name = "an early calving does not shorten the milk period",
+            .wMilch = 40,
+            .wMilchKalb = 5,
             .daten = {u"2024-03-01"_s},
-            .kalbung = u"2024-03-05"_s,
-            .milchBis = u"09.03.2024"_s},
-        {.name = "a calving whose period ends later changes nothing",
+            .kalbungen = {u"2024-03-05"_s},
+            .milchBis = u"10.04.2024"_s},
+        {.name = "a late calving lengthens the milk period",
             .wMilch = 5,
             .wMilchKalb = 30,
             .daten = {u"2024-03-01"_s},
-            .kalbung = u"2024-03-03"_s,
-            .milchBis = u"06.03.2024"_s},
+            .kalbungen = {u"2024-03-03"_s},
+            .milchBis = u"02.04.2024"_s},
         {.name = "a calving before the treatment does not count",
             .wMilch = 10,
-            .wMilchKalb = 2,
+            .wMilchKalb = 20,
             .daten = {u"2024-03-01"_s},
-            .kalbung = u"2024-02-20"_s,
+            .kalbungen = {u"2024-02-20"_s},
+            .milchBis = u"11.03.2024"_s},
+        {.name = "a calving on the day of the treatment counts",
+            .wMilch = 2,
+            .wMilchKalb = 10,
+            .daten = {u"2024-03-01"_s},
+            .kalbungen = {u"2024-03-01"_s},
             .milchBis = u"11.03.2024"_s},
         {.name = "a cancelled treatment has no withdrawal",
             .wMilch = 10,
@@ -119,8 +126,18 @@ TEST_F(BehandlungTest, WithdrawalEndsOfAnAnimal)
         {.name = "a dry-cow treatment ends after the calving",
             .wMilchKalb = 4,
             .daten = {u"2024-01-10"_s},
-            .kalbung = u"2024-03-01"_s,
+            .kalbungen = {u"2024-03-01"_s},
             .milchBis = u"05.03.2024"_s},
+        {.name = "a dry-cow treatment ends after the first calving, not the latest",
+            .wMilchKalb = 4,
+            .daten = {u"2022-11-01"_s},
+            .kalbungen = {u"2023-01-10"_s, u"2024-03-13"_s},
+            .milchBis = u"14.01.2023"_s},
+        {.name = "a dry-cow treatment on the calving day counts that calving",
+            .wMilchKalb = 4,
+            .daten = {u"2024-03-13"_s},
+            .kalbungen = {u"2024-03-13"_s},
+            .milchBis = u"17.03.2024"_s},
         {.name = "no periods, no withdrawal", .daten = {u"2024-03-10"_s}},
     };
     for (const Fall &f : faelle) {
@@ -130,8 +147,8 @@ TEST_F(BehandlungTest, WithdrawalEndsOfAnAnimal)
         exec({u"UPDATE T_TIERARZTLEISTUNG SET BESTANDSBUCH = 'S' WHERE BESTANDSBUCH = 'B'"_s,
             u"DELETE FROM T_TIERARZTLEISTUNG WHERE BESTANDSBUCH IN ('N', 'J')"_s,
             u"DELETE FROM T_KALBUNGEN"_s});
-        if (!f.kalbung.isEmpty())
-            kalbung(f.kalbung, 1);
+        for (int i = 0; i < f.kalbungen.size(); ++i)
+            kalbung(f.kalbungen.at(i), i + 1);
         behandlung({kuh, 11}, f.daten, f.stand, f.wMilch, f.wMilchKalb, f.wFleisch);
         EXPECT_EQ(rows(u"SELECT MILCH_BIS, FLEISCH_BIS, MILCH_NACH_KALBUNG "
                        "FROM P_GET_WARTEZEIT_TIER(10)"_s),

@@ -47,6 +47,16 @@ TEST_F(FTUTest, ANewCheckStartsPregnantAndOffersTheExaminersAndRemarksOfEarlierO
     EXPECT_EQ(zweite->QTU().field(u"BEMERKUNG"_s).asString(), u"Ultraschall\nlinks"_s);
 }
 
+// The check was deleted at another seat while the dialog was open: choosing a remark reports
+// it in a box instead of throwing through Qt's signal.
+TEST_F(FTUTest, ARemarkForACheckThatIsGoneIsReported)
+{
+    TfrmTU d;
+    d.Init(kuh, QDate(2019, 1, 1), 0, 999, false);
+    EXPECT_NO_THROW(Q_EMIT d.Bemerkungen()->gewaehlt(u"Ultraschall"_s));
+    EXPECT_EQ(boxes.texts().size(), 1);
+}
+
 TEST_F(FTUTest, ACheckOnTheCalvingDayPassesAndOneTheDayBeforeAsks)
 {
     kalbung(u"2024-01-10"_s, 1);

@@ -304,4 +304,37 @@ TEST_F(FrameStammBetriebTest, InsertButtonAsksTheWindowForAMove)
     EXPECT_EQ(einfuegen.count(), 1);
 }
 
+// The buttons run through the program's handler: a refused save and a failed delete show their
+// box, and no exception leaves the click.
+TEST_F(FrameStammBetriebTest, ButtonsReportFailuresInABox)
+{
+    zeitraeume(u"1:2020-01-01.."_s);
+    m_dm.TAStammdaten().commit();
+    laden(1);
+    m_seite->Zeitraeume().setValue(u"VON"_s, QDate(2024, 3, 16));
+    {
+        ScriptedResponder boxes;
+        boxes.press(MsgDlgBtn::OK);
+        EXPECT_NO_THROW(m_seite->SpeichernButton()->click());
+        EXPECT_EQ(boxes.texts(),
+            QStringList{u"Das Von-Datum darf nicht in der Zukunft sein."_s + kHinweis});
+        EXPECT_EQ(gespeichert(), QStringList{u"1|01.01.2020|"_s});
+    }
+    m_seite->Zeitraeume().cancel();
+
+    zeitraeume(u"1:2020-01-01..2022-03-01 2:2022-03-01.."_s);
+    exec({u"CREATE EXCEPTION E_TEST_STAELLE 'Test'"_s});
+    exec({u"CREATE TRIGGER TR_TEST_STAELLE FOR T_STAELLE BEFORE DELETE POSITION 20 AS "
+          "BEGIN EXCEPTION E_TEST_STAELLE; END"_s});
+    m_dm.TAStammdaten().commit();
+    laden(1);
+    m_seite->Zeitraeume().last();
+    ScriptedResponder boxes;
+    boxes.press(MsgDlgBtn::Yes);
+    EXPECT_NO_THROW(m_seite->LoeschenButton()->click());
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(boxes.texts().at(0), u"Wollen Sie wirklich diesen Zeitraum löschen?"_s);
+    EXPECT_EQ(gespeichert().size(), 2);
+}
+
 } // namespace

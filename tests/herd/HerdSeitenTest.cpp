@@ -203,7 +203,7 @@ TEST_F(HerdSeitenTest, MilkRecordingPageReadsTheTestDaysWithCalvingsInterleaved)
         u"INSERT INTO T_PROBEMELKEN_WERTE (TIER, PROBEMELKEN, TYP) VALUES (1, 1, '2A')"_s,
         u"INSERT INTO T_PROBEMELKEN_WERTE (TIER, PROBEMELKEN, TYP, MILCHWERT, MILCH, FETT, "
         "EIWEIS, ZELLZAHL, HARNSTOFF, LACTOSE, TROCKENMASSE, LTAGE, LMILCH, LFETT, LEIWEIS) "
-        "VALUES (1, 2, '1N', 98, 31.4, 4.12, 3.45, 85, 235, 4.81, 12.9, 28, 890, 36.5, 30.7)"_s,
+        "VALUES (1, 2, '1N', 98, 31.4, 4.12, 3.45, 85, 235, 4.81, 12.9, 28, 890, 4.1, 3.45)"_s,
         u"INSERT INTO T_PROBEMELKEN_WERTE (TIER, PROBEMELKEN, TYP) VALUES (1, 3, '2T')"_s,
         // a test day on the day of the calving comes after the calving
         u"INSERT INTO T_PROBEMELKEN_WERTE (TIER, PROBEMELKEN, TYP) VALUES (1, 4, '2K')"_s,
@@ -226,7 +226,7 @@ TEST_F(HerdSeitenTest, MilkRecordingPageReadsTheTestDaysWithCalvingsInterleaved)
         u"1|15.01.2023"_s + leer12,
         QString(13, u'|'), // the blank row before a lactation
         u"|01.02.2023"_s + leer12,
-        u"2|01.03.2023|98|31,4|4,12|3,45|85|23,5|4,81|12,90|28|890|36,50|30,70"_s,
+        u"2|01.03.2023|98|31,4|4,12|3,45|85|23,5|4,81|12,90|28|890|4,10|3,45"_s,
         u"3|05.01.2024"_s + leer12,
         QString(13, u'|'),
         u"|10.02.2024"_s + leer12,

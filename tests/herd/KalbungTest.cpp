@@ -5,6 +5,7 @@
 #include <common/LomCoder.h>
 #include <controls/HVDateEdit.h>
 #include <controls/Meldungen.h>
+#include <controls/SilentAbort.h>
 #include <db/Error.h>
 #include <herd/FKalbWaehlen.h>
 #include <herd/FKalbungNeu.h>
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -124,6 +126,10 @@ TEST(KalbungRegeln, ACalvingIsCheckedAroundThePreviousOne)
         {"second calf without number", QDate(2024, 3, 1), {ok, {u" "_s}},
             u"Sie müssen eine Nummer für das Kalb angeben"_s, 1},
         {"stillbirth without record", QDate(2024, 3, 1), {ok, {u""_s, true, false}}, {}},
+        {"twins with one number", QDate(2024, 3, 1), {ok, {u"de 1 "_s, false}},
+            u"Zwei Kälber haben dieselbe Nummer DE 1"_s, 1},
+        {"one number, one calf without record", QDate(2024, 3, 1), {ok, {u"DE 1"_s, true, false}},
+            {}},
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
@@ -194,6 +200,23 @@ TEST_F(KalbungTest, AFailingSecondCalfLeavesNoCalvingNoCalfAndNoReportButTheWind
     ta.commit();
     EXPECT_EQ(zaehlen(), QStringList{u"0|2|0"_s});
     EXPECT_EQ(rows(u"SELECT NAME FROM T_STAMMDATEN WHERE ID = 10"_s), QStringList{u"Bella"_s});
+}
+
+// What does not fit is refused where it is typed: the course takes no more than its column,
+// and two calves with one number are reported before any question and any write.
+TEST_F(KalbungTest, TheDialogRefusesWhatDoesNotFitBeforeAnyQuestion)
+{
+    TfrmKalbungNeu d;
+    d.Init(true, false, kuh, QDate(2019, 1, 1), QDate(2024, 1, 20));
+    QTest::keyClicks(d.Verlauf(), QString(60, u'x'));
+    EXPECT_EQ(d.Verlauf()->currentText(), QString(50, u'x'));
+    d.SetzeAnzahl(2);
+    d.Nummer(0)->setText(u"DE 09 000 00051"_s);
+    d.Nummer(1)->setText(u"DE 09 000 00051"_s);
+    EXPECT_THROW(d.OkClick(), SilentAbort);
+    EXPECT_EQ(boxes.texts(), QStringList{u"Zwei Kälber haben dieselbe Nummer DE 09 000 00051"_s});
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(zaehlen(), QStringList{u"0|1|0"_s});
 }
 
 TEST_F(KalbungTest, TheDialogProposesTheEarTagsAndSavesAStillbirthWithoutARecord)

@@ -16,8 +16,10 @@
 #include <controls/SilentAbort.h>
 #include <db/DataSet.h>
 #include <db/Error.h>
+#include <support/FremdeSperre.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -115,6 +117,62 @@ TEST_F(MelkenDialogeTest, AWrongDateIsReported)
     f.Bis()->setText(u"31.02."_s);
     EXPECT_THROW(f.OkClick(), SilentAbort);
     EXPECT_EQ(boxes.texts(), QStringList{u"Datum ist falsch!"_s});
+}
+
+// Another seat holds the row: "Ok" waits at most the lock time-out, says so, and the dialog
+// stays open with what was typed.
+TEST_F(MelkenDialogeTest, ALockedRowIsReportedWithinTheLockTimeOut)
+{
+    const QString meldung = u"Die Daten werden gerade an einem anderen Arbeitsplatz bearbeitet.\n"
+                            "Bitte versuchen Sie es in einem Augenblick noch einmal."_s;
+    exec({u"INSERT INTO T_MELKEN_INFO (ID, TIER) VALUES (1, 1)"_s});
+    const auto okKnopf = [](QDialog &d) {
+        for (QPushButton *b : d.findChildren<QPushButton *>()) {
+            if (b->text() == u"Ok")
+                return b;
+        }
+        return static_cast<QPushButton *>(nullptr);
+    };
+    const auto gesperrt = [&](QDialog &d, const QString &sperrSql) {
+        FremdeSperre sperre(m_database.admin(), sperrSql);
+        ScriptedResponder antworten;
+        QElapsedTimer uhr;
+        uhr.start();
+        EXPECT_NO_THROW(okKnopf(d)->click());
+        EXPECT_LT(uhr.elapsed(), 6000);
+        EXPECT_EQ(antworten.texts(), QStringList{meldung});
+        EXPECT_NE(d.result(), QDialog::Accepted);
+    };
+    {
+        SCOPED_TRACE("milk amount");
+        TfrmMelkenEdit e;
+        e.GeheZuEinzelwert(kKuh, {2024, 3, 2});
+        e.Menge(1)->setValue(15.5);
+        gesperrt(e, u"UPDATE T_MELKEN SET MENGE2 = 3 WHERE DATUM = '2024-03-02'"_s);
+        EXPECT_DOUBLE_EQ(e.Menge(1)->value(), 15.5);
+        e.reject();
+    }
+    {
+        SCOPED_TRACE("milking status");
+        TfrmMelkenStatus s;
+        s.GeheZuTier(kKuh);
+        s.Box(u"NICHT_MELKEN"_s)->click();
+        gesperrt(s, u"UPDATE T_MELKEN_INFO SET NICHT_IN_TANK = 'T' WHERE TIER = 1"_s);
+        EXPECT_TRUE(s.Box(u"NICHT_MELKEN"_s)->isChecked());
+        s.reject();
+    }
+    {
+        SCOPED_TRACE("gap filler");
+        TfrmMelkenFuellen f;
+        f.FTierID = kKuh;
+        fuelle(f, {2024, 3, 3}, {2024, 3, 3}, 12.5, false, std::nullopt, false);
+        gesperrt(f, u"UPDATE T_MELKEN SET MENGE2 = 3 WHERE DATUM = '2024-03-03'"_s);
+        EXPECT_DOUBLE_EQ(f.Menge(1)->value(), 12.5);
+    }
+    EXPECT_EQ(rows(u"SELECT MENGE1 FROM T_MELKEN WHERE DATUM IN ('2024-03-02', '2024-03-03') "
+                   "ORDER BY DATUM"_s),
+        (QStringList{u"10,00"_s, u""_s}));
+    EXPECT_EQ(rows(u"SELECT NICHT_MELKEN FROM T_MELKEN_INFO"_s), QStringList{u"F"_s});
 }
 
 TEST_F(MelkenDialogeTest, MilkAmountOfADayWithoutDataIsCreatedOnlyOnOk)

@@ -265,20 +265,32 @@ TEST_F(MilchanlieferungTest, ErsterMonatBrauchtEineWaehrung)
 
 TEST_F(MilchanlieferungTest, NeuerMonatUebernimmtDieWerte)
 {
-    monate({{"2023-12-01", 58000, prozent(415), 700000, prozent(400)}});
-    exec({u"UPDATE T_MILCHANLIEFERUNG SET WAEHRUNG = 'DEM', PREIS37 = 55.25, KEIMZAHL = 20"_s});
-    TfrmMilchanlieferung fenster;
-    EXPECT_EQ(fenster.Anzeige(u"EinheitPreis37"_s).text(), "Pf");
-    EXPECT_EQ(fenster.Anzeige(u"EinheitMilchgeld"_s).text(), "DM");
-    fenster.WaehleNeuenMonat = [](const QList<QDate> &) { return QDate(2024, 1, 1); };
-    fenster.NeuerMonat();
-    fenster.Speichern();
-    EXPECT_EQ(rows(u"SELECT MONAT, MENGE, FETT, KEIMZAHL, ZELLZAHL, PREIS37, WAEHRUNG FROM "
-                   "T_MILCHANLIEFERUNG ORDER BY MONAT"_s),
-        QStringList(
-            {u"01.12.2023|58000|4,15|20||55,25|DEM"_s, u"01.01.2024|58000|4,15|20|0|55,25|DEM"_s}));
-    EXPECT_EQ(fenster.MonatBox().count(), 2);
-    EXPECT_EQ(fenster.MonatBox().currentText(), "01/2024");
+    struct Fall
+    {
+        QString waehrung, preis, einheit, geld;
+    };
+    // The copied prices are already in the month's currency: none is converted again.
+    const Fall faelle[]
+        = {{u"DEM"_s, u"55,25"_s, u"Pf"_s, u"DM"_s}, {u"ATS"_s, u"45,00"_s, u"g"_s, u"ÖS"_s}};
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.waehrung.toStdString());
+        exec({u"DELETE FROM T_MILCHANLIEFERUNG"_s});
+        monate({{"2023-12-01", 58000, prozent(415), 700000, prozent(400)}});
+        exec({u"UPDATE T_MILCHANLIEFERUNG SET WAEHRUNG = '%1', PREIS37 = %2, KEIMZAHL = 20"_s.arg(
+            f.waehrung, QString(f.preis).replace(u',', u'.'))});
+        TfrmMilchanlieferung fenster;
+        EXPECT_EQ(fenster.Anzeige(u"EinheitPreis37"_s).text(), f.einheit);
+        EXPECT_EQ(fenster.Anzeige(u"EinheitMilchgeld"_s).text(), f.geld);
+        fenster.WaehleNeuenMonat = [](const QList<QDate> &) { return QDate(2024, 1, 1); };
+        fenster.NeuerMonat();
+        fenster.Speichern();
+        EXPECT_EQ(rows(u"SELECT MONAT, MENGE, FETT, KEIMZAHL, ZELLZAHL, PREIS37, WAEHRUNG FROM "
+                       "T_MILCHANLIEFERUNG ORDER BY MONAT"_s),
+            QStringList({u"01.12.2023|58000|4,15|20||%1|%2"_s.arg(f.preis, f.waehrung),
+                u"01.01.2024|58000|4,15|20|0|%1|%2"_s.arg(f.preis, f.waehrung)}));
+        EXPECT_EQ(fenster.MonatBox().count(), 2);
+        EXPECT_EQ(fenster.MonatBox().currentText(), "01/2024");
+    }
 }
 
 TEST_F(MilchanlieferungTest, GeaenderterMonatFragtVorDemWechsel)

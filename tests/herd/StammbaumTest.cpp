@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 // name alone), with a bull calf, a sold childless heifer and twins:
 //   Alma (1) -> Bella (2), Fritz (6, male)
 //   Bella    -> Cora (3), Emma (5, sold)
-//   Cora     -> Dora (4, dam by name only), Gina (7), twins
+//   Cora     -> Dora (4, dam by name only), Gina (7, dam by name and number), twins
 // and two cows whose dams point at each other (8, 9), as a bad import leaves them.
 class StammbaumTest : public DatenmodulFixture
 {
@@ -60,7 +60,7 @@ protected:
             tier(Emma, u"Emma"_s, u"2015-06-01"_s, u"W"_s, u"NULL"_s, u"'DE 2'"_s,
                 u"'2018-01-01'"_s),
             tier(Fritz, u"Fritz"_s, u"2013-04-01"_s, u"M"_s, u"NULL"_s, u"'DE 1'"_s),
-            tier(Gina, u"Gina"_s, u"2016-07-01"_s, u"W"_s, u"NULL"_s, u"'DE 3'"_s),
+            tier(Gina, u"Gina"_s, u"2016-07-01"_s, u"W"_s, u"'Cora'"_s, u"'DE 3'"_s),
             tier(Xena, u"Xena"_s, u"2019-01-01"_s, u"W"_s, u"NULL"_s, u"'DE 9'"_s),
             tier(Yara, u"Yara"_s, u"2020-01-01"_s, u"W"_s, u"NULL"_s, u"'DE 8'"_s),
             kalbung(Alma, u"2012-03-01"_s, 1), kalbung(Alma, u"2013-04-01"_s, 2),
@@ -149,6 +149,33 @@ TEST_F(StammbaumTest, GenerationenUndOptionen)
         const auto s = baum(f.tier, f.generation, f.mannlich, f.linien);
         EXPECT_EQ(form(s->Baum()), f.baum)
             << f.tier << " " << int(f.generation) << " " << f.mannlich << f.linien;
+    }
+}
+
+// Another "Cora" calved on Gina's and Dora's birthday: Gina's dam number still names her
+// dam; Dora's dam by name alone is no longer clear.
+TEST_F(StammbaumTest, EindeutigeMutternummerEntscheidet)
+{
+    exec({u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, "
+          "RASSE) VALUES (10, 'DE 10', 'Cora', '2013-01-01', 'W', 'L', 'N', 2)"_s,
+        u"INSERT INTO T_KALBUNGEN (TIER, DATUM, NR, GESCHLECHT) VALUES (10, '2016-07-01', 1, "
+        "'W')"_s});
+    struct Fall
+    {
+        int tier;
+        TGeneration generation;
+        QString baum;
+    };
+    const Fall faelle[] = {
+        {Gina, TGeneration::gAlle, u"Alma(Bella(Cora(Gina),Emma))"_s},
+        {Cora, TGeneration::gMutter, u"Bella(Cora(Gina),Emma)"_s},
+        {Dora, TGeneration::gAlle, u"Dora"_s},
+        {10, TGeneration::gAlle, u"Cora"_s},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.tier);
+        const auto s = baum(f.tier, f.generation);
+        EXPECT_EQ(form(s->Baum()), f.baum);
     }
 }
 

@@ -66,8 +66,8 @@ TEST_F(TierGrafikFensterTest, UebernehmenBringtDieGrafikenInDieTierstatistik)
                    .arg(120 + i * 15)
                    .arg(230 + i * 5)
                    .arg(i == 9 ? 8900 : 0)
-                   .arg(i == 9 ? 372 : 0)
-                   .arg(i == 9 ? 310 : 0);
+                   .arg(i == 9 ? 4.18 : 0)
+                   .arg(i == 9 ? 3.48 : 0);
     }
     exec(sql);
 

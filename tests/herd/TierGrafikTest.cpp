@@ -65,9 +65,9 @@ protected:
         sql << werte + u"1, '1N', 30, 4.0, 3.5, 200, 250, 4.8, 12.5, NULL, NULL, NULL)"_s
             << werte + u"2, '1N', 36, 3.8, 3.4, 150, 240, 4.9, 12.4, NULL, NULL, NULL)"_s
             << werte + u"3, '2A', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"_s
-            << werte + u"4, '1N', 28, 3.9, 3.3, 180, 230, 4.7, 12.1, 5000, 200, 170)"_s
+            << werte + u"4, '1N', 28, 3.9, 3.3, 180, 230, 4.7, 12.1, 5000, 4.00, 3.40)"_s
             << werte + u"5, '1N', 24, 0, 3.2, 190, 220, 4.6, 12.0, NULL, NULL, NULL)"_s
-            << werte + u"6, '1N', 70, 4.1, 3.6, 210, 260, 4.5, 12.6, 10000, 400, 340)"_s
+            << werte + u"6, '1N', 70, 4.1, 3.6, 210, 260, 4.5, 12.6, 10000, 4.00, 3.40)"_s
             << werte + u"7, '1N', 40, 4.2, 3.7, 100, 200, 4.9, 12.9, NULL, NULL, NULL)"_s;
         exec(sql);
     }
@@ -434,6 +434,9 @@ TEST_F(TierGrafikTest, LaktationsdauerUndProbetage)
     EXPECT_TRUE(rows(dauer.arg(2)).value(0).endsWith(u"|01.11.2024|heute"_s));
     // No calving: every column empty.
     EXPECT_EQ(rows(dauer.arg(3)), QStringList({u"||||"_s}));
+    // The charts hand in the program date: the running lactation ends there.
+    EXPECT_EQ(rows(u"SELECT ENDE FROM P_GET_MLP_TIER_LAK_DAUER(1, 2, '2024-03-15')"_s),
+        QStringList({u"15.03.2024"_s}));
 
     // Test days of lactation 1 only, in date order; one on the calving day belongs to the
     // new lactation.
@@ -453,8 +456,8 @@ TEST_F(TierGrafikTest, LaktationsleistungenUndBesamungszeitraum)
         u"UPDATE T_KALBUNGEN SET TROCKEN = '2023-11-15' WHERE NR = 2"_s});
     EXPECT_EQ(rows(u"SELECT LAK, KALBUNG, TROCKEN, TAGE, LMILCH, LFETT, LEIWEIS, LFETTPRO, "
                    u"LEIWEISPRO FROM P_GET_MLP_TIER_LAKT_LEI(1)"_s),
-        QStringList({u"1|01.01.2023|15.11.2023||10000|400|340|4,00|3,40"_s,
-            u"2|10.01.2024|||||||"_s}));
+        QStringList(
+            {u"1|01.01.2023|15.11.2023||10000|400|340|4,00|3,40"_s, u"2|10.01.2024|||||||"_s}));
 
     exec({u"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER, NUMMER) VALUES "
           u"(1, '2023-03-01', 1, 'Alf', 'HB1')"_s,

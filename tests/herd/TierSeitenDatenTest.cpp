@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,95 @@ TEST(TierSeitenDaten, StoredPictureIsAProgressiveJpegOfTheScaledSize)
     EXPECT_FALSE(TierBildAusDatei(leer));
     EXPECT_FALSE(TierBildAusDatei(text));
     EXPECT_FALSE(TierBildAusDatei(ordner.filePath(u"fehlt.jpg"_s)));
+}
+
+namespace {
+
+// A JPEG of a photo-like picture (every pixel different, so the scan is long).
+QByteArray fotoJpeg(QSize groesse)
+{
+    QImage bild(groesse, QImage::Format_RGB32);
+    for (int y = 0; y < groesse.height(); ++y) {
+        for (int x = 0; x < groesse.width(); ++x)
+            bild.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 3) % 256, (x ^ y) % 256));
+    }
+    QByteArray daten;
+    QBuffer puffer(&daten);
+    puffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&puffer, "jpeg");
+    writer.setQuality(90);
+    EXPECT_TRUE(writer.write(bild));
+    return daten;
+}
+
+QString datei(const QTemporaryDir &ordner, const QString &name, const QByteArray &daten)
+{
+    const QString pfad = ordner.filePath(name);
+    QFile f(pfad);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(daten);
+    return pfad;
+}
+
+} // namespace
+
+// Qt refuses to decode a picture above its allocation limit (a 50-megapixel photo is above the
+// default one): such a photo is decoded scaled. Lowered here, so a small photo stands for it.
+TEST(TierSeitenDaten, APhotoAboveQtsDecodeLimitLoads)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const QString pfad = datei(ordner, u"gross.jpg"_s, fotoJpeg({2400, 1800}));
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(8); // MB; the photo needs 16.5 MB
+    const std::optional<QByteArray> jpeg = TierBildAusDatei(pfad);
+    QImageReader::setAllocationLimit(limit);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(QImage::fromData(*jpeg).size(), QSize(450, 337));
+}
+
+// A file cut short decodes to a half-grey picture without an error: it is refused. Data a
+// phone writes after the end marker are harmless, an EXIF thumbnail's end marker is no end.
+TEST(TierSeitenDaten, ACutJpegIsRefused)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const QByteArray ganz = fotoJpeg({600, 400});
+    QByteArray mitVorschau = ganz;
+    // An APP1 segment holding a small JPEG of its own, right after the start marker.
+    const QByteArray vorschau = fotoJpeg({16, 16});
+    QByteArray app1("\xFF\xE1");
+    const int laenge = int(vorschau.size()) + 2 + 6;
+    app1.append(char(laenge >> 8)).append(char(laenge & 0xFF)).append("Exif\0\0", 6);
+    app1.append(vorschau);
+    mitVorschau.insert(2, app1);
+    struct Fall
+    {
+        const char *name;
+        QByteArray daten;
+        bool gelesen;
+    };
+    const Fall faelle[] = {
+        {"whole", ganz, true},
+        {"a trailer after the end", ganz + QByteArray(300, 'x'), true},
+        {"with a thumbnail", mitVorschau, true},
+        {"cut in half", ganz.left(ganz.size() / 2), false},
+        {"cut before the end marker", ganz.left(ganz.size() - 2), false},
+        {"thumbnail kept, picture cut", mitVorschau.left(app1.size() + ganz.size() / 2), false},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(bool(TierBildAusDatei(datei(ordner, u"bild.jpg"_s, f.daten))), f.gelesen);
+    }
+    // A bitmap cut short is filled by Qt without a word as well.
+    QImage bild(300, 600, QImage::Format_RGB32);
+    bild.fill(QColor(30, 160, 60));
+    QByteArray bmp;
+    QBuffer puffer(&bmp);
+    puffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(bild.save(&puffer, "BMP"));
+    EXPECT_TRUE(TierBildAusDatei(datei(ordner, u"kuh.bmp"_s, bmp)));
+    EXPECT_FALSE(TierBildAusDatei(datei(ordner, u"halb.bmp"_s, bmp.left(bmp.size() / 2))));
 }
 
 TEST(TierSeitenDaten, UreaTextAndBands)

@@ -125,6 +125,12 @@ TEST_F(TierGrafikenSql, LactationRowsCountEveryNumberAndTheRunningOneEndsTodayOr
                 .arg(heute.addDays(-100).toString(QStringLiteral("dd.MM.yyyy")),
                     heute.addDays(30).toString(QStringLiteral("dd.MM.yyyy")))}));
 
+    // Counted to the program date the page hands in.
+    EXPECT_EQ(TierSqlFixture::zeilen(
+                  "SELECT TAGE FROM P_GET_MELKEN_FUTTER_TIER_LEI(:T, :H) WHERE LAK = 2",
+                  {{"T", kuh}, {"H", heute.addDays(-60)}}),
+        QStringList{QStringLiteral("40")});
+
     // Dried off ten days ago: the lactation ends there; a dry-off of an earlier lactation
     // left on the animal does not count.
     exec("UPDATE T_STAMMDATEN SET TROCKEN = :D WHERE ID = :T",

@@ -155,6 +155,26 @@ TEST_F(TierProzeduren, ExpectedCalvingAndDayInfoCountFromTheLastInseminationOfTh
     EXPECT_EQ(datum("SELECT SOLL_KALBEN FROM P_GET_SOLL_KALBEN(:T)", kuh), std::nullopt);
 }
 
+// The day counts run to the program date: the one handed in, else the one the program announced
+// on its connection; the server's date only without either.
+TEST_F(TierProzeduren, DayInfoCountsToTheProgramDate)
+{
+    const QDate programm = heute().addDays(-400);
+    const int kuh = tier(QStringLiteral("DE 01"), geburt, "W", "L");
+    kalbung(kuh, programm.addDays(-20), 1);
+    EXPECT_EQ(db::Field(QString(),
+                  scalar("SELECT TAGE FROM P_KUH_TAG_INFO(:T, :H)", {{"T", kuh}, {"H", programm}}))
+                  .asString(),
+        QStringLiteral("20 / - / -"));
+    EXPECT_EQ(text("SELECT TAGE FROM P_KUH_TAG_INFO(:T)", kuh), QStringLiteral("420 / - / -"));
+    static_cast<void>(
+        scalar("SELECT RDB$SET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM', :D) FROM RDB$DATABASE",
+            {{"D", programm.toString(Qt::ISODate)}}));
+    EXPECT_EQ(text("SELECT TAGE FROM P_KUH_TAG_INFO(:T)", kuh), QStringLiteral("20 / - / -"));
+    static_cast<void>(
+        scalar("SELECT RDB$SET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM', NULL) FROM RDB$DATABASE"));
+}
+
 TEST_F(TierProzeduren, CalvingListHasOneRowPerLactationWithItsInseminations)
 {
     const int kuh = tier(QStringLiteral("DE 01"), geburt);
