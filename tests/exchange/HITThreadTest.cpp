@@ -422,6 +422,44 @@ TEST_F(HITThreadTest, APinChangeIsSentAndItsRefusalNeverShowsThePin)
         EXPECT_FALSE(text.contains(u"9876"_s)) << text.toStdString();
 }
 
+TEST_F(HITThreadTest, RepliesQuotingTheLoginNeverCarryItsPinOn)
+{
+    struct Fall
+    {
+        const char *name;
+        const char *pin;
+        std::function<Antwort(const Zeile &)> login;
+    };
+    const Fall faelle[] = {
+        {"unlesbar, der Befehl zitiert", "4711",
+            [](const Zeile &z) { return Antwort{{z.roh, "=1:0/0:LOGON:"}}; }},
+        {"unlesbar, maskierte Zeichen", "47;1",
+            [](const Zeile &z) { return Antwort{{z.roh, "=1:0/0:LOGON:"}}; }},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        SetUp();
+        m_log.clear();
+        m_hit.setSkript([&](const Zeile &z) {
+            return z.meldung == "LOGON" ? f.login(z) : dienst(z);
+        });
+        QStringList anmeldeTexte;
+        m_thread->ereignisse().Anmeldung = [&](const QString &, const QString &fehler) {
+            anmeldeTexte << fehler;
+            return std::optional<HITPin>();
+        };
+        ScriptedResponder boxen;
+        m_thread->AddBefehl(BefehlAnAbmelden(2, kBetrieb, HITPin(f.pin)), -1);
+        laufen();
+
+        const QString alles = (m_log + boxen.texts() + anmeldeTexte).join(u'\n');
+        EXPECT_TRUE(alles.contains(u"LOGON/BNR15;PIN;MELD_WG:276091234567890;*****;4"_s))
+            << alles.toStdString();
+        for (const char *geheim : {"4711", "47;1", "47%3B1"})
+            EXPECT_FALSE(alles.contains(QLatin1StringView(geheim))) << alles.toStdString();
+    }
+}
+
 TEST(HITNichtSendbareZeichen, NamesEachCharacterThatWouldBecomeAQuestionMark)
 {
     EXPECT_EQ(HITNichtSendbareZeichen(u"Müller €, Grünstraße ü"_s), u"ü€ß"_s);
