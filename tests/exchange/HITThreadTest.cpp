@@ -243,17 +243,20 @@ TEST_F(HITThreadTest, AConnectionClosedBetweenRepliesIsToldAtOnce)
     EXPECT_FALSE(m_log.join(u'\n').contains(u"Zeitüberschreitung"_s));
 }
 
-TEST_F(HITThreadTest, ReSentReportsKeepTheirIdSoAcceptedMeansSentAndDequeued)
+TEST_F(HITThreadTest, OnlyARightedReportIsDequeuedWhenTheReSendIsAccepted)
 {
+    // "Richtig" re-sends with the report's id; "Verbindung trennen" without it, as the service
+    // may not have stored the report: that one stays queued even when accepted.
     struct Fall
     {
         const char *name;
         HITWahl wahl;
         QByteArray subCode;
+        int id;
     };
     const Fall faelle[] = {
-        {"Richtig", HITWahl::Richtig, "/T"},
-        {"Verbindung trennen", HITWahl::VerbindungTrennen, "/P"},
+        {"Richtig", HITWahl::Richtig, "/T", 21},
+        {"Verbindung trennen", HITWahl::VerbindungTrennen, "/P", -1},
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
@@ -274,8 +277,8 @@ TEST_F(HITThreadTest, ReSentReportsKeepTheirIdSoAcceptedMeansSentAndDequeued)
 
         ASSERT_EQ(m_hit.zeilen().size(), vorher + 2);
         EXPECT_EQ(m_hit.zeilen().last().subCode, f.subCode);
-        EXPECT_EQ(gesendeteIds(), QList<int>{21});
-        EXPECT_TRUE(m_geloescht.contains(21));
+        EXPECT_EQ(gesendeteIds(), QList<int>{f.id});
+        EXPECT_EQ(m_geloescht.contains(21), f.id == 21);
     }
     EXPECT_EQ(m_boxen.texts(),
         QStringList{u"Wollen Sie wirklich die Verbindung\nzum HIT - Server trennen?"_s});
