@@ -219,8 +219,13 @@ std::string anfrageZeile(const THITPQuery &anfrage, TBefehlNummer n)
     z += stueckelung(1);
     if (!anfrage.SubCode.empty()) {
         z += '/';
-        verbinde(z, anfrage.SubCode,
-            [](const TSubCode &s) { return std::string(subCode(s.Code)) + s.Wert; });
+        // One "/" for all of them, as the service's own client writes: "RS/I;R100".
+        verbinde(z, anfrage.SubCode, [](const TSubCode &s) {
+            std::string_view code = subCode(s.Code);
+            if (!code.empty() && code.front() == '/')
+                code.remove_prefix(1);
+            return std::string(code) + s.Wert;
+        });
     }
     z += ':';
     z += entitaet(anfrage.Meldung).name;
