@@ -3,11 +3,13 @@
 #include "HITFixture.h"
 
 #include <controls/HVPropGrid.h>
+#include <controls/HVProperties.h>
 #include <exchange/FGesendeteHITMeldungen.h>
 #include <exchange/FHITAnmeld.h>
 #include <exchange/FHITDialog.h>
 #include <exchange/FHITImport.h>
 #include <exchange/FHITMeldung.h>
+#include <exchange/HITFensterHilfen.h>
 #include <exchange/HITMeldung.h>
 #include <exchange/HITProps.h>
 
@@ -26,6 +28,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -242,6 +245,92 @@ TEST_F(HITFenster, EditedBirthUpdatesTheCalfAndANewReportIsQueued)
     EXPECT_EQ(rows(u"SELECT MELDUNG, DATUM, BETRIEB FROM T_HITMELDUNGEN WHERE TIER IS NULL"_s),
         QStringList{u"11|15.03.2024|276090000000001"_s});
     EXPECT_EQ(fenster.Seite2Liste->count(), 2);
+}
+
+namespace {
+
+THVPropertiesItem *eigenschaft(THVProperties &p, const std::function<bool(const QString &)> &passt)
+{
+    for (int i = 0; i < p.count(); ++i)
+        if (passt(p.item(i).name()))
+            return &p.item(i);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(HITFenster, TheReportDateReachesTheAnimalsArrivalOrDeparture)
+{
+    struct Fall
+    {
+        const char *name;
+        int meldung;
+        const char *spalte;
+    };
+    const Fall faelle[] = {
+        {"Zugang", 14, "GEKAUFT"},
+        {"Abgang", 3, "VERKAUFT"},
+        {"Tod", 13, "VERKAUFT"},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec(u"DELETE FROM T_HITMELDUNGEN"_s);
+        exec(u"DELETE FROM T_STAMMDATEN"_s);
+        const int t = tier(u"DE 09 123 45678"_s, u"Anna"_s, QDate(2020, 1, 1));
+        exec(u"INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM) VALUES (:T, :M, '2024-03-10')"_s,
+            {{u"T"_s, t}, {u"M"_s, f.meldung}});
+        TfrmHITMeldung fenster;
+        ASSERT_TRUE(fenster.SeiteWechseln(1));
+        THVPropertiesItem *datum = eigenschaft(fenster.DetailsGrid->properties(),
+            [](const QString &n) { return n.endsWith(u"datum"_s) && !n.startsWith(u"Geburt"_s); });
+        ASSERT_NE(datum, nullptr);
+        datum->setValue(u"2.3.24"_s);
+        ASSERT_TRUE(fenster.DetailsSpeichern());
+        EXPECT_EQ(rows(u"SELECT %1 FROM T_STAMMDATEN WHERE ID = %2"_s.arg(
+                           QString::fromLatin1(f.spalte))
+                           .arg(t)),
+            QStringList{u"02.03.2024"_s});
+        EXPECT_EQ(rows(u"SELECT DATUM FROM T_HITMELDUNGEN"_s), QStringList{u"02.03.2024"_s});
+    }
+}
+
+TEST_F(HITFenster, AnEarTagOfAnotherAnimalIsRefusedAndTheEditStays)
+{
+    const int anna = tier(u"DE 09 123 45678"_s, u"Anna"_s, QDate(2020, 1, 1));
+    tier(u"DE 09 999 99999"_s, u"Berta"_s, QDate(2020, 1, 1));
+    exec(u"INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM) VALUES (:T, 3, '2024-03-10')"_s,
+        {{u"T"_s, anna}});
+    TfrmHITMeldung fenster;
+    ASSERT_TRUE(fenster.SeiteWechseln(1));
+    THVPropertiesItem *lom = eigenschaft(
+        fenster.DetailsGrid->properties(), [](const QString &n) { return n == u"Ohrmarke"_s; });
+    ASSERT_NE(lom, nullptr);
+    lom->setValue(u"DE 09 999 99999"_s);
+    ScriptedResponder boxen;
+    EXPECT_FALSE(fenster.DetailsSpeichern());
+    EXPECT_FALSE(fenster.SeiteWechseln(2));
+    ASSERT_FALSE(boxen.texts().isEmpty());
+    EXPECT_TRUE(boxen.texts().first().startsWith(
+        u"Ein Tier mit dieser Ohrmarkennummer ist bereits vorhanden"_s))
+        << boxen.texts().first().toStdString();
+    EXPECT_EQ(lom->value(), u"DE 09 999 99999"_s); // kept for correction
+    EXPECT_EQ(rows(u"SELECT NUMMER, VERKAUFT FROM T_STAMMDATEN WHERE ID = %1"_s.arg(anna)),
+        QStringList{u"DE 09 123 45678|"_s});
+    EXPECT_EQ(rows(u"SELECT DATUM FROM T_HITMELDUNGEN"_s), QStringList{u"10.03.2024"_s});
+}
+
+TEST_F(HITFenster, AnEngineErrorReachesTheUserAsAGermanSentence)
+{
+    ScriptedResponder boxen;
+    EXPECT_FALSE(FensterAktion([] {
+        db::Transaction ta(DM->Datenbank());
+        db::Query q(ta, u"SELECT GIBT_ES_NICHT FROM T_STAMMDATEN"_s);
+        q.execute();
+    }));
+    ASSERT_EQ(boxen.texts().size(), 1);
+    for (const char *technik : {"SQL", "GDS", "GIBT_ES_NICHT", "Dynamic"})
+        EXPECT_FALSE(boxen.texts()[0].contains(QLatin1StringView(technik)))
+            << boxen.texts()[0].toStdString();
 }
 
 TEST_F(HITFenster, SentListTakesTheDayAfterTheLastAndSwapsTheRange)
