@@ -2,6 +2,7 @@
 
 #include "Datenmodul.h"
 #include "FInternListeWahl.h"
+#include "GlobalExceptionHandler.h"
 #include "Grundeinstellungen.h"
 #include "Hilfe.h"
 
@@ -111,9 +112,8 @@ void TfrmInternListeDialog::done(int result)
             m_ta->commit();
         ParameterSpeichern();
         Designs->Finish();
-    } catch (const SilentAbort &) {
-    } catch (const std::exception &e) {
-        ZeigeFehler(QString::fromUtf8(e.what()));
+    } catch (...) {
+        GlobalExceptionHandler::handle(std::current_exception());
     }
     QDialog::done(result);
 }

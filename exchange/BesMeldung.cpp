@@ -63,6 +63,20 @@ TBesMeldungSatz BesMeldungSatzLesen(const db::Query &q)
 namespace {
 
 // The last laenge characters of a number padded with "0" to laenge.
+// A number of a fixed field; a negative one is refused with the field's name.
+QString zahlText(qint64 zahl, const QString &key)
+{
+    if (zahl < 0) {
+        const QString feld = key.isEmpty() ? u"ein Zahlenfeld"_s : u"das Feld %1"_s.arg(key);
+        throw BesMeldungFehler(u"Die Zahl %1 kann nicht gemeldet werden: %2 der Meldedatei nimmt "
+                               "keine negativen Zahlen auf. Bitte korrigieren Sie den Wert."_s
+                                   .arg(zahl)
+                                   .arg(feld)
+                                   .toStdString());
+    }
+    return QString::number(zahl);
+}
+
 QString zahlFeld(const QString &zahl, int laenge)
 {
     return TBesMeldungBasis::RechtsText(zahl.rightJustified(laenge, u'0'), laenge);
@@ -180,7 +194,7 @@ void TBesMeldungBasis::exportDatei(
         text += ende + u"\r\n"_s;
 
     QFile datei(dateiname);
-    const QByteArray daten = text.toLatin1();
+    const QByteArray daten = AlsWindows1252(text);
     if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || datei.write(daten) != daten.size() || !datei.flush()) {
         throw BesMeldungFehler(u"Die Datei\n\n%1\n\nkann nicht geschrieben werden:\n%2"_s
@@ -245,6 +259,29 @@ void TBesMeldungBasis::AddWert(QString &werte, const QString &key, const QString
     werte += BesMeldungMaskiert(key) + u'=' + BesMeldungMaskiert(wert);
 }
 
+QByteArray TBesMeldungBasis::AlsWindows1252(const QString &text)
+{
+    // 0x80..0x9F of Windows-1252; 0 where the code page has no character.
+    static const char16_t kOben[32] = {0x20ac, 0, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021,
+        0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017d, 0, 0, 0x2018, 0x2019, 0x201c, 0x201d,
+        0x2022, 0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0, 0x017e, 0x0178};
+    QByteArray aus;
+    aus.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xa0 && u <= 0xff)) {
+            aus += char(u);
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kOben[i] != 0 && kOben[i] == u)
+                b = char(0x80 + i);
+        aus += b;
+    }
+    return aus;
+}
+
 QString TBesMeldungBasis::LinksText(const QString &s, int laenge)
 {
     return s.left(laenge);
@@ -258,7 +295,11 @@ QString TBesMeldungBasis::RechtsText(const QString &s, int laenge)
 void TBesMeldungBasis::FeldText(
     QString &zeile, QString &werte, const QString &key, int laenge, const QString &wert)
 {
-    const QString text = wert.trimmed();
+    QString text = wert;
+    for (QChar &c : text)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    text = text.trimmed();
     zeile += LinksText(text.leftJustified(laenge, u' '), laenge);
     AddWert(werte, key, text);
 }
@@ -266,7 +307,7 @@ void TBesMeldungBasis::FeldText(
 void TBesMeldungBasis::FeldZahl(
     QString &zeile, QString &werte, const QString &key, int laenge, int zahl)
 {
-    const QString text = QString::number(zahl);
+    const QString text = zahlText(zahl, key);
     zeile += zahlFeld(text, laenge);
     AddWert(werte, key, text);
 }
@@ -274,7 +315,7 @@ void TBesMeldungBasis::FeldZahl(
 void TBesMeldungBasis::FeldInt64(
     QString &zeile, QString &werte, const QString &key, int laenge, qint64 zahl)
 {
-    const QString text = QString::number(zahl);
+    const QString text = zahlText(zahl, key);
     zeile += zahlFeld(text, laenge);
     AddWert(werte, key, text);
 }

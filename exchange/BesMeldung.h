@@ -99,7 +99,9 @@ public:
     [[nodiscard]] TDruckBesamungsmeldung *Druck() const { return m_druck.get(); }
 
     // Field formatters: append a field to a fixed line and its pair to the value list (an
-    // empty key adds no pair).
+    // empty key adds no pair). A line break inside a text becomes a blank (it would split the
+    // record); a negative number throws BesMeldungFehler naming the field (its sign has no
+    // place in a zero-filled field).
     static void AddWert(QString &werte, const QString &key, const QString &wert);
     static void FeldText(
         QString &zeile, QString &werte, const QString &key, int laenge, const QString &wert);
@@ -116,6 +118,8 @@ public:
     // The herd-book number as the formatters write it (blanks and, on request, separators
     // removed; otherwise only what follows the first "/", "-" or "."; six digits get "10").
     static QString NormalisiereHBNR(const QString &wert, bool trennerEntfernen);
+    // The files are Windows ANSI (Windows-1252); a character it lacks becomes "?".
+    static QByteArray AlsWindows1252(const QString &text);
     static QString LinksText(const QString &s, int laenge);
     static QString RechtsText(const QString &s, int laenge);
 

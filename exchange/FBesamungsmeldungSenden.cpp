@@ -4,6 +4,7 @@
 #include "InetVerbindung.h"
 
 #include <controls/Meldungen.h>
+#include <core/GlobalExceptionHandler.h>
 #include <core/Grundeinstellungen.h>
 
 #include <QGroupBox>
@@ -45,8 +46,8 @@ TfrmBesamungsmeldungSenden::TfrmBesamungsmeldungSenden(QWidget *owner)
     connect(m_thread, &QThread::finished, this, [this] {
         try {
             laufEnde();
-        } catch (const std::exception &e) {
-            ZeigeFehler(QString::fromUtf8(e.what()));
+        } catch (...) {
+            GlobalExceptionHandler::handle(std::current_exception());
         }
     });
 
@@ -94,9 +95,9 @@ void TfrmBesamungsmeldungSenden::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this] {
         try {
             m_verbindung->Start();
-        } catch (const std::exception &e) {
-            m_protokoll->Add(QString::fromUtf8(e.what()), paFehler);
-            ZeigeFehler(QString::fromUtf8(e.what()));
+        } catch (...) {
+            m_protokoll->Add(GlobalExceptionHandler::text(std::current_exception()), paFehler);
+            GlobalExceptionHandler::handle(std::current_exception());
         }
     });
 }

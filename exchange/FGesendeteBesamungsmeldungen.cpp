@@ -8,6 +8,7 @@
 #include <controls/ProgrammDatum.h>
 #include <core/Datenmodul.h>
 #include <core/FInternListeWahl.h>
+#include <core/GlobalExceptionHandler.h>
 #include <core/Grundeinstellungen.h>
 #include <core/Hilfe.h>
 #include <db/DataSet.h>
@@ -38,8 +39,8 @@ void aktion(QAction *a, QObject *ziel, const std::function<void()> &f)
     QObject::connect(a, &QAction::triggered, ziel, [f] {
         try {
             f();
-        } catch (const std::exception &e) {
-            ZeigeFehler(QString::fromUtf8(e.what()));
+        } catch (...) {
+            GlobalExceptionHandler::handle(std::current_exception());
         }
     });
 }

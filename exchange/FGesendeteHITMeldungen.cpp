@@ -8,6 +8,7 @@
 #include <controls/ProgrammDatum.h>
 #include <core/Datenmodul.h>
 #include <core/FInternListeWahl.h>
+#include <core/GlobalExceptionHandler.h>
 #include <core/Grundeinstellungen.h>
 #include <core/Hilfe.h>
 #include <core/ListenTools.h>
@@ -134,15 +135,15 @@ TfrmListeGesendeteHITMeldungen::TfrmListeGesendeteHITMeldungen(QWidget *parent)
     connect(eintrag, &QAction::triggered, this, [this] {
         try {
             EintragLoeschen();
-        } catch (const std::exception &e) {
-            ZeigeFehler(QString::fromUtf8(e.what()));
+        } catch (...) {
+            GlobalExceptionHandler::handle(std::current_exception());
         }
     });
     connect(alle, &QAction::triggered, this, [this] {
         try {
             AlleLoeschen();
-        } catch (const std::exception &e) {
-            ZeigeFehler(QString::fromUtf8(e.what()));
+        } catch (...) {
+            GlobalExceptionHandler::handle(std::current_exception());
         }
     });
 }

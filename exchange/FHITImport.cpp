@@ -11,6 +11,7 @@
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <core/Datenmodul.h>
+#include <core/GlobalExceptionHandler.h>
 #include <core/Grundeinstellungen.h>
 #include <core/Hilfe.h>
 #include <db/Field.h>
@@ -60,6 +61,24 @@ QString spalteZu(const QString &feld)
     return {};
 }
 
+// The service writes day and month with one or two digits ("1.1.2003", "01.01.2003").
+QDate registerDatum(const QString &text)
+{
+    const QStringList teile = text.split(u'.');
+    if (teile.size() != 3 || teile[0].size() > 2 || teile[1].size() > 2 || teile[2].size() != 4)
+        return {};
+    int zahlen[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        if (teile[i].isEmpty())
+            return {};
+        for (const QChar c : teile[i])
+            if (c < u'0' || c > u'9')
+                return {};
+        zahlen[i] = teile[i].toInt();
+    }
+    return QDate(zahlen[2], zahlen[1], zahlen[0]);
+}
+
 // A register value as its column takes it; nullopt for no value.
 std::optional<db::Value> wertFuer(const QString &spalte, const QString &text)
 {
@@ -80,7 +99,7 @@ std::optional<db::Value> wertFuer(const QString &spalte, const QString &text)
         return ok ? std::optional<db::Value>(db::Value(n)) : std::nullopt;
     }
     if (spalte == u"GEBDAT" || spalte == u"TIER_EIN_DATUM" || spalte == u"TIER_AUS_DATUM") {
-        QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+        QDate d = registerDatum(t);
         if (!d.isValid())
             d = QDate::fromString(t, Qt::ISODate);
         if (!d.isValid())
@@ -174,18 +193,12 @@ TfrmHITImport::TfrmHITImport(QWidget *owner)
         try {
             weiter = m_prepared || vorbereiten(m_queue);
             m_prepared = weiter;
-        } catch (const std::exception &e) {
+        } catch (...) {
             weiter = false;
-            ZeigeFehler(QString::fromUtf8(e.what()));
+            GlobalExceptionHandler::handle(std::current_exception());
         }
     };
-    m_hitVerbindung->OnStart = [this] {
-        try {
-            starteLauf();
-        } catch (const std::exception &e) {
-            ZeigeFehler(QString::fromUtf8(e.what()));
-        }
-    };
+    m_hitVerbindung->OnStart = Abgesichert([this] { starteLauf(); });
     HITVerbindungZeigen(*m_hitVerbindung, this, Verbindung, AutoVerbinden, AutoTrennen);
 
     auto *protokoll = new QGroupBox(QStringLiteral("Protokoll"), this);
@@ -210,13 +223,7 @@ TfrmHITImport::TfrmHITImport(QWidget *owner)
 
     connect(Hilfe, &QPushButton::clicked, this, [] { ZeigeHilfe(kHilfe); });
     connect(Schliessen, &QPushButton::clicked, this, &QDialog::close);
-    connect(Importieren, &QPushButton::clicked, this, [this] {
-        try {
-            ImportClick();
-        } catch (const std::exception &e) {
-            ZeigeFehler(QString::fromUtf8(e.what()));
-        }
-    });
+    connect(Importieren, &QPushButton::clicked, this, Abgesichert([this] { ImportClick(); }));
 }
 
 TfrmHITImport::~TfrmHITImport()
@@ -300,18 +307,29 @@ void TfrmHITImport::starteLauf()
     }
     queue.clear();
     THITThread::Ereignisse &ev = thread->ereignisse();
-    ev.OnProtokoll = m_protokoll.Event();
+    ev.OnProtokoll = [this, log = m_protokoll.Event()](const QString &text, TProtokollArt art) {
+        if (art == paFehler && m_fehlerTexte.size() < 6)
+            m_fehlerTexte << text;
+        log(text, art);
+    };
     ev.OnRetrieve = [this](const THITPAntwort &a) {
         try {
             Antwort(a);
         } catch (const std::exception &e) {
-            m_protokoll.Add(QString::fromUtf8(e.what()), paFehler);
+            ++m_abgelehnteZeilen;
+            m_protokoll.Add(QStringLiteral("Zeile des Bestandsregisters abgelehnt: ")
+                    + GlobalExceptionHandler::text(std::current_exception()),
+                paFehler);
         }
     };
     ev.Anmeldung = [this](const QString &betriebsNr, const QString &fehler) {
         return HITPinErneut(this, betriebsNr, fehler);
     };
     connect(thread, &QThread::finished, this, [this] { laufEnde(); });
+    m_fertigeRegister.clear();
+    m_anfrageFehler = false;
+    m_abgelehnteZeilen = 0;
+    m_fehlerTexte.clear();
     Importieren->setEnabled(false);
     m_warteAufThread = false;
     m_threadTerminated = false;
@@ -320,6 +338,14 @@ void TfrmHITImport::starteLauf()
 
 void TfrmHITImport::Antwort(const THITPAntwort &a)
 {
+    // A register counts only when its answer ends with an accepted last line and held no
+    // refusal or broken line; the answers come in the order of the holdings.
+    if (a.Ergebnis.Schwere >= swNachfrage || a.Ergebnis.Schwere == swUebertragung)
+        m_anfrageFehler = true;
+    if (a.Ergebnis.Schwere >= 0 && a.AntwortKenner == akEnde) {
+        m_fertigeRegister << !m_anfrageFehler;
+        m_anfrageFehler = false;
+    }
     if (a.Ergebnis.Schwere == -1 || a.Ergebnis.Schwere == -2) {
         if (!a.MeldungText.empty())
             m_letzterMeldungText = HITText(a.MeldungText).trimmed();
@@ -448,23 +474,56 @@ void TfrmHITImport::laufEnde()
         return;
     if (Einstellungen->GetValueBool(sDFUAutoTrennen))
         m_hitVerbindung->Trennen();
+    // Post-processing on a register that did not arrive whole would delete the animals behind
+    // the missing rows: it runs only when every chosen holding's register came complete.
+    const QString fehlt = m_warteAufThread ? QString() : unvollstaendig();
+    bool fertig = false;
     try {
         if (m_ta->isActive())
             m_ta->commit();
-        if (!m_warteAufThread)
+        if (!m_warteAufThread && fehlt.isEmpty()) {
             Nachbearbeitung();
-    } catch (const std::exception &e) {
+            fertig = true;
+        }
+    } catch (...) {
         if (m_ta->isActive())
             m_ta->rollback();
-        ZeigeFehler(QString::fromUtf8(e.what()));
+        m_protokoll.Add(QStringLiteral("Fehler bei der Nachbearbeitung"), paFehler);
+        GlobalExceptionHandler::handle(std::current_exception());
     }
     m_threadTerminated = true;
     Importieren->setEnabled(true);
-    if (!m_warteAufThread) {
+    if (!m_warteAufThread && fertig) {
         m_protokoll.Add(QStringLiteral("Fertig"), paVerbindung);
         ZeigeInfo(QStringLiteral("Der Import ist abgeschlossen"));
+    } else if (!fehlt.isEmpty()) {
+        m_protokoll.Add(QStringLiteral("Import nicht vollständig, keine Nachbearbeitung"), paFehler);
+        ZeigeFehler(fehlt);
     }
     Q_EMIT laufBeendet();
+}
+
+QString TfrmHITImport::unvollstaendig() const
+{
+    QStringList fehlend;
+    for (int i = 0; i < m_betriebe.size(); ++i)
+        if (i >= m_fertigeRegister.size() || !m_fertigeRegister.at(i))
+            fehlend << m_betriebe.at(i);
+    if (fehlend.isEmpty() && m_abgelehnteZeilen == 0)
+        return {};
+    QString text = QStringLiteral("Der Import ist nicht vollständig.\n");
+    if (!fehlend.isEmpty())
+        text += QStringLiteral("\nDas Bestandsregister ist nicht vollständig angekommen für: ")
+            + fehlend.join(QStringLiteral(", ")) + u'\n';
+    if (m_abgelehnteZeilen > 0)
+        text += QStringLiteral("\n%1 Zeile(n) des Bestandsregisters wurden abgelehnt.\n")
+                    .arg(m_abgelehnteZeilen);
+    if (!m_fehlerTexte.isEmpty())
+        text += u'\n' + m_fehlerTexte.join(u'\n') + u'\n';
+    text += QStringLiteral("\nDie empfangenen Zeilen sind gespeichert. Es wurden keine Tiere "
+                           "angelegt, geändert oder gelöscht. Die Einzelheiten stehen im "
+                           "Protokoll.");
+    return text;
 }
 
 bool TfrmHITImport::warteAufThread()

@@ -63,6 +63,9 @@ private:
     bool vorbereiten(std::vector<std::pair<THITPBefehl, std::pair<THITPQuery, QString>>> &queue);
     void laufEnde();
     bool warteAufThread();
+    // Empty when every chosen holding's register arrived whole and no row was refused; else
+    // the German text why the post-processing did not run.
+    [[nodiscard]] QString unvollstaendig() const;
 
     std::unique_ptr<db::Transaction> m_ta;
     QPointer<THITThread> m_thread;
@@ -77,4 +80,8 @@ private:
     int m_commitAnz = 0;
     QString m_letzterMeldungText;
     QStringList m_letzteFeldzuordnung;
+    QList<bool> m_fertigeRegister; // per answered query in order: true when complete
+    bool m_anfrageFehler = false;
+    int m_abgelehnteZeilen = 0;
+    QStringList m_fehlerTexte;
 };

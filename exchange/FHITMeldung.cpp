@@ -17,6 +17,7 @@
 #include <controls/ProgrammDatum.h>
 #include <controls/SilentAbort.h>
 #include <core/Datenmodul.h>
+#include <core/GlobalExceptionHandler.h>
 #include <core/Grundeinstellungen.h>
 #include <core/Hilfe.h>
 #include <core/Openers.h>
@@ -618,7 +619,7 @@ bool TfrmHITMeldung::DetailsSpeichern()
         u.setParam(QStringLiteral("ID"), z.id);
         u.execute();
     } else {
-        // The animal's master data follow the report; a failure there keeps the report.
+        // The animal's master data follow the report.
         const auto rasseId = [&]() -> db::Value {
             db::Query r(*m_ta, QStringLiteral("SELECT ID FROM T_RASSEN WHERE RASSE_KURZ = :R"));
             r.setParam(QStringLiteral("R"), m.GetDatenWert(QStringLiteral("RASSE")));
@@ -664,8 +665,12 @@ bool TfrmHITMeldung::DetailsSpeichern()
                 u.execute();
                 m_ta->commitRetaining();
             } catch (const db::Error &e) {
+                // Refused (e.g. the ear tag is another animal's): the user reads why and the
+                // edit stays for correction; neither the animal nor the report changes.
                 DebugMsgAlways(std::string("HIT Meldung: master data not updated: ") + e.what());
                 m_ta->rollbackRetaining();
+                ZeigeFehler(GlobalExceptionHandler::text(std::current_exception()));
+                return false;
             }
         }
         db::Query u(*m_ta,
@@ -1017,10 +1022,10 @@ void TfrmHITMeldung::gesendet(int datNr, const THITPBefehl &befehl, const THITPA
             del.execute();
         }
         m_ta->commitRetaining();
-    } catch (const std::exception &e) {
+    } catch (...) {
         m_ta->rollbackRetaining();
         m_protokoll.Add(QStringLiteral("Fehler beim Speichern der gesendeten Meldung: ")
-                + QString::fromUtf8(e.what()),
+                + GlobalExceptionHandler::text(std::current_exception()),
             paFehler);
     }
 }
@@ -1094,8 +1099,8 @@ void TfrmHITMeldung::laufEnde()
     try {
         if (m_ta->isActive())
             m_ta->commitRetaining();
-    } catch (const std::exception &e) {
-        ZeigeFehler(QString::fromUtf8(e.what()));
+    } catch (...) {
+        GlobalExceptionHandler::handle(std::current_exception());
     }
     m_threadTerminated = true;
     if (!m_warteAufThread)

@@ -1,6 +1,7 @@
 #include "FPalmInstall.h"
 
 #include <controls/Meldungen.h>
+#include <core/GlobalExceptionHandler.h>
 #include <core/Hilfe.h>
 #include <platform/Handheld.h>
 
@@ -305,9 +306,9 @@ void TfrmPalmInstall::weiter()
     if (ziel == Hotsync && jetzt != Hotsync) {
         try {
             installieren();
-        } catch (const std::exception &e) {
+        } catch (...) {
             // The installation step stopped half way: the user sees why and stays on the page.
-            ZeigeFehler(QString::fromUtf8(e.what()));
+            GlobalExceptionHandler::handle(std::current_exception());
             return;
         }
     }

@@ -91,19 +91,24 @@ THITServer THITCom2::Verbinden()
                 break;
             }
             if (frist.hasExpired()) {
-                fehler = QStringLiteral("Zeit\u00fcberschreitung");
+                fehler = QStringLiteral("Der HIT-Server %1 Port %2 antwortet nicht "
+                                        "(Zeit\u00fcberschreitung).")
+                             .arg(versuche[i].adresse)
+                             .arg(port);
                 break;
             }
             if (!m_socket->waitForConnected(
                     int(std::min<qint64>(kScheibeMs, std::max<qint64>(1, frist.remainingTime()))))
                 && m_socket->state() == QAbstractSocket::UnconnectedState) {
-                fehler = m_socket->errorString();
+                fehler = socketFehler(versuche[i].adresse, port);
                 break;
             }
         }
         if (abbruch)
             break;
         if (m_socket->state() == QAbstractSocket::ConnectedState) {
+            m_adresse = versuche[i].adresse;
+            m_port = port;
             ergebnis = letzter;
             break;
         }
@@ -141,7 +146,7 @@ bool THITCom2::schreibe(const std::string &zeile)
     while (ok && m_socket->bytesToWrite() > 0)
         ok = m_socket->waitForBytesWritten(TimeOut);
     if (!ok || !verbunden()) {
-        m_schreibFehler = m_socket->errorString();
+        m_schreibFehler = socketFehler(m_adresse, m_port);
         return false;
     }
     return true;
@@ -180,17 +185,57 @@ bool THITCom2::LogOff()
     return Befehl_senden(BefehlAnAbmelden(1, {}, {}));
 }
 
+QString THITCom2::socketFehler(const QString &adresse, quint16 port) const
+{
+    const QString wo = QStringLiteral("%1 Port %2").arg(adresse).arg(port);
+    switch (m_socket ? m_socket->error() : QAbstractSocket::UnknownSocketError) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("Der HIT-Server %1 hat die Verbindung abgelehnt.").arg(wo);
+    case QAbstractSocket::RemoteHostClosedError:
+        return QStringLiteral("Der HIT-Server %1 hat die Verbindung getrennt.").arg(wo);
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("Der HIT-Server %1 wurde nicht gefunden.").arg(wo);
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("Der HIT-Server %1 antwortet nicht (Zeitüberschreitung).").arg(wo);
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("Netzwerkfehler bei der Verbindung zu %1.").arg(wo);
+    case QAbstractSocket::SocketAccessError:
+        return QStringLiteral("Keine Berechtigung für die Verbindung zu %1.").arg(wo);
+    case QAbstractSocket::SocketResourceError:
+        return QStringLiteral("Zu wenig Systemmittel für die Verbindung zu %1.").arg(wo);
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+    case QAbstractSocket::ProxyNotFoundError:
+    case QAbstractSocket::ProxyProtocolError:
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        return QStringLiteral("Der Proxy für die Verbindung zu %1 hat nicht vermittelt.").arg(wo);
+    default:
+        return QStringLiteral("Die Verbindung zu %1 ist gescheitert.").arg(wo);
+    }
+}
+
 bool THITCom2::leseZeile(std::string &zeile)
 {
     const QDeadlineTimer frist(TimeOut);
+    m_zuLang = false;
     while (true) {
         if (m_socket && m_socket->canReadLine()) {
-            QByteArray roh = m_socket->readLine();
+            QByteArray roh = m_socket->readLine(kMaxZeilenLaenge + 2);
+            if (!roh.endsWith('\n')) {
+                m_zuLang = true;
+                return false;
+            }
             roh.chop(1); // line feed
             if (roh.endsWith('\r'))
                 roh.chop(1);
             zeile = roh.toStdString();
             return true;
+        }
+        // Without a line end in the first megabyte this is no line of the protocol.
+        if (m_socket && m_socket->bytesAvailable() > kMaxZeilenLaenge + 2) {
+            m_zuLang = true;
+            return false;
         }
         if (abgebrochen()) {
             m_leseEnde = LeseEnde::Abgebrochen;
@@ -219,10 +264,16 @@ bool THITCom2::GetData(THITPAntworten &data, int maxZeilen)
     m_leseEnde = LeseEnde::Ende;
     hit::AntwortLeser leser(m_letzterBefehl.Meldung);
     bool weiter = true;
+    std::string grenze; // why the reply was cut off at a bound
     while (weiter) {
         std::string roh;
-        if (!leseZeile(roh))
+        if (!leseZeile(roh)) {
+            if (m_zuLang)
+                grenze = "Fehler: Eine Zeile der Antwort des HIT-Servers ist l\344nger als "
+                         + std::to_string(kMaxZeilenLaenge / (1024 * 1024))
+                         + " MB, die Verbindung wird getrennt";
             break;
+        }
         // A carriage return inside what was read separates reply lines too.
         std::string_view rest(roh);
         while (true) {
@@ -240,6 +291,12 @@ bool THITCom2::GetData(THITPAntworten &data, int maxZeilen)
                     "< Fortschritt: " + std::to_string(leser.zeilen())
                         + " Zeilen von HIT erhalten");
             }
+            if (leser.zeilen() >= MaxAntwortZeilen) {
+                grenze = "Fehler: Die Antwort des HIT-Servers hat mehr als "
+                    + std::to_string(MaxAntwortZeilen) + " Zeilen, die Verbindung wird getrennt";
+                weiter = false;
+                break;
+            }
             if (maxZeilen > 0 && leser.zeilen() >= maxZeilen) {
                 m_leseEnde = LeseEnde::Zeilenzahl;
                 weiter = false;
@@ -250,8 +307,19 @@ bool THITCom2::GetData(THITPAntworten &data, int maxZeilen)
             rest.remove_prefix(p + 1);
         }
     }
-    m_letzteAntwort = leser.antworten();
     m_unlesbar = leser.unlesbar();
+    if (!grenze.empty()) {
+        // The reply as a whole is a transmission error; what came of it is dropped unread.
+        THITPAntwort fehler;
+        InitHITPAntwort(fehler);
+        fehler.Ergebnis.Schwere = -3;
+        fehler.Meldung = m_letzterBefehl.Meldung;
+        fehler.TextListe = {grenze};
+        leser.antworten() = {std::move(fehler)};
+        m_unlesbar = true;
+        m_leseEnde = LeseEnde::Ende;
+    }
+    m_letzteAntwort = leser.antworten();
     data = m_letzteAntwort;
     return m_leseEnde == LeseEnde::Ende || m_leseEnde == LeseEnde::Zeilenzahl;
 }

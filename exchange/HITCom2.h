@@ -26,6 +26,10 @@ public:
         Zeilenzahl, // MaxZeilen lines were read
     };
 
+    // Bounds of one reply: past them the reply ends as a transmission error (a record of
+    // severity -3 with the German reason, unlesbar() true) and the caller ends the connection.
+    static constexpr qsizetype kMaxZeilenLaenge = 1024 * 1024;
+
     THITCom2();
     ~THITCom2();
 
@@ -34,6 +38,7 @@ public:
     quint16 TestPort = 2223;
     bool NormServer = false;
     int TimeOut = 60000; // ms: connect, and each reply line
+    int MaxAntwortZeilen = 100000; // lines of one reply, see kMaxZeilenLaenge
 
     THITStatusEvent OnStatus;
     THITTerminateEvent OnTestTerminated;
@@ -71,6 +76,8 @@ private:
     bool schreibe(const std::string &zeile);
     // One line from the socket, without its line end; false on time-out, abort or lost line.
     bool leseZeile(std::string &zeile);
+    // German text of a socket failure, naming the address and the port.
+    [[nodiscard]] QString socketFehler(const QString &adresse, quint16 port) const;
 
     std::unique_ptr<QTcpSocket> m_socket;
     hit::BefehlsZaehler m_zaehler;
@@ -84,4 +91,7 @@ private:
     bool m_disconnecting = false;
     bool m_terminated = false;
     bool m_unlesbar = false;
+    bool m_zuLang = false; // the last leseZeile stopped at kMaxZeilenLaenge
+    QString m_adresse; // where the socket is connected
+    quint16 m_port = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <controls/Meldungen.h>
 #include <controls/SilentAbort.h>
+#include <core/GlobalExceptionHandler.h>
 #include <core/Grundeinstellungen.h>
 #include <platform/DialUp.h>
 
@@ -20,9 +21,9 @@ bool FensterAktion(const std::function<void()> &f)
     try {
         f();
         return true;
-    } catch (const SilentAbort &) {
-    } catch (const std::exception &e) {
-        ZeigeFehler(QString::fromUtf8(e.what()));
+    } catch (...) {
+        // Its German sentence for the user, the detail in the debug log; SilentAbort passes.
+        GlobalExceptionHandler::handle(std::current_exception());
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "HITProtokoll.h"
 
+#include "HITPin.h"
+
 #include <common/Latin1Text.h>
 
 #include <algorithm>
@@ -90,6 +92,21 @@ bool istGeheimFeld(int feld)
     static const int pin = feldIndex("PIN");
     static const int pin2 = feldIndex("PIN2");
     return feld == pin || feld == pin2;
+}
+
+void maskiereGeheimeWerte(std::string &text, const THITPBefehl &befehl)
+{
+    constexpr std::string_view kMaske = HITPin::kMaske;
+    for (std::size_t i = 0; i < befehl.Feld.size() && i < befehl.Daten.size(); ++i) {
+        if (!istGeheimFeld(befehl.Feld[i]) || befehl.Daten[i].empty())
+            continue;
+        const std::string &wert = befehl.Daten[i];
+        for (const std::string &form : {wert, HITKodieren(wert), alsAscii(HITKodieren(wert))}) {
+            for (std::size_t p = text.find(form); p != std::string::npos;
+                p = text.find(form, p + kMaske.size()))
+                text.replace(p, form.size(), kMaske);
+        }
+    }
 }
 
 std::string wertVon(const THITPBefehl &befehl, int feld)
@@ -202,8 +219,13 @@ std::string anfrageZeile(const THITPQuery &anfrage, TBefehlNummer n)
     z += stueckelung(1);
     if (!anfrage.SubCode.empty()) {
         z += '/';
-        verbinde(z, anfrage.SubCode,
-            [](const TSubCode &s) { return std::string(subCode(s.Code)) + s.Wert; });
+        // One "/" for all of them, as the service's own client writes: "RS/I;R100".
+        verbinde(z, anfrage.SubCode, [](const TSubCode &s) {
+            std::string_view code = subCode(s.Code);
+            if (!code.empty() && code.front() == '/')
+                code.remove_prefix(1);
+            return std::string(code) + s.Wert;
+        });
     }
     z += ':';
     z += entitaet(anfrage.Meldung).name;

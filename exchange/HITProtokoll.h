@@ -24,6 +24,9 @@ namespace hit {
 
 // Fields whose values are secret (PIN, PIN2): masked wherever a command or reply is shown.
 [[nodiscard]] bool istGeheimFeld(int feld);
+// Replaces every occurrence of the command's secret values (as typed and as escaped on the
+// line) in text by the mask, so a reply that quotes the command never carries the PIN on.
+void maskiereGeheimeWerte(std::string &text, const THITPBefehl &befehl);
 // The value of a field in a command, empty when the field is absent.
 [[nodiscard]] std::string wertVon(const THITPBefehl &befehl, int feld);
 

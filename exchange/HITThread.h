@@ -41,10 +41,11 @@ class THITCom2;
 // thread once it runs. Information boxes and yes/no questions go through the program's message
 // interface (controls/Meldungen.h).
 //
-// A report is either sent or queued, never both: every accepted reply line of a report command
-// reaches OnMeldungProtokoll with the report's id, also after "Richtig" and after "Verbindung
-// trennen"; a report that was refused, questioned and not corrected, aborted, cut off by a lost
-// connection or not written at all never reaches it.
+// A report leaves the queue only when accepted: every accepted reply line of a report command
+// reaches OnMeldungProtokoll with the report's id, also after "Richtig"; after "Verbindung
+// trennen" it is re-sent with the id -1, so even an accepted reply leaves it queued; a report
+// that was refused, questioned and not corrected, aborted, cut off by a lost connection or not
+// written at all never reaches it.
 
 // One entry of the queue.
 struct TMeldungen

@@ -248,11 +248,11 @@ void THITThread::Lauf::wahlAusfuehren(HITWahl wahl)
             antwort
                 = ZeigeFrage(u"Wollen Sie wirklich die Verbindung\nzum HIT - Server trennen?"_s, 0);
         });
-        // The re-sent report keeps its id: should the service accept it, it is recorded as
-        // sent and leaves the queue, never one without the other.
+        // Re-sent without the report's id: the service may not have stored it, so even an
+        // accepted reply leaves the report queued (sent again, it only gets a note).
         if (antwort == ModalResult::Yes) {
             befehl.SubCode = 5;
-            vorne(std::move(befehl), m_actualFileID);
+            vorne(std::move(befehl), -1);
         }
         return;
     }

@@ -198,6 +198,15 @@ void THITThread::Lauf::lesen()
 {
     THITPAntworten antworten;
     m_com.GetData(antworten, 0);
+    // An unreadable line is shown raw, and it may quote the command it answers: its PIN goes
+    // no further than this. Values of parsed lines stay as sent (an ear tag may hold the
+    // PIN's digits); their secret fields are masked where they are shown.
+    for (THITPAntwort &zeile : antworten) {
+        if (zeile.Ergebnis.Schwere != swUebertragung)
+            continue;
+        for (std::string &wert : zeile.TextListe)
+            hit::maskiereGeheimeWerte(wert, m_com.LetzterBefehl());
+    }
     switch (m_com.letztesLeseEnde()) {
     case THITCom2::LeseEnde::Ende:
     case THITCom2::LeseEnde::Zeilenzahl:

@@ -247,7 +247,7 @@ QByteArray TMailSend::DatumKopf(const QDateTime &zeit)
     const QLocale c = QLocale::c();
     const int versatz = zeit.offsetFromUtc() / 60;
     const QString zone = QStringLiteral("%1%2%3")
-                             .arg(versatz < 0 ? u'-' : u'+')
+                             .arg(QChar(versatz < 0 ? u'-' : u'+'))
                              .arg(qAbs(versatz) / 60, 2, 10, QChar(u'0'))
                              .arg(qAbs(versatz) % 60, 2, 10, QChar(u'0'));
     return (c.toString(zeit, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")) + zone).toLatin1();

@@ -248,6 +248,57 @@ TEST_F(BesMeldung, FieldFormatters)
     EXPECT_EQ(werte, u"A\\=B=x\\\\y\\;z"_s);
 }
 
+TEST_F(BesMeldung, FilesAreWindowsAnsiAndNeitherLineBreaksNorSignsBreakARecord)
+{
+    // The characters Windows-1252 has beyond Latin-1 keep their code; others become "?".
+    EXPECT_EQ(TBesMeldungBasis::AlsWindows1252(u"€Œ Š Ž \u201eA\u201c \u2018B\u2019 äß \u0100"_s),
+        QByteArray("\x80\x8c \x8a \x8e \x84" "A\x93 \x91" "B\x92 \xe4\xdf ?"));
+
+    QString zeile;
+    QString werte;
+    TBesMeldungBasis::FeldText(zeile, werte, u"STIER"_s, 12, u"Max\r\nMoritz\n"_s);
+    EXPECT_EQ(zeile, u"Max  Moritz "_s);
+    EXPECT_EQ(werte, u"STIER=Max  Moritz"_s);
+
+    struct Zahl
+    {
+        QString key;
+        qint64 wert;
+        QString text;
+    };
+    const Zahl zahlen[] = {
+        {u"KNR"_s, -5, u"das Feld KNR"_s},
+        {QString(), -1, u"ein Zahlenfeld"_s},
+    };
+    for (const Zahl &z : zahlen) {
+        SCOPED_TRACE(z.key.toStdString());
+        for (const bool breit : {false, true}) {
+            zeile.clear();
+            werte.clear();
+            try {
+                if (breit)
+                    TBesMeldungBasis::FeldInt64(zeile, werte, z.key, 3, z.wert);
+                else
+                    TBesMeldungBasis::FeldZahl(zeile, werte, z.key, 3, int(z.wert));
+                ADD_FAILURE() << "written as " << zeile.toStdString();
+            } catch (const BesMeldungFehler &e) {
+                const QString text = QString::fromStdString(e.what());
+                EXPECT_TRUE(text.contains(z.text)) << e.what();
+                EXPECT_TRUE(text.contains(QString::number(z.wert))) << e.what();
+            }
+        }
+    }
+
+    // A bull's name with a line break stays within its record of the file.
+    const Herde h = herde(u"HOECHSTAEDT"_s);
+    exec(u"UPDATE T_BESAMUNGEN SET STIER = 'Max' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+         "'Moritz' WHERE ID = (SELECT BESAMUNG FROM T_BESAMUNGSMELDUNG WHERE ID = :ID)"_s,
+        {{u"ID"_s, h.meldungB}});
+    const QList<QByteArray> zeilen = exportiere(bsHoechstaedt, ids({h.meldungB})).split('\n');
+    ASSERT_EQ(zeilen.size(), 6); // four heading lines, the report, nothing after its line end
+    EXPECT_TRUE(zeilen[4].contains("| Max  Moritz     |")) << zeilen[4].toStdString();
+}
+
 TEST_F(BesMeldung, FileNames)
 {
     struct Fall

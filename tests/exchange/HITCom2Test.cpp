@@ -92,7 +92,9 @@ TEST(HITCom2, TriesPrimaryAndBackupServerInTheDesignedOrder)
         ASSERT_EQ(c.fehler.size(), 2 * f.versucht.size());
         for (std::size_t i = 0; i < f.versucht.size(); ++i) {
             EXPECT_NE(c.fehler[2 * i].find(f.versucht[i]), std::string::npos) << c.fehler[2 * i];
-            EXPECT_FALSE(c.fehler[2 * i + 1].empty());
+            // The reason in German, naming where: never the socket's English text.
+            EXPECT_EQ(c.fehler[2 * i + 1].rfind("Der HIT-Server " + f.versucht[i] + " Port ", 0), 0u)
+                << c.fehler[2 * i + 1];
         }
     }
 }
@@ -118,6 +120,8 @@ struct Lesefall
     bool ok = true;
     THITCom2::LeseEnde ende = THITCom2::LeseEnde::Ende;
     std::size_t zeilen = 0;
+    bool unlesbar = false;
+    const char *grund = ""; // start of the last record's text for an unreadable reply
 };
 
 TEST(HITCom2, ReadsOneReplyAndTellsHowTheReadingEnded)
@@ -126,6 +130,12 @@ TEST(HITCom2, ReadsOneReplyAndTellsHowTheReadingEnded)
     for (int i = 0; i < 120; ++i)
         viele << "%0:-1/0:BETRD:" + QByteArray::number(i);
     viele << "=0:0/0:BETRD:";
+    // Past the bounds a reply is a transmission error, read no further.
+    constexpr int kGrenze = 500; // instead of 100000, to keep the test quick
+    QList<QByteArray> zuViele(kGrenze + 1, QByteArray("%0:-1/0:BETRD:1"));
+    zuViele << "=0:0/0:BETRD:";
+    const QByteArray zuLang
+        = "%0:-1/0:BETRD:" + QByteArray(THITCom2::kMaxZeilenLaenge, 'x');
     const Lesefall faelle[] = {
         {"Gruss", {"=0:0/0::Bereit"}, false, 0, true, THITCom2::LeseEnde::Ende, 1},
         {"leere Zeilen und Teile", {"%0:0/0::a", "", "=0:0/0::b"}, false, 0, true,
@@ -133,7 +143,12 @@ TEST(HITCom2, ReadsOneReplyAndTellsHowTheReadingEnded)
         {"Zeilenzahl begrenzt", {"%0:0/0::a", "%0:0/0::b", "=0:0/0::c"}, false, 2, true,
             THITCom2::LeseEnde::Zeilenzahl, 2},
         {"Buchstabe vorn beendet", {"Hallo", "=0:0/0::b"}, false, 0, true, THITCom2::LeseEnde::Ende,
-            1},
+            1, true, "Fehler: Unbekannter Antwortkenner"},
+        {"Zeile ueber 1 MB", {"%0:0/0::a", zuLang, "=0:0/0::b"}, false, 0, true,
+            THITCom2::LeseEnde::Ende, 1, true,
+            "Fehler: Eine Zeile der Antwort des HIT-Servers ist l\344nger als 1 MB"},
+        {"zu viele Zeilen", zuViele, false, 0, true, THITCom2::LeseEnde::Ende, 1, true,
+            "Fehler: Die Antwort des HIT-Servers hat mehr als 500 Zeilen"},
         {"Server schliesst mitten in der Antwort", {"%0:0/0::a"}, true, 0, false,
             THITCom2::LeseEnde::Getrennt, 1},
         {"kein Gruss", {}, false, 0, false, THITCom2::LeseEnde::Zeitueberschreitung, 0},
@@ -146,6 +161,7 @@ TEST(HITCom2, ReadsOneReplyAndTellsHowTheReadingEnded)
         Client c(hit.port());
         c.com.PrimIP = "127.0.0.1";
         c.com.TimeOut = 300;
+        c.com.MaxAntwortZeilen = kGrenze;
         THITPAntworten antworten;
         bool ok = false;
         bool schreibt = true;
@@ -158,6 +174,13 @@ TEST(HITCom2, ReadsOneReplyAndTellsHowTheReadingEnded)
         EXPECT_EQ(ok, f.ok);
         EXPECT_EQ(c.com.letztesLeseEnde(), f.ende);
         EXPECT_EQ(antworten.size(), f.zeilen);
+        EXPECT_EQ(c.com.unlesbar(), f.unlesbar);
+        if (f.unlesbar && !antworten.empty()) {
+            EXPECT_EQ(antworten.back().Ergebnis.Schwere, -3);
+            ASSERT_FALSE(antworten.back().TextListe.empty());
+            EXPECT_EQ(antworten.back().TextListe.front().rfind(f.grund, 0), 0u)
+                << antworten.back().TextListe.front();
+        }
         if (f.schliessen) {
             // A write on the closed line fails at once, with a reason.
             EXPECT_FALSE(schreibt);

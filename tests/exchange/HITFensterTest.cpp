@@ -3,11 +3,13 @@
 #include "HITFixture.h"
 
 #include <controls/HVPropGrid.h>
+#include <controls/HVProperties.h>
 #include <exchange/FGesendeteHITMeldungen.h>
 #include <exchange/FHITAnmeld.h>
 #include <exchange/FHITDialog.h>
 #include <exchange/FHITImport.h>
 #include <exchange/FHITMeldung.h>
+#include <exchange/HITFensterHilfen.h>
 #include <exchange/HITMeldung.h>
 #include <exchange/HITProps.h>
 
@@ -25,6 +27,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -242,6 +247,92 @@ TEST_F(HITFenster, EditedBirthUpdatesTheCalfAndANewReportIsQueued)
     EXPECT_EQ(fenster.Seite2Liste->count(), 2);
 }
 
+namespace {
+
+THVPropertiesItem *eigenschaft(THVProperties &p, const std::function<bool(const QString &)> &passt)
+{
+    for (int i = 0; i < p.count(); ++i)
+        if (passt(p.item(i).name()))
+            return &p.item(i);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(HITFenster, TheReportDateReachesTheAnimalsArrivalOrDeparture)
+{
+    struct Fall
+    {
+        const char *name;
+        int meldung;
+        const char *spalte;
+    };
+    const Fall faelle[] = {
+        {"Zugang", 14, "GEKAUFT"},
+        {"Abgang", 3, "VERKAUFT"},
+        {"Tod", 13, "VERKAUFT"},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec(u"DELETE FROM T_HITMELDUNGEN"_s);
+        exec(u"DELETE FROM T_STAMMDATEN"_s);
+        const int t = tier(u"DE 09 123 45678"_s, u"Anna"_s, QDate(2020, 1, 1));
+        exec(u"INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM) VALUES (:T, :M, '2024-03-10')"_s,
+            {{u"T"_s, t}, {u"M"_s, f.meldung}});
+        TfrmHITMeldung fenster;
+        ASSERT_TRUE(fenster.SeiteWechseln(1));
+        THVPropertiesItem *datum = eigenschaft(fenster.DetailsGrid->properties(),
+            [](const QString &n) { return n.endsWith(u"datum"_s) && !n.startsWith(u"Geburt"_s); });
+        ASSERT_NE(datum, nullptr);
+        datum->setValue(u"2.3.24"_s);
+        ASSERT_TRUE(fenster.DetailsSpeichern());
+        EXPECT_EQ(rows(u"SELECT %1 FROM T_STAMMDATEN WHERE ID = %2"_s.arg(
+                           QString::fromLatin1(f.spalte))
+                           .arg(t)),
+            QStringList{u"02.03.2024"_s});
+        EXPECT_EQ(rows(u"SELECT DATUM FROM T_HITMELDUNGEN"_s), QStringList{u"02.03.2024"_s});
+    }
+}
+
+TEST_F(HITFenster, AnEarTagOfAnotherAnimalIsRefusedAndTheEditStays)
+{
+    const int anna = tier(u"DE 09 123 45678"_s, u"Anna"_s, QDate(2020, 1, 1));
+    tier(u"DE 09 999 99999"_s, u"Berta"_s, QDate(2020, 1, 1));
+    exec(u"INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM) VALUES (:T, 3, '2024-03-10')"_s,
+        {{u"T"_s, anna}});
+    TfrmHITMeldung fenster;
+    ASSERT_TRUE(fenster.SeiteWechseln(1));
+    THVPropertiesItem *lom = eigenschaft(
+        fenster.DetailsGrid->properties(), [](const QString &n) { return n == u"Ohrmarke"_s; });
+    ASSERT_NE(lom, nullptr);
+    lom->setValue(u"DE 09 999 99999"_s);
+    ScriptedResponder boxen;
+    EXPECT_FALSE(fenster.DetailsSpeichern());
+    EXPECT_FALSE(fenster.SeiteWechseln(2));
+    ASSERT_FALSE(boxen.texts().isEmpty());
+    EXPECT_TRUE(boxen.texts().first().startsWith(
+        u"Ein Tier mit dieser Ohrmarkennummer ist bereits vorhanden"_s))
+        << boxen.texts().first().toStdString();
+    EXPECT_EQ(lom->value(), u"DE 09 999 99999"_s); // kept for correction
+    EXPECT_EQ(rows(u"SELECT NUMMER, VERKAUFT FROM T_STAMMDATEN WHERE ID = %1"_s.arg(anna)),
+        QStringList{u"DE 09 123 45678|"_s});
+    EXPECT_EQ(rows(u"SELECT DATUM FROM T_HITMELDUNGEN"_s), QStringList{u"10.03.2024"_s});
+}
+
+TEST_F(HITFenster, AnEngineErrorReachesTheUserAsAGermanSentence)
+{
+    ScriptedResponder boxen;
+    EXPECT_FALSE(FensterAktion([] {
+        db::Transaction ta(DM->Datenbank());
+        db::Query q(ta, u"SELECT GIBT_ES_NICHT FROM T_STAMMDATEN"_s);
+        q.execute();
+    }));
+    ASSERT_EQ(boxen.texts().size(), 1);
+    for (const char *technik : {"SQL", "GDS", "GIBT_ES_NICHT", "Dynamic"})
+        EXPECT_FALSE(boxen.texts()[0].contains(QLatin1StringView(technik)))
+            << boxen.texts()[0].toStdString();
+}
+
 TEST_F(HITFenster, SentListTakesTheDayAfterTheLastAndSwapsTheRange)
 {
     TfrmGesendeteHITMeldungen dialog;
@@ -307,8 +398,9 @@ TEST_F(HITFenster, ImportFetchesTheRegisterOfEachChosenHolding)
             return FakeHitServer::Antwort{{
                 FakeHitServer::antwort('%', z, -1, 0, "#BESTREG", felder,
                     {"276000912345678", "01.01.2020", "W", kBetrieb, "01.01.2020"}),
+                // Day and month as the service also writes them: one digit.
                 FakeHitServer::antwort(
-                    '%', z, -2, 0, "", {}, {"276000912345679", "05.05.2021", "M", kBetrieb, ""}),
+                    '%', z, -2, 0, "", {}, {"276000912345679", "5.5.2021", "M", kBetrieb, ""}),
                 FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"2 Tiere"}),
             }};
         }
@@ -336,4 +428,103 @@ TEST_F(HITFenster, ImportFetchesTheRegisterOfEachChosenHolding)
     for (const TProtokollEintrag &e : dialog.HITProtokoll().Protokoll())
         pinImLog = pinImLog || e.Text.contains(u"1234"_s);
     EXPECT_FALSE(pinImLog);
+}
+
+TEST_F(HITFenster, AnIncompleteRegisterDeletesNoAnimalAndSaysWhy)
+{
+    const QList<QByteArray> felder{"LOM", "GEB_DATR", "GESCHL_X", "BNR15", "DAT_EIN"};
+    const auto zeile = [&](char kenner, const FakeHitServer::Zeile &z, const QByteArray &datum) {
+        return FakeHitServer::antwort(kenner, z, -1, 0, "#BESTREG", felder,
+            {"276000912345678", datum, "W", kBetrieb, "01.01.2020"});
+    };
+    struct Fall
+    {
+        const char *name;
+        bool dienstDa;
+        FakeHitServer::Skript skript;
+        QString imText;
+    };
+    const Fall faelle[] = {
+        {"kein Server", false, {}, u"Verbindungsfehler 127.0.0.1"_s},
+        {"PIN abgelehnt", true,
+            [](const FakeHitServer::Zeile &z) {
+                if (z.meldung == "LOGON")
+                    return eine(
+                        FakeHitServer::antwort('=', z, 3, 171, "LOGON", {}, {"PIN ist falsch"}));
+                return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+            },
+            QString::fromLatin1(kBetrieb)},
+        {"Abbruch im Register", true,
+            [&](const FakeHitServer::Zeile &z) {
+                if (z.aktion == "RS")
+                    return FakeHitServer::Antwort{{zeile('%', z, "01.01.2020")}, true};
+                return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+            },
+            QString::fromLatin1(kBetrieb)},
+        {"Zeile abgelehnt", true,
+            [&](const FakeHitServer::Zeile &z) {
+                if (z.aktion == "RS")
+                    return FakeHitServer::Antwort{{zeile('%', z, "31.02.2020"),
+                        FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"1 Tier"})}};
+                return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+            },
+            u"1 Zeile(n) des Bestandsregisters wurden abgelehnt"_s},
+        {"Register abgelehnt", true,
+            [&](const FakeHitServer::Zeile &z) {
+                if (z.aktion == "RS")
+                    return FakeHitServer::Antwort{{zeile('%', z, "01.01.2020"),
+                        FakeHitServer::antwort('=', z, 3, 900, "BETRD", {}, {"zu viele Daten"})}};
+                return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+            },
+            QString::fromLatin1(kBetrieb)},
+    };
+    const int anna = tier(u"DE 09 111 22222"_s, u"Anna"_s, QDate(2019, 1, 1));
+    tier(u"DE 09 111 22223"_s, u"Berta"_s, QDate(2019, 2, 1));
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        quint16 port = 0;
+        std::unique_ptr<FakeHitServer> hit;
+        {
+            FakeHitServer weg; // a port where nothing listens any more
+            port = weg.port();
+        }
+        if (f.dienstDa) {
+            hit = std::make_unique<FakeHitServer>();
+            hit->setSkript(f.skript);
+            port = hit->port();
+        }
+        server(port);
+        int anmeldungen = 0;
+        HITAnmeldungAntwort = [&](QString &, QString &pin, const QString &, bool) {
+            pin = u"1234"_s;
+            return ++anmeldungen == 1; // the repeated login after a refusal is cancelled
+        };
+        ScriptedResponder antworten;
+        antworten.press(MsgDlgBtn::Yes); // the warning of the unsafe mode
+        TfrmHITImport dialog;
+        dialog.SichererModus->setChecked(false);
+        QEventLoop schleife;
+        QObject::connect(&dialog, &TfrmHITImport::laufBeendet, &schleife, &QEventLoop::quit);
+        QTimer::singleShot(30000, &schleife, &QEventLoop::quit);
+        dialog.ImportClick();
+        if (dialog.LaeuftThread())
+            schleife.exec();
+        ASSERT_FALSE(dialog.LaeuftThread());
+
+        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_STAMMDATEN"_s), QStringList{u"2"_s});
+        EXPECT_EQ(rows(u"SELECT NAME FROM T_STAMMDATEN WHERE ID = %1"_s.arg(anna)),
+            QStringList{u"Anna"_s});
+        const QStringList texte = antworten.texts();
+        ASSERT_FALSE(texte.isEmpty());
+        EXPECT_FALSE(texte.join(u'\n').contains(u"abgeschlossen"_s)) << texte.join(u'\n').toStdString();
+        EXPECT_TRUE(texte.last().startsWith(u"Der Import ist nicht vollständig."_s))
+            << texte.last().toStdString();
+        EXPECT_TRUE(texte.last().contains(f.imText)) << texte.last().toStdString();
+        EXPECT_TRUE(texte.last().contains(u"keine Tiere angelegt, geändert oder gelöscht"_s));
+        bool nachbearbeitet = false;
+        for (const TProtokollEintrag &e : dialog.HITProtokoll().Protokoll())
+            nachbearbeitet = nachbearbeitet || e.Text.contains(u"Nachbearbeitung der"_s);
+        EXPECT_FALSE(nachbearbeitet);
+        exec(u"DELETE FROM T_HIT_BESTANDSREGISTER"_s);
+    }
 }

@@ -125,9 +125,9 @@ TEST(HITProtokoll, WritesTheCommandsAndQueriesOfTheClient)
             "*2:RS:BETRD/BNR15;#BESTREG(01.01.2024;31.03.2024/LOM;LOM_X;GEB_DATR;RASSE;GESCHL_X;"
             "BNR15;LOM_MUT;LOM_MUTX;LOM_A;TIER_EINX;DAT_EIN;BNR15_VB;TIER_AUSX;DAT_AUS;BNR15_NB)"
             ":BNR15;=;276"},
-        // A query's sub-codes follow a "/" of their own, each with its own "/" as well.
+        // A query's sub-codes follow one "/", joined by ";".
         {"sortiert und gruppiert", hit::anfrageZeile(sortiert, {3, 1}),
-            "*3+1:RS//S100;/Z:ZUGANG/LOM:BNR15;=;276;AND NOT;ZUGA_DAT;BETWEEN;01.01.2024;31.01.2024"
+            "*3+1:RS/S100;Z:ZUGANG/LOM:BNR15;=;276;AND NOT;ZUGA_DAT;BETWEEN;01.01.2024;31.01.2024"
             ";ORDER;LOM;-;ZUGA_DAT;GROUP;LOM"},
     };
     for (const Fall &f : faelle) {

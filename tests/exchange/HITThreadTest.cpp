@@ -243,17 +243,20 @@ TEST_F(HITThreadTest, AConnectionClosedBetweenRepliesIsToldAtOnce)
     EXPECT_FALSE(m_log.join(u'\n').contains(u"Zeitüberschreitung"_s));
 }
 
-TEST_F(HITThreadTest, ReSentReportsKeepTheirIdSoAcceptedMeansSentAndDequeued)
+TEST_F(HITThreadTest, OnlyARightedReportIsDequeuedWhenTheReSendIsAccepted)
 {
+    // "Richtig" re-sends with the report's id; "Verbindung trennen" without it, as the service
+    // may not have stored the report: that one stays queued even when accepted.
     struct Fall
     {
         const char *name;
         HITWahl wahl;
         QByteArray subCode;
+        int id;
     };
     const Fall faelle[] = {
-        {"Richtig", HITWahl::Richtig, "/T"},
-        {"Verbindung trennen", HITWahl::VerbindungTrennen, "/P"},
+        {"Richtig", HITWahl::Richtig, "/T", 21},
+        {"Verbindung trennen", HITWahl::VerbindungTrennen, "/P", -1},
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
@@ -274,8 +277,8 @@ TEST_F(HITThreadTest, ReSentReportsKeepTheirIdSoAcceptedMeansSentAndDequeued)
 
         ASSERT_EQ(m_hit.zeilen().size(), vorher + 2);
         EXPECT_EQ(m_hit.zeilen().last().subCode, f.subCode);
-        EXPECT_EQ(gesendeteIds(), QList<int>{21});
-        EXPECT_TRUE(m_geloescht.contains(21));
+        EXPECT_EQ(gesendeteIds(), QList<int>{f.id});
+        EXPECT_EQ(m_geloescht.contains(21), f.id == 21);
     }
     EXPECT_EQ(m_boxen.texts(),
         QStringList{u"Wollen Sie wirklich die Verbindung\nzum HIT - Server trennen?"_s});
@@ -420,6 +423,44 @@ TEST_F(HITThreadTest, APinChangeIsSentAndItsRefusalNeverShowsThePin)
     EXPECT_TRUE(m_nachfragen[0].contains(u"PIN:  *****"_s)) << m_nachfragen[0].toStdString();
     for (const QString &text : m_log + m_nachfragen + m_boxen.texts())
         EXPECT_FALSE(text.contains(u"9876"_s)) << text.toStdString();
+}
+
+TEST_F(HITThreadTest, RepliesQuotingTheLoginNeverCarryItsPinOn)
+{
+    struct Fall
+    {
+        const char *name;
+        const char *pin;
+        std::function<Antwort(const Zeile &)> login;
+    };
+    const Fall faelle[] = {
+        {"unlesbar, der Befehl zitiert", "4711",
+            [](const Zeile &z) { return Antwort{{z.roh, "=1:0/0:LOGON:"}}; }},
+        {"unlesbar, maskierte Zeichen", "47;1",
+            [](const Zeile &z) { return Antwort{{z.roh, "=1:0/0:LOGON:"}}; }},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        SetUp();
+        m_log.clear();
+        m_hit.setSkript([&](const Zeile &z) {
+            return z.meldung == "LOGON" ? f.login(z) : dienst(z);
+        });
+        QStringList anmeldeTexte;
+        m_thread->ereignisse().Anmeldung = [&](const QString &, const QString &fehler) {
+            anmeldeTexte << fehler;
+            return std::optional<HITPin>();
+        };
+        ScriptedResponder boxen;
+        m_thread->AddBefehl(BefehlAnAbmelden(2, kBetrieb, HITPin(f.pin)), -1);
+        laufen();
+
+        const QString alles = (m_log + boxen.texts() + anmeldeTexte).join(u'\n');
+        EXPECT_TRUE(alles.contains(u"LOGON/BNR15;PIN;MELD_WG:276091234567890;*****;4"_s))
+            << alles.toStdString();
+        for (const char *geheim : {"4711", "47;1", "47%3B1"})
+            EXPECT_FALSE(alles.contains(QLatin1StringView(geheim))) << alles.toStdString();
+    }
 }
 
 TEST(HITNichtSendbareZeichen, NamesEachCharacterThatWouldBecomeAQuestionMark)

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,28 @@ TEST(MailSendTeile, UUEBlockKodiertWieUuencode)
     EXPECT_EQ(UUEBlock({}, u"leer.txt"_s), "begin 644 leer.txt\r\n`\r\nend\r\n");
 }
 
+TEST(MailSendTeile, DasDatumTraegtDieZoneAlsVorzeichenUndVierZiffern)
+{
+    const QDate tag(2026, 12, 17);
+    const QTime zeit(23, 14, 57);
+    const struct
+    {
+        const char *zone;
+        QByteArray erwartet;
+    } faelle[] = {
+        {"UTC", "Thu, 17 Dec 2026 23:14:57 +0000"},
+        {"Europe/Berlin", "Thu, 17 Dec 2026 23:14:57 +0100"},
+        {"America/New_York", "Thu, 17 Dec 2026 23:14:57 -0500"},
+        {"Asia/Kolkata", "Thu, 17 Dec 2026 23:14:57 +0530"},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.zone);
+        const QTimeZone zone(f.zone);
+        ASSERT_TRUE(zone.isValid());
+        EXPECT_EQ(TMailSend::DatumKopf(QDateTime(tag, zeit, zone)), f.erwartet);
+    }
+}
+
 TEST(MailSendTeile, AdressenWerdenGeprueft)
 {
     struct Fall
@@ -202,6 +225,14 @@ TEST_F(MailSendTest, DieMailKommtMitDerDateiAn)
             "Subject: =?ISO-8859-15?Q?Besamungsmeldungen=2C_Station_H=F6chst=E4dt?=\r\n"));
         EXPECT_TRUE(mail.daten.contains("To: meldung@station.example, kopie@example.org\r\n"));
         EXPECT_TRUE(mail.daten.contains("X-Mailer: HV Bovaro Mailer\r\n"));
+        // The Date header reads back to the moment of sending.
+        const QRegularExpressionMatch datum
+            = QRegularExpression(u"\r\nDate: ([^\r]*)\r\n"_s).match(QString::fromLatin1(mail.daten));
+        ASSERT_TRUE(datum.hasMatch());
+        const QDateTime gesendet = QDateTime::fromString(datum.captured(1), Qt::RFC2822Date);
+        ASSERT_TRUE(gesendet.isValid()) << datum.captured(1).toStdString();
+        EXPECT_LT(qAbs(gesendet.secsTo(QDateTime::currentDateTime())), 120)
+            << datum.captured(1).toStdString();
         EXPECT_TRUE(mail.daten.contains("Content-Type: text/plain; charset=\"iso-8859-15\"\r\n"));
         EXPECT_TRUE(mail.daten.contains("\r\n\r\nBesamungsmeldungen\r\nBetrieb: M\xFCller\r\n"));
         QByteArray name;
