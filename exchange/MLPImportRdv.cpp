@@ -160,7 +160,8 @@ int MLPImport::Private::importRdv(const rdv::Datei &daten, RdvPhase phase)
             }
             case RdvPhase::Besamungen: {
                 const int id = tierId(ohrmarke);
-                if (id <= 0)
+                // The number names the animal in the log (the ear tag is valid: she was found).
+                if (id <= 0 || !lomNummer(ohrmarke, nummer))
                     break;
                 const auto datum = wert::alsDatum(feld(e, rdv::kBesamungDatum));
                 const QString nrText = feld(e, rdv::kBesamungNr);
@@ -178,7 +179,8 @@ int MLPImport::Private::importRdv(const rdv::Datei &daten, RdvPhase phase)
             }
             case RdvPhase::Kalbungen: {
                 const int id = tierId(ohrmarke);
-                if (id <= 0)
+                // The number names the animal in the log (the ear tag is valid: she was found).
+                if (id <= 0 || !lomNummer(ohrmarke, nummer))
                     break;
                 const auto datum = wert::alsDatum(feld(e, rdv::kKalbungDatum));
                 const QString nrText = feld(e, rdv::kKalbungNr);

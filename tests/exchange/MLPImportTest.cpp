@@ -413,6 +413,27 @@ TEST_F(MLPImportTest, ArchivesAreReadInMemoryAndEveryEntryCounts)
         exchange::kImportZipLeer);
 }
 
+// The fixed-column phases name the animal of a record they could not save by her ear tag.
+TEST_F(MLPImportTest, FixedColumnRecordsNameTheirAnimalInTheLog)
+{
+    exec(QStringLiteral("INSERT INTO T_STAMMDATEN (ID, NUMMER, GEBDAT, GESCHLECHT, STATUS, "
+                        "STATUSEXT, RASSE) VALUES (905, 'DE 09 123 88888', '2019-02-01', 'W', "
+                        "'J', 'N', 1)"));
+    // An insemination numbered 0, which the table refuses.
+    const std::string besamung = "Z00201" + mlptest::text("DE0912388888", 14) + "01022023" + "00"
+        + mlptest::text("", 14) + "\r\n";
+    EXPECT_EQ(m_import->importDatei(zip(QStringLiteral("rdv.zip"), {{"rdv.dat", besamung + besamung}})),
+        exchange::kImportFertig);
+    bool genannt = false;
+    for (const auto &e : m_import->protokoll()) {
+        EXPECT_NE(e.werte.value(0), QStringLiteral("000000000000000"));
+        genannt = genannt
+            || (e.art == ProtokollArt::BesamungenNichtGespeichert
+                && e.werte.value(0) == u"DE 09 123 88888");
+    }
+    EXPECT_TRUE(genannt) << protokollText().toStdString();
+}
+
 TEST(MLPImportErgebnis, CombinesTheResultsOfArchiveEntries)
 {
     using namespace exchange;
