@@ -115,8 +115,9 @@ private:
         db::Query t(m_ta,
             u"SELECT S.TRANSPONDER, S.KNR, S.NUMMER FROM V_STAMMDATEN_EX S WHERE "_s + kAktiv
                 + u" AND S.TRANSPONDER IN (SELECT S.TRANSPONDER FROM V_STAMMDATEN_EX S WHERE "_s
-                + kAktiv + u" GROUP BY S.TRANSPONDER HAVING COUNT(*) > 1) "
-                           "ORDER BY S.TRANSPONDER, S.KNR"_s);
+                + kAktiv
+                + u" GROUP BY S.TRANSPONDER HAVING COUNT(*) > 1) "
+                  "ORDER BY S.TRANSPONDER, S.KNR"_s);
         t.execute();
         QList<std::pair<int, QStringList>> gruppen;
         while (t.next()) {
@@ -125,8 +126,7 @@ private:
             m_doppelt.insert(knr);
             if (gruppen.isEmpty() || gruppen.last().first != transponder)
                 gruppen.append(std::pair<int, QStringList>(transponder, {}));
-            gruppen.last().second.append(
-                u"Kuh %1 (%2)"_s.arg(knr).arg(t.field(2).asString()));
+            gruppen.last().second.append(u"Kuh %1 (%2)"_s.arg(knr).arg(t.field(2).asString()));
         }
         t.close();
         m_ta.commit();
@@ -134,11 +134,11 @@ private:
             const QString namen = kuehe.size() == 2
                 ? kuehe[0] + u" und "_s + kuehe[1]
                 : kuehe.mid(0, kuehe.size() - 1).join(u", "_s) + u" und "_s + kuehe.last();
-            m_lauf.LogFehler(u"- %1 haben denselben Transponder %2: %3 wird an den Melkstand "
-                             "übertragen, bis das berichtigt ist"_s.arg(namen)
-                                 .arg(transponder)
-                                 .arg(kuehe.size() == 2 ? u"keine von beiden"_s
-                                                        : u"keine von ihnen"_s),
+            m_lauf.LogFehler(
+                u"- %1 haben denselben Transponder %2: %3 wird an den Melkstand "
+                "übertragen, bis das berichtigt ist"_s.arg(namen)
+                    .arg(transponder)
+                    .arg(kuehe.size() == 2 ? u"keine von beiden"_s : u"keine von ihnen"_s),
                 false);
         }
     }
@@ -155,8 +155,9 @@ private:
         try {
             schreiben(zeile);
         } catch (const adis::SchreibFehler &e) {
-            m_lauf.LogFehler(u"- Kuh %1: %2 %3 wird nicht an den Melkstand übertragen"_s.arg(knr)
-                                 .arg(QString::fromUtf8(e.what()), was),
+            m_lauf.LogFehler(
+                u"- Kuh %1: %2 %3 wird nicht an den Melkstand übertragen"_s.arg(knr).arg(
+                    QString::fromUtf8(e.what()), was),
                 false);
             return;
         }

@@ -196,8 +196,8 @@ int MLPImport::importDatei(const QString &datei)
     const auto verworfen = [this] {
         d->importierteZeilen = 0;
         d->nachbearbeitung = false;
-        std::erase_if(
-            d->protokoll, [](const ProtokollEintrag &e) { return e.art != ProtokollArt::Allgemein; });
+        std::erase_if(d->protokoll,
+            [](const ProtokollEintrag &e) { return e.art != ProtokollArt::Allgemein; });
     };
     d->importierteZeilen = 0;
     d->protokoll.clear();

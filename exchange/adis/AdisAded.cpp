@@ -417,8 +417,8 @@ void alsLatin1(std::string &text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0xC2 && c <= 0xC3 && i + 1 < text.size()) {
-            text[z++] = static_cast<char>(((c & 0x1Fu) << 6)
-                | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu));
+            text[z++] = static_cast<char>(
+                ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu));
             ++i;
         } else {
             text[z++] = text[i];
@@ -487,8 +487,9 @@ std::string Hinweis::text() const
     case Art::ZuLang:
         return s + "Die Zeile ist länger als ihre Definition.";
     case Art::Zeichensatz:
-        return s + "Die Datei ist in UTF-8 geschrieben und enthält Zeichen, die nicht "
-                   "eingelesen werden können.";
+        return s
+            + "Die Datei ist in UTF-8 geschrieben und enthält Zeichen, die nicht "
+              "eingelesen werden können.";
     }
     return s;
 }

@@ -172,9 +172,9 @@ TEST_F(ADISImportFensterTest, DeliveriesAsTheyComeAndAFailedOneThroughTheWindow)
     QByteArray ohneEnde = gut;
     ohneEnde.chop(4); // "ZN\r\n"
     QByteArray letzterSchrittScheitert = ohneEnde;
-    letzterSchrittScheitert += QByteArray::fromStdString(
-        mlptest::definition(880010, {{900080, 15, 0}, {800086, 5, 0}})
-        + mlptest::werte(880010, {mlptest::zahl(nummerNum(10), 15), "99999"}) + "ZN\r\n");
+    letzterSchrittScheitert
+        += QByteArray::fromStdString(mlptest::definition(880010, {{900080, 15, 0}, {800086, 5, 0}})
+            + mlptest::werte(880010, {mlptest::zahl(nummerNum(10), 15), "99999"}) + "ZN\r\n");
     struct Fall
     {
         const char *name;
@@ -187,8 +187,7 @@ TEST_F(ADISImportFensterTest, DeliveriesAsTheyComeAndAFailedOneThroughTheWindow)
     const Fall faelle[] = {
         {"failing last step", letzterSchrittScheitert, exchange::kImportSchwererFehler,
             u"Es ist mindestens ein schwerer Fehler"_s, 0, 0},
-        {"end byte after the end line", gut + "\x1a", exchange::kImportFertig, u"Fertig\n"_s, 1,
-            1},
+        {"end byte after the end line", gut + "\x1a", exchange::kImportFertig, u"Fertig\n"_s, 1, 1},
         {"no end line", ohneEnde, exchange::kImportFertig, u"Fertig\n"_s, 1, 1},
     };
     for (const Fall &fall : faelle) {
@@ -206,7 +205,8 @@ TEST_F(ADISImportFensterTest, DeliveriesAsTheyComeAndAFailedOneThroughTheWindow)
         boxes.press(MsgDlgBtn::Yes);
         EXPECT_EQ(f.ImportClick(), fall.ergebnis);
         ASSERT_FALSE(boxes.texts().isEmpty());
-        EXPECT_TRUE(boxes.texts().last().startsWith(fall.anfang)) << boxes.texts().last().toStdString();
+        EXPECT_TRUE(boxes.texts().last().startsWith(fall.anfang))
+            << boxes.texts().last().toStdString();
         EXPECT_EQ(boxes.texts().last().contains(u"Nachbearbeitung"_s), fall.nachbearbeitung > 0);
         EXPECT_EQ(nachbearbeitung, fall.nachbearbeitung);
         EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_PROBEMELKEN"_s),

@@ -248,12 +248,12 @@ TEST(AdisLeser, TheEndLineEndsTheFileAndOnlyAVisibleCutIsACut)
         {"NUL bytes", rumpf + "ZN\r\n" + std::string(64, '\0'), {}},
         {"values after the end", rumpf + "ZN\r\nVN80000120240301000010Berta\r\n", {}},
         {"no end line, nothing cut", rumpf, {Art::OhneEndezeile}},
-        {"last line without its line end", rumpf + "VN80000120240301000010Berta",
-            {Art::EndeFehlt}, 2},
+        {"last line without its line end", rumpf + "VN80000120240301000010Berta", {Art::EndeFehlt},
+            2},
         {"last line shorter than its definition", rumpf + "VN8000012024\r\n",
             {Art::ZuKurz, Art::EndeFehlt}, 2},
-        {"cut inside the definition", kDef.substr(0, 20), {Art::DefinitionFehlerhaft,
-            Art::EndeFehlt}, 0},
+        {"cut inside the definition", kDef.substr(0, 20),
+            {Art::DefinitionFehlerhaft, Art::EndeFehlt}, 0},
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);

@@ -205,8 +205,7 @@ TEST(AlproAbfragen, FaultyAnswersEndTheRunWithTheirErrorLine)
             u"Ungültiger Wert \"9,87\" für das Item 300133 im Abschnitt 390010"_s},
         {"garbled stall", [](AlproAntwort &a) { abschnitt(a, 390011).zeilen[0][1] = "1 2"; },
             u"Ungültiger Wert \"1 2\" für das Item 300358 im Abschnitt 390011"_s},
-        {"cut inside its last line", {}, u"Die Antwort des Melkstands ist unvollständig"_s,
-            nullptr,
+        {"cut inside its last line", {}, u"Die Antwort des Melkstands ist unvollständig"_s, nullptr,
             [](QString t) {
                 t.truncate(t.indexOf(u"EN\r\nZN"_s) - 12);
                 return t;
@@ -217,8 +216,9 @@ TEST(AlproAbfragen, FaultyAnswersEndTheRunWithTheirErrorLine)
                 return t.replace(u"DN39005000312006040"_s, u"DN39005000312006100"_s)
                     .replace(u"VN3900500002"_s, u"VN3900505000000000"_s);
             }},
-        {"amount beyond an int", {}, u"Ungültiger Wert \"4294967396\" für das Item 300151 im "
-                                     "Abschnitt 390010"_s,
+        {"amount beyond an int", {},
+            u"Ungültiger Wert \"4294967396\" für das Item 300151 im "
+            "Abschnitt 390010"_s,
             nullptr,
             [](QString t) {
                 const qsizetype d = t.indexOf(u"DN390010"_s);

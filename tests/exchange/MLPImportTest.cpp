@@ -327,7 +327,10 @@ TEST_F(MLPImportTest, DeliveriesAsTheyComeAreImported)
     ohneEnde.erase(ohneEnde.rfind("ZN\r\n"));
     // UTF-8: every name and the birth date behind it stay in their columns.
     std::string utf8 = gut;
-    utf8.replace(utf8.find("KUH 3       "), 12, "M\xc3\x84" "DCHEN \xc3\x9c" "B\xc3\x96 ");
+    utf8.replace(utf8.find("KUH 3       "), 12,
+        "M\xc3\x84"
+        "DCHEN \xc3\x9c"
+        "B\xc3\x96 ");
     utf8.replace(utf8.find("KUH 4       "), 12, "J\xc3\xb6rg        ");
     // A definition of an entity the import does not read, with a width in base 36.
     std::string fremd = gut;
@@ -422,7 +425,8 @@ TEST_F(MLPImportTest, FixedColumnRecordsNameTheirAnimalInTheLog)
     // An insemination numbered 0, which the table refuses.
     const std::string besamung = "Z00201" + mlptest::text("DE0912388888", 14) + "01022023" + "00"
         + mlptest::text("", 14) + "\r\n";
-    EXPECT_EQ(m_import->importDatei(zip(QStringLiteral("rdv.zip"), {{"rdv.dat", besamung + besamung}})),
+    EXPECT_EQ(
+        m_import->importDatei(zip(QStringLiteral("rdv.zip"), {{"rdv.dat", besamung + besamung}})),
         exchange::kImportFertig);
     bool genannt = false;
     for (const auto &e : m_import->protokoll()) {
@@ -514,13 +518,12 @@ TEST_F(MLPImportTest, StepRulesForTestDaysLactationsAndHerdMembership)
 TEST_F(MLPImportTest, AnimalWithoutABirthDateIsKeptWithThePlaceholderAndSaysWhy)
 {
     using mlptest::zahl;
-    const std::string adis
-        = mlptest::definition(
-              880005, {{900080, 15, 0}, {800029, 12, 0}, {900053, 8, 0}, {800030, 2, 0}})
-        + mlptest::werte(880005, {zahl(mlptest::ohrmarke(0), 15), mlptest::text("ANNA", 12),
-            "20240230", "01"})
-        + mlptest::werte(880005, {zahl(mlptest::ohrmarke(1), 15), mlptest::text("BERTA", 12),
-            "        ", "01"})
+    const std::string adis = mlptest::definition(880005,
+                                 {{900080, 15, 0}, {800029, 12, 0}, {900053, 8, 0}, {800030, 2, 0}})
+        + mlptest::werte(
+            880005, {zahl(mlptest::ohrmarke(0), 15), mlptest::text("ANNA", 12), "20240230", "01"})
+        + mlptest::werte(
+            880005, {zahl(mlptest::ohrmarke(1), 15), mlptest::text("BERTA", 12), "        ", "01"})
         + "ZN\r\n";
     ASSERT_EQ(m_import->importDatei(datei(QStringLiteral("g.ads"), adis)), exchange::kImportFertig);
     EXPECT_EQ(wert(QStringLiteral("SELECT LIST(NAME || '/' || GEBDAT, ',') FROM (SELECT NAME, "
