@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +46,10 @@ public:
         m_leser.setFormatieren(false);
         if (!m_leser.lesen(QFile::encodeName(datei).toStdString(), m_daten))
             abbrechen(m_lauf, u"ADIS-Datei "_s + datei + u" konnte nicht gelesen werden"_s);
+        // A cut answer gives cut values (a flow of 0,10 for 18,00): nothing of it is used.
+        for (const adis::Hinweis &h : m_daten.hinweise)
+            if (h.art == adis::Hinweis::Art::EndeFehlt)
+                abbrechen(m_lauf, u"Die Antwort des Melkstands ist unvollständig"_s);
     }
 
     // The first section of the entity.
@@ -98,6 +103,10 @@ public:
             zahl *= 10;
         for (int d = 2; d < dezimalen; ++d)
             zahl /= 10;
+        if (zahl < std::numeric_limits<int>::min() || zahl > std::numeric_limits<int>::max()) {
+            const std::optional<std::string> w = wert(abschnitt, zeile, item, true, fehler);
+            ungueltig(w.value_or(std::string()), abschnitt, item, {});
+        }
         return int(zahl);
     }
 
@@ -220,14 +229,15 @@ void antwortLesen(Antwort &a, TAlproBestand &bestand, IAlproLauf &lauf)
     if (n < 0)
         abbrechen(lauf, u"Konnte Anzahl der Kühe nicht ermitteln"_s);
     lauf.Log(u"- Kühe im Alpro: %1"_s.arg(n));
-    bestand.cowInfo.assign(std::size_t(n), TAlproCowInfo{});
     if (n == 0)
         return;
 
     lauf.Log(u"- Lese Kühe"_s);
+    // The count is checked against the rows before anything is reserved for it.
     const int kuehe = a.abschnittSuchen(390002);
     if (a.zeilen(kuehe) != n)
         abbrechen(lauf, u"Länge des Abschnittes 390002 ist falsch"_s);
+    bestand.cowInfo.assign(std::size_t(n), TAlproCowInfo{});
     for (int i = 0; i < n; ++i) {
         TAlproCowInfo &c = bestand.cowInfo[std::size_t(i)];
         c.DbID = -1;

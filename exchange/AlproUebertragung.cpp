@@ -73,6 +73,7 @@ public:
         m_lauf.Log(u"Daten an ALPRO Prozessor übertragen:"_s);
         m_abend = abendGemolken();
         kopf(m_haupt);
+        auslassen();
         neueKuehe();
         loeschen();
         m_lauf.Log(u"- Verbleibende Kühe aktualisieren"_s);
@@ -83,6 +84,89 @@ public:
     }
 
 private:
+    // Cows that cannot be sent: a cow number wider than the parlour's field (left out of every
+    // file), and animals sharing one transponder (neither is created or gets master data: the
+    // parlour would give one animal's milk to the other). Each with a red line naming her.
+    void auslassen()
+    {
+        adis::ItemFormat f;
+        long long grenze = 999999;
+        if (adis::itemFormat(300001, f) && f.lange > 0 && f.lange < 10) {
+            grenze = 1;
+            for (int i = 0; i < f.lange; ++i)
+                grenze *= 10;
+            grenze -= 1;
+        }
+        db::Query q(m_ta,
+            u"SELECT S.KNR, S.NUMMER FROM V_STAMMDATEN_EX S WHERE "_s + kAktiv
+                + u" AND S.KNR > :GRENZE ORDER BY S.KNR"_s);
+        q.setParam(u"GRENZE"_s, grenze);
+        q.execute();
+        while (q.next()) {
+            const auto knr = std::uint32_t(q.field(0).asInt64(0));
+            m_ausgelassen.insert(knr);
+            m_lauf.LogFehler(u"- Kuh %1 (%2): Die Kuhnummer hat mehr als %3 Stellen, die Kuh wird "
+                             "nicht an den Melkstand übertragen"_s.arg(knr)
+                                 .arg(q.field(1).asString())
+                                 .arg(QString::number(grenze).size()),
+                false);
+        }
+        q.close();
+        db::Query t(m_ta,
+            u"SELECT S.TRANSPONDER, S.KNR, S.NUMMER FROM V_STAMMDATEN_EX S WHERE "_s + kAktiv
+                + u" AND S.TRANSPONDER IN (SELECT S.TRANSPONDER FROM V_STAMMDATEN_EX S WHERE "_s
+                + kAktiv
+                + u" GROUP BY S.TRANSPONDER HAVING COUNT(*) > 1) "
+                  "ORDER BY S.TRANSPONDER, S.KNR"_s);
+        t.execute();
+        QList<std::pair<int, QStringList>> gruppen;
+        while (t.next()) {
+            const int transponder = t.field(0).asInt(0);
+            const auto knr = std::uint32_t(t.field(1).asInt64(0));
+            m_doppelt.insert(knr);
+            if (gruppen.isEmpty() || gruppen.last().first != transponder)
+                gruppen.append(std::pair<int, QStringList>(transponder, {}));
+            gruppen.last().second.append(u"Kuh %1 (%2)"_s.arg(knr).arg(t.field(2).asString()));
+        }
+        t.close();
+        m_ta.commit();
+        for (const auto &[transponder, kuehe] : gruppen) {
+            const QString namen = kuehe.size() == 2
+                ? kuehe[0] + u" und "_s + kuehe[1]
+                : kuehe.mid(0, kuehe.size() - 1).join(u", "_s) + u" und "_s + kuehe.last();
+            m_lauf.LogFehler(
+                u"- %1 haben denselben Transponder %2: %3 wird an den Melkstand "
+                "übertragen, bis das berichtigt ist"_s.arg(namen)
+                    .arg(transponder)
+                    .arg(kuehe.size() == 2 ? u"keine von beiden"_s : u"keine von ihnen"_s),
+                false);
+        }
+    }
+
+    // Writes one cow's line of a kind into ziel, the kind's definition before the first. A value
+    // that does not fit leaves this line out with a red line naming the cow; the others go.
+    template <typename Definition, typename Wert>
+    void kuhZeile(adis::Zeilen &ziel, bool &erste, Definition definition, std::uint32_t knr,
+        const QString &was, Wert schreiben)
+    {
+        if (m_ausgelassen.contains(knr))
+            return;
+        adis::Zeilen zeile;
+        try {
+            schreiben(zeile);
+        } catch (const adis::SchreibFehler &e) {
+            m_lauf.LogFehler(
+                u"- Kuh %1: %2 %3 wird nicht an den Melkstand übertragen"_s.arg(knr).arg(
+                    QString::fromUtf8(e.what()), was),
+                false);
+            return;
+        }
+        if (erste)
+            definition(ziel);
+        erste = false;
+        ziel.insert(ziel.end(), zeile.begin(), zeile.end());
+    }
+
     bool abendGemolken()
     {
         db::Query q(m_ta, u"SELECT COUNT(*) FROM T_MELKEN WHERE DATUM = :HEUTE AND MENGE2 > 0"_s);
@@ -106,12 +190,11 @@ private:
         bool erste = true;
         while (q.next()) {
             const auto knr = std::uint32_t(q.field(0).asInt(0));
-            if (!m_bestand.newCows.contains(knr))
+            if (!m_bestand.newCows.contains(knr) || m_doppelt.contains(knr))
                 continue;
-            if (erste)
-                alpro::definitionNeueKuh(m_haupt);
-            erste = false;
-            alpro::wertNeueKuh(m_haupt, knr, tag(q.field(1).asDate().value_or(QDate())));
+            const alpro::Tag geburt = tag(q.field(1).asDate().value_or(QDate()));
+            kuhZeile(m_haupt, erste, alpro::definitionNeueKuh, knr, u"Die Neuanlage"_s,
+                [&](adis::Zeilen &z) { alpro::wertNeueKuh(z, knr, geburt); });
         }
         q.close();
         m_ta.commit();
@@ -141,18 +224,18 @@ private:
         q.execute();
         bool erste = true;
         while (q.next()) {
-            if (erste)
-                alpro::definitionStammdaten(m_haupt);
-            erste = false;
             alpro::Stammdaten s;
             s.knr = std::uint32_t(q.field(u"KNR"_s).asInt(0));
+            if (m_doppelt.contains(s.knr))
+                continue;
             s.transponder = q.field(u"TRANSPONDER"_s).asInt(0);
             s.geburt = tag(q.field(u"GEBDAT"_s).asDate().value_or(QDate()));
             s.nummer = q.field(u"NUMMER_NUM"_s).asInt64(0);
             s.rasse = q.field(u"RASSE"_s).asInt(0);
             s.mutterNr = latin1(q.field(u"MUTTERNR"_s).asString());
             s.vaterNr = latin1(q.field(u"VATERNR"_s).asString());
-            alpro::wertStammdaten(m_haupt, s);
+            kuhZeile(m_haupt, erste, alpro::definitionStammdaten, s.knr, u"Die Stammdaten"_s,
+                [&](adis::Zeilen &z) { alpro::wertStammdaten(z, s); });
         }
         q.close();
         m_ta.commit();
@@ -201,9 +284,6 @@ private:
         q.execute();
         bool erste = true;
         while (q.next()) {
-            if (erste)
-                alpro::definitionMelkstatus(m_haupt);
-            erste = false;
             const bool laktierend = gesetzt(q.field(u"ISTLAKTIEREND"_s));
             // A cow without a known calving counts as not just calved.
             const std::optional<int> tageKalbung = q.field(u"TAGE_KALBUNG"_s).toInt();
@@ -219,7 +299,8 @@ private:
             m.behandelnAbend = gesetzt(q.field(u"BEHANDELN_ABEND"_s));
             m.separierenFrueh = gesetzt(q.field(u"SEPARIEREN_FRUEH"_s));
             m.separierenAbend = gesetzt(q.field(u"SEPARIEREN_ABEND"_s));
-            alpro::wertMelkstatus(m_haupt, m);
+            kuhZeile(m_haupt, erste, alpro::definitionMelkstatus, m.knr, u"Der Melkstatus"_s,
+                [&](adis::Zeilen &z) { alpro::wertMelkstatus(z, m); });
         }
         q.close();
         m_ta.commit();
@@ -278,6 +359,8 @@ private:
             liste.push_back({kuehe.field(0).asInt(0), std::uint32_t(kuehe.field(1).asInt(0))});
         kuehe.close();
         for (const Kuh &k : liste) {
+            if (m_ausgelassen.contains(k.knr))
+                continue;
             const auto info = std::find_if(m_bestand.cowInfo.begin(), m_bestand.cowInfo.end(),
                 [&](const TAlproCowInfo &c) { return c.DbID == k.id; });
             if (info == m_bestand.cowInfo.end())
@@ -292,13 +375,20 @@ private:
             }
             const TRationAenderung a = RationAnpassen(
                 info->Ration, info->RationZiel, info->TageBisZiel, ziel.menge, m_e.ration);
+            bool keineDefinition = false;
             if (a.ration) {
-                alpro::wertRation(m_rationen, k.knr, *a.ration);
-                ++m_anzahlRationen;
+                kuhZeile(m_rationen, keineDefinition, alpro::definitionRation, k.knr,
+                    u"Die Ration"_s, [&](adis::Zeilen &z) {
+                        alpro::wertRation(z, k.knr, *a.ration);
+                        ++m_anzahlRationen;
+                    });
             }
             if (a.ziel) {
-                alpro::wertRationZiel(m_ziele, k.knr, *a.ziel, a.tage);
-                ++m_anzahlZiele;
+                kuhZeile(m_ziele, keineDefinition, alpro::definitionRationZiel, k.knr,
+                    u"Das Rationsziel"_s, [&](adis::Zeilen &z) {
+                        alpro::wertRationZiel(z, k.knr, *a.ziel, a.tage);
+                        ++m_anzahlZiele;
+                    });
             }
         }
         m_ta.commit();
@@ -339,6 +429,8 @@ private:
     adis::Zeilen m_haupt;
     adis::Zeilen m_rationen;
     adis::Zeilen m_ziele;
+    QSet<std::uint32_t> m_ausgelassen; // not sent at all
+    QSet<std::uint32_t> m_doppelt; // sharing a transponder: not created, no master data
     int m_anzahlRationen = 0;
     int m_anzahlZiele = 0;
 };

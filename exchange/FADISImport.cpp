@@ -263,7 +263,8 @@ const bool nachbearbeitung = import.nachbearbeitungNotwendig();
 const TImportMeldung meldung
     = ADISImportMeldung(ergebnis, import.importierteZeilen(), nachbearbeitung, datei);
 ZeigeMeldung(meldung.text, meldung.art, MsgDlgBtn::OK);
-if (ergebnis >= exchange::kImportSchwererFehler && ergebnis <= exchange::kImportFertig
+// Only a delivery that was kept may need post-processing; after -3 nothing of it exists.
+if ((ergebnis == exchange::kImportFertig || ergebnis == exchange::kImportLesefehler)
     && nachbearbeitung && NachbearbeitungZeigen) {
     NachbearbeitungZeigen(this);
 }

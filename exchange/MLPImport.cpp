@@ -10,61 +10,81 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace exchange {
 
 namespace {
 
-// An archive entry read into memory; compressed size as the archive states it.
+// A delivery larger than this (a file, or all entries of an archive together) is refused: no
+// delivery comes near it, and a crafted archive must not exhaust the memory.
+constexpr std::uint64_t kMaxLieferung = 512ULL * 1024 * 1024;
+
+QString zuGross(const QString &name)
+{
+    return QStringLiteral("Die Datei %1 ist zu groß (mehr als %2 MB), sie wurde nicht eingelesen.")
+        .arg(name)
+        .arg(kMaxLieferung / (1024 * 1024));
+}
+
+struct ZipArchiv
+{
+    zip_t *zip = nullptr;
+    ~ZipArchiv()
+    {
+        if (zip)
+            zip_discard(zip);
+    }
+};
+
+// An entry of the archive as it is read: its name, its compressed and its real size.
 struct Eintrag
 {
     QString name;
     qint64 gepackt = 0;
-    std::string inhalt;
-    bool gelesen = false;
+    zip_uint64_t groesse = 0;
+    bool bekannt = false; // the archive states its size
 };
 
-// Entries larger than this are refused: no delivery is that large, and a crafted archive must
-// not exhaust the memory.
-constexpr zip_uint64_t kMaxEintrag = 1024ULL * 1024 * 1024;
-
-// The entries of a zip archive, read in memory (nothing is extracted to disk). False with a
-// German reason when the archive cannot be opened.
-bool leseZip(const QString &pfad, std::vector<Eintrag> &eintraege, QString &fehler)
+Eintrag eintragVon(zip_t *zip, zip_uint64_t i)
 {
-    int code = 0;
-    zip_t *zip = zip_open(QFile::encodeName(pfad).constData(), ZIP_RDONLY, &code);
-    if (!zip) {
-        fehler = QStringLiteral("Die Datei %1 ist kein gültiges Zip-Archiv.").arg(pfad);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    Eintrag e;
+    if (zip_stat_index(zip, i, 0, &st) != 0)
+        return e;
+    e.name = QString::fromUtf8(st.name ? st.name : "");
+    e.gepackt = (st.valid & ZIP_STAT_COMP_SIZE) ? static_cast<qint64>(st.comp_size) : 0;
+    e.bekannt = (st.valid & ZIP_STAT_SIZE) != 0;
+    e.groesse = e.bekannt ? st.size : 0;
+    if (e.name.endsWith(u'/'))
+        e.gepackt = 0; // a folder
+    return e;
+}
+
+// The entry's text in memory (nothing is extracted to disk). False when it cannot be read
+// whole or its checksum does not match: the entry is then unreadable as a whole.
+bool leseEintrag(zip_t *zip, zip_uint64_t i, const Eintrag &e, std::string &inhalt)
+{
+    inhalt.clear();
+    if (!e.bekannt)
         return false;
-    }
-    const zip_int64_t anzahl = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < anzahl; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        Eintrag e;
-        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st) != 0) {
-            eintraege.push_back(std::move(e));
-            continue;
-        }
-        e.name = QString::fromUtf8(st.name ? st.name : "");
-        e.gepackt = (st.valid & ZIP_STAT_COMP_SIZE) ? static_cast<qint64>(st.comp_size) : 0;
-        if (e.name.endsWith(u'/')) {
-            e.gepackt = 0; // a folder
-        } else if (e.gepackt > 40 && (st.valid & ZIP_STAT_SIZE) && st.size <= kMaxEintrag) {
-            zip_file_t *f = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-            if (f) {
-                e.inhalt.resize(static_cast<std::size_t>(st.size));
-                const zip_int64_t n = zip_fread(f, e.inhalt.data(), st.size);
-                e.gelesen = n >= 0 && static_cast<zip_uint64_t>(n) == st.size;
-                zip_fclose(f);
-            }
-        }
-        eintraege.push_back(std::move(e));
-    }
-    zip_discard(zip);
-    return true;
+    zip_file_t *f = zip_fopen_index(zip, i, 0);
+    if (!f)
+        return false;
+    inhalt.resize(static_cast<std::size_t>(e.groesse));
+    const zip_int64_t n = zip_fread(f, inhalt.data(), e.groesse);
+    bool gut = n >= 0 && static_cast<zip_uint64_t>(n) == e.groesse;
+    // The checksum is compared when the reading reaches the end; nothing may follow.
+    char weiter = 0;
+    if (gut)
+        gut = zip_fread(f, &weiter, 1) == 0;
+    if (zip_fclose(f) != 0)
+        gut = false;
+    if (!gut)
+        inhalt.clear();
+    return gut;
 }
 
 bool istZip(const QString &pfad)
@@ -171,11 +191,20 @@ void MLPImport::setFortschritt(MLPImportFortschritt fortschritt)
 
 int MLPImport::importDatei(const QString &datei)
 {
+    // After a rollback nothing of the delivery exists: no rows to count, nothing to post-process,
+    // and the notes on single rows speak of rows that were never kept. The reasons stay.
+    const auto verworfen = [this] {
+        d->importierteZeilen = 0;
+        d->nachbearbeitung = false;
+        std::erase_if(d->protokoll,
+            [](const ProtokollEintrag &e) { return e.art != ProtokollArt::Allgemein; });
+    };
     d->importierteZeilen = 0;
     d->protokoll.clear();
     d->adisDaten.leeren();
     d->tierIds.clear();
     d->pmIds.clear();
+    d->nachbearbeitung = false;
     if (!QFileInfo(datei).isFile())
         return kImportDateiFehlt;
 
@@ -186,51 +215,63 @@ int MLPImport::importDatei(const QString &datei)
     d->ta.start();
     try {
         if (istZip(datei)) {
-            std::vector<Eintrag> eintraege;
-            QString fehler;
-            if (!leseZip(datei, eintraege, fehler)) {
-                d->log(ProtokollArt::Allgemein, 0, {fehler});
+            int code = 0;
+            ZipArchiv archiv{zip_open(QFile::encodeName(datei).constData(), ZIP_RDONLY, &code)};
+            const zip_int64_t anzahlZip = archiv.zip ? zip_get_num_entries(archiv.zip, 0) : 0;
+            const int anzahl = static_cast<int>(std::clamp<zip_int64_t>(anzahlZip, 0, INT_MAX));
+            std::uint64_t gesamt = 0;
+            for (int i = 0; i < anzahl; ++i) {
+                const Eintrag e = eintragVon(archiv.zip, static_cast<zip_uint64_t>(i));
+                if (e.gepackt > 40)
+                    gesamt += std::min<std::uint64_t>(e.groesse, kMaxLieferung + 1);
+            }
+            if (!archiv.zip) {
+                d->log(ProtokollArt::Allgemein, 0,
+                    {QStringLiteral("Die Datei %1 ist kein gültiges Zip-Archiv.").arg(datei)});
+                g = kImportLesefehler;
+            } else if (gesamt > kMaxLieferung) {
+                d->log(ProtokollArt::Allgemein, 0, {zuGross(datei)});
                 g = kImportLesefehler;
             }
-            const int anzahl = static_cast<int>(eintraege.size());
-            std::vector<int> ergebnisse(eintraege.size(), kImportZipLeer);
-            for (int i = 0; i < anzahl && g != kImportSchwererFehler; ++i) {
+            // One entry at a time: read, imported, let go. Entries that held no ADIS data may
+            // be fixed-column files, imported after all entries by phases.
+            std::vector<rdv::Datei> rdvDaten;
+            QStringList unlesbar;
+            const bool lesbar = archiv.zip && gesamt <= kMaxLieferung;
+            for (int i = 0; lesbar && i < anzahl && g != kImportSchwererFehler; ++i) {
                 d->datei(i + 1, anzahl);
-                Eintrag &e = eintraege[static_cast<std::size_t>(i)];
+                const Eintrag e = eintragVon(archiv.zip, static_cast<zip_uint64_t>(i));
                 if (e.gepackt <= 40)
                     continue;
+                std::string inhalt;
                 int r;
-                if (!e.gelesen) {
+                if (!leseEintrag(archiv.zip, static_cast<zip_uint64_t>(i), e, inhalt)) {
                     d->log(ProtokollArt::Allgemein, 0,
                         {QStringLiteral("Der Eintrag %1 des Archivs konnte nicht gelesen werden.")
                                 .arg(e.name)});
                     r = kImportLesefehler;
                 } else {
-                    r = d->importAdis(e.inhalt, e.name);
+                    r = d->importAdis(std::string(inhalt), e.name);
                 }
-                ergebnisse[static_cast<std::size_t>(i)] = r;
+                if (r == kImportKeineDaten) {
+                    rdv::Datei daten;
+                    if (!rdv::lesen(inhalt, daten))
+                        unlesbar << e.name;
+                    if (!daten.empty())
+                        rdvDaten.push_back(std::move(daten));
+                }
                 importiert = importiert || r == kImportFertig;
                 g = g == kImportZipLeer ? r : kombiniereErgebnis(g, r);
             }
-            // Entries that held no ADIS data may be fixed-column files.
-            const bool nurRdv = g == kImportKeineDaten;
-            std::vector<rdv::Datei> rdvDaten(eintraege.size());
-            bool rdvDa = false;
-            for (int i = 0; i < anzahl && g != kImportSchwererFehler; ++i) {
-                if (ergebnisse[static_cast<std::size_t>(i)] != kImportKeineDaten)
-                    continue;
-                Eintrag &e = eintraege[static_cast<std::size_t>(i)];
-                rdv::Datei &daten = rdvDaten[static_cast<std::size_t>(i)];
-                const bool lesbar = rdv::lesen(e.inhalt, daten);
-                if (!lesbar && nurRdv) {
+            // Other files beside a delivery are no fault; an archive of nothing readable is.
+            if (g == kImportKeineDaten) {
+                for (const QString &name : unlesbar) {
                     d->log(ProtokollArt::Allgemein, 0,
-                        {QStringLiteral("Die Datei %1 enthält keine lesbaren Daten.").arg(e.name)});
+                        {QStringLiteral("Die Datei %1 enthält keine lesbaren Daten.").arg(name)});
                     g = kombiniereErgebnis(g, kImportLesefehler);
                 }
-                rdvDa = rdvDa || !daten.empty();
-                e.inhalt.clear();
             }
-            if (rdvDa && g != kImportSchwererFehler) {
+            if (!rdvDaten.empty() && g != kImportSchwererFehler) {
                 d->bereichAnzahl = 6;
                 using P = Private::RdvPhase;
                 const std::pair<P, QString> phasen[] = {
@@ -244,11 +285,9 @@ int MLPImport::importDatei(const QString &datei)
                 for (const auto &[phase, name] : phasen) {
                     d->bereich(name, erste ? -1 : 1, true);
                     erste = false;
-                    for (std::size_t i = 0; i < rdvDaten.size(); ++i) {
-                        if (rdvDaten[i].empty())
-                            continue;
+                    for (const rdv::Datei &daten : rdvDaten) {
                         d->datei(1, 0);
-                        const int r = d->importRdv(rdvDaten[i], phase);
+                        const int r = d->importRdv(daten, phase);
                         importiert = importiert || r == kImportFertig;
                         g = kombiniereErgebnis(g, r);
                         if (g == kImportSchwererFehler)
@@ -265,18 +304,20 @@ int MLPImport::importDatei(const QString &datei)
                 d->log(ProtokollArt::Allgemein, 0,
                     {QStringLiteral("Die Datei %1 konnte nicht geöffnet werden.").arg(datei)});
                 g = kImportLesefehler;
+            } else if (static_cast<std::uint64_t>(f.size()) > kMaxLieferung) {
+                d->log(ProtokollArt::Allgemein, 0, {zuGross(datei)});
+                g = kImportLesefehler;
             } else {
-                const QByteArray inhalt = f.readAll();
-                g = d->importAdis(
-                    std::string_view(inhalt.constData(), static_cast<std::size_t>(inhalt.size())),
-                    QFileInfo(datei).fileName());
+                const QByteArray gelesen = f.readAll();
+                std::string inhalt(gelesen.constData(), static_cast<std::size_t>(gelesen.size()));
+                g = d->importAdis(std::move(inhalt), QFileInfo(datei).fileName());
                 importiert = g == kImportFertig;
             }
         }
 
         if (g == kImportSchwererFehler) {
             d->ta.rollback();
-            d->importierteZeilen = 0;
+            verworfen();
         } else {
             if ((g == kImportFertig || g == kImportLesefehler) && importiert) {
                 d->bereich(QStringLiteral("Nachbearbeitung der Stammdaten"), 1, true);
@@ -285,12 +326,22 @@ int MLPImport::importDatei(const QString &datei)
             }
             d->ta.commit();
         }
+    } catch (const std::bad_alloc &) {
+        d->abfragen.clear();
+        if (d->ta.isActive())
+            d->ta.rollback();
+        verworfen();
+        d->log(ProtokollArt::Allgemein, 0,
+            {QStringLiteral("Der Import wurde abgebrochen: Die Datei %1 ist zu groß für den "
+                            "Arbeitsspeicher.")
+                    .arg(QFileInfo(datei).fileName())});
+        g = kImportSchwererFehler;
     } catch (const std::exception &e) {
         // Whatever failed, nothing of this delivery is kept.
         d->abfragen.clear();
         if (d->ta.isActive())
             d->ta.rollback();
-        d->importierteZeilen = 0;
+        verworfen();
         d->log(ProtokollArt::Allgemein, 0,
             {QStringLiteral("Der Import wurde abgebrochen: %1").arg(QString::fromUtf8(e.what()))});
         g = kImportSchwererFehler;
@@ -370,6 +421,9 @@ QString protokollUeberschrift(ProtokollArt art)
     case ProtokollArt::StammdatenNichtGespeichert:
         return QStringLiteral(
             "Folgende Stammdaten wurden auf Grund von\r\nFehlern nicht gespeichert");
+    case ProtokollArt::GeburtsdatumFehlt:
+        return QStringLiteral("Folgende Tiere wurden ohne gültiges Geburtsdatum\r\nmit dem "
+                              "01.01.1900 gespeichert");
     case ProtokollArt::StammdatenBetriebNichtGespeichert:
         return QStringLiteral("Folgende Stammdaten (Betriebszugehörigkeit) wurden\r\nauf Grund "
                               "von Fehlern nicht gespeichert");

@@ -29,6 +29,7 @@ enum class ProtokollArt {
     TierNichtGelesen,
     LOMUngueltig,
     StammdatenNichtGespeichert,
+    GeburtsdatumFehlt,
     StammdatenBetriebNichtGespeichert,
     BesamungNichtGelesen,
     BesamungDatenFehler,
@@ -117,7 +118,7 @@ public:
     [[nodiscard]] int importierteZeilen() const;
     // Number of progress areas the current import announces (for the area bar's maximum).
     [[nodiscard]] int bereichAnzahl() const;
-    // Set once an import with master data ran; stays set for the instance's life.
+    // True when the last import committed master data (never after a rollback).
     [[nodiscard]] bool nachbearbeitungNotwendig() const;
     // The last import's log: sorted by kind, ear tag and first value, duplicates removed.
     [[nodiscard]] const std::vector<ProtokollEintrag> &protokoll() const;

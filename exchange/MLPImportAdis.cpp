@@ -4,6 +4,8 @@
 
 #include "common/LomCoder.h"
 
+#include <common/HVDebug.h>
+#include <controls/DBTools.h>
 #include <db/Error.h>
 
 #include <cmath>
@@ -57,26 +59,42 @@ bool MLPImport::Private::adisWert(int abschnitt, int zeile, std::uint32_t item, 
     return da;
 }
 
-int MLPImport::Private::importAdis(std::string_view inhalt, const QString &name)
+int MLPImport::Private::importAdis(std::string &&inhalt, const QString &name)
 {
     bereichAnzahl = 2 + (optionen.stammdaten ? 6 : 0) + (optionen.mlp ? 4 : 0);
     bereich(QStringLiteral("ADIS Datei lesen"), -1, true);
     position(0);
-    leser.lesenText(inhalt, adisDaten, false, 0);
-    // A cut-off file or a broken definition is refused as a whole: its data cannot be trusted.
-    // A cut-off file is named as such, whatever broke at the cut.
+    leser.lesenText(std::move(inhalt), adisDaten, false, 0);
+    const auto nicht = [&](const adis::Hinweis &h) {
+        log(ProtokollArt::Allgemein, 0,
+            {QStringLiteral("Die Datei %1 wurde nicht eingelesen. %2")
+                    .arg(name, QString::fromUtf8(h.text()))});
+        adisDaten.leeren();
+        return kImportLesefehler;
+    };
+    for (const adis::Hinweis &h : adisDaten.hinweise)
+        if (h.art == adis::Hinweis::Art::Zeichensatz)
+            return nicht(h);
+    // A cut-off file, or a broken definition of an entity the steps read, is refused as a
+    // whole: its data cannot be trusted. A cut-off file is named as such, whatever broke at the
+    // cut. A broken definition of an entity no step reads harms nothing and is only noted.
     if (!adisDaten.leer()) {
-        for (const auto art :
-            {adis::Hinweis::Art::EndeFehlt, adis::Hinweis::Art::DefinitionFehlerhaft}) {
-            for (const adis::Hinweis &h : adisDaten.hinweise) {
-                if (h.art != art)
-                    continue;
+        static const std::uint32_t kGelesen[]
+            = {880002, 880003, 880005, 880006, 880008, 880010, 880012, 880013, 880014};
+        const auto gelesen = [](std::uint32_t e) {
+            return std::find(std::begin(kGelesen), std::end(kGelesen), e) != std::end(kGelesen);
+        };
+        for (const adis::Hinweis &h : adisDaten.hinweise)
+            if (h.art == adis::Hinweis::Art::EndeFehlt)
+                return nicht(h);
+        for (const adis::Hinweis &h : adisDaten.hinweise)
+            if (h.art == adis::Hinweis::Art::DefinitionFehlerhaft && gelesen(h.entitaet))
+                return nicht(h);
+        for (const adis::Hinweis &h : adisDaten.hinweise) {
+            using A = adis::Hinweis::Art;
+            if (h.art == A::DefinitionFehlerhaft || h.art == A::OhneEndezeile || h.art == A::ZuLang)
                 log(ProtokollArt::Allgemein, 0,
-                    {QStringLiteral("Die Datei %1 wurde nicht eingelesen. %2")
-                            .arg(name, QString::fromUtf8(h.text()))});
-                adisDaten.leeren();
-                return kImportLesefehler;
-            }
+                    {QStringLiteral("Datei %1: %2").arg(name, QString::fromUtf8(h.text()))});
         }
     }
     if (adisDaten.leer())
@@ -99,7 +117,14 @@ int MLPImport::Private::importAdis(std::string_view inhalt, const QString &name)
             adisZuchtwerte();
         }
     } catch (const db::Error &e) {
-        log(ProtokollArt::Allgemein, 0, {e.message()});
+        QString text;
+        if (!DBFehlerText(e, text)) {
+            DebugMsgAlways(std::string("MLP-Import: ") + e.what());
+            text = QStringLiteral("Die Datenbank hat einen Wert der Datei %1 nicht angenommen, "
+                                  "der Import wurde abgebrochen.")
+                       .arg(name);
+        }
+        log(ProtokollArt::Allgemein, 0, {text});
         adisDaten.leeren();
         return kImportSchwererFehler;
     } catch (const SchrittFehler &e) {
@@ -315,9 +340,13 @@ void MLPImport::Private::adisTiere()
             t.fuelle(QStringLiteral("STATUS"), db::Value(QStringLiteral("J")));
         }
         if (t.leer(QStringLiteral("GEBDAT"))) {
-            log(ProtokollArt::StammdatenNichtGespeichert, 0,
-                {lom, QStringLiteral("Das Geburtsdatum ist nicht vorhanden")});
-            t.setze(QStringLiteral("GEBDAT"), QDate(1900, 1, 1));
+            // Stored with the placeholder 01.01.1900, which the post-processing leaves alone.
+            log(ProtokollArt::GeburtsdatumFehlt, 0,
+                {lom,
+                    adisWert(a, z, 900053, w)
+                        ? QStringLiteral("Das Geburtsdatum %1 ist kein Datum").arg(w)
+                        : QStringLiteral("Das Geburtsdatum fehlt")});
+            t.setze(QStringLiteral("GEBDAT"), kOhneGeburtsdatum);
         }
         QString fehler;
         const bool neu = t.istNeu();

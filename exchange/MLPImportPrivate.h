@@ -47,6 +47,9 @@ public:
 
 private:
     [[nodiscard]] int index(const QString &spalte) const;
+    // After a refused save: the first of the columns whose value the column cannot hold, as a
+    // German sentence naming value and field; empty when each fits.
+    QString passtNicht(const QStringList &spalten);
 
     MLPImport::Private &p;
     QString m_tabelle;
@@ -80,6 +83,9 @@ namespace wert {
 // values beyond the column write nothing.
 [[nodiscard]] std::optional<db::Value> harnstoff(const QString &w, int faktor);
 } // namespace wert
+
+// The birth date an animal is stored with when the file has none (the column needs one).
+inline const QDate kOhneGeburtsdatum{1900, 1, 1};
 
 // An archive entry's result r combined into the overall result g (the first entry's result is
 // taken as it is).
@@ -121,7 +127,7 @@ struct MLPImport::Private
     void datei(int pos, int max);
 
     // Reads one ADIS text and runs the steps the options ask for: 0, -2, -3 or -10.
-    int importAdis(std::string_view inhalt, const QString &name);
+    int importAdis(std::string &&inhalt, const QString &name);
     // One fixed-column file for one phase: 0, -2, -3 or -10.
     enum class RdvPhase { Stammdaten, ZuAb, Besamungen, Kalbungen, MLPTag };
     int importRdv(const rdv::Datei &daten, RdvPhase phase);

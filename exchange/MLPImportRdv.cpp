@@ -108,9 +108,13 @@ int MLPImport::Private::importRdv(const rdv::Datei &daten, RdvPhase phase)
                     t.fuelle(QStringLiteral("GESCHLECHT"), db::Value(QStringLiteral("W")));
                 }
                 if (t.leer(QStringLiteral("GEBDAT"))) {
-                    log(ProtokollArt::StammdatenNichtGespeichert, 0,
-                        {lom, QStringLiteral("Das Geburtsdatum ist nicht vorhanden")});
-                    t.setze(QStringLiteral("GEBDAT"), QDate(1900, 1, 1));
+                    const QString roh = feld(e, rdv::kGebDat);
+                    log(ProtokollArt::GeburtsdatumFehlt, 0,
+                        {lom,
+                            roh.isEmpty()
+                                ? QStringLiteral("Das Geburtsdatum fehlt")
+                                : QStringLiteral("Das Geburtsdatum %1 ist kein Datum").arg(roh)});
+                    t.setze(QStringLiteral("GEBDAT"), kOhneGeburtsdatum);
                 }
                 const bool neu = t.istNeu();
                 if (!t.speichern(fehler))
@@ -156,7 +160,8 @@ int MLPImport::Private::importRdv(const rdv::Datei &daten, RdvPhase phase)
             }
             case RdvPhase::Besamungen: {
                 const int id = tierId(ohrmarke);
-                if (id <= 0)
+                // The number names the animal in the log (the ear tag is valid: she was found).
+                if (id <= 0 || !lomNummer(ohrmarke, nummer))
                     break;
                 const auto datum = wert::alsDatum(feld(e, rdv::kBesamungDatum));
                 const QString nrText = feld(e, rdv::kBesamungNr);
@@ -174,7 +179,8 @@ int MLPImport::Private::importRdv(const rdv::Datei &daten, RdvPhase phase)
             }
             case RdvPhase::Kalbungen: {
                 const int id = tierId(ohrmarke);
-                if (id <= 0)
+                // The number names the animal in the log (the ear tag is valid: she was found).
+                if (id <= 0 || !lomNummer(ohrmarke, nummer))
                     break;
                 const auto datum = wert::alsDatum(feld(e, rdv::kKalbungDatum));
                 const QString nrText = feld(e, rdv::kKalbungNr);

@@ -2,6 +2,7 @@
 
 #include "common/LomCoder.h"
 
+#include <common/HVDebug.h>
 #include <controls/DBTools.h>
 #include <db/Error.h>
 
@@ -122,8 +123,13 @@ bool Satz::speichern(QString &fehler)
             m_id = q.field(0).asInt(0);
         q.close();
     } catch (const db::Error &e) {
-        if (!DBFehlerText(e, fehler))
-            fehler = e.message();
+        // The farmer reads German: the value that does not fit, the project's text of a
+        // constraint, or a plain sentence; the engine's own words go to the debug log.
+        fehler = passtNicht(spalten);
+        if (fehler.isEmpty() && !DBFehlerText(e, fehler)) {
+            DebugMsgAlways("MLP-Import, " + m_tabelle.toStdString() + ": " + e.what());
+            fehler = QStringLiteral("Die Datenbank hat den Datensatz nicht angenommen.");
+        }
         m_aktiv = false;
         return false;
     }
@@ -131,6 +137,55 @@ bool Satz::speichern(QString &fehler)
     m_aktiv = false;
     std::fill(m_geaendert.begin(), m_geaendert.end(), false);
     return true;
+}
+
+QString Satz::passtNicht(const QStringList &spalten)
+{
+    db::Query &q = p.abfrage(QStringLiteral(
+        "SELECT f.RDB$FIELD_TYPE, f.RDB$FIELD_SCALE, f.RDB$CHARACTER_LENGTH\nFROM "
+        "RDB$RELATION_FIELDS r JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE\nWHERE "
+        "r.RDB$RELATION_NAME = :TABELLE AND r.RDB$FIELD_NAME = :SPALTE"));
+    for (const QString &spalte : spalten) {
+        q.setParam(QStringLiteral("TABELLE"), m_tabelle);
+        q.setParam(QStringLiteral("SPALTE"), spalte);
+        q.execute();
+        if (!q.next()) {
+            q.close();
+            continue;
+        }
+        const int typ = q.field(0).asInt(0);
+        const int skala = q.field(1).asInt(0);
+        const int zeichen = q.field(2).asInt(0);
+        q.close();
+        const db::Value &w = wert(spalte);
+        QString text;
+        bool passt = true;
+        if (const auto *t = std::get_if<QString>(&w)) {
+            text = u'"' + *t + u'"';
+            passt = !(typ == 14 || typ == 37) || zeichen <= 0 || t->size() <= zeichen;
+        } else {
+            double zahl = 0;
+            if (const auto *i = std::get_if<int>(&w))
+                zahl = *i, text = QString::number(*i);
+            else if (const auto *l = std::get_if<qint64>(&w))
+                zahl = static_cast<double>(*l), text = QString::number(*l);
+            else if (const auto *dz = std::get_if<db::Decimal>(&w))
+                zahl = dz->toDouble(), text = dz->toString().replace(u'.', u',');
+            else
+                continue;
+            // Integer storage of the column, its scale counted in.
+            const double gespeichert = zahl * std::pow(10.0, -skala);
+            if (typ == 7)
+                passt = gespeichert >= -32768.0 && gespeichert <= 32767.0;
+            else if (typ == 8)
+                passt = gespeichert >= -2147483648.0 && gespeichert <= 2147483647.0;
+        }
+        if (!passt) {
+            const QString feld = spalte.left(1) + spalte.mid(1).toLower();
+            return QStringLiteral("Der Wert %1 passt nicht in das Feld %2.").arg(text, feld);
+        }
+    }
+    return {};
 }
 
 namespace wert {

@@ -3,12 +3,12 @@
 #include "common/LomCoder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,9 +146,9 @@ template <typename F> void jedeZeileIn(const char *von, const char *bis, F &&f)
             ++i;
         if (i >= bis)
             return;
-        // The line end is found by memchr, then the line is checked in cache.
-        const void *lf = std::memchr(i, '\n', static_cast<std::size_t>(bis - i));
-        const char *stop = ersteSteuerung(i, lf ? static_cast<const char *>(lf) : bis);
+        // A line stops at its first control character: one pass over the text, whatever the
+        // line ends are (CR alone too).
+        const char *stop = ersteSteuerung(i, bis);
         const bool abgeschnitten = stop < bis && *stop != '\r' && *stop != '\n';
         if (!f(i, static_cast<std::size_t>(stop - i), abgeschnitten))
             return;
@@ -172,16 +172,11 @@ struct SortBlock
 
 } // namespace
 
+// The texts are copies, never mappings: a file rewritten by its writer after the read must not
+// take the rows away under the reader.
 struct Datei::Intern
 {
-    std::vector<std::unique_ptr<std::string>> texte; // text given in memory
-    struct Abbildung
-    {
-        void *adresse = nullptr;
-        std::size_t groesse = 0;
-        ~Abbildung() { munmap(adresse, groesse); }
-    };
-    std::vector<std::unique_ptr<Abbildung>> abbildungen; // mapped files
+    std::vector<std::unique_ptr<std::string>> texte;
     std::vector<SortBlock> sortierung;
 };
 
@@ -194,7 +189,9 @@ struct Lauf
     int userInfo;
     int schlechte = 0;
     long long zeileNr = 0;
-    bool letzteWarEnde = false;
+    bool ende = false; // the end-of-file line was read
+    bool letzteZuKurz = false; // the last line read was a value line shorter than its definition
+    const char *letztesEnde = nullptr; // where the last line read ends
     // Entity -> its newest section; (entity, definition text) -> section, for repeats.
     std::unordered_map<std::uint32_t, int> neuester;
     std::unordered_map<std::string, int> definitionen;
@@ -204,10 +201,10 @@ struct Lauf
     char letzteEntitaet[6] = {0, 0, 0, 0, 0, 0};
     std::uint32_t letzteDDNr = 0;
 
-    void hinweis(Hinweis::Art art, long long zeile)
+    void hinweis(Hinweis::Art art, long long zeile, std::uint32_t entitaet = 0)
     {
         if (daten.hinweise.size() < kMaxHinweise)
-            daten.hinweise.push_back({art, zeile});
+            daten.hinweise.push_back({art, zeile, entitaet});
     }
 
     static std::string schluessel(std::uint32_t ddnr, std::string_view def)
@@ -259,7 +256,7 @@ struct Lauf
             if (!trimme(def.substr(anzahl * 11)).empty())
                 fehlerhaft = true;
             if (fehlerhaft)
-                hinweis(Hinweis::Art::DefinitionFehlerhaft, zeileNr);
+                hinweis(Hinweis::Art::DefinitionFehlerhaft, zeileNr, ddnr);
             const int index = static_cast<int>(daten.abschnitte.size());
             daten.abschnitte.push_back(std::move(a));
             definitionen.emplace(std::move(key), index);
@@ -284,7 +281,7 @@ struct Lauf
             }
         }
         if (index < 0) {
-            hinweis(Hinweis::Art::OhneDefinition, zeileNr);
+            hinweis(Hinweis::Art::OhneDefinition, zeileNr, ddnr);
             ++schlechte;
             return;
         }
@@ -300,8 +297,11 @@ struct Lauf
             letzterAbschnitt = index;
         }
         ++a.anzahl;
-        if (laenge < 8 + a.breite)
-            hinweis(Hinweis::Art::ZuKurz, zeileNr);
+        letzteZuKurz = laenge < 8 + a.breite;
+        if (letzteZuKurz)
+            hinweis(Hinweis::Art::ZuKurz, zeileNr, ddnr);
+        else if (laenge > 8 + a.breite)
+            hinweis(Hinweis::Art::ZuLang, zeileNr, ddnr);
         schlechte = 0;
     }
 
@@ -309,6 +309,10 @@ struct Lauf
     bool zeile(const char *linie, std::size_t laenge)
     {
         const std::string_view s(linie, laenge);
+        if (!s.empty() && s[0] == 'Z') {
+            ende = true;
+            return true;
+        }
         if (s.size() < 2)
             return false;
         const char art = s[0];
@@ -318,7 +322,6 @@ struct Lauf
         const Status status = statusVon(s[1], gueltig);
         if (!gueltig)
             return false;
-        letzteWarEnde = art == 'Z';
         if (art != 'D' && art != 'V')
             return true;
         // Most lines name the entity of the line before.
@@ -345,23 +348,105 @@ struct Lauf
         bool gut = true;
         jedeZeileIn(von, bis, [&](const char *linie, std::size_t laenge, bool abgeschnitten) {
             ++zeileNr;
+            letzteZuKurz = false;
+            letztesEnde = linie + laenge;
             if (abgeschnitten || !zeile(linie, laenge)) {
-                letzteWarEnde = false;
                 hinweis(Hinweis::Art::ZeileUngueltig, zeileNr);
                 if (++schlechte > kMaxSchlechteZeilen) {
                     gut = false;
                     return false;
                 }
             }
-            return true;
+            return !ende;
         });
         return gut;
     }
 };
 
-void lies(const char *von, const char *bis, Datei &daten, int userInfo)
+// What the bytes are as UTF-8: none (not valid, or plain ASCII), Latin1 (valid, and every
+// character fits into Latin-1), Mehr (valid, with characters beyond).
+enum class Utf8 : std::uint8_t { Nein, Latin1, Mehr };
+
+Utf8 utf8Art(const unsigned char *i, const unsigned char *bis)
+{
+    Utf8 art = Utf8::Nein;
+    while (i < bis) {
+        const unsigned char c = *i;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int folge = 0;
+        std::uint32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            folge = 1;
+            cp = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            folge = 2;
+            cp = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            folge = 3;
+            cp = c & 0x07u;
+        } else {
+            return Utf8::Nein;
+        }
+        if (bis - i <= folge)
+            return Utf8::Nein;
+        for (int k = 1; k <= folge; ++k) {
+            if ((i[k] & 0xC0) != 0x80)
+                return Utf8::Nein;
+            cp = (cp << 6) | (i[k] & 0x3Fu);
+        }
+        // Overlong forms, surrogates and code points beyond Unicode are no UTF-8.
+        if ((folge == 2 && cp < 0x800) || (folge == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp <= 0xDFFF))
+            return Utf8::Nein;
+        if (cp > 0xFF)
+            art = Utf8::Mehr;
+        else if (art == Utf8::Nein)
+            art = Utf8::Latin1;
+        i += folge + 1;
+    }
+    return art;
+}
+
+// UTF-8 of Latin-1 characters to Latin-1, in place (the text only gets shorter).
+void alsLatin1(std::string &text)
+{
+    std::size_t z = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xC2 && c <= 0xC3 && i + 1 < text.size()) {
+            text[z++] = static_cast<char>(
+                ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu));
+            ++i;
+        } else {
+            text[z++] = text[i];
+        }
+    }
+    text.resize(z);
+}
+
+void lies(std::unique_ptr<std::string> text, Datei &daten, int userInfo)
 {
     Lauf lauf{daten, daten.intern(), userInfo};
+    // The widths of the definitions count characters: a UTF-8 file is read by characters.
+    const auto *roh = reinterpret_cast<const unsigned char *>(text->data());
+    switch (utf8Art(roh, roh + text->size())) {
+    case Utf8::Nein:
+        break;
+    case Utf8::Latin1:
+        alsLatin1(*text);
+        break;
+    case Utf8::Mehr:
+        daten.abschnitte.clear();
+        daten.intern().sortierung.clear();
+        lauf.hinweis(Hinweis::Art::Zeichensatz, 0);
+        return;
+    }
+    const char *von = text->data();
+    const char *bis = von + text->size();
+    daten.intern().texte.push_back(std::move(text));
     lauf.vorbereiten();
     if (!lauf.alle(von, bis)) {
         daten.abschnitte.clear();
@@ -369,8 +454,12 @@ void lies(const char *von, const char *bis, Datei &daten, int userInfo)
         lauf.hinweis(Hinweis::Art::Abgebrochen, lauf.zeileNr);
         return;
     }
-    if (!lauf.letzteWarEnde)
-        lauf.hinweis(Hinweis::Art::EndeFehlt, 0);
+    // Without an end line the file is cut only where it shows it: its last line has no line
+    // end or is shorter than its definition. Some writers leave the end line out.
+    if (!lauf.ende) {
+        const bool abgeschnitten = lauf.letztesEnde == bis || lauf.letzteZuKurz;
+        lauf.hinweis(abgeschnitten ? Hinweis::Art::EndeFehlt : Hinweis::Art::OhneEndezeile, 0);
+    }
 }
 
 } // namespace
@@ -393,6 +482,14 @@ std::string Hinweis::text() const
         return s + "Die Datei ist unvollständig, die Endezeile fehlt.";
     case Art::Abgebrochen:
         return s + "Zu viele ungültige Zeilen hintereinander, die Daten wurden nicht erkannt.";
+    case Art::OhneEndezeile:
+        return s + "Die Endezeile fehlt, die Datei ist aber vollständig.";
+    case Art::ZuLang:
+        return s + "Die Zeile ist länger als ihre Definition.";
+    case Art::Zeichensatz:
+        return s
+            + "Die Datei ist in UTF-8 geschrieben und enthält Zeichen, die nicht "
+              "eingelesen werden können.";
     }
     return s;
 }
@@ -529,34 +626,39 @@ bool Leser::lesen(const std::string &pfad, Datei &daten, bool anhaengen, int use
         ::close(fd);
         return false;
     }
-    const auto groesse = static_cast<std::size_t>(st.st_size);
-    // The file is mapped, not copied: the rows point into the mapping.
-    void *adresse = groesse > 0 ? ::mmap(nullptr, groesse, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    // Read to its end, whatever size it has by then.
+    auto text = std::make_unique<std::string>();
+    text->reserve(static_cast<std::size_t>(st.st_size));
+    char puffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, puffer, sizeof puffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        text->append(puffer, static_cast<std::size_t>(n));
+    }
     ::close(fd);
-    if (adresse == MAP_FAILED)
-        return false;
     if (!anhaengen)
         daten.leeren();
-    if (!adresse)
-        return lies(nullptr, nullptr, daten, userInfo), true;
-    auto abbildung = std::make_unique<Datei::Intern::Abbildung>();
-    abbildung->adresse = adresse;
-    abbildung->groesse = groesse;
-    daten.intern().abbildungen.push_back(std::move(abbildung));
-    const char *text = static_cast<const char *>(adresse);
-    lies(text, text + groesse, daten, userInfo);
+    lies(std::move(text), daten, userInfo);
     return true;
 }
 
 void Leser::lesenText(std::string_view inhalt, Datei &daten, bool anhaengen, int userInfo) const
 {
+    lesenText(std::string(inhalt), daten, anhaengen, userInfo);
+}
+
+void Leser::lesenText(std::string &&inhalt, Datei &daten, bool anhaengen, int userInfo) const
+{
     if (!anhaengen)
         daten.leeren();
-    auto text = std::make_unique<std::string>(inhalt);
-    const char *von = text->data();
-    const char *bis = von + text->size();
-    daten.intern().texte.push_back(std::move(text));
-    lies(von, bis, daten, userInfo);
+    lies(std::make_unique<std::string>(std::move(inhalt)), daten, userInfo);
 }
 
 std::string Leser::formatiere(std::string_view roh, const Definition &def) const
@@ -570,10 +672,15 @@ std::string Leser::formatiere(std::string_view roh, const Definition &def) const
             return verbinde(w.substr(6, 2), w.substr(4, 2), w.substr(0, 4), m_formate.datum);
         break;
     case ElementTyp::Numerisch: {
-        if (!nurZiffern(w))
+        // A sign belongs to the number: its digits are scaled like any others.
+        std::string_view betrag = w;
+        const bool negativ = !betrag.empty() && betrag.front() == '-';
+        if (negativ || (!betrag.empty() && betrag.front() == '+'))
+            betrag.remove_prefix(1);
+        if (!nurZiffern(betrag) || (betrag.empty() && w.size() != betrag.size()))
             break;
         unsigned long long zahl = 0;
-        if (!ziffernZahl(w, zahl)
+        if (!ziffernZahl(betrag, zahl)
             || zahl > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
             zahl = 0;
         std::string ziffern = std::to_string(zahl);
@@ -583,6 +690,8 @@ std::string Leser::formatiere(std::string_view roh, const Definition &def) const
                 ziffern.insert(0, stellen + 1 - ziffern.size(), '0');
             ziffern.insert(ziffern.size() - stellen, 1, m_formate.dezimal);
         }
+        if (negativ && zahl != 0)
+            ziffern.insert(0, 1, '-');
         if (ziffern.size() < static_cast<std::size_t>(def.lange))
             ziffern.insert(0, static_cast<std::size_t>(def.lange) - ziffern.size(), ' ');
         return ziffern;
@@ -620,7 +729,7 @@ bool Leser::wert(
     const Definition &def = daten.abschnitte[static_cast<std::size_t>(abschnitt)]
                                 .definition[static_cast<std::size_t>(feld)];
     wert = std::string(trimme(formatiere(daten.roh(abschnitt, zeile, feld), def)));
-    return std::any_of(wert.begin(), wert.end(), [](char c) { return c != '?'; });
+    return std::any_of(wert.begin(), wert.end(), [](char c) { return c != '?' && c != '|'; });
 }
 
 } // namespace adis

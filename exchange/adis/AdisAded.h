@@ -10,7 +10,9 @@
 
 // Reader of ADIS/ADED files (ISO 11787): definition lines ("D") declare, per entity number, the
 // items of its value lines ("V") and their widths; the values stand in fixed-width columns.
-// Qt-free, so the fuzz target links it alone. Text is 8-bit (Latin-1), as the files are.
+// Qt-free, so the fuzz target links it alone. Text is 8-bit (Latin-1), as the files are; a
+// file that is valid UTF-8 with characters beyond ASCII is read by characters (as Latin-1).
+// Reading stops at the first end-of-file line ("Z"): what follows it is no part of the file.
 namespace adis {
 
 enum class Status : std::uint8_t { Header, Normal, Sync, Faulty, Deletion }; // H N S F D
@@ -99,16 +101,20 @@ struct Hinweis
         ZeileUngueltig, // unknown kind or status letter, a control character, an empty end
         OhneDefinition, // a value line before any definition of its entity
         ZuKurz, // a value line shorter than its definition
-        EndeFehlt, // the file does not end with an end-of-file line ("Z")
+        EndeFehlt, // no end-of-file line ("Z") and the last line is cut: the file is cut
         Abgebrochen, // more than 9 bad lines in a row: everything read was discarded
+        OhneEndezeile, // no end-of-file line, but nothing cut: read as it is
+        ZuLang, // a value line longer than its definition
+        Zeichensatz, // UTF-8 with characters Latin-1 lacks: everything read was discarded
     };
     Art art;
     long long zeile = 0; // 1-based line number in the file, 0 for the whole file
+    std::uint32_t entitaet = 0; // of a definition or value line, 0 when none
     [[nodiscard]] std::string text() const; // German, with the line number
 };
 
-// The read data of one or more files. The text stays in memory (a mapping of the file, or a
-// copy of text given in memory); rows point into it and values are cut out on access. Not to be
+// The read data of one or more files. The text stays in memory (a copy of the file or of the
+// text given); rows point into it and values are cut out on access. Not to be
 // read from two threads at once (rows are cut into lines on first access).
 class Datei
 {
@@ -167,9 +173,17 @@ public:
     // The same for text in memory (an archive entry, a fuzz input).
     void lesenText(
         std::string_view inhalt, Datei &daten, bool anhaengen = false, int userInfo = 0) const;
+    // The same, keeping the text without a copy.
+    void lesenText(
+        std::string &&inhalt, Datei &daten, bool anhaengen = false, int userInfo = 0) const;
+    void lesenText(const char *inhalt, Datei &daten, bool anhaengen = false, int userInfo = 0) const
+    {
+        lesenText(std::string_view(inhalt), daten, anhaengen, userInfo);
+    }
 
     // The formatted value of an item in a row; false when the section does not define the
-    // item or the value is empty or only question marks (the format's unknown value).
+    // item or the value is empty or only question marks (the format's unknown value) or only
+    // "|" (a writer's filler for the same).
     bool wert(
         const Datei &daten, int abschnitt, int zeile, std::uint32_t item, std::string &wert) const;
     // Formats one raw value of an item definition (trimmed first).

@@ -126,7 +126,8 @@ SET TERM ; ^
 -=#=-
 -- Post-processing of a first import: removes animals born before ALTER_DATUM, animals that
 -- left before ABGANG_DATUM (each only when given) and, with LOM_FALSCH 'T', animals whose
--- ear tag the codecs cannot read.
+-- ear tag the codecs cannot read. 01.01.1900 is the import's placeholder for a birth date the
+-- file did not give: such an animal is not old, and stays.
 TEST: PROCEDURE(P_ERST_ALTE_TIERE_LOESCHEN)
 SET TERM ^ ;
 CREATE PROCEDURE P_ERST_ALTE_TIERE_LOESCHEN (ALTER_DATUM DATE, ABGANG_DATUM DATE,
@@ -134,7 +135,7 @@ CREATE PROCEDURE P_ERST_ALTE_TIERE_LOESCHEN (ALTER_DATUM DATE, ABGANG_DATUM DATE
 AS
 BEGIN
     IF (ALTER_DATUM IS NOT NULL) THEN
-        DELETE FROM T_STAMMDATEN WHERE GEBDAT < :ALTER_DATUM;
+        DELETE FROM T_STAMMDATEN WHERE GEBDAT < :ALTER_DATUM AND GEBDAT <> DATE '1900-01-01';
     IF (ABGANG_DATUM IS NOT NULL) THEN
         DELETE FROM T_STAMMDATEN WHERE VERKAUFT < :ABGANG_DATUM;
     IF (LOM_FALSCH = 'T') THEN

@@ -161,6 +161,60 @@ TEST_F(ADISImportFensterTest, MasterDataAsksFirstAndThenOffersThePostProcessing)
     EXPECT_EQ(nachbearbeitung, 1);
 }
 
+// As the farmer meets them: a delivery with a DOS end byte after its end line, one without an
+// end line, and one whose last step fails, each with master data.
+TEST_F(ADISImportFensterTest, DeliveriesAsTheyComeAndAFailedOneThroughTheWindow)
+{
+    QFile datei(lieferung());
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    const QByteArray gut = datei.readAll();
+    datei.close();
+    QByteArray ohneEnde = gut;
+    ohneEnde.chop(4); // "ZN\r\n"
+    QByteArray letzterSchrittScheitert = ohneEnde;
+    letzterSchrittScheitert
+        += QByteArray::fromStdString(mlptest::definition(880010, {{900080, 15, 0}, {800086, 5, 0}})
+            + mlptest::werte(880010, {mlptest::zahl(nummerNum(10), 15), "99999"}) + "ZN\r\n");
+    struct Fall
+    {
+        const char *name;
+        QByteArray inhalt;
+        int ergebnis;
+        QString anfang;
+        int nachbearbeitung;
+        int probemelken;
+    };
+    const Fall faelle[] = {
+        {"failing last step", letzterSchrittScheitert, exchange::kImportSchwererFehler,
+            u"Es ist mindestens ein schwerer Fehler"_s, 0, 0},
+        {"end byte after the end line", gut + "\x1a", exchange::kImportFertig, u"Fertig\n"_s, 1, 1},
+        {"no end line", ohneEnde, exchange::kImportFertig, u"Fertig\n"_s, 1, 1},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        TfrmADISImport f;
+        int nachbearbeitung = 0;
+        f.NachbearbeitungZeigen = [&](QWidget *) { ++nachbearbeitung; };
+        const QString pfad = m_ordner.filePath(u"fall.ads"_s);
+        QFile aus(pfad);
+        ASSERT_TRUE(aus.open(QIODevice::WriteOnly));
+        aus.write(fall.inhalt);
+        aus.close();
+        f.ADISDatei()->setText(pfad);
+        f.Option(u"OStammdaten"_s)->click();
+        boxes.press(MsgDlgBtn::Yes);
+        EXPECT_EQ(f.ImportClick(), fall.ergebnis);
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        EXPECT_TRUE(boxes.texts().last().startsWith(fall.anfang))
+            << boxes.texts().last().toStdString();
+        EXPECT_EQ(boxes.texts().last().contains(u"Nachbearbeitung"_s), fall.nachbearbeitung > 0);
+        EXPECT_EQ(nachbearbeitung, fall.nachbearbeitung);
+        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_PROBEMELKEN"_s),
+            QStringList{QString::number(fall.probemelken)});
+        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_STAMMDATEN"_s), QStringList{u"2"_s});
+    }
+}
+
 TEST_F(ADISImportFensterTest, TheResultsOfTheEngineBecomeTheirMessages)
 {
     struct Fall
@@ -232,13 +286,17 @@ TEST_F(ADISImportFensterTest, ThePostProcessingRemovesAnimalsBornBeforeTheDate)
 {
     exec({u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, "
           u"STATUS, STATUSEXT, "
-          "RASSE) VALUES (12, 'DE 09 000 00012', 'Uralt', '1978-05-01', 'W', 'L', 'N', 2)"_s});
+          "RASSE) VALUES (12, 'DE 09 000 00012', 'Uralt', '1978-05-01', 'W', 'L', 'N', 2)"_s,
+        // The import's placeholder for a birth date it did not get: not an old animal.
+        u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, "
+        "RASSE) VALUES (13, 'DE 09 000 00013', 'Ohne', '1900-01-01', 'W', 'L', 'N', 2)"_s});
     TfrmImportNachbearbeitung n;
     n.UngueltigeLOM()->click();
     n.AusfuehrenClick();
     EXPECT_EQ(boxes.texts(), QStringList{u"Die Nachbearbeitung ist abgeschlossen"_s});
     EXPECT_EQ(n.result(), QDialog::Accepted);
-    EXPECT_EQ(rows(u"SELECT ID FROM T_STAMMDATEN ORDER BY ID"_s), (QStringList{u"10"_s, u"11"_s}));
+    EXPECT_EQ(rows(u"SELECT ID FROM T_STAMMDATEN ORDER BY ID"_s),
+        (QStringList{u"10"_s, u"11"_s, u"13"_s}));
 }
 
 // Pictures of both wizard pages and the post-processing dialog for a look by eye: only when

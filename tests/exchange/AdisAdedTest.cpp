@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -97,7 +98,8 @@ TEST(AdisLeser, FormatsByItemType)
         const char *roh, *erwartet;
     } faelle[] = {
         {100002, 6, 1, "000125", "  12,5"}, {100002, 4, 2, "0007", "0,07"},
-        {100002, 3, 0, "-12", "-12"}, // a sign: unchanged, not scaled
+        {100002, 4, 2, "-12", "-0,12"}, // sign and digits scaled alike
+        {100002, 6, 1, "  -125", " -12,5"}, {100002, 4, 0, "-007", "  -7"},
         {100002, 4, 1, "", " 0,0"},
         {100002, 25, 0, "9999999999999999999999999", "                        0"}, // too big
         {100001, 8, 0, "20241301", "01.13.2024"}, // digits only are moved, not checked
@@ -122,10 +124,12 @@ TEST(AdisLeser, ValueOfZeroIsAValueAndQuestionMarksAreNot)
     lies(l,
         "DN800001"
         "00100001040"
-        "00100002040\nVN800001????0   \nZN\n",
+        "00100002040"
+        "00100003040\nVN800001????0   ||||\nZN\n",
         d);
     EXPECT_EQ(wert(l, d, 0, 0, 100001), "<kein>");
     EXPECT_EQ(wert(l, d, 0, 0, 100002), "0");
+    EXPECT_EQ(wert(l, d, 0, 0, 100003), "<kein>"); // a writer's filler for unknown
 }
 
 TEST(AdisLeser, BadLinesAreCountedAndTenInARowDiscardEverything)
@@ -224,22 +228,108 @@ TEST(AdisLeser, ControlCharacterEndsTheLineAndTheRestIsReadAsANewLine)
     EXPECT_EQ(wert(l, d, 0, 0, 100003), "Berta");
 }
 
-TEST(AdisLeser, TruncatedFileIsNoted)
+// The end line ends the file; without one the file counts as cut only where it shows a cut.
+TEST(AdisLeser, TheEndLineEndsTheFileAndOnlyAVisibleCutIsACut)
 {
+    using Art = Hinweis::Art;
     const Leser l = leser();
-    for (const std::string &text : {kDef + "\nVN80000120240229000125Anna \nVN8000012024",
-             kDef + "\nVN80000120240229000125Anna \n"}) {
+    const std::string rumpf = kDef + "\r\nVN80000120240229000125Anna \r\n";
+    struct Fall
+    {
+        const char *name;
+        std::string text;
+        std::vector<Art> hinweise;
+        std::size_t zeilen = 1;
+    };
+    const Fall faelle[] = {
+        {"DOS end-of-file byte", rumpf + "ZN\r\n\x1a", {}},
+        {"a line of blanks", rumpf + "ZN\r\n     \r\n", {}},
+        {"a comment", rumpf + "ZN\r\nCN danach\r\n", {}},
+        {"NUL bytes", rumpf + "ZN\r\n" + std::string(64, '\0'), {}},
+        {"values after the end", rumpf + "ZN\r\nVN80000120240301000010Berta\r\n", {}},
+        {"no end line, nothing cut", rumpf, {Art::OhneEndezeile}},
+        {"last line without its line end", rumpf + "VN80000120240301000010Berta", {Art::EndeFehlt},
+            2},
+        {"last line shorter than its definition", rumpf + "VN8000012024\r\n",
+            {Art::ZuKurz, Art::EndeFehlt}, 2},
+        {"cut inside the definition", kDef.substr(0, 20),
+            {Art::DefinitionFehlerhaft, Art::EndeFehlt}, 0},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
         Datei d;
-        l.lesenText(text, d);
-        ASSERT_FALSE(d.hinweise.empty());
-        EXPECT_EQ(d.hinweise.back().art, Hinweis::Art::EndeFehlt);
+        l.lesenText(f.text, d);
+        std::vector<Art> arten;
+        for (const Hinweis &h : d.hinweise)
+            arten.push_back(h.art);
+        EXPECT_EQ(arten, f.hinweise);
+        EXPECT_EQ(d.zeilenGesamt(), f.zeilen);
     }
-    // A short last value line gives short values and is noted.
+    // A short last value line gives short values.
     Datei d;
     l.lesenText(kDef + "\nVN8000012024\nZN", d);
     EXPECT_EQ(d.hinweise.at(0).art, Hinweis::Art::ZuKurz);
     EXPECT_EQ(wert(l, d, 0, 0, 100001), "2024");
     EXPECT_EQ(wert(l, d, 0, 0, 100003), "<kein>");
+}
+
+// UTF-8 files are read by characters; a row longer than its definition is noted.
+TEST(AdisLeser, Utf8IsReadByCharacters)
+{
+    const Leser l = leser();
+    const std::string def = "DN800001"
+                            "00100003050"
+                            "00100001080";
+    Datei d;
+    lies(l, def + "\r\nVN800001J\xc3\xb6rg 20240229\r\nVN800001\xc3\x84nne 20240301\r\nZN\r\n", d);
+    EXPECT_TRUE(d.hinweise.empty());
+    EXPECT_EQ(wert(l, d, 0, 0, 100003), "J\xf6rg");
+    EXPECT_EQ(wert(l, d, 0, 0, 100001), "29.02.2024");
+    EXPECT_EQ(wert(l, d, 0, 1, 100003), "\xc4nne");
+    EXPECT_EQ(wert(l, d, 0, 1, 100001), "01.03.2024");
+    // Characters Latin-1 does not have cannot be stored as read: the file is refused.
+    Datei fremd;
+    lies(l, def + "\r\nVN800001\xc5\x81ucja20240229\r\nZN\r\n", fremd);
+    ASSERT_EQ(fremd.hinweise.size(), 1u);
+    EXPECT_EQ(fremd.hinweise[0].art, Hinweis::Art::Zeichensatz);
+    EXPECT_TRUE(fremd.leer());
+    Datei lang;
+    lies(l, def + "\r\nVN800001Anna 20240229xyz\r\nZN\r\n", lang);
+    ASSERT_EQ(lang.hinweise.size(), 1u);
+    EXPECT_EQ(lang.hinweise[0].text(), "Zeile 2: Die Zeile ist länger als ihre Definition.");
+}
+
+// A file with CR alone as its line end is read in linear time.
+TEST(AdisLeser, CarriageReturnsAloneAreReadInLinearTime)
+{
+    std::string text = kDef + "\r";
+    const std::string zeile = "VN80000120240229000125Anna \r";
+    while (text.size() < 8 * 1024 * 1024)
+        text += zeile;
+    text += "ZN\r";
+    Datei d;
+    QElapsedTimer uhr;
+    uhr.start();
+    leser().lesenText(text, d);
+    EXPECT_EQ(d.zeilenGesamt(), (text.size() - kDef.size()) / zeile.size());
+    EXPECT_EQ(d.zeile(0, 1000).laenge, 19u);
+    EXPECT_LT(uhr.elapsed(), 3000); // seconds for the same text with CR LF: milliseconds
+}
+
+// The read file's rows do not depend on the file staying as it was.
+TEST(AdisLeser, AFileRewrittenAfterTheReadDoesNotHarmTheRows)
+{
+    QTemporaryDir dir;
+    const QString pfad = dir.filePath(QStringLiteral("antwort.ads"));
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(kDef + "\r\nVN80000120240229000125Anna \r\nZN\r\n"));
+    f.close();
+    const Leser l = leser();
+    Datei d;
+    ASSERT_TRUE(l.lesen(pfad.toStdString(), d));
+    ASSERT_TRUE(f.resize(0));
+    EXPECT_EQ(wert(l, d, 0, 0, 100003), "Anna");
 }
 
 TEST(AdisLeser, ReadsFilesAndAppends)

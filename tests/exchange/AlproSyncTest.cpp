@@ -173,6 +173,7 @@ TEST(AlproAbfragen, FaultyAnswersEndTheRunWithTheirErrorLine)
         std::function<void(AlproAntwort &)> aendern;
         QString fehler;
         const char *roh = nullptr; // the answer as text instead
+        std::function<QString(QString)> umschreiben = {}; // the answer's text changed
     };
     const std::vector<Fall> faelle = {
         {"empty answer", {}, u"Abschnitt 390050 wurde nicht gefunden"_s, ""},
@@ -204,6 +205,28 @@ TEST(AlproAbfragen, FaultyAnswersEndTheRunWithTheirErrorLine)
             u"Ungültiger Wert \"9,87\" für das Item 300133 im Abschnitt 390010"_s},
         {"garbled stall", [](AlproAntwort &a) { abschnitt(a, 390011).zeilen[0][1] = "1 2"; },
             u"Ungültiger Wert \"1 2\" für das Item 300358 im Abschnitt 390011"_s},
+        {"cut inside its last line", {}, u"Die Antwort des Melkstands ist unvollständig"_s, nullptr,
+            [](QString t) {
+                t.truncate(t.indexOf(u"EN\r\nZN"_s) - 12);
+                return t;
+            }},
+        {"count far beyond the cows listed", {}, u"Länge des Abschnittes 390002 ist falsch"_s,
+            nullptr,
+            [](QString t) {
+                return t.replace(u"DN39005000312006040"_s, u"DN39005000312006100"_s)
+                    .replace(u"VN3900500002"_s, u"VN3900505000000000"_s);
+            }},
+        {"amount beyond an int", {},
+            u"Ungültiger Wert \"4294967396\" für das Item 300151 im "
+            "Abschnitt 390010"_s,
+            nullptr,
+            [](QString t) {
+                const qsizetype d = t.indexOf(u"DN390010"_s);
+                const qsizetype v = t.indexOf(u"VN390010"_s);
+                const qsizetype e = t.indexOf(u"\r\n"_s, v);
+                t.replace(e - 4, 4, u"4294967396"_s);
+                return t.replace(t.indexOf(u"00300151042"_s, d), 11, u"00300151102"_s);
+            }},
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
@@ -211,7 +234,10 @@ TEST(AlproAbfragen, FaultyAnswersEndTheRunWithTheirErrorLine)
         if (f.aendern)
             f.aendern(a);
         AlproLaufAufnahme lauf;
-        lauf.antworten << (f.roh ? QString::fromLatin1(f.roh) : alproAntwortText(a));
+        QString text = f.roh ? QString::fromLatin1(f.roh) : alproAntwortText(a);
+        if (f.umschreiben)
+            text = f.umschreiben(text);
+        lauf.antworten << text;
         TAlproBestand b;
         EXPECT_THROW(AlproAbfragen(b, lauf), EAlproAbbruch);
         ASSERT_FALSE(lauf.zeilen.empty());

@@ -403,6 +403,41 @@ TEST_F(AlproUebertragungTest, UngueltigeEffektivitaetLaesstRationStehen)
                                     "ungültig, Ration bleibt unverändert"_s));
 }
 
+TEST_F(AlproUebertragungTest, EineKuhDieNichtInIhrFeldPasstBleibtDraussenDieAnderenGehen)
+{
+    // F: a cow number of seven digits, wider than the parlour's field.
+    const int f = tier(1234567, 106, u"DE 09 111 44444"_s, "2019-02-02", u"L"_s, {}, {});
+    kalbung(f, "2023-06-01", 1);
+    m_bestand.newCows.append(1234567);
+    m_bestand.cowInfo.push_back(kuh(f, 1234567));
+    uebertragen();
+    ASSERT_EQ(m_lauf.dateien.size(), 2);
+    const QStringList erste = dateienOhneKopf().value(0);
+    for (const QString &z : erste)
+        EXPECT_FALSE(z.contains(u"1234567"_s)) << z.toStdString();
+    // Everybody else as always.
+    EXPECT_EQ(erste.filter(u"VN390001"_s), QStringList{u"VN39000100120190105000013"_s});
+    EXPECT_EQ(erste.filter(u"VN390002"_s).size(), 4);
+    EXPECT_EQ(erste.filter(u"VN390012"_s).size(), 3);
+    EXPECT_EQ(m_lauf.log.filter(u"FEHLER"_s),
+        QStringList{u"FEHLER - Kuh 1234567 (DE 09 111 44444): Die Kuhnummer hat mehr als 6 "
+                    "Stellen, die Kuh wird nicht an den Melkstand übertragen"_s});
+}
+
+TEST_F(AlproUebertragungTest, ZweiTiereMitEinemTransponderGehenBeideNicht)
+{
+    exec(u"UPDATE T_STAMMDATEN SET TRANSPONDER = 101 WHERE ID = :ID"_s, {{u"ID"_s, m_herde.b}});
+    uebertragen();
+    const QStringList erste = dateienOhneKopf().value(0);
+    EXPECT_TRUE(erste.filter(u"VN390002000011"_s).isEmpty());
+    EXPECT_TRUE(erste.filter(u"VN390002000012"_s).isEmpty());
+    EXPECT_EQ(erste.filter(u"VN390002000013"_s).size(), 1);
+    EXPECT_EQ(m_lauf.log.filter(u"FEHLER"_s),
+        QStringList{u"FEHLER - Kuh 11 (DE 09 123 45678) und Kuh 12 (Kuh B) haben denselben "
+                    "Transponder 101: keine von beiden wird an den Melkstand übertragen, bis "
+                    "das berichtigt ist"_s});
+}
+
 TEST_F(AlproUebertragungTest, FehlgeschlagenesProgrammBeendetDiePhase)
 {
     m_lauf.programmFehler = true;

@@ -235,6 +235,7 @@ TEST_F(MLPImportTest, BrokenDeliveriesLeaveTheDatabaseAsItWas)
     schlechteZeile.insert(schlechteZeile.rfind("EN\r\n"),
         mlptest::definition(880010, {{900080, 15, 0}, {800086, 5, 0}})
             + mlptest::werte(880010, {mlptest::zahl(mlptest::ohrmarke(1), 15), "00105"})
+            + mlptest::werte(880010, {mlptest::text("DE 09'123 X", 15), "00105"})
             + mlptest::werte(880010, {mlptest::zahl(mlptest::ohrmarke(5), 15), "99999"}));
     // Text that is neither ADIS nor fixed-column records.
     std::string brief;
@@ -253,7 +254,41 @@ TEST_F(MLPImportTest, BrokenDeliveriesLeaveTheDatabaseAsItWas)
         int ergebnis;
         const char *meldung;
     };
+    // One byte of a stored entry changed: cow 3's milk 25,4 reads 29,4, and only the CRC tells.
+    const QString beschaedigt = zip(QStringLiteral("crc.zip"), {{"mlp.ads", gut}});
+    {
+        QFile f(beschaedigt);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray b = f.readAll();
+        const qsizetype i = b.indexOf(
+            QByteArray::fromStdString(mlptest::zahl(mlptest::ohrmarke(3), 15) + "20230212"));
+        EXPECT_GT(i, 0);
+        b[i + 15 + 8 + 2 + 1 + 1] = '9';
+        f.seek(0);
+        f.write(b);
+    }
+    // Sizes beyond any delivery: a file of 600 MB (sparse, nothing written), and an archive whose
+    // directory states 2 GB for an entry.
+    const QString riesig = datei(QStringLiteral("riesig.ads"), gut);
+    QFile(riesig).resize(600LL * 1024 * 1024);
+    const QString riesigZip = zip(QStringLiteral("riesig.zip"), {{"mlp.ads", gut}});
+    {
+        QFile f(riesigZip);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray b = f.readAll();
+        const qsizetype zentral = b.indexOf(QByteArray("PK\x01\x02", 4));
+        EXPECT_GT(zentral, 0);
+        for (const qsizetype stelle : {qsizetype(22), zentral + 24})
+            b.replace(stelle, 4, QByteArray("\x00\x00\x00\x80", 4));
+        f.seek(0);
+        f.write(b);
+    }
     const Fall faelle[] = {
+        {"file too large", riesig, exchange::kImportLesefehler, "ist zu groß (mehr als 512 MB)"},
+        {"archive too large", riesigZip, exchange::kImportLesefehler,
+            "ist zu groß (mehr als 512 MB)"},
+        {"damaged zip entry", beschaedigt, exchange::kImportLesefehler,
+            "Der Eintrag mlp.ads des Archivs konnte nicht gelesen werden"},
         {"truncated", datei(QStringLiteral("kurz.ads"), gut.substr(0, gut.size() / 2)),
             exchange::kImportLesefehler, "unvollständig"},
         {"bad definition", datei(QStringLiteral("def.ads"), schlechteDefinition),
@@ -271,6 +306,10 @@ TEST_F(MLPImportTest, BrokenDeliveriesLeaveTheDatabaseAsItWas)
         EXPECT_EQ(m_import->importDatei(f.pfad), f.ergebnis);
         EXPECT_EQ(stand(), vorher);
         EXPECT_EQ(m_import->importierteZeilen(), 0);
+        // Nothing was kept: nothing to post-process, and no notes on rows that are gone.
+        EXPECT_FALSE(m_import->nachbearbeitungNotwendig());
+        for (const auto &e : m_import->protokoll())
+            EXPECT_EQ(e.art, ProtokollArt::Allgemein) << e.werte.join(u'|').toStdString();
         ASSERT_FALSE(m_import->protokoll().empty());
         EXPECT_EQ(m_import->protokoll().front().art, ProtokollArt::Allgemein);
         EXPECT_TRUE(protokollText().contains(QString::fromUtf8(f.meldung)))
@@ -278,6 +317,75 @@ TEST_F(MLPImportTest, BrokenDeliveriesLeaveTheDatabaseAsItWas)
     }
     EXPECT_EQ(m_import->importDatei(m_dir.filePath(QStringLiteral("fehlt.ads"))),
         exchange::kImportDateiFehlt);
+}
+
+// Deliveries as other writers make them: each is imported whole, with a note where one is due.
+TEST_F(MLPImportTest, DeliveriesAsTheyComeAreImported)
+{
+    const std::string gut = mlptest::Lieferung{}.adis();
+    std::string ohneEnde = gut;
+    ohneEnde.erase(ohneEnde.rfind("ZN\r\n"));
+    // UTF-8: every name and the birth date behind it stay in their columns.
+    std::string utf8 = gut;
+    utf8.replace(utf8.find("KUH 3       "), 12,
+        "M\xc3\x84"
+        "DCHEN \xc3\x9c"
+        "B\xc3\x96 ");
+    utf8.replace(utf8.find("KUH 4       "), 12, "J\xc3\xb6rg        ");
+    // A definition of an entity the import does not read, with a width in base 36.
+    std::string fremd = gut;
+    fremd.insert(fremd.rfind("EN\r\n"), "DN12345600100001A10\r\nVN123456x\r\n");
+    struct Fall
+    {
+        const char *name;
+        std::string inhalt;
+        const char *meldung;
+    };
+    const Fall faelle[] = {
+        {"DOS end-of-file byte after the end", gut + "\x1a", nullptr},
+        {"blanks, a comment and NUL bytes after the end",
+            gut + "      \r\nCN Ende der Lieferung\r\n" + std::string(64, '\0'), nullptr},
+        {"no end line", ohneEnde, "Die Endezeile fehlt"},
+        {"UTF-8", utf8, nullptr},
+        {"broken definition of an entity not read", fremd, "Die Definition ist fehlerhaft"},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(m_import->importDatei(datei(QStringLiteral("l.ads"), f.inhalt)),
+            exchange::kImportFertig)
+            << protokollText().toStdString();
+        if (f.meldung)
+            EXPECT_TRUE(protokollText().contains(QString::fromUtf8(f.meldung)))
+                << protokollText().toStdString();
+        else
+            EXPECT_EQ(protokollText(), QString());
+        EXPECT_EQ(anzahl("T_PROBEMELKEN_WERTE"), 60);
+        EXPECT_EQ(wert(QStringLiteral("SELECT LIST(NAME || '/' || GEBDAT || '/' || RASSE || '/' || "
+                                      "VATERNR, ',') FROM (SELECT * FROM T_STAMMDATEN WHERE "
+                                      "NUMMER_NUM IN (276000912300003, 276000912300004) ORDER BY "
+                                      "NUMMER_NUM)")),
+            db::Value(f.inhalt == utf8
+                    ? QStringLiteral("Mädchen übö/2018-01-04/1/123459,Jörg/2018-01-05/1/123460")
+                    : QStringLiteral("Kuh 3/2018-01-04/1/123459,Kuh 4/2018-01-05/1/123460")));
+        EXPECT_EQ(anzahl("T_STAMMDATEN"), 20);
+    }
+}
+
+TEST_F(MLPImportTest, AValueTooLargeForItsColumnIsNamedInGerman)
+{
+    exec(QStringLiteral("INSERT INTO T_STAMMDATEN (ID, NUMMER, GEBDAT, GESCHLECHT, STATUS, "
+                        "STATUSEXT, RASSE) VALUES (904, 'DE 09 123 00000', '2018-01-01', 'W', "
+                        "'J', 'N', 1)"));
+    const std::string adis
+        = mlptest::definition(880006, {{900080, 15, 0}, {900032, 8, 0}, {900047, 5, 0}})
+        + mlptest::werte(880006, {mlptest::zahl(mlptest::ohrmarke(0), 15), "20230110", "99999"})
+        + "ZN\r\n";
+    ASSERT_EQ(m_import->importDatei(datei(QStringLiteral("z.ads"), adis)), exchange::kImportFertig);
+    EXPECT_EQ(protokollText(),
+        QStringLiteral("DE 09 123 00000|10.01.2023|Der Wert 99999 passt nicht in das Feld "
+                       "Zellzahl.\n"));
 }
 
 TEST_F(MLPImportTest, ArchivesAreReadInMemoryAndEveryEntryCounts)
@@ -306,6 +414,28 @@ TEST_F(MLPImportTest, ArchivesAreReadInMemoryAndEveryEntryCounts)
 
     EXPECT_EQ(m_import->importDatei(zip(QStringLiteral("leer.zip"), {{"a.txt", "klein"}})),
         exchange::kImportZipLeer);
+}
+
+// The fixed-column phases name the animal of a record they could not save by her ear tag.
+TEST_F(MLPImportTest, FixedColumnRecordsNameTheirAnimalInTheLog)
+{
+    exec(QStringLiteral("INSERT INTO T_STAMMDATEN (ID, NUMMER, GEBDAT, GESCHLECHT, STATUS, "
+                        "STATUSEXT, RASSE) VALUES (905, 'DE 09 123 88888', '2019-02-01', 'W', "
+                        "'J', 'N', 1)"));
+    // An insemination numbered 0, which the table refuses.
+    const std::string besamung = "Z00201" + mlptest::text("DE0912388888", 14) + "01022023" + "00"
+        + mlptest::text("", 14) + "\r\n";
+    EXPECT_EQ(
+        m_import->importDatei(zip(QStringLiteral("rdv.zip"), {{"rdv.dat", besamung + besamung}})),
+        exchange::kImportFertig);
+    bool genannt = false;
+    for (const auto &e : m_import->protokoll()) {
+        EXPECT_NE(e.werte.value(0), QStringLiteral("000000000000000"));
+        genannt = genannt
+            || (e.art == ProtokollArt::BesamungenNichtGespeichert
+                && e.werte.value(0) == u"DE 09 123 88888");
+    }
+    EXPECT_TRUE(genannt) << protokollText().toStdString();
 }
 
 TEST(MLPImportErgebnis, CombinesTheResultsOfArchiveEntries)
@@ -383,6 +513,31 @@ TEST_F(MLPImportTest, StepRulesForTestDaysLactationsAndHerdMembership)
         datumFehler = datumFehler
             || (e.art == ProtokollArt::ProbemelkenDatenFehler && e.lom == u"DE 09 123 00000");
     EXPECT_TRUE(datumFehler);
+}
+
+TEST_F(MLPImportTest, AnimalWithoutABirthDateIsKeptWithThePlaceholderAndSaysWhy)
+{
+    using mlptest::zahl;
+    const std::string adis = mlptest::definition(880005,
+                                 {{900080, 15, 0}, {800029, 12, 0}, {900053, 8, 0}, {800030, 2, 0}})
+        + mlptest::werte(
+            880005, {zahl(mlptest::ohrmarke(0), 15), mlptest::text("ANNA", 12), "20240230", "01"})
+        + mlptest::werte(
+            880005, {zahl(mlptest::ohrmarke(1), 15), mlptest::text("BERTA", 12), "        ", "01"})
+        + "ZN\r\n";
+    ASSERT_EQ(m_import->importDatei(datei(QStringLiteral("g.ads"), adis)), exchange::kImportFertig);
+    EXPECT_EQ(wert(QStringLiteral("SELECT LIST(NAME || '/' || GEBDAT, ',') FROM (SELECT NAME, "
+                                  "GEBDAT FROM T_STAMMDATEN ORDER BY ID)")),
+        db::Value(QStringLiteral("Anna/1900-01-01,Berta/1900-01-01")));
+    // Both are stored, so neither is listed as not saved.
+    QStringList texte;
+    for (const auto &e : m_import->protokoll()) {
+        EXPECT_NE(e.art, ProtokollArt::StammdatenNichtGespeichert);
+        texte << e.werte.join(u'|');
+    }
+    EXPECT_EQ(texte,
+        (QStringList{QStringLiteral("DE 09 123 00000|Das Geburtsdatum 30.02.2024 ist kein Datum"),
+            QStringLiteral("DE 09 123 00001|Das Geburtsdatum fehlt")}));
 }
 
 TEST_F(MLPImportTest, NoNewTestDayWithoutTheOption)
