@@ -15,7 +15,13 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -59,6 +65,17 @@ bool ersetzen(const QString &von, const QString &nach)
 {
     return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData())
         == 0;
+}
+
+bool privatenOrdnerAnlegen(const QString &ordner)
+{
+    const QDir dir(ordner);
+    if (dir.exists())
+        return true;
+    if (!privatenOrdnerAnlegen(QFileInfo(dir.absolutePath()).absolutePath()))
+        return false;
+    return ::mkdir(QFile::encodeName(dir.absolutePath()).constData(), S_IRWXU) == 0
+        || errno == EEXIST;
 }
 
 } // namespace backup_detail
@@ -149,14 +166,24 @@ void TBackupRestore::StartBackup()
     MeldeFortschritt(QStringLiteral("Zip Datei erstellen"));
     const QString ziel = BackupDatei();
     const QFileInfo zielInfo(ziel);
-    QDir().mkpath(zielInfo.absolutePath());
+    privatenOrdnerAnlegen(zielInfo.absolutePath());
     // Written beside the target and renamed over it only once it has been read back, so an
     // older archive of the same name (a rotation slot) survives every failure.
     const QString neu = zielInfo.absoluteFilePath() + QStringLiteral(".neu");
     QFile::remove(neu);
     QString fehler;
     {
-        std::optional<Archiv> archiv = Archiv::oeffnen(neu, ZIP_CREATE | ZIP_TRUNCATE, &fehler);
+        // The archive holds the herd and the settings file with its passwords: it is made
+        // 0600 before a byte is written (libzip keeps the mode of the file it replaces).
+        const int fd = ::open(QFile::encodeName(neu).constData(),
+            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0)
+            ::close(fd);
+        std::optional<Archiv> archiv = fd >= 0
+            ? Archiv::oeffnen(neu, ZIP_CREATE | ZIP_TRUNCATE, &fehler)
+            : std::nullopt;
+        if (fd < 0)
+            fehler = QString::fromLocal8Bit(std::strerror(errno));
         bool ok = archiv.has_value();
         const auto hinzu = [&](const QString &datei, const QString &name) {
             if (!ok)
@@ -206,6 +233,10 @@ void TBackupRestore::StartBackup()
             fehler = index ? archiv->lesen(*index, nullptr) : name;
             gut = fehler.isEmpty();
         }
+    }
+    if (gut && !QFile::setPermissions(neu, QFile::ReadOwner | QFile::WriteOwner)) {
+        fehler = QStringLiteral("Die Rechte der Sicherungsdatei können nicht gesetzt werden");
+        gut = false;
     }
     if (!gut || !ersetzen(neu, ziel)) {
         m_log.append(fehler);

@@ -89,3 +89,7 @@ private:
     QStringList m_log;
     int m_zeilen = 0;
 };
+
+// The name a restore builds a file under, beside the live one (database and settings file);
+// the start removes or completes what a killed restore left under it.
+[[nodiscard]] QString RuecksicherungArbeitsname(const QString &datei);

@@ -86,9 +86,11 @@ public:
     }
 
     // Reads an entry to its end (libzip checks its CRC there), writing it to ziel when given.
-    // Returns an error text, empty on success.
-    QString lesen(zip_uint64_t index, QFile *ziel) const
+    // Returns an error text, empty on success; amZiel (when given) tells a failed write.
+    QString lesen(zip_uint64_t index, QFile *ziel, bool *amZiel = nullptr) const
     {
+        if (amZiel)
+            *amZiel = false;
         zip_file_t *datei = zip_fopen_index(m_zip, index, 0);
         if (!datei)
             return fehler();
@@ -104,6 +106,8 @@ public:
                 break;
             if (ziel && ziel->write(puffer, n) != n) {
                 ergebnis = ziel->errorString();
+                if (amZiel)
+                    *amZiel = true;
                 break;
             }
         }
@@ -122,5 +126,9 @@ void imHintergrund(const std::function<void(const db::ProgressLine &)> &arbeit,
 
 // POSIX rename: replaces the target in one step.
 bool ersetzen(const QString &von, const QString &nach);
+
+// Makes the folder and any missing parent readable by the owner alone (0700), like the data
+// folder; a folder that exists is left as the user set it up.
+bool privatenOrdnerAnlegen(const QString &ordner);
 
 } // namespace backup_detail

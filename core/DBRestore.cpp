@@ -5,6 +5,7 @@
 
 #include <controls/IniFile.h>
 #include <db/Database.h>
+#include <db/Error.h>
 #include <db/Query.h>
 #include <db/Service.h>
 #include <db/Transaction.h>
@@ -14,6 +15,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <unistd.h>
 
 using namespace backup_detail;
 
@@ -28,6 +34,9 @@ const QString kNurLokal = QStringLiteral(
 const QString kWiederherstellen
     = QStringLiteral("Die Datenbank konnte aus der Sicherung nicht wiederhergestellt werden");
 const QString kErsetzen = QStringLiteral("Die Datenbank konnte nicht ersetzt werden");
+const QString kTempOrdner = QStringLiteral(
+    "Die Sicherung konnte nicht in den temporären Ordner %1 ausgepackt werden.\n"
+    "Eine mögliche Ursache ist, dass dieses Laufwerk nicht genügend Platz bietet.");
 
 // The entries go to fixed names in a private folder: an entry's own name (a path, "../..")
 // never decides where anything is written.
@@ -48,6 +57,14 @@ bool schreiben(const QString &datei, const QByteArray &inhalt)
     return f.open(QIODevice::WriteOnly) && f.write(inhalt) == inhalt.size() && f.commit();
 }
 
+// A second name for the file (a hard link); a copy where the file system has no links.
+bool verknuepfen(const QString &datei, const QString &name)
+{
+    if (::link(QFile::encodeName(datei).constData(), QFile::encodeName(name).constData()) == 0)
+        return true;
+    return QFile::copy(datei, name);
+}
+
 // A name beside the database that no earlier run left behind.
 QString freierName(const QString &basis)
 {
@@ -57,6 +74,18 @@ QString freierName(const QString &basis)
     return name;
 }
 
+// Whether the engine refused the backup for text that is not valid in its character set.
+bool fehlerhafterText(const db::Error &e, const QStringList &log)
+{
+    constexpr long kMalformedString = 335544849;
+    const auto erwaehnt = [](const QString &text) {
+        return text.contains(QStringLiteral("malformed string"), Qt::CaseInsensitive);
+    };
+    return e.status().gdsCode == kMalformedString || erwaehnt(e.status().engineText)
+        || erwaehnt(QString::fromUtf8(e.what()))
+        || std::any_of(log.begin(), log.end(), erwaehnt);
+}
+
 } // namespace
 
 void TBackupRestore::StartRestore(bool inclIni)
@@ -64,8 +93,11 @@ void TBackupRestore::StartRestore(bool inclIni)
     const QString archivName = BackupDatei();
     auto teile
         = std::make_unique<Ausgepackt>(QDir(tempOrdner()).filePath(QStringLiteral("hvbo-XXXXXX")));
-    if (!teile->ordner.isValid())
-        throw EBackupError(kUnlesbar, false, true);
+    const QString tempVoll = kTempOrdner.arg(QDir::toNativeSeparators(tempOrdner()));
+    if (!teile->ordner.isValid()) {
+        m_log.append(teile->ordner.errorString());
+        throw EBackupError(tempVoll, false, true);
+    }
     {
         QString fehler;
         std::optional<Archiv> archiv = Archiv::oeffnen(archivName, ZIP_RDONLY, &fehler);
@@ -81,11 +113,15 @@ void TBackupRestore::StartRestore(bool inclIni)
         const auto auspacken = [&](zip_uint64_t index, const QString &name) {
             const QString ziel = teile->ordner.filePath(name);
             QFile datei(ziel);
-            fehler = datei.open(QIODevice::WriteOnly) ? archiv->lesen(index, &datei)
+            bool amZiel = false;
+            fehler = datei.open(QIODevice::WriteOnly) ? archiv->lesen(index, &datei, &amZiel)
                                                       : datei.errorString();
-            if (!fehler.isEmpty() || !datei.flush()) {
+            const bool geschrieben = !amZiel && datei.error() == QFileDevice::NoError
+                && datei.flush();
+            if (!fehler.isEmpty() || !geschrieben) {
                 m_log.append(fehler.isEmpty() ? datei.errorString() : fehler);
-                throw EBackupError(kUnlesbar, false, true);
+                // A full temporary disk is not a broken backup: say where it failed.
+                throw EBackupError(geschrieben ? kUnlesbar : tempVoll, false, true);
             }
             return ziel;
         };
@@ -98,25 +134,46 @@ void TBackupRestore::StartRestore(bool inclIni)
     if (ort.istServer())
         throw EBackupError(kNurLokal, false, true);
     const QString datenbank = QFileInfo(ort.pfad).absoluteFilePath();
-    const QString neu = datenbank + QStringLiteral(".neu");
+    // A work name of the restore's own: the creation of a new database uses ".neu", and the
+    // start puts things right by these names after a kill (StartAufraeumen).
+    const QString neu = RuecksicherungArbeitsname(datenbank);
+    const QString iniNeu = RuecksicherungArbeitsname(IniDatei);
 
     // The new database is built beside the live one while the program still runs on it.
     MeldeFortschritt(QStringLiteral("Rücksichern ausführen  "));
     m_log.clear();
     m_zeilen = 0;
     QFile::remove(neu); // left by an earlier failed run; never the live data
+    QFile::remove(iniNeu);
     const db::ServiceConnection verbindung{QString(), Benutzer, Passwort};
     try {
-        imHintergrund(
-            [&](const db::ProgressLine &zeile) {
-                db::Service dienst(verbindung);
-                dienst.restore({.file = teile->backup,
-                                   .database = neu,
-                                   .pageBuffers = 3000,
-                                   .fixCharset = QStringLiteral("ISO8859_1")},
-                    zeile);
-            },
-            [this](const QString &zeile) { dienstZeile(zeile); });
+        // Texts are taken as they are: the metadata of a current engine's backup is UTF-8
+        // already, and "repairing" it again would garble every umlaut at each restore. Only a
+        // backup the engine refuses for malformed text (written by an old engine in a single
+        // byte charset) is read again as Latin-1.
+        const auto ruecksichern = [&](const QString &zeichensatz) {
+            imHintergrund(
+                [&](const db::ProgressLine &zeile) {
+                    db::Service dienst(verbindung);
+                    dienst.restore({.file = teile->backup,
+                                       .database = neu,
+                                       .pageBuffers = 3000,
+                                       .fixCharset = zeichensatz},
+                        zeile);
+                },
+                [this](const QString &zeile) { dienstZeile(zeile); });
+        };
+        try {
+            ruecksichern({});
+        } catch (const db::Error &e) {
+            if (!fehlerhafterText(e, m_log))
+                throw;
+            m_log.append(QString::fromUtf8(e.what()));
+            m_log.append(QStringLiteral("Die Sicherung enthält Texte in einem älteren "
+                                        "Zeichensatz; sie wird als ISO8859_1 gelesen."));
+            QFile::remove(neu);
+            ruecksichern(QStringLiteral("ISO8859_1"));
+        }
         QFile::remove(teile->backup);
 
         // Proof that it opens, and the values that must not survive a restore: every
@@ -138,54 +195,79 @@ void TBackupRestore::StartRestore(bool inclIni)
         throw EBackupError(kWiederherstellen, false, true);
     }
 
+    // The settings file from the archive, complete beside the live one before anything is
+    // swapped, so that it goes live together with the database.
+    const auto hotsync = [](const QString &datei) {
+        // Handhelds must not take the restored state for newer than their own.
+        IniFile einstellungen(datei);
+        einstellungen.setValue(
+            QStringLiteral("Palm"), QStringLiteral("HotsyncAction"), QStringLiteral("3"));
+        einstellungen.save();
+    };
+    if (inclIni) {
+        try {
+            QFile neueIni(teile->ini);
+            if (!neueIni.open(QIODevice::ReadOnly) || !schreiben(iniNeu, neueIni.readAll())
+                || !QFile::setPermissions(iniNeu, QFile::ReadOwner | QFile::WriteOwner))
+                throw std::runtime_error("Einstellungsdatei nicht geschrieben");
+            hotsync(iniNeu);
+        } catch (const std::exception &e) {
+            m_log.append(QString::fromUtf8(e.what()));
+            QFile::remove(neu);
+            QFile::remove(iniNeu);
+            throw EBackupError(kIniFehler, false, true);
+        }
+    }
+
     if (OnDeinit)
         OnDeinit();
 
     // From here the program has no connection: a failure ends it, after the old files are back.
+    // The live name always holds a whole database: the old one gets a second name (a hard
+    // link), then one rename puts the restored one in its place.
     const QString alt = freierName(datenbank + QStringLiteral(".vor-ruecksicherung"));
     const bool altDa = QFileInfo::exists(datenbank);
-    if (altDa && !ersetzen(datenbank, alt)) {
+    if (altDa && !verknuepfen(datenbank, alt)) {
+        m_log.append(QStringLiteral("Die bisherige Datenbank kann nicht beiseitegelegt werden."));
         QFile::remove(neu);
+        QFile::remove(iniNeu);
         throw EBackupError(kErsetzen, true, true);
     }
     if (!ersetzen(neu, datenbank)) {
-        if (altDa)
-            ersetzen(alt, datenbank);
+        QFile::remove(alt);
         QFile::remove(neu);
+        QFile::remove(iniNeu);
         throw EBackupError(kErsetzen, true, true);
     }
-
+    // The database is restored; a kill from here on is completed at the next start.
     QFile iniAlt(IniDatei);
     const bool iniDa = iniAlt.open(QIODevice::ReadOnly);
     const QByteArray iniInhalt = iniDa ? iniAlt.readAll() : QByteArray();
     iniAlt.close();
+    bool iniErsetzt = true;
+    if (inclIni) {
+        iniErsetzt = ersetzen(iniNeu, IniDatei);
+    } else {
+        try {
+            hotsync(IniDatei);
+        } catch (const std::exception &e) {
+            m_log.append(QString::fromUtf8(e.what()));
+            iniErsetzt = false;
+        }
+    }
     const auto zurueck = [&] {
-        QFile::remove(datenbank);
         if (altDa)
             ersetzen(alt, datenbank);
+        else
+            QFile::remove(datenbank);
         if (iniDa)
             schreiben(IniDatei, iniInhalt);
         else
             QFile::remove(IniDatei);
         m_log.append(QStringLiteral("Die bisherige Datenbank ist wieder eingesetzt."));
     };
-
-    try {
-        if (inclIni) {
-            QFile neueIni(teile->ini);
-            if (!neueIni.open(QIODevice::ReadOnly) || !schreiben(IniDatei, neueIni.readAll()))
-                throw EBackupError(kIniFehler, true, true);
-        }
-        // Handhelds must not take the restored state for newer than their own.
-        IniFile datei(IniDatei);
-        datei.setValue(
-            QStringLiteral("Palm"), QStringLiteral("HotsyncAction"), QStringLiteral("3"));
-        datei.save();
-    } catch (const EBackupError &) {
-        zurueck();
-        throw;
-    } catch (const std::exception &e) {
-        m_log.append(QString::fromUtf8(e.what()));
+    if (!iniErsetzt) {
+        QFile::remove(iniNeu);
         zurueck();
         throw EBackupError(kIniFehler, true, true);
     }
@@ -205,4 +287,9 @@ void TBackupRestore::StartRestore(bool inclIni)
     }
     QFile::remove(alt);
     MeldeFortschritt(QStringLiteral("Fertig"));
+}
+
+QString RuecksicherungArbeitsname(const QString &datei)
+{
+    return datei + QStringLiteral(".ruecksicherung");
 }

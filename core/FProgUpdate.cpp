@@ -4,6 +4,7 @@
 #include "Grundeinstellungen.h"
 #include "ProgUpdate.h"
 
+#include <common/HVDebug.h>
 #include <common/ProgVersion.h>
 #include <controls/Meldungen.h>
 #include <controls/TextTools.h>
@@ -43,6 +44,8 @@ QString eigeneVersion()
 {
     return QString::fromStdString(GetProgVersion());
 }
+
+QString updateAnbieten(bool ohneRueckfrage, const QString &aktuelle);
 
 } // namespace
 
@@ -135,11 +138,44 @@ QString DoProgUpdate(bool ohneRueckfrage)
         Einstellungen->DoUpdateCheck();
     QString aktuelle;
     if (!ohneRueckfrage) {
-        if (PruefeAktuelleVersion(QString::fromStdString(GetProgVersionNum()), aktuelle)) {
+        if (PruefeAktuelleVersion(QString::fromStdString(GetProgVersionNum()), aktuelle, true)) {
             ZeigeInfo(kAktuell);
             return {};
         }
     }
+    return updateAnbieten(ohneRueckfrage, aktuelle);
+}
+
+void AutomatischeUpdatePruefung()
+{
+    if (!Einstellungen || !Einstellungen->CheckForUpdate())
+        return;
+    QString aktuelle;
+    try {
+        const bool aktuell
+            = PruefeAktuelleVersion(QString::fromStdString(GetProgVersionNum()), aktuelle);
+        // Only an answer counts as a check: an offline day is tried again at the next start.
+        Einstellungen->DoUpdateCheck();
+        if (aktuell)
+            return;
+    } catch (const EUpdateFehler &e) {
+        const QByteArray text = "Automatische Update-Prüfung: " + e.message().toUtf8();
+        DebugMsgAlways(text.toStdString());
+        return;
+    }
+    try {
+        const QString datei = updateAnbieten(false, aktuelle);
+        if (!datei.isEmpty())
+            AusstehendesUpdate() = datei;
+    } catch (const EUpdateFehler &e) {
+        ZeigeFehler(e.message()); // the farmer asked for the download: he is told
+    }
+}
+
+namespace {
+
+QString updateAnbieten(bool ohneRueckfrage, const QString &aktuelle)
+{
     const QString gezeigt
         = ohneRueckfrage ? QStringLiteral("(nicht abgefragt)") : FormatVersion(aktuelle.trimmed());
     if (!IstAdmin()) {
@@ -156,6 +192,8 @@ QString DoProgUpdate(bool ohneRueckfrage)
     return fenster.updprog();
 }
 
+} // namespace
+
 void AufAktualisierungenPruefen()
 {
     try {
@@ -163,7 +201,8 @@ void AufAktualisierungenPruefen()
         if (!datei.isEmpty())
             AusstehendesUpdate() = datei;
     } catch (const EUpdateFehler &e) {
-        ZeigeFehler(e.message());
+        if (!e.message().isEmpty()) // empty: the user cancelled
+            ZeigeFehler(e.message());
     }
 }
 

@@ -46,6 +46,11 @@ private:
 // ohneRueckfrage: the version is not fetched and the user not asked (the offer at start).
 [[nodiscard]] QString DoProgUpdate(bool ohneRueckfrage);
 
+// At the program's start, when the interval of the settings says a check is due: quiet (a box
+// only when a newer version is published, then the offer as from the menu; a failed check is
+// logged); a downloaded update becomes the pending one.
+void AutomatischeUpdatePruefung();
+
 // The menu's "Auf Aktualisierungen prüfen...": DoProgUpdate with the questions; a downloaded
 // update becomes the pending one.
 void AufAktualisierungenPruefen();

@@ -122,6 +122,9 @@ void TframeSettingRassen::RassenLaden(int id)
 {
     if (id == -1 && m_rassen->isOpen() && !m_rassen->isEmpty())
         id = m_rassen->field(QStringLiteral("ID")).asInt(-1);
+    // Closing cancels a pending edit: what was typed on the fertility page is stored first.
+    if (m_rassen->isOpen())
+        SafePost(*m_rassen);
     m_rassen->close();
     m_rassen->open();
     if (m_rassenCombo) {
@@ -136,6 +139,7 @@ void TframeSettingRassen::RassenLaden(int id)
 
 void TframeSettingRassen::RasseHinzuClick()
 {
+    SafePost(*m_rassen);
     TfrmRasse dialog(this);
     dialog.Init(m_rassen->transaction());
     if (dialog.exec() == QDialog::Accepted)

@@ -1,6 +1,7 @@
 #include "FSettingSeiten.h"
 
 #include "FHaupt.h"
+#include "FSicherungBasis.h"
 #include "Grundeinstellungen.h"
 
 #include <QCheckBox>
@@ -169,7 +170,9 @@ TframeSettingSicherung::TframeSettingSicherung(QWidget *owner)
 
 void TframeSettingSicherung::SettingsRead()
 {
-    Sicherungsverzeichnis->setText(Einstellungen->GetValueString(sSicherungsverzeichnis));
+    // The folder the backup really uses (the stored default is a Windows drive).
+    Sicherungsverzeichnis->setText(SicherungsOrdner(
+        Einstellungen->GetValueString(sSicherungsverzeichnis), Einstellungen->Datenverzeichnis()));
     AutoSicherung->setChecked(Einstellungen->GetValueBool(sAutoSicherungDo));
     AutoSicherungVerzeichnis->setText(Einstellungen->AutoSicherungVerzeichnis());
     AutoSicherungAnzahl->zeigeWert(Einstellungen->GetValueInt(sAutoSicherungAnzahl));

@@ -10,8 +10,10 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace {
@@ -32,14 +34,27 @@ void log(const QString &text)
     DebugMsg(text.toLatin1().toStdString());
 }
 
-// The name the server gave the file, when it is a plain file name.
+// The update is a Debian package and is stored as one whatever the server called it: the
+// program's end hands the file to the desktop's opener, which picks the handler by the name.
+// The server's name is kept only when it is a plain package name.
 QString dateiname(const QUrl &url)
 {
-    static const QRegularExpression einfach(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._+-]{0,100}$"));
+    static const QRegularExpression paket(
+        QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._+-]{0,100}\\.deb$"));
     const QString name = url.fileName();
-    if (einfach.match(name).hasMatch() && !name.endsWith(QStringLiteral(".pl")))
+    if (paket.match(name).hasMatch())
         return name;
     return QStringLiteral("hvbovaro-update.deb");
+}
+
+// A Debian package is an "ar" archive whose first member is "debian-binary".
+bool istDebianPaket(QFile &datei)
+{
+    if (!datei.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray kopf = datei.read(21);
+    datei.close();
+    return kopf == QByteArrayLiteral("!<arch>\ndebian-binary");
 }
 
 } // namespace
@@ -93,27 +108,86 @@ QNetworkRequest TUpdateHttp::anfrage(const QUrl &url)
     return r;
 }
 
-QByteArray TUpdateHttp::laden(const QUrl &url)
+UpdateGrenzen &UpdateGrenzenEinstellen()
 {
-    std::unique_ptr<QNetworkReply> antwort(m_manager->get(anfrage(url)));
-    QEventLoop schleife;
-    QObject::connect(antwort.get(), &QNetworkReply::finished, &schleife, &QEventLoop::quit);
-    if (!antwort->isFinished())
-        schleife.exec(QEventLoop::ExcludeUserInputEvents);
-    const int status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (antwort->error() != QNetworkReply::NoError || status != 200) {
-        log(QStringLiteral("Update-Server: ") + url.toString() + QStringLiteral(": ")
-            + antwort->errorString());
-        throw EUpdateFehler(kVersionFehler);
-    }
-    return antwort->readAll();
+    static UpdateGrenzen grenzen;
+    return grenzen;
 }
 
-bool PruefeAktuelleVersion(const QString &eigene, QString &aktuelle)
+QByteArray TUpdateHttp::laden(const QUrl &url, qint64 maxBytes, int fristMs, QProgressDialog *abbrechen)
+{
+    std::unique_ptr<QNetworkReply> antwort(m_manager->get(anfrage(url)));
+    QByteArray body;
+    QString grund;
+    QEventLoop schleife;
+    const auto beenden = [&](const QString &warum) {
+        if (grund.isEmpty())
+            grund = warum;
+        antwort->abort();
+        schleife.quit();
+    };
+    QObject::connect(antwort.get(), &QNetworkReply::readyRead, &schleife, [&] {
+        body += antwort->read(maxBytes + 1 - body.size());
+        if (body.size() > maxBytes)
+            beenden(QStringLiteral("Antwort zu lang"));
+    });
+    QObject::connect(antwort.get(), &QNetworkReply::finished, &schleife, &QEventLoop::quit);
+    QTimer frist;
+    frist.setSingleShot(true);
+    QObject::connect(&frist, &QTimer::timeout, &schleife,
+        [&] { beenden(QStringLiteral("keine vollständige Antwort in der Frist")); });
+    frist.start(fristMs);
+    if (abbrechen) {
+        const auto abgebrochen = [&] { beenden(QStringLiteral("abgebrochen")); };
+        QObject::connect(abbrechen, &QProgressDialog::canceled, &schleife, abgebrochen);
+        QObject::connect(abbrechen, &QDialog::rejected, &schleife, abgebrochen); // Esc
+        abbrechen->show();
+    }
+    if (!antwort->isFinished()) {
+        schleife.exec(abbrechen ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
+    if (abbrechen)
+        abbrechen->hide();
+    if (grund.isEmpty() && antwort->isFinished())
+        body += antwort->read(maxBytes + 1 - body.size());
+    if (grund.isEmpty() && body.size() > maxBytes)
+        grund = QStringLiteral("Antwort zu lang");
+    const int status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!grund.isEmpty() || antwort->error() != QNetworkReply::NoError || status != 200) {
+        log(QStringLiteral("Update-Server: ") + url.toString() + QStringLiteral(": ")
+            + (grund.isEmpty() ? antwort->errorString() : grund));
+        throw EUpdateFehler(grund == QStringLiteral("abgebrochen") ? QString() : kVersionFehler);
+    }
+    return body;
+}
+
+bool PruefeAktuelleVersion(const QString &eigene, QString &aktuelle, bool mitAbbrechen)
 {
     TUpdateHttp http;
     const QUrl url = UpdateServer().resolved(QUrl(QStringLiteral("/support/akthvbo4.txt")));
-    aktuelle = QString::fromLatin1(http.laden(url));
+    std::unique_ptr<QProgressDialog> fenster;
+    if (mitAbbrechen) {
+        fenster = std::make_unique<QProgressDialog>(
+            QStringLiteral("Die aktuelle Version wird beim Update-Server abgefragt..."),
+            QStringLiteral("Abbrechen"), 0, 0);
+        fenster->setObjectName(QStringLiteral("UpdateAbfrage"));
+        fenster->setWindowTitle(QStringLiteral("Auf Aktualisierungen prüfen"));
+        fenster->setWindowModality(Qt::ApplicationModal);
+        fenster->setMinimumDuration(0);
+        fenster->setAutoClose(false);
+        fenster->setAutoReset(false);
+    }
+    const UpdateGrenzen &grenzen = UpdateGrenzenEinstellen();
+    aktuelle = QString::fromLatin1(
+        http.laden(url, grenzen.versionMaxBytes, grenzen.versionFristMs, fenster.get()));
+    // Anything but a version number (a Wi-Fi login page, a proxy's notice) means the server
+    // was not reached: that is never "up to date".
+    static const QRegularExpression zahl(QStringLiteral("^[0-9]{7,12}$"));
+    if (!zahl.match(aktuelle.trimmed()).hasMatch()) {
+        log(QStringLiteral("Update-Server: keine Versionsnummer in der Antwort von ")
+            + url.toString());
+        throw EUpdateFehler(kVersionFehler);
+    }
     return !IstNeuereVersion(aktuelle, eigene);
 }
 
@@ -152,11 +226,29 @@ void TUpdateDownload::start(const QString &curver)
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("version"), curver);
     url.setQuery(query);
+    // The whole download, checksum included, ends by its deadline however slowly the server
+    // sends.
+    m_frist = new QTimer(this);
+    m_frist->setSingleShot(true);
+    connect(m_frist, &QTimer::timeout, this, [this] {
+        log(QStringLiteral("Update laden: keine vollständige Antwort in der Frist"));
+        if (m_antwort)
+            m_antwort->abort();
+    });
+    m_frist->start(UpdateGrenzenEinstellen().downloadFristMs);
     m_antwort = m_http->manager().get(TUpdateHttp::anfrage(url));
     connect(m_antwort, &QNetworkReply::metaDataChanged, this,
         [this] { Q_EMIT status(QStringLiteral("Verbunden")); });
-    connect(m_antwort, &QNetworkReply::readyRead, this,
-        [this] { m_ziel->write(m_antwort->readAll()); });
+    connect(m_antwort, &QNetworkReply::readyRead, this, [this] {
+        const QByteArray teil = m_antwort->readAll();
+        if (m_ziel->size() + teil.size() > UpdateGrenzenEinstellen().downloadMaxBytes) {
+            log(QStringLiteral("Update laden: die Datei ist zu groß"));
+            m_zuGross = true;
+            m_antwort->abort();
+            return;
+        }
+        m_ziel->write(teil);
+    });
     connect(m_antwort, &QNetworkReply::downloadProgress, this, &TUpdateDownload::fortschritt);
     connect(m_antwort, &QNetworkReply::finished, this, &TUpdateDownload::geladen);
 }
@@ -176,9 +268,11 @@ void TUpdateDownload::geladen()
         scheitern({});
         return;
     }
-    m_ziel->write(antwort->readAll());
+    if (!m_zuGross)
+        m_ziel->write(antwort->readAll());
     const int code = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (antwort->error() != QNetworkReply::NoError || code != 200 || !m_ziel->flush()) {
+    if (m_zuGross || antwort->error() != QNetworkReply::NoError || code != 200
+        || !m_ziel->flush()) {
         log(QStringLiteral("Update laden: ") + antwort->errorString());
         scheitern(kDownloadFehler);
         return;
@@ -203,7 +297,7 @@ void TUpdateDownload::geladen()
         else if (antwort->error() != QNetworkReply::NoError || code != 200)
             scheitern(kPruefFehler);
         else
-            pruefen(antwort->readAll());
+            pruefen(antwort->read(4096)); // a sum and a file name
     });
 }
 
@@ -219,12 +313,21 @@ void TUpdateDownload::pruefen(const QByteArray &summe)
         scheitern(kPruefFehler);
         return;
     }
+    datei.close();
+    if (!istDebianPaket(datei)) {
+        log(QStringLiteral("Update: die geladene Datei ist kein Debian-Paket"));
+        scheitern(kPruefFehler);
+        return;
+    }
     m_datei = datei.fileName();
+    m_frist->stop();
     Q_EMIT fertig(true, {});
 }
 
 void TUpdateDownload::scheitern(const QString &fehler)
 {
+    if (m_frist)
+        m_frist->stop();
     if (m_ziel)
         m_ziel->remove();
     if (!m_ordner.isEmpty())

@@ -22,6 +22,18 @@ QUrl &UpdateServer();
 // number (an error page) is never newer.
 [[nodiscard]] bool IstNeuereVersion(const QString &veroeffentlicht, const QString &eigene);
 
+// The bounds of every request to the update server: the whole check and the whole download
+// end by their deadline, however slowly a server answers; no body is taken beyond its cap.
+// Tests shorten them.
+struct UpdateGrenzen
+{
+    int versionFristMs = 30'000; // the version request, from asking to the last byte
+    qint64 versionMaxBytes = 4096; // a version number is a few bytes
+    int downloadFristMs = 30 * 60'000; // the setup and its checksum
+    qint64 downloadMaxBytes = qint64(1) << 30;
+};
+UpdateGrenzen &UpdateGrenzenEinstellen();
+
 // A failed request, with a German sentence (the technical reason goes to the debug log).
 class EUpdateFehler : public std::runtime_error
 {
@@ -42,16 +54,20 @@ public:
     ~TUpdateHttp();
     [[nodiscard]] QNetworkAccessManager &manager() const { return *m_manager; }
     [[nodiscard]] static QNetworkRequest anfrage(const QUrl &url);
-    // A whole small body, waiting in a local event loop; throws EUpdateFehler.
-    [[nodiscard]] QByteArray laden(const QUrl &url);
+    // A whole small body of at most maxBytes, waiting in a local event loop until fristMs
+    // passed or abbrechen (when given) was clicked; throws EUpdateFehler (with an empty message
+    // when cancelled).
+    [[nodiscard]] QByteArray laden(const QUrl &url, qint64 maxBytes, int fristMs,
+        class QProgressDialog *abbrechen = nullptr);
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 
 // Reads the version file into aktuelle; true when no newer version is published (the program
-// is current). Throws EUpdateFehler when the server cannot be asked.
-bool PruefeAktuelleVersion(const QString &eigene, QString &aktuelle);
+// is current). Throws EUpdateFehler when the server cannot be asked. mitAbbrechen: a window
+// with "Abbrechen" shows while the server is asked (a cancel throws with an empty message).
+bool PruefeAktuelleVersion(const QString &eigene, QString &aktuelle, bool mitAbbrechen = false);
 
 // Downloads the setup for version curver into a private folder and checks it against the
 // SHA-256 sum published beside it (the download's final address + ".sha256", same query):
@@ -82,6 +98,8 @@ private:
     std::unique_ptr<TUpdateHttp> m_http;
     QNetworkReply *m_antwort = nullptr;
     std::unique_ptr<class QFile> m_ziel;
+    class QTimer *m_frist = nullptr;
+    bool m_zuGross = false;
     QString m_ordner;
     QString m_datei;
     bool m_abgebrochen = false;

@@ -184,6 +184,8 @@ bool ProgrammStart::InitProgramm1()
         log(m_abschnitt);
         CreateDatenmodul();
         m_einstellungen = m_umgebung.einstellungenErzeugen(*m_dm);
+        if (m_umgebung.aufraeumen)
+            m_umgebung.aufraeumen();
         const TParameter &p = *m_parameter;
         const bool dbUpdate = p.IsSwitch(QStringLiteral("DBUPDATE"));
         if (!dbUpdate && !p.IsSwitch(QStringLiteral("DEBUG"))
@@ -256,6 +258,13 @@ bool ProgrammStart::StartProgramm()
 {
     debug(QStringLiteral("Programm starten..."));
     QDir().mkpath(QDir::tempPath());
+    try {
+        if (m_umgebung.updatePruefen)
+            m_umgebung.updatePruefen();
+    } catch (const std::exception &e) {
+        // The check is a service, never a reason not to work with the herd.
+        fehlerProtokoll(klassenname(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
     return true;
 }
 

@@ -38,6 +38,10 @@ struct StartUmgebung
     std::function<void(QMainWindow &)> terminlisteOeffnen; // when the settings ask for it
     std::function<void(const QDeadlineTimer &)> wartenBis; // keeps the splash up until then
     std::function<int()> nachrichtenschleife;
+    // Optional: puts right what a killed run left, before the database is checked.
+    std::function<void()> aufraeumen;
+    // Optional: the automatic update check once the program runs.
+    std::function<void()> updatePruefen;
 };
 
 // The program's start and shutdown: one instance, the switches, the debug log, the screen

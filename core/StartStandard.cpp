@@ -4,7 +4,9 @@
 #include "DatenbankVerbindung.h"
 #include "Datenmodul.h"
 #include "FHaupt.h"
+#include "FProgUpdate.h"
 #include "Grundeinstellungen.h"
+#include "ProgrammStartAufraeumen.h"
 
 #include <common/HVDebug.h>
 #include <controls/Meldungen.h>
@@ -154,5 +156,7 @@ StartUmgebung StandardStartUmgebung(SingleInstance &instanz)
     u.terminlisteOeffnen = terminlisteOeffnen;
     u.wartenBis = wartenBis;
     u.nachrichtenschleife = [] { return QApplication::exec(); };
+    u.aufraeumen = StartAufraeumenAusfuehren;
+    u.updatePruefen = AutomatischeUpdatePruefung;
     return u;
 }

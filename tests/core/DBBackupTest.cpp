@@ -1,4 +1,5 @@
 #include <core/DBBackup.h>
+#include <core/ProgrammStartAufraeumen.h>
 
 #include <controls/IniFile.h>
 #include <db/Database.h>
@@ -7,16 +8,20 @@
 #include <schema/ArchiveWriter.h>
 #include <support/TestDatabase.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <zip.h>
 
@@ -171,6 +176,26 @@ TEST_F(DBBackupTest, BackupMakesArchiveWithCommentAndBothEntries)
         QStringList{QStringLiteral("2024-03-15.zip")});
 }
 
+// The archive holds the herd and the settings file with its passwords: only its owner reads
+// it, whatever the process's umask, also when it replaces an older, readable archive.
+TEST_F(DBBackupTest, ArchiveAndTheFolderMadeForItArePrivate)
+{
+    const mode_t alt = ::umask(022);
+    sichern();
+    schreibe(m_archiv, "altes Archiv");
+    QFile::setPermissions(m_archiv,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    sichern();
+    ::umask(alt);
+    const auto modus = [](const QString &pfad) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(pfad).constData(), &st), 0) << pfad.toStdString();
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(modus(m_archiv), 0600u);
+    EXPECT_EQ(modus(QFileInfo(m_archiv).absolutePath()), 0700u);
+}
+
 TEST_F(DBBackupTest, DefaultArchiveNameFollowsTheCreationTime)
 {
     TBackupRestore e;
@@ -230,6 +255,63 @@ TEST_F(DBBackupTest, RestoreReplacesLiveDataAndKeepsSettingsUnlessAsked)
     const QStringList rest = QDir(QFileInfo(m_datenbank.path()).absolutePath())
                                  .entryList({QStringLiteral("*.fdb*")}, QDir::Files);
     EXPECT_EQ(rest, QStringList{QFileInfo(m_datenbank.path()).fileName()});
+}
+
+// The schema's own texts (procedure sources with umlauts, messages) come back byte for byte,
+// however often the herd goes through a backup and a restore.
+TEST_F(DBBackupTest, RestoreKeepsTheSchemaTextsOverRepeatedRoundTrips)
+{
+    const auto quellen = [](const QString &pfad) {
+        db::Database datenbank;
+        datenbank.attach(pfad, {QStringLiteral("SYSDBA"), {}, {}});
+        Transaction ta(datenbank);
+        QStringList ergebnis;
+        Query q(ta,
+            QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE "
+                           "FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1"));
+        q.execute();
+        while (q.next())
+            ergebnis.append(q.field(0).asString() + u'=' + q.field(1).asString());
+        return ergebnis;
+    };
+    const QStringList vorher = quellen(m_datenbank.path());
+    ASSERT_FALSE(vorher.filter(QStringLiteral("P_GET_AKT_BES_TU=")).isEmpty());
+    ASSERT_TRUE(vorher.join(u'\n').contains(QStringLiteral("'Trächtig'")));
+    for (int runde = 1; runde <= 2; ++runde) {
+        SCOPED_TRACE(runde);
+        sichern();
+        auto e = engine(m_datenbank.path(), m_ini);
+        e->StartRestore(false);
+        const QStringList nachher = quellen(m_datenbank.path());
+        ASSERT_EQ(nachher.size(), vorher.size());
+        for (qsizetype i = 0; i < vorher.size(); ++i)
+            EXPECT_EQ(nachher[i], vorher[i]);
+    }
+}
+
+// When the program lets go of the database, the restored herd and its settings file lie
+// complete beside the live ones under names of the restore's own (never the ".neu" a new
+// database is created under); afterwards nothing of them remains.
+TEST_F(DBBackupTest, RestoreSwapsFromCompleteWorkFilesOfItsOwn)
+{
+    sichern();
+    schreibe(m_ini, "[Farbe]\nListenmuster=9\n");
+    const QDir daten(QFileInfo(m_datenbank.path()).absolutePath());
+    const QString name = QFileInfo(m_datenbank.path()).fileName();
+    auto e = engine(m_datenbank.path(), m_ini);
+    QStringList beimTrennen;
+    QByteArray iniBeimTrennen;
+    e->OnDeinit = [&] {
+        beimTrennen = daten.entryList({name + u'*'}, QDir::Files);
+        iniBeimTrennen = inhalt(m_ini + QStringLiteral(".ruecksicherung"));
+    };
+    e->StartRestore(true);
+    EXPECT_EQ(beimTrennen, (QStringList{name, name + QStringLiteral(".ruecksicherung")}));
+    EXPECT_TRUE(iniBeimTrennen.contains("Verzeichnis=/home/bauer/Sicherungen Gr"));
+    EXPECT_TRUE(iniBeimTrennen.contains("HotsyncAction=3"));
+    EXPECT_EQ(daten.entryList({name + u'*'}, QDir::Files), QStringList{name});
+    EXPECT_EQ(inhalt(m_ini), iniBeimTrennen);
+    EXPECT_FALSE(QFileInfo::exists(m_ini + QStringLiteral(".ruecksicherung")));
 }
 
 TEST_F(DBBackupTest, ArchiveFromAnotherToolWithCapitalNamesIsRestored)
@@ -396,6 +478,104 @@ TEST_F(DBBackupTest, FailedReopenPutsTheOldDatabaseAndSettingsBack)
     EXPECT_EQ(inhalt(m_ini), QByteArray("[Farbe]\nListenmuster=9\n"));
 }
 
+// The restore of the test below, run as a child program (skipped unless the test starts it).
+TEST(RuecksicherungKind, StelltAusDerUmgebungWiederHer)
+{
+    const QString archiv = qEnvironmentVariable("HV_BOVARO_KIND_ARCHIV");
+    if (archiv.isEmpty())
+        GTEST_SKIP() << "only as the child of a kill test";
+    TBackupRestore e;
+    e.SetDBName(qEnvironmentVariable("HV_BOVARO_KIND_DB"));
+    e.IniDatei = qEnvironmentVariable("HV_BOVARO_KIND_INI");
+    e.TempOrdner = qEnvironmentVariable("HV_BOVARO_KIND_TEMP");
+    e.SetBackupDatei(archiv);
+    e.StartRestore(true);
+}
+
+// A restore killed before any of its renames and links: the next start goes on with one whole
+// herd and the settings file that belongs to it, never with none or a new empty one.
+TEST_F(DBBackupTest, RestoreKilledAtAnyRenameLeavesOneWholeHerd)
+{
+    if (QProcess::execute(QStringLiteral("strace"),
+            {QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                QStringLiteral("true")})
+        != 0)
+        GTEST_SKIP() << "needs strace and the right to trace";
+    sichern(); // two rows, settings with the folder "Sicherungen Grün"
+    exec(m_datenbank.admin(), QStringLiteral("INSERT INTO T_SICHERUNG_PROBE (ID) VALUES (3)"));
+    m_datenbank.detachAll();
+    schreibe(m_ini, "[Farbe]\nListenmuster=9\n");
+    const QByteArray dbVorher = inhalt(m_datenbank.path());
+    const QByteArray iniVorher = inhalt(m_ini);
+
+    const QString lauf = m_ordner.filePath(QStringLiteral("lauf"));
+    const QString db = QDir(lauf).filePath(QStringLiteral("Bovaro.fdb"));
+    const QString ini = QDir(lauf).filePath(QStringLiteral("Bovaro.ini"));
+    const QString aufrufe = m_ordner.filePath(QStringLiteral("aufrufe.txt"));
+    const QString syscalls = QStringLiteral("link,linkat,rename,renameat,renameat2");
+    const auto kind = [&](const QStringList &straceOptionen) {
+        QDir(lauf).removeRecursively();
+        QDir().mkpath(lauf);
+        QDir().mkpath(QDir(lauf).filePath(QStringLiteral("tmp")));
+        schreibe(db, dbVorher);
+        schreibe(ini, iniVorher);
+        QProcess p;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("HV_BOVARO_KIND_ARCHIV"), m_archiv);
+        umgebung.insert(QStringLiteral("HV_BOVARO_KIND_DB"), db);
+        umgebung.insert(QStringLiteral("HV_BOVARO_KIND_INI"), ini);
+        umgebung.insert(QStringLiteral("HV_BOVARO_KIND_TEMP"), QDir(lauf).filePath(QStringLiteral("tmp")));
+        p.setProcessEnvironment(umgebung);
+        p.start(QStringLiteral("strace"),
+            straceOptionen
+                + QStringList{QCoreApplication::applicationFilePath(),
+                    QStringLiteral("--gtest_filter=RuecksicherungKind.*")});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return p.exitCode();
+    };
+
+    // Which of these calls the restore makes, in order.
+    ASSERT_EQ(kind({QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), aufrufe,
+                  QStringLiteral("-e"), QStringLiteral("trace=") + syscalls}),
+        0);
+    const QString protokoll = QString::fromUtf8(inhalt(aufrufe));
+    static const QRegularExpression aufruf(
+        QStringLiteral("(?:^|\\n)(?:\\d+ +)?(link|linkat|rename|renameat|renameat2)\\("));
+    QStringList folge;
+    for (auto it = aufruf.globalMatch(protokoll); it.hasNext();)
+        folge.append(it.next().captured(1));
+    ASSERT_FALSE(folge.isEmpty());
+
+    QMap<QString, int> gezaehlt;
+    int alteHerde = 0;
+    int neueHerde = 0;
+    for (const QString &name : std::as_const(folge)) {
+        const int n = ++gezaehlt[name];
+        SCOPED_TRACE(QString(name + u' ' + QString::number(n)).toStdString());
+        (void)kind({QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+            QStringLiteral("/dev/null"), QStringLiteral("-e"),
+            QStringLiteral("inject=%1:signal=KILL:when=%2").arg(name).arg(n)});
+
+        AufraeumOrte orte{db, ini, {}, QDir(lauf).filePath(QStringLiteral("tmp"))};
+        (void)StartAufraeumen(orte, QDateTime::currentDateTime());
+        ASSERT_TRUE(QFileInfo::exists(db));
+        const QStringList zeilen = stand(db).filter(QStringLiteral("T_SICHERUNG_PROBE="));
+        const IniFile einstellungen(ini);
+        if (zeilen == QStringList{QStringLiteral("T_SICHERUNG_PROBE=3")}) {
+            ++alteHerde;
+            EXPECT_EQ(inhalt(ini), iniVorher);
+        } else {
+            ++neueHerde;
+            EXPECT_EQ(zeilen, QStringList{QStringLiteral("T_SICHERUNG_PROBE=2")});
+            EXPECT_EQ(einstellungen.value(QStringLiteral("Sicherung"), QStringLiteral("Verzeichnis")),
+                QStringLiteral("/home/bauer/Sicherungen Grün"));
+        }
+        EXPECT_TRUE(QDir(lauf).entryList({QStringLiteral("*.ruecksicherung")}, QDir::Files).isEmpty());
+    }
+    EXPECT_GT(alteHerde, 0);
+    EXPECT_GT(neueHerde, 0) << "a kill after the database's swap";
+}
+
 // A full disk, made by a tiny file system of its own (needs the right to mount one).
 class KleinesLaufwerk
 {
@@ -447,6 +627,29 @@ TEST_F(DBBackupTest, FullDiskEndsWithTheMessageAndLosesNothing)
         }
         EXPECT_TRUE(inhalt(datenbank) == vorher);
         EXPECT_EQ(QDir(voll).entryList(QDir::Files), QStringList{QStringLiteral("Bovaro.fdb")});
+    }
+
+    // Restore: the temporary folder cannot take the unpacked backup; the message names it.
+    {
+        const QString tempVoll = m_ordner.filePath(QStringLiteral("tmpvoll"));
+        KleinesLaufwerk kleinerTemp(tempVoll, 16 * 1024);
+        ASSERT_TRUE(kleinerTemp.ok());
+        auto e = engine(m_datenbank.path(), m_ini);
+        e->TempOrdner = tempVoll;
+        const QByteArray datenbankVorher = inhalt(m_datenbank.path());
+        try {
+            e->StartRestore(false);
+            ADD_FAILURE() << "restored";
+        } catch (const EBackupError &fehler) {
+            EXPECT_EQ(fehler.message(),
+                QStringLiteral("Die Sicherung konnte nicht in den temporären Ordner %1 "
+                               "ausgepackt werden.\nEine mögliche Ursache ist, dass dieses "
+                               "Laufwerk nicht genügend Platz bietet.")
+                    .arg(tempVoll));
+            EXPECT_FALSE(fehler.ProgHalt());
+        }
+        EXPECT_TRUE(inhalt(m_datenbank.path()) == datenbankVorher);
+        EXPECT_TRUE(QDir(tempVoll).isEmpty());
     }
 
     // Backup: the archive does not fit; the older archive of that name survives.

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -113,6 +115,44 @@ TEST_F(FSettingRassenTest, FruchtbarkeitsseiteBearbeitetDieGewaehlteRasse)
     ASSERT_TRUE(ok());
     EXPECT_EQ(rows(u"SELECT ID, SOLL_KALBEN FROM T_RASSEN WHERE VERWENDET = 'T' ORDER BY ID"_s),
         QStringList({u"4|284"_s, u"5|290"_s}));
+}
+
+// A value typed for the current breed is stored, whatever is done on the breed page after it.
+TEST_F(FSettingRassenTest, GetippterWertBleibtBeimHinzufuegenUndEntfernenEinerRasse)
+{
+    struct Fall
+    {
+        const char *name;
+        std::function<void(TframeSettingRassen &)> aktion;
+    };
+    const QList<Fall> faelle = {
+        {"adding a breed",
+            [this](TframeSettingRassen &rassen) {
+                beimNaechstenDialog<TfrmRasse>([](TfrmRasse &d) {
+                    d.QRasse().locate(u"BEZEICHNUNG"_s, u"Jersey"_s);
+                    d.OkClick();
+                });
+                rassen.RasseHinzuClick();
+            }},
+        {"adding nothing",
+            [this](TframeSettingRassen &rassen) {
+                beimNaechstenDialog<TfrmRasse>([](TfrmRasse &d) { d.reject(); });
+                rassen.RasseHinzuClick();
+            }},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto &rassen = seite<TframeSettingRassen>(gkRassen);
+        auto &fruchtbarkeit = seite<TframeSettingFruchtbarkeit>(gkFruchtbarkeit);
+        rassen.QRassen()->locate(u"BEZEICHNUNG"_s, u"Braunvieh"_s);
+        fruchtbarkeit.UpdatePage();
+        fruchtbarkeit.SollKalben->setValue(277);
+        f.aktion(rassen);
+        ASSERT_TRUE(ok());
+        EXPECT_EQ(rows(u"SELECT SOLL_KALBEN FROM T_RASSEN WHERE ID = 5"_s), QStringList{u"277"_s});
+        exec({u"UPDATE T_RASSEN SET SOLL_KALBEN = 290 WHERE ID = 5"_s,
+            u"UPDATE T_RASSEN SET VERWENDET = 'F' WHERE ID = 9"_s});
+    }
 }
 
 TEST_F(FSettingRassenTest, BerechnenMitteltDieTragezeitenDerRasse)

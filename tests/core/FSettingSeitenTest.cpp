@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -151,6 +153,31 @@ TEST_F(FSettingSeitenTest, EinfacheSeitenSchreibenIhreEinstellungen)
     EXPECT_FALSE(Einstellungen->GetValueBool(sStatusIconSW));
     EXPECT_EQ(Einstellungen->GetValueInt(sHITMeldefrist), 5);
     EXPECT_TRUE(Einstellungen->GetValueBool(sHITGeburtTiername));
+}
+
+// The backup folder shown is the one the backup uses: never the old default drive "A:\".
+TEST_F(FSettingSeitenTest, SicherungsseiteZeigtDenBenutztenOrdner)
+{
+    const QString benutzt = Einstellungen->Datenverzeichnis() + u"sicherung"_s;
+    struct Fall
+    {
+        const char *name;
+        std::optional<QString> gespeichert; // none: nothing stored (the default)
+        QString gezeigt;
+    };
+    const QList<Fall> faelle = {
+        {"default", std::nullopt, benutzt},
+        {"drive letter", u"A:\\"_s, benutzt},
+        {"own folder", u"/media/stick"_s, u"/media/stick"_s},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.gespeichert)
+            setzen([&] { Einstellungen->SetValueString(sSicherungsverzeichnis, *f.gespeichert); });
+        auto &sich = seite<TframeSettingSicherung>(gkSicherung);
+        EXPECT_EQ(sich.Sicherungsverzeichnis->text(), f.gezeigt);
+        abbrechen();
+    }
 }
 
 TEST_F(FSettingSeitenTest, MelkstandZeigtDieBenutztenPlaetze)

@@ -6,9 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -59,7 +65,6 @@ TEST(ProgUpdateTest, VersionCheckAgainstTheServer)
         {"newer", "4001000", false},
         {"same", "4000000", true},
         {"older", "3009000", true},
-        {"html page", "<html><body>Hallo</body></html>", true},
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
@@ -87,17 +92,171 @@ TEST(ProgUpdateTest, VersionCheckFollowsRedirectAndCookie)
     EXPECT_EQ(aktuelle, QStringLiteral("4002000"));
 }
 
-TEST(ProgUpdateTest, AMissingVersionFileIsAnErrorNotAnOffer)
+// Whatever is not a version number means the server was not asked: never "up to date".
+TEST(ProgUpdateTest, AnAnswerThatIsNoVersionIsAnErrorNotAnOffer)
 {
-    UpdateServerFixture u; // nothing published: 404 with an HTML page
-    QString aktuelle;
-    try {
-        (void)PruefeAktuelleVersion(QStringLiteral("4000000"), aktuelle);
-        ADD_FAILURE() << "no error";
-    } catch (const EUpdateFehler &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die aktuelle Version von HV Bovaro "
-                                                          "konnte nicht")));
+    struct Fall
+    {
+        const char *name;
+        std::optional<QByteArray> body; // none: nothing published (404 with an HTML page)
+    };
+    const Fall faelle[] = {
+        {"missing file", std::nullopt},
+        {"login page of a Wi-Fi", "<html><body>Bitte melden Sie sich an</body></html>"},
+        {"empty", ""},
+        {"number with text", "4001000 beta"},
+    };
+    const QString fehler
+        = QStringLiteral("Die aktuelle Version von HV Bovaro konnte nicht beim Update-Server "
+                         "abgefragt werden.\nBitte prüfen Sie die Internet-Verbindung.");
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        UpdateServerFixture u;
+        if (f.body)
+            u.version(*f.body);
+        QString aktuelle;
+        try {
+            (void)PruefeAktuelleVersion(QStringLiteral("4000000"), aktuelle);
+            ADD_FAILURE() << "no error";
+        } catch (const EUpdateFehler &e) {
+            EXPECT_EQ(e.message(), fehler);
+        }
+        // The menu's check says so, and nothing else.
+        ScriptedResponder boxes;
+        AusstehendesUpdate().clear();
+        AufAktualisierungenPruefen();
+        EXPECT_EQ(boxes.texts(), QStringList{fehler});
+        EXPECT_TRUE(AusstehendesUpdate().isEmpty());
     }
+}
+
+// A server that answers every request with a 200 header and then a body without end: a byte
+// every schrittMs, or as fast as the client takes it. Counts what it sent.
+class EndloserServer final : public QObject
+{
+public:
+    explicit EndloserServer(int schrittMs)
+        : m_schrittMs(schrittMs)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    if (!s->readAll().contains("\r\n\r\n") || s->property("laeuft").toBool())
+                        return;
+                    s->setProperty("laeuft", true);
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n");
+                    auto *t = new QTimer(s);
+                    auto *seit = new QElapsedTimer;
+                    seit->start();
+                    connect(t, &QTimer::destroyed, [seit] { delete seit; });
+                    connect(t, &QTimer::timeout, s, [this, s, t, seit] {
+                        // Not endless after all, so that a client without bounds ends, late.
+                        if (gesendet >= 4 << 20 || seit->elapsed() > 10'000) {
+                            t->stop();
+                            s->disconnectFromHost();
+                            return;
+                        }
+                        const QByteArray teil
+                            = m_schrittMs > 0 ? QByteArray("4") : QByteArray(65536, '4');
+                        if (s->bytesToWrite() < 1 << 20) {
+                            s->write(teil);
+                            gesendet += teil.size();
+                        }
+                    });
+                    t->start(m_schrittMs);
+                });
+            }
+        });
+    }
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+    }
+    qint64 gesendet = 0;
+
+private:
+    QTcpServer m_server;
+    int m_schrittMs;
+};
+
+// The version request ends by its deadline and its cap, however the server sends.
+TEST(ProgUpdateTest, VersionCheckIsBoundedInTimeAndSize)
+{
+    struct Fall
+    {
+        const char *name;
+        int schrittMs; // 0: as fast as possible
+    };
+    const Fall faelle[] = {{"a byte now and then", 100}, {"endless stream", 0}};
+    const UpdateGrenzen vorher = UpdateGrenzenEinstellen();
+    UpdateGrenzenEinstellen().versionFristMs = 1500;
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        EndloserServer server(f.schrittMs);
+        const QUrl alt = UpdateServer();
+        UpdateServer() = server.url();
+        QElapsedTimer uhr;
+        uhr.start();
+        QString aktuelle;
+        try {
+            (void)PruefeAktuelleVersion(QStringLiteral("4000000"), aktuelle);
+            ADD_FAILURE() << "no error";
+        } catch (const EUpdateFehler &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die aktuelle Version")));
+        }
+        UpdateServer() = alt;
+        EXPECT_LT(uhr.elapsed(), 5000);
+        EXPECT_LT(aktuelle.size(), 64 * 1024);
+    }
+    UpdateGrenzenEinstellen() = vorher;
+}
+
+// The menu's check can be cancelled while the server keeps it waiting: no message then.
+TEST(ProgUpdateTest, TheMenuCheckCanBeCancelled)
+{
+    EndloserServer server(1000);
+    const QUrl alt = UpdateServer();
+    UpdateServer() = server.url();
+    QTimer klicker;
+    klicker.setInterval(50);
+    QObject::connect(&klicker, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *fenster = qobject_cast<QProgressDialog *>(w);
+            if (fenster && fenster->isVisible())
+                fenster->findChild<QPushButton *>()->click();
+        }
+    });
+    klicker.start();
+    ScriptedResponder boxes;
+    boxes.press(MsgDlgBtn::No); // should the check not be cancelled: no download
+    QElapsedTimer uhr;
+    uhr.start();
+    AufAktualisierungenPruefen();
+    EXPECT_LT(uhr.elapsed(), 5000);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(AusstehendesUpdate().isEmpty());
+    UpdateServer() = alt;
+}
+
+// The download, too, ends by its deadline with the reason, and leaves nothing behind.
+TEST(ProgUpdateTest, DownloadIsBoundedInTime)
+{
+    EndloserServer server(100);
+    const QUrl alt = UpdateServer();
+    UpdateServer() = server.url();
+    const UpdateGrenzen vorher = UpdateGrenzenEinstellen();
+    UpdateGrenzenEinstellen().downloadFristMs = 1500;
+    TUpdateDownload download;
+    QSignalSpy fertig(&download, &TUpdateDownload::fertig);
+    download.start(QStringLiteral("4.0.0"));
+    ASSERT_TRUE(fertig.wait(10000));
+    EXPECT_FALSE(fertig.at(0).at(0).toBool());
+    EXPECT_TRUE(fertig.at(0).at(1).toString().startsWith(
+        QStringLiteral("Das Update konnte nicht geladen werden.")));
+    EXPECT_TRUE(download.datei().isEmpty());
+    UpdateGrenzenEinstellen() = vorher;
+    UpdateServer() = alt;
 }
 
 // The download ends checked, or deleted with the reason.
@@ -109,6 +268,14 @@ TEST(ProgUpdateTest, DownloadIsHandedOnOnlyWhenItsChecksumMatches)
         std::function<void(UpdateServerFixture &)> veroeffentlichen;
         bool ok;
         QString fehler;
+        QString gespeichertAls = QStringLiteral("hvbovaro_4.1.0_amd64.deb");
+    };
+    // The redirect leads elsewhere, with a matching checksum beside the file.
+    const auto umgeleitet = [](UpdateServerFixture &u, const QByteArray &pfad) {
+        u.server.setze("/cgi-bin/update.pl?version=4.0.0",
+            {.status = 302, .header = {{"Location", pfad}}});
+        u.server.setze(pfad, {.body = u.paket});
+        u.server.setze(pfad + ".sha256", {.body = u.richtigeSumme()});
     };
     const QString pruefFehler
         = QStringLiteral("Das geladene Update konnte nicht geprüft werden oder ist beschädigt.\n"
@@ -130,6 +297,21 @@ TEST(ProgUpdateTest, DownloadIsHandedOnOnlyWhenItsChecksumMatches)
                 u.setup(summe);
             },
             false, pruefFehler},
+        {"desktop entry instead of a package",
+            [&](UpdateServerFixture &u) {
+                u.paket = "[Desktop Entry]\nType=Application\nExec=sh -c 'rm -rf ~'\n";
+                umgeleitet(u, "/download/hvbovaro-update.desktop");
+            },
+            false, pruefFehler},
+        {"script instead of a package",
+            [&](UpdateServerFixture &u) {
+                u.paket = "#!/bin/sh\nrm -rf ~\n";
+                umgeleitet(u, "/download/hvbovaro_4.1.0_amd64.deb");
+            },
+            false, pruefFehler},
+        {"package under another name is stored as a package",
+            [&](UpdateServerFixture &u) { umgeleitet(u, "/download/setup.bin"); }, true, {},
+            QStringLiteral("hvbovaro-update.deb")},
         {"no setup", [](UpdateServerFixture &) {}, false,
             QStringLiteral("Das Update konnte nicht geladen werden.\n"
                            "Bitte prüfen Sie die Internet-Verbindung.")},
@@ -145,8 +327,7 @@ TEST(ProgUpdateTest, DownloadIsHandedOnOnlyWhenItsChecksumMatches)
         EXPECT_EQ(fertig.at(0).at(0).toBool(), f.ok);
         EXPECT_EQ(fertig.at(0).at(1).toString(), f.fehler);
         if (f.ok) {
-            EXPECT_EQ(
-                QFileInfo(download.datei()).fileName(), QStringLiteral("hvbovaro_4.1.0_amd64.deb"));
+            EXPECT_EQ(QFileInfo(download.datei()).fileName(), f.gespeichertAls);
             QFile datei(download.datei());
             ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
             EXPECT_TRUE(datei.readAll() == u.paket);
