@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -54,6 +55,27 @@ QString decodeLine(const QByteArray &bytes)
 
 const QByteArray bomBytes = QByteArrayLiteral("\xEF\xBB\xBF");
 
+// Far more than the program ever writes (a few hundred sections): a larger file is refused,
+// so no reader spends seconds or gigabytes on it.
+constexpr qint64 maxBytes = 1024 * 1024;
+
+// The open file's bytes; an empty optional when it is larger than maxBytes.
+std::optional<QByteArray> readBounded(QFile &file)
+{
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+QString tooLarge(const QString &fileName)
+{
+    return QStringLiteral("Die Einstellungsdatei %1 ist zu groß (mehr als %2 KB); sie wird "
+                          "weder gelesen noch geändert.")
+        .arg(QDir::toNativeSeparators(fileName))
+        .arg(maxBytes / 1024);
+}
+
 } // namespace
 
 IniFile::IniFile(const QString &fileName)
@@ -76,7 +98,10 @@ void IniFile::load(const QString &fileName)
                                                 "werden: %2")
                                      .arg(fileName, file.errorString())
                                      .toStdString());
-    parse(file.readAll());
+    const std::optional<QByteArray> bytes = readBounded(file);
+    if (!bytes)
+        throw std::runtime_error(tooLarge(fileName).toStdString());
+    parse(*bytes);
 }
 
 void IniFile::fromText(const QString &text)
@@ -213,7 +238,10 @@ void IniFile::save()
     if (current.exists()) {
         if (!current.open(QIODevice::ReadOnly))
             throw fail(current.errorString());
-        onDisk = current.readAll();
+        const std::optional<QByteArray> bytes = readBounded(current);
+        if (!bytes)
+            throw fail(tooLarge(m_fileName));
+        onDisk = *bytes;
         current.close();
     }
     if (m_replace) {

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -63,10 +64,14 @@ QString insertSql()
         + u") VALUES ("_s + werte.join(u", "_s) + u")"_s;
 }
 
-QString updateSql()
+// Only the columns changed in this window: another seat may have stored others of the same
+// animal since it was read, and writing them back as read would undo that without a word.
+QString updateSql(const QStringList &geaendert)
 {
+    if (geaendert.isEmpty())
+        return u"EXECUTE BLOCK AS BEGIN END"_s; // nothing to write
     QStringList zuweisungen;
-    for (const QString &s : gespeicherteSpalten().mid(1))
+    for (const QString &s : geaendert)
         zuweisungen.append(s + u" = :"_s + s);
     return u"UPDATE T_STAMMDATEN SET "_s + zuweisungen.join(u", "_s)
         + u" WHERE ID = :OLD_ID"_s;
@@ -99,19 +104,27 @@ struct QTier::Private
     TierMeldungAngebot meldungen;
     bool forceClose = false;
     bool ersterZeitraum = false; // a new animal passed its checks: its first period is due
+    std::vector<db::Value> gelesen; // the stored columns as read, while editing
 };
 
 QTier::QTier(db::Transaction &transaction, QObject *parent)
     : db::DataSet(transaction, parent)
     , d(std::make_unique<Private>())
 {
-    setSql({.select = selectSql(), .refresh = {}, .insert = insertSql(), .update = updateSql(),
+    setSql({.select = selectSql(), .refresh = {}, .insert = insertSql(), .update = updateSql({}),
         .remove = {}});
     setKeyFields({u"ID"_s});
     setGenerator(u"ID"_s, u"G_STAMMDATEN"_s);
     onNewRecord = [this](db::DataSet &) { neuerDatensatz(); };
     beforePost = [this](db::DataSet &) { vorDemSpeichern(); };
     afterPost = [this](db::DataSet &) { nachDemSpeichern(); };
+    connect(this, &db::DataSet::stateChanged, this, [this](db::DataSetState state) {
+        d->gelesen.clear();
+        if (state != db::DataSetState::Edit)
+            return;
+        for (const QString &s : gespeicherteSpalten())
+            d->gelesen.push_back(value(currentRow(), fieldIndex(s)));
+    });
 }
 
 QTier::~QTier() = default;
@@ -254,6 +267,18 @@ void QTier::vorDemSpeichern()
     }
     d->ablauf.pruefungBestanden();
     d->ersterZeitraum = state() == db::DataSetState::Insert;
+    if (state() == db::DataSetState::Edit) {
+        QStringList geaendert;
+        const QStringList &spalten = gespeicherteSpalten();
+        for (qsizetype i = 1; i < spalten.size(); ++i) {
+            if (d->gelesen.size() != size_t(spalten.size())
+                || !(d->gelesen[size_t(i)] == value(currentRow(), fieldIndex(spalten[i]))))
+                geaendert.append(spalten[i]);
+        }
+        db::DataSetSql sql = this->sql();
+        sql.update = updateSql(geaendert);
+        setSql(sql);
+    }
 }
 
 void QTier::nachDemSpeichern()

@@ -32,6 +32,7 @@ void buildSchema(db::Database &database, const DatabaseCreator::Options &options
     SchemaUpdater::Options update;
     update.archivePath = options.archivePath;
     update.programUser = options.programUser;
+    update.onCopy = false; // the new database is a work file already
     SchemaUpdater(database, update).run();
 }
 

@@ -20,6 +20,8 @@ public:
         DatabaseExists, // a new database would overwrite a file
         CannotCreate, // the new database file cannot be put in place
         BadUserName, // the program's database user cannot be granted to
+        InUse, // another attachment has the database open: it cannot be updated on a copy
+        CannotUpdate, // the updated copy cannot be made or put in place; the file is unchanged
     };
 
     SchemaError(Kind kind, const QString &message)

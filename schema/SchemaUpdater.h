@@ -15,8 +15,15 @@ class UpdateArchive;
 // Brings a database to the program's schema version by the update chain: every step whose
 // start version is the current one runs, in chain order. One step is: its script from the
 // archive (each block committed on its own), the afterStep hook, the new version recorded,
-// commit. A failure leaves the last completed step recorded; the next run resumes there, which
-// is safe because every script guards what it creates.
+// commit.
+//
+// A database file of this machine is updated on a copy beside it ("<file>.datenupdate"), which
+// replaces the file in one rename only when the whole chain completed: a failure or a kill
+// (power cut) leaves the file as it was, never half updated, and the next run starts again
+// (a copy left by a killed run is discarded). This needs the database to itself: another
+// attachment is refused (SchemaError InUse). A database on a server is updated in place; there
+// a failure leaves the last completed step recorded and the next run resumes there, which is
+// safe because every script guards what it creates.
 class SchemaUpdater
 {
 public:
@@ -35,13 +42,16 @@ public:
         QString archivePath; // dbupd.db; opened only when a step has to run
         QString programUser; // granted every object after each run; empty: no grants
         StepHook afterStep;
+        // false: update in place also for a file of this machine (a work file of its own).
+        bool onCopy = true;
     };
 
     // The database is attached as the administrator and must outlive the updater.
     SchemaUpdater(db::Database &database, Options options);
 
-    // Throws SchemaError (archive or entry missing, no version row, a version off the chain),
-    // db::Error for a failing statement.
+    // Throws SchemaError (archive or entry missing, no version row, a version off the chain,
+    // the file in use or its copy not made), db::Error for a failing statement. After an update
+    // on a copy the database is attached to the updated file.
     Result run();
 
     // The version rows; a missing "Unterversion" counts as 0. Throws SchemaError
@@ -49,8 +59,10 @@ public:
     [[nodiscard]] static SchemaVersion readVersion(db::Database &database);
 
 private:
-    void ensureSubversionRow();
-    void runStep(const UpdateArchive &archive, const UpdateStep &step);
+    void runChain(db::Database &database, const UpdateArchive &archive, SchemaVersion current);
+    void updateOnCopy(const UpdateArchive &archive, SchemaVersion current);
+    static void ensureSubversionRow(db::Database &database);
+    void runStep(db::Database &database, const UpdateArchive &archive, const UpdateStep &step);
 
     db::Database &m_database;
     Options m_options;

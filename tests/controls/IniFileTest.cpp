@@ -172,6 +172,29 @@ TEST(IniFile, MissingFileIsEmptyAndUnwritablePlaceThrowsInGerman)
     }
 }
 
+// A settings file far larger than any the program writes (300,000 sections) is refused in
+// German when read and when saved onto, and stays as it is: every reader has a bound.
+TEST(IniFile, AnOversizedFileIsRefusedAndLeftAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Bovaro.ini"));
+    QByteArray riesig;
+    for (int i = 0; i < 300000; ++i)
+        riesig += "[Abschnitt" + QByteArray::number(i) + "]\n";
+    writeAll(path, riesig);
+    try {
+        IniFile ini(path);
+        FAIL() << "read";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"ist zu groß")) << e.what();
+    }
+    IniFile neu;
+    neu.setFileName(path);
+    neu.setValue(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("1"));
+    EXPECT_THROW(neu.save(), std::runtime_error);
+    EXPECT_EQ(readAll(path), riesig);
+}
+
 TEST(IniFile, RemovesKeysAndSections)
 {
     IniFile ini;

@@ -40,9 +40,17 @@ protected:
                             "WERT VARCHAR(1000))"));
     }
 
+    // The test's own attachment; let go before each check, which needs the file to itself.
+    db::Database &db()
+    {
+        if (!m_db.isAttached())
+            m_db.attach(m_path, m_admin);
+        return m_db;
+    }
+
     void exec(const QString &sql)
     {
-        db::Transaction tr(m_db);
+        db::Transaction tr(db());
         db::Query q(tr, sql);
         q.execute();
         tr.commit();
@@ -84,7 +92,7 @@ protected:
 
     QString wert(const QString &sql)
     {
-        db::Transaction tr(m_db);
+        db::Transaction tr(db());
         db::Query q(tr, sql);
         return db::Field({}, q.scalar()).asString();
     }
@@ -109,6 +117,7 @@ protected:
 
     TDMUpdate::Options options(const QString &archivePath)
     {
+        m_db.detach();
         TDMUpdate::Options o;
         o.datenbankname = m_path;
         o.admin = m_admin;
@@ -116,7 +125,7 @@ protected:
         return o;
     }
 
-    SchemaVersion version() { return SchemaUpdater::readVersion(m_db); }
+    SchemaVersion version() { return SchemaUpdater::readVersion(db()); }
 
     QTemporaryDir m_folder;
     QString m_path;
@@ -283,7 +292,7 @@ TEST_F(DatenUpdateTest, AFailingStepPassesOutAndTheNextStartResumes)
     setVersion({1, 17});
     const QString scheitert = UpdateStep{{1, 19}, {1, 20}, 2}.entryName();
     EXPECT_THROW((void)TDMUpdate(options(archiv({}, scheitert))).CheckVersion(), db::Error);
-    EXPECT_EQ(version(), (SchemaVersion{1, 19}));
+    EXPECT_EQ(version(), (SchemaVersion{1, 17})); // the file is updated whole or not at all
     TDMUpdate update(options(archiv()));
     EXPECT_TRUE(update.CheckVersion());
     EXPECT_EQ(version(), (SchemaVersion{2, 1}));

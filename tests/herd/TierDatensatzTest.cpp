@@ -3,6 +3,7 @@
 // checks run, a failed write retried, the clamp as stored.
 #include "TierDatensatzFixture.h"
 
+#include <db/Error.h>
 #include <herd/TierSpeichern.h>
 
 #include <QSignalSpy>
@@ -327,6 +328,44 @@ TEST_F(TierDatensatzTest, DryCowDriedOffInTheFutureIsStoredWithToday)
     EXPECT_EQ(rows(u"SELECT STATUS, TROCKEN FROM T_STAMMDATEN WHERE ID = 3"_s),
         QStringList{u"R|15.03.2024"_s});
     EXPECT_EQ(m_tier->field(u"TROCKEN"_s).asDate(), QDate(2024, 3, 15));
+}
+
+// Another seat stores the sire of the cow this window has open; this window then changes her
+// name and saves. Both changes stay: a save writes only what was changed here. Also when the
+// first save meets the other seat's uncommitted edit and is saved again once it is committed.
+TEST_F(TierDatensatzTest, ASaveKeepsWhatAnotherSeatStoredMeanwhile)
+{
+    struct Fall
+    {
+        const char *name;
+        bool andererSitzNochOffen; // the first save meets the lock of the other seat
+    };
+    const Fall faelle[] = {{"committed before the save", false}, {"locked at the save", true}};
+    int id = 10;
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ++id;
+        tier(id, u"W"_s, u"J"_s);
+        m_tier->laden(id, true);
+        ASSERT_EQ(m_tier->tierId(), id);
+
+        db::Transaction anderer(m_database.admin());
+        db::Query(anderer, u"UPDATE T_STAMMDATEN SET VATER = 'Stier Max' WHERE ID = %1"_s.arg(id))
+            .execute();
+        if (!fall.andererSitzNochOffen)
+            anderer.commit();
+
+        m_tier->setValue(u"NAME"_s, u"Neuer Name"_s);
+        if (fall.andererSitzNochOffen) {
+            EXPECT_THROW(SafePost(*m_tier), db::Error);
+            EXPECT_EQ(m_tier->state(), db::DataSetState::Edit) << "the edit stays";
+            anderer.commit();
+        }
+        ASSERT_TRUE(speichern());
+        EXPECT_EQ(rows(u"SELECT NAME, VATER FROM T_STAMMDATEN WHERE ID = %1"_s.arg(id)),
+            QStringList{u"Neuer Name|Stier Max"_s});
+        EXPECT_EQ(m_tier->field(u"VATER"_s).asString(), u"Stier Max"_s) << "reloaded";
+    }
 }
 
 } // namespace

@@ -8,9 +8,14 @@
 
 #include <support/TestDatabase.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -188,13 +193,13 @@ TEST_F(SchemaUpdaterTest, AFailedStepIsResumedByTheNextRun)
     {
         const char *name;
         ArchiveSpec spec;
-        SchemaVersion recorded; // the last completed step
+        SchemaVersion recorded; // a file of this machine is updated whole or not at all
     };
     const Row rows[] = {
-        {"failing step", {.failing = entry(1, 22, 1, 23)}, {1, 22}},
-        {"failing first part of a split step", {.failing = entry(1, 19, 1, 19)}, {1, 19}},
-        {"failing second part of a split step", {.failing = entry(1, 19, 1, 20, 2)}, {1, 19}},
-        {"missing entry", {.missing = entry(1, 20, 1, 21)}, {1, 20}},
+        {"failing step", {.failing = entry(1, 22, 1, 23)}, {1, 17}},
+        {"failing first part of a split step", {.failing = entry(1, 19, 1, 19)}, {1, 17}},
+        {"failing second part of a split step", {.failing = entry(1, 19, 1, 20, 2)}, {1, 17}},
+        {"missing entry", {.missing = entry(1, 20, 1, 21)}, {1, 17}},
     };
     const QString complete = writeArchive(m_folder, QStringLiteral("dbupd.db"), {});
     for (const Row &row : rows) {
@@ -217,8 +222,9 @@ TEST_F(SchemaUpdaterTest, AFailedStepIsResumedByTheNextRun)
             }
         }
         EXPECT_EQ(version(), row.recorded);
+        EXPECT_EQ(stepsRun(), QStringList()) << "nothing of the failed run is in the file";
         EXPECT_EQ(update(complete), Result::Updated);
-        // Every step noted once: the guarded scripts made the repeated parts harmless.
+        // Every step noted once.
         EXPECT_EQ(stepsRun(), stepsFrom({1, 17}));
         EXPECT_EQ(version(), (SchemaVersion{2, 1}));
     }
@@ -267,4 +273,60 @@ TEST_F(SchemaUpdaterTest, ObjectsOfAnUpdateAreGrantedToTheProgramUser)
     db::Transaction transaction(m_database.programUser());
     db::Query insert(transaction, QStringLiteral("INSERT INTO T_NEU (ID) VALUES (1)"));
     EXPECT_NO_THROW(insert.execute());
+}
+
+// The program killed (power cut, kill -9) in the middle of an update: the database file is the
+// one from before at every instant, never a half-updated one (a kill while the engine commits
+// a new table can leave a file that no later run can finish), and the next run completes it.
+TEST_F(SchemaUpdaterTest, AKilledUpdateLeavesTheFileAsItWasAndTheNextRunCompletesIt)
+{
+    setVersion({1, 0});
+    const QString archive = writeArchive(m_folder, QStringLiteral("dbupd.db"), {});
+    m_database.detachAll();
+    const QStringList vorher = QDir(m_database.folder()).entryList(QDir::Files);
+    // Killed inside the first step, inside a later one, inside the last one.
+    for (int tod : {1, 7, 31}) {
+        SCOPED_TRACE(tod);
+        QProcess kind;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BOVARO_UPDATE_DB"), m_database.path());
+        env.insert(QStringLiteral("BOVARO_UPDATE_ARCHIV"), archive);
+        env.insert(QStringLiteral("BOVARO_UPDATE_TOD"), QString::number(tod));
+        kind.setProcessEnvironment(env);
+        kind.setProcessChannelMode(QProcess::ForwardedChannels);
+        kind.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_also_run_disabled_tests"),
+                QStringLiteral("--gtest_filter=SchemaUpdaterGetoetet.DISABLED_Lauf")});
+        ASSERT_TRUE(kind.waitForFinished(180000));
+        ASSERT_EQ(kind.exitStatus(), QProcess::CrashExit) << "the update was to be killed";
+        EXPECT_EQ(version(), (SchemaVersion{1, 0}));
+        EXPECT_EQ(stepsRun(), QStringList());
+        m_database.detachAll();
+    }
+    EXPECT_EQ(update(archive), Result::Updated);
+    EXPECT_EQ(stepsRun(), stepsFrom({1, 0}));
+    EXPECT_EQ(version(), (SchemaVersion{2, 1}));
+    // What the killed runs left beside the file is gone.
+    EXPECT_EQ(QDir(m_database.folder()).entryList(QDir::Files), vorher);
+}
+
+// The killed program of the test above: updates the file it is given and kills itself inside
+// the step it is told (counted from 1).
+TEST(SchemaUpdaterGetoetet, DISABLED_Lauf)
+{
+    const QString path = qEnvironmentVariable("BOVARO_UPDATE_DB");
+    if (path.isEmpty())
+        GTEST_SKIP() << "started only by AKilledUpdateLeavesTheFileAsItWasAndTheNextRunCompletesIt";
+    const int tod = qEnvironmentVariableIntValue("BOVARO_UPDATE_TOD");
+    db::Database database;
+    database.attach(path, {QStringLiteral("SYSDBA"), {}, {}});
+    SchemaUpdater::Options options;
+    options.archivePath = qEnvironmentVariable("BOVARO_UPDATE_ARCHIV");
+    int schritt = 0;
+    options.afterStep = [&](const UpdateStep &, db::Transaction &) {
+        if (++schritt == tod)
+            std::raise(SIGKILL);
+    };
+    SchemaUpdater(database, options).run();
+    ADD_FAILURE() << "not killed";
 }
