@@ -68,11 +68,11 @@ QString zahlText(qint64 zahl, const QString &key)
 {
     if (zahl < 0) {
         const QString feld = key.isEmpty() ? u"ein Zahlenfeld"_s : u"das Feld %1"_s.arg(key);
-        throw BesMeldungFehler(u"Die Zahl %1 kann nicht gemeldet werden: %2 der Meldedatei nimmt "
-                               "keine negativen Zahlen auf. Bitte korrigieren Sie den Wert."_s
-                                   .arg(zahl)
-                                   .arg(feld)
-                                   .toStdString());
+        throw BesMeldungFehler(
+            u"Die Zahl %1 kann nicht gemeldet werden: %2 der Meldedatei nimmt "
+            "keine negativen Zahlen auf. Bitte korrigieren Sie den Wert."_s.arg(zahl)
+                .arg(feld)
+                .toStdString());
     }
     return QString::number(zahl);
 }

@@ -497,7 +497,8 @@ void TfrmHITImport::laufEnde()
         m_protokoll.Add(QStringLiteral("Fertig"), paVerbindung);
         ZeigeInfo(QStringLiteral("Der Import ist abgeschlossen"));
     } else if (!fehlt.isEmpty()) {
-        m_protokoll.Add(QStringLiteral("Import nicht vollständig, keine Nachbearbeitung"), paFehler);
+        m_protokoll.Add(
+            QStringLiteral("Import nicht vollständig, keine Nachbearbeitung"), paFehler);
         ZeigeFehler(fehlt);
     }
     Q_EMIT laufBeendet();

@@ -270,8 +270,8 @@ bool THITCom2::GetData(THITPAntworten &data, int maxZeilen)
         if (!leseZeile(roh)) {
             if (m_zuLang)
                 grenze = "Fehler: Eine Zeile der Antwort des HIT-Servers ist l\344nger als "
-                         + std::to_string(kMaxZeilenLaenge / (1024 * 1024))
-                         + " MB, die Verbindung wird getrennt";
+                    + std::to_string(kMaxZeilenLaenge / (1024 * 1024))
+                    + " MB, die Verbindung wird getrennt";
             break;
         }
         // A carriage return inside what was read separates reply lines too.

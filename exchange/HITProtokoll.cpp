@@ -103,7 +103,7 @@ void maskiereGeheimeWerte(std::string &text, const THITPBefehl &befehl)
         const std::string &wert = befehl.Daten[i];
         for (const std::string &form : {wert, HITKodieren(wert), alsAscii(HITKodieren(wert))}) {
             for (std::size_t p = text.find(form); p != std::string::npos;
-                p = text.find(form, p + kMaske.size()))
+                 p = text.find(form, p + kMaske.size()))
                 text.replace(p, form.size(), kMaske);
         }
     }

@@ -252,7 +252,9 @@ TEST_F(BesMeldung, FilesAreWindowsAnsiAndNeitherLineBreaksNorSignsBreakARecord)
 {
     // The characters Windows-1252 has beyond Latin-1 keep their code; others become "?".
     EXPECT_EQ(TBesMeldungBasis::AlsWindows1252(u"€Œ Š Ž \u201eA\u201c \u2018B\u2019 äß \u0100"_s),
-        QByteArray("\x80\x8c \x8a \x8e \x84" "A\x93 \x91" "B\x92 \xe4\xdf ?"));
+        QByteArray("\x80\x8c \x8a \x8e \x84"
+                   "A\x93 \x91"
+                   "B\x92 \xe4\xdf ?"));
 
     QString zeile;
     QString werte;

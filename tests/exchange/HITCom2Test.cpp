@@ -93,7 +93,8 @@ TEST(HITCom2, TriesPrimaryAndBackupServerInTheDesignedOrder)
         for (std::size_t i = 0; i < f.versucht.size(); ++i) {
             EXPECT_NE(c.fehler[2 * i].find(f.versucht[i]), std::string::npos) << c.fehler[2 * i];
             // The reason in German, naming where: never the socket's English text.
-            EXPECT_EQ(c.fehler[2 * i + 1].rfind("Der HIT-Server " + f.versucht[i] + " Port ", 0), 0u)
+            EXPECT_EQ(
+                c.fehler[2 * i + 1].rfind("Der HIT-Server " + f.versucht[i] + " Port ", 0), 0u)
                 << c.fehler[2 * i + 1];
         }
     }
@@ -134,8 +135,7 @@ TEST(HITCom2, ReadsOneReplyAndTellsHowTheReadingEnded)
     constexpr int kGrenze = 500; // instead of 100000, to keep the test quick
     QList<QByteArray> zuViele(kGrenze + 1, QByteArray("%0:-1/0:BETRD:1"));
     zuViele << "=0:0/0:BETRD:";
-    const QByteArray zuLang
-        = "%0:-1/0:BETRD:" + QByteArray(THITCom2::kMaxZeilenLaenge, 'x');
+    const QByteArray zuLang = "%0:-1/0:BETRD:" + QByteArray(THITCom2::kMaxZeilenLaenge, 'x');
     const Lesefall faelle[] = {
         {"Gruss", {"=0:0/0::Bereit"}, false, 0, true, THITCom2::LeseEnde::Ende, 1},
         {"leere Zeilen und Teile", {"%0:0/0::a", "", "=0:0/0::b"}, false, 0, true,

@@ -286,9 +286,9 @@ TEST_F(HITFenster, TheReportDateReachesTheAnimalsArrivalOrDeparture)
         ASSERT_NE(datum, nullptr);
         datum->setValue(u"2.3.24"_s);
         ASSERT_TRUE(fenster.DetailsSpeichern());
-        EXPECT_EQ(rows(u"SELECT %1 FROM T_STAMMDATEN WHERE ID = %2"_s.arg(
-                           QString::fromLatin1(f.spalte))
-                           .arg(t)),
+        EXPECT_EQ(
+            rows(u"SELECT %1 FROM T_STAMMDATEN WHERE ID = %2"_s.arg(QString::fromLatin1(f.spalte))
+                     .arg(t)),
             QStringList{u"02.03.2024"_s});
         EXPECT_EQ(rows(u"SELECT DATUM FROM T_HITMELDUNGEN"_s), QStringList{u"02.03.2024"_s});
     }
@@ -516,7 +516,8 @@ TEST_F(HITFenster, AnIncompleteRegisterDeletesNoAnimalAndSaysWhy)
             QStringList{u"Anna"_s});
         const QStringList texte = antworten.texts();
         ASSERT_FALSE(texte.isEmpty());
-        EXPECT_FALSE(texte.join(u'\n').contains(u"abgeschlossen"_s)) << texte.join(u'\n').toStdString();
+        EXPECT_FALSE(texte.join(u'\n').contains(u"abgeschlossen"_s))
+            << texte.join(u'\n').toStdString();
         EXPECT_TRUE(texte.last().startsWith(u"Der Import ist nicht vollständig."_s))
             << texte.last().toStdString();
         EXPECT_TRUE(texte.last().contains(f.imText)) << texte.last().toStdString();

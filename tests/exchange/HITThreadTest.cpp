@@ -435,17 +435,20 @@ TEST_F(HITThreadTest, RepliesQuotingTheLoginNeverCarryItsPinOn)
     };
     const Fall faelle[] = {
         {"unlesbar, der Befehl zitiert", "4711",
-            [](const Zeile &z) { return Antwort{{z.roh, "=1:0/0:LOGON:"}}; }},
+            [](const Zeile &z) {
+                return Antwort{{z.roh, "=1:0/0:LOGON:"}};
+            }},
         {"unlesbar, maskierte Zeichen", "47;1",
-            [](const Zeile &z) { return Antwort{{z.roh, "=1:0/0:LOGON:"}}; }},
+            [](const Zeile &z) {
+                return Antwort{{z.roh, "=1:0/0:LOGON:"}};
+            }},
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
         SetUp();
         m_log.clear();
-        m_hit.setSkript([&](const Zeile &z) {
-            return z.meldung == "LOGON" ? f.login(z) : dienst(z);
-        });
+        m_hit.setSkript(
+            [&](const Zeile &z) { return z.meldung == "LOGON" ? f.login(z) : dienst(z); });
         QStringList anmeldeTexte;
         m_thread->ereignisse().Anmeldung = [&](const QString &, const QString &fehler) {
             anmeldeTexte << fehler;

@@ -226,8 +226,8 @@ TEST_F(MailSendTest, DieMailKommtMitDerDateiAn)
         EXPECT_TRUE(mail.daten.contains("To: meldung@station.example, kopie@example.org\r\n"));
         EXPECT_TRUE(mail.daten.contains("X-Mailer: HV Bovaro Mailer\r\n"));
         // The Date header reads back to the moment of sending.
-        const QRegularExpressionMatch datum
-            = QRegularExpression(u"\r\nDate: ([^\r]*)\r\n"_s).match(QString::fromLatin1(mail.daten));
+        const QRegularExpressionMatch datum = QRegularExpression(u"\r\nDate: ([^\r]*)\r\n"_s)
+                                                  .match(QString::fromLatin1(mail.daten));
         ASSERT_TRUE(datum.hasMatch());
         const QDateTime gesendet = QDateTime::fromString(datum.captured(1), Qt::RFC2822Date);
         ASSERT_TRUE(gesendet.isValid()) << datum.captured(1).toStdString();
