@@ -4,12 +4,13 @@
 #include "DatenbankVerbindung.h"
 #include "FSicherungBasis.h"
 #include "Grundeinstellungen.h"
+#include "Parameter.h"
 
 #include <common/HVDebug.h>
 #include <controls/Meldungen.h>
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -154,12 +155,15 @@ void StartAufraeumenAusfuehren()
         SicherungsOrdner(e.GetValueString(sSicherungsverzeichnis), e.Datenverzeichnis()),
         e.AutoSicherungVerzeichnis()};
     orte.tempOrdner = QDir::tempPath();
+    // -dbupdate runs unattended: nobody would close a box.
+    const bool unbeaufsichtigt
+        = TParameter(QCoreApplication::arguments()).IsSwitch(QStringLiteral("DBUPDATE"));
     QStringList zeilen = StartAufraeumen(orte, QDateTime::currentDateTime());
     for (QString &zeile : zeilen) {
         const bool melden = zeile.startsWith(u'!');
         if (melden)
             zeile.remove(0, 1);
-        if (melden)
+        if (melden && !unbeaufsichtigt)
             ZeigeWarnung(zeile); // logged there
         else
             DebugMsgAlways(zeile.toUtf8().toStdString());
