@@ -117,9 +117,12 @@ DatenbankOrt ZerlegeDatenbankname(const QString &name)
     const qsizetype slash = host.indexOf(QLatin1Char('/'));
     if (slash >= 0) {
         bool ok = false;
-        const int port = host.mid(slash + 1).toInt(&ok);
+        const QString text = host.mid(slash + 1);
+        const int port = text.toInt(&ok);
         if (ok && port > 0 && port < 65536)
             ort.port = port;
+        else
+            ort.falscherPort = text.isNull() ? QStringLiteral("") : text;
         host = host.left(slash);
     }
     ort.host = host;
@@ -133,6 +136,17 @@ bool ConnectDatabase(db::Database &datenbank, const DatenbankVerbindung &verbind
     const DatenbankOrt ort = ZerlegeDatenbankname(verbindung.datenbankname);
     QString grund;
     bool serverFehlt = false;
+    if (!ort.falscherPort.isNull()) {
+        log(QStringLiteral("Ungültige Portnummer im Datenbanknamen: ") + verbindung.datenbankname);
+        if (meldungZeigen) {
+            ZeigeFehler(FormatText(kMeldung,
+                {verbindung.datenbankname,
+                    QStringLiteral("Die Portnummer \"%1\" in der Einstellung Datenbankname ist "
+                                   "ungültig (erlaubt sind 1 bis 65535).")
+                        .arg(ort.falscherPort)}));
+        }
+        return false;
+    }
     if (verbinde(datenbank, ort, verbindung, grund, serverFehlt))
         return true;
     if (ort.istServer()) {

@@ -13,6 +13,9 @@ struct DatenbankOrt
     QString host; // empty: embedded
     int port = 3050;
     QString pfad;
+    // Set (maybe empty) when the text after "host/" is no port from 1 to 65535: the name is
+    // refused, never sent to the standard port instead.
+    QString falscherPort;
 
     [[nodiscard]] bool istServer() const { return !host.isEmpty(); }
 };

@@ -36,6 +36,22 @@ void protokolliere(const std::string &klasse, const QString &meldung)
     DebugMsgAlways(std::string(59, 'x'));
 }
 
+// The engine's codes for a server or network that went away.
+bool verbindungVerloren(const db::Error &e)
+{
+    switch (e.status().gdsCode) {
+    case 335544648L: // isc_conn_lost
+    case 335544721L: // isc_network_error
+    case 335544726L: // isc_net_read_err
+    case 335544727L: // isc_net_write_err
+    case 335544741L: // isc_lost_db_connection
+    case 335544856L: // isc_att_shutdown
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString datenbankText(const db::Error &e)
 {
     QString text;
@@ -46,6 +62,12 @@ QString datenbankText(const db::Error &e)
                               "Bitte versuchen Sie es in einem Augenblick noch einmal.");
     if (!e.isEngineError())
         return e.message(); // our own German text
+    if (verbindungVerloren(e)) {
+        return QStringLiteral(
+            "Die Verbindung zur Datenbank ist unterbrochen (Netzwerk oder Datenbank-Server).\n"
+            "Noch nicht gespeicherte Eingaben sind nicht in der Datenbank. Bitte beenden Sie das "
+            "Programm und starten Sie es neu, sobald der Datenbank-Server wieder erreichbar ist.");
+    }
     return QStringLiteral("Die Datenbank hat einen Fehler gemeldet (%1).\n"
                           "Die Einzelheiten stehen in der Datei debug.txt.")
         .arg(e.operation());

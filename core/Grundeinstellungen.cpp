@@ -115,6 +115,12 @@ QString TEinstellungen::Datenbankname()
 
 bool TEinstellungen::DatenbankEingestellt()
 {
+    try {
+        (void)d->ini();
+    } catch (const std::exception &) {
+        // A file that cannot be read may name a database: never make an empty one silently.
+        return true;
+    }
     const std::optional<QString> pfad
         = d->iniWert(QStringLiteral("Datenbank"), QStringLiteral("Pfad"));
     return pfad && !pfad->trimmed().isEmpty();

@@ -11,6 +11,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class IniFile;
@@ -63,7 +64,13 @@ struct TEinstellungen::Private
     QList<int> terminListenMap;
     bool terminListenGeladen = false;
 
-    // The settings file: every access reads it, every write saves it at once.
+    // The settings file as last read; read again only when it changed on disk (a file of many
+    // sections cost seconds when every access parsed it). Throws as IniFile::load.
+    IniFile &ini();
+    std::shared_ptr<IniFile> iniGelesen; // shared: IniFile is incomplete here
+    QByteArray iniStand; // device, inode, size and time of the file as read
+
+    // The settings file: every write saves it at once.
     // Reads a key; when it is missing or parse refuses its text, writes defaultText.
     QString iniLesen(const QString &section, const QString &key, const QString &defaultText,
         const std::function<bool(const QString &)> &parse = {});

@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
 namespace {
@@ -113,10 +115,29 @@ TEinstellungen::Private::Private(db::Database &db, std::unique_ptr<Autostart> st
 {
 }
 
+IniFile &TEinstellungen::Private::ini()
+{
+    QByteArray stand;
+    struct stat info{};
+    if (::stat(QFile::encodeName(iniDatei).constData(), &info) == 0) {
+        stand = QByteArray::number(quint64(info.st_dev)) + ':'
+            + QByteArray::number(quint64(info.st_ino)) + ':'
+            + QByteArray::number(qint64(info.st_size)) + ':'
+            + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+            + QByteArray::number(qint64(info.st_mtim.tv_nsec));
+    }
+    if (!iniGelesen || stand.isEmpty() || stand != iniStand || iniGelesen->fileName() != iniDatei) {
+        iniGelesen.reset();
+        iniGelesen = std::make_shared<IniFile>(iniDatei);
+        iniStand = stand;
+    }
+    return *iniGelesen;
+}
+
 std::optional<QString> TEinstellungen::Private::iniWert(const QString &section, const QString &key)
 {
     try {
-        const IniFile ini(iniDatei);
+        const IniFile &ini = this->ini();
         if (ini.contains(section, key))
             return ini.value(section, key);
     } catch (const std::exception &e) {
@@ -130,7 +151,7 @@ void TEinstellungen::Private::iniSchuetzen()
     if (!QFile::exists(iniDatei))
         return;
     try {
-        IniFile ini(iniDatei);
+        IniFile &ini = this->ini();
         const QString section = QStringLiteral("Datenbank");
         bool passwort = false;
         bool klar = false;
@@ -160,6 +181,7 @@ void TEinstellungen::Private::iniSchuetzen()
             ini.save();
         }
     } catch (const std::exception &e) {
+        iniGelesen.reset(); // no unsaved change waits for the next save
         DebugMsgAlways((QStringLiteral("Einstellungsdatei: ") + QString::fromUtf8(e.what()))
                            .toUtf8()
                            .toStdString());
@@ -170,7 +192,7 @@ QString TEinstellungen::Private::iniLesen(const QString &section, const QString 
     const QString &defaultText, const std::function<bool(const QString &)> &parse)
 {
     try {
-        IniFile ini(iniDatei);
+        IniFile &ini = this->ini();
         if (ini.contains(section, key)) {
             const QString text = ini.value(section, key);
             if (!parse || parse(text))
@@ -180,6 +202,7 @@ QString TEinstellungen::Private::iniLesen(const QString &section, const QString 
         ini.save();
         QFile::setPermissions(iniDatei, QFile::ReadOwner | QFile::WriteOwner);
     } catch (const std::exception &e) {
+        iniGelesen.reset(); // no unsaved change waits for the next save
         // A settings file that cannot be read or written still leaves the program usable.
         log(QStringLiteral("Einstellungsdatei: ") + QString::fromUtf8(e.what()));
     }
@@ -189,9 +212,14 @@ QString TEinstellungen::Private::iniLesen(const QString &section, const QString 
 void TEinstellungen::Private::iniSchreiben(
     const QString &section, const QString &key, const QString &value)
 {
-    IniFile ini(iniDatei);
-    ini.setValue(section, key, value);
-    ini.save();
+    try {
+        IniFile &ini = this->ini();
+        ini.setValue(section, key, value);
+        ini.save();
+    } catch (...) {
+        iniGelesen.reset(); // no unsaved change waits for the next save
+        throw;
+    }
     // The file may hold protected passwords: for this user only.
     QFile::setPermissions(iniDatei, QFile::ReadOwner | QFile::WriteOwner);
 }

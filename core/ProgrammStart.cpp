@@ -8,6 +8,7 @@
 
 #include <common/HVDebug.h>
 #include <controls/Meldungen.h>
+#include <controls/MessageResponder.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/SilentAbort.h>
 #include <controls/TextTools.h>
@@ -75,6 +76,33 @@ QString beschreibung(const std::exception &e)
 }
 
 } // namespace
+
+// A run nobody watches (-dbupdate from a package's install step) never waits for a click:
+// every box counts as closed at once. Errors and warnings reach the log and standard error
+// through the message functions; the others are printed here.
+class UnbeaufsichtigteAntwort final : public MessageResponder
+{
+public:
+    UnbeaufsichtigteAntwort()
+        : m_vorher(MessageResponder::install(this))
+    {
+    }
+    ~UnbeaufsichtigteAntwort() override { MessageResponder::install(m_vorher); }
+    UnbeaufsichtigteAntwort(const UnbeaufsichtigteAntwort &) = delete;
+    UnbeaufsichtigteAntwort &operator=(const UnbeaufsichtigteAntwort &) = delete;
+
+    int ask(const MessageRequest &request) override
+    {
+        if (request.type != MsgDlgType::Error && request.type != MsgDlgType::Warning)
+            fehlerProtokoll(QStringLiteral("Meldung (") + request.title() + QStringLiteral("): ")
+                + request.text);
+        const std::optional<MsgDlgBtn> schliessen = request.escapeButton();
+        return schliessen ? modalResult(*schliessen) : ModalResult::Cancel;
+    }
+
+private:
+    MessageResponder *m_vorher;
+};
 
 ProgrammStart::ProgrammStart(QStringList argumente, StartUmgebung umgebung)
     : m_argumente(std::move(argumente))
@@ -188,6 +216,8 @@ bool ProgrammStart::InitProgramm1()
             m_umgebung.aufraeumen();
         const TParameter &p = *m_parameter;
         const bool dbUpdate = p.IsSwitch(QStringLiteral("DBUPDATE"));
+        if (dbUpdate && !m_unbeaufsichtigt)
+            m_unbeaufsichtigt = std::make_unique<UnbeaufsichtigteAntwort>();
         if (!dbUpdate && !p.IsSwitch(QStringLiteral("DEBUG"))
             && !p.IsSwitch(QStringLiteral("HINWEISE"))) {
             m_splash = new TfrmSplash(m_umgebung.titelbild());

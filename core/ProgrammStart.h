@@ -15,6 +15,7 @@ class QObject;
 class TDM;
 class TfrmSplash;
 class TParameter;
+class UnbeaufsichtigteAntwort;
 
 // What the start sequence uses of the world. The program takes StandardStartUmgebung();
 // tests put fakes in its place. Every function must be set.
@@ -96,6 +97,8 @@ private:
     void datenbankTrennen();
     void log(const QString &abschnitt);
 
+    // -dbupdate: answers every box at once; first, so it goes last.
+    std::unique_ptr<UnbeaufsichtigteAntwort> m_unbeaufsichtigt;
     QStringList m_argumente;
     StartUmgebung m_umgebung;
     QString m_abschnitt;

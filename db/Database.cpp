@@ -12,6 +12,8 @@ namespace db {
 
 namespace {
 
+constexpr int kConnectTimeoutSeconds = 15;
+
 fb::ParameterBlock attachParameters(const Credentials &credentials)
 {
     fb::ParameterBlock dpb(fb::ParameterBlock::Database);
@@ -25,6 +27,9 @@ fb::ParameterBlock attachParameters(const Credentials &credentials)
         dpb.add(isc_dpb_password, credentials.password.toUtf8());
     if (!credentials.role.isEmpty())
         dpb.add(isc_dpb_sql_role_name, credentials.role.toUtf8());
+    // A server that takes the connection but never answers (stopped, a network that drops
+    // packets) must not hold the GUI thread: the attach gives up after this many seconds.
+    dpb.add(isc_dpb_connect_timeout, kConnectTimeoutSeconds);
     return dpb;
 }
 

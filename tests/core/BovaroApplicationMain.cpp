@@ -68,6 +68,21 @@ db::Error constraintFehler(const QString &constraint)
         u"INSERT INTO T_STAMMDATEN (ID) VALUES (?)"_s);
 }
 
+// The server gone (stopped, network down): what the engine reports on the next statement.
+db::Error verbindungWeg(long gdsCode)
+{
+    db::Error::Status status;
+    status.gdsCode = gdsCode;
+    status.sqlCode = -902;
+    status.engineText = u"Error reading data from the connection."_s;
+    return db::Error(u"Abfrage vorbereiten"_s, status.engineText, status, u"SELECT 1"_s);
+}
+
+const QString kVerbindungWeg
+    = u"Die Verbindung zur Datenbank ist unterbrochen (Netzwerk oder Datenbank-Server).\n"
+      "Noch nicht gespeicherte Eingaben sind nicht in der Datenbank. Bitte beenden Sie das "
+      "Programm und starten Sie es neu, sobald der Datenbank-Server wieder erreichbar ist."_s;
+
 } // namespace
 
 TEST_F(GlobalerHandler, AnExceptionInASlotIsLoggedAndShownOnce)
@@ -134,6 +149,10 @@ TEST_F(GlobalerHandler, DatabaseErrorsShowGermanSentencesNeverTheEngineText)
             u"Die Einzelheiten stehen in der Datei debug.txt."_s},
         {"own German text", db::Error(u"Zahl umwandeln"_s, u"Die Zahl ist zu groß."_s),
             u"Die Zahl ist zu groß."_s},
+        {"connection lost while reading", verbindungWeg(335544726L), kVerbindungWeg},
+        {"connection lost while writing", verbindungWeg(335544727L), kVerbindungWeg},
+        {"network error", verbindungWeg(335544721L), kVerbindungWeg},
+        {"connection lost to database", verbindungWeg(335544741L), kVerbindungWeg},
     };
     for (const auto &fall : faelle) {
         SCOPED_TRACE(fall.name);

@@ -269,9 +269,10 @@ TEST_F(DatenUpdateTest, MissingArchiveOrEntryEndsTheStartWithTheOffer)
                                     .arg(ohne))});
         EXPECT_EQ(boxes.shown().at(0).type, MsgDlgType::Error);
     }
-    // The missing subversion row is there now, as 0.
-    EXPECT_EQ(
-        wert(QStringLiteral("SELECT WERT FROM T_EINSTELLUNGEN WHERE NAME = 'Unterversion'")), u"0");
+    // Without the archive the file is not touched: still no subversion row.
+    EXPECT_TRUE(
+        wert(QStringLiteral("SELECT WERT FROM T_EINSTELLUNGEN WHERE NAME = 'Unterversion'"))
+            .isEmpty());
     const QString fehlt = UpdateStep{{1, 0}, {1, 1}, 1}.entryName();
     {
         ScriptedResponder boxes;

@@ -1,11 +1,15 @@
 #include <core/DatenbankVerbindung.h>
 #include <core/FWarten.h>
 #include <db/Database.h>
+#include <db/Error.h>
 #include <support/ScriptedResponder.h>
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +23,7 @@ TEST(DatenbankVerbindung, NamesSplitIntoServerAndPath)
         QString host;
         int port;
         QString pfad;
+        std::optional<QString> falscherPort = {}; // the text after the slash that is no port
     };
     const Case cases[] = {
         {u"/var/lib/hv-bovaro/Bovaro.fdb"_s, {}, 3050, u"/var/lib/hv-bovaro/Bovaro.fdb"_s},
@@ -28,7 +33,12 @@ TEST(DatenbankVerbindung, NamesSplitIntoServerAndPath)
         {u"stall-pc:/srv/Bovaro.fdb"_s, u"stall-pc"_s, 3050, u"/srv/Bovaro.fdb"_s},
         {u"localhost:/srv/Bovaro.fdb"_s, u"localhost"_s, 3050, u"/srv/Bovaro.fdb"_s},
         {u"10.0.0.5/3051:bovaro"_s, u"10.0.0.5"_s, 3051, u"bovaro"_s},
-        {u"server/xyz:/a.fdb"_s, u"server"_s, 3050, u"/a.fdb"_s},
+        {u"server/xyz:/a.fdb"_s, u"server"_s, 3050, u"/a.fdb"_s, u"xyz"_s},
+        {u"localhost/99999:/x/Bovaro.fdb"_s, u"localhost"_s, 3050, u"/x/Bovaro.fdb"_s,
+            u"99999"_s},
+        {u"localhost/0:/x/Bovaro.fdb"_s, u"localhost"_s, 3050, u"/x/Bovaro.fdb"_s, u"0"_s},
+        {u"localhost/:/x/Bovaro.fdb"_s, u"localhost"_s, 3050, u"/x/Bovaro.fdb"_s, u""_s},
+        {u"localhost/65535:/x/Bovaro.fdb"_s, u"localhost"_s, 65535, u"/x/Bovaro.fdb"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -37,7 +47,30 @@ TEST(DatenbankVerbindung, NamesSplitIntoServerAndPath)
         EXPECT_EQ(ort.istServer(), !c.host.isEmpty());
         EXPECT_EQ(ort.port, c.port);
         EXPECT_EQ(ort.pfad, c.pfad);
+        EXPECT_EQ(!ort.falscherPort.isNull(), c.falscherPort.has_value());
+        EXPECT_EQ(ort.falscherPort, c.falscherPort.value_or(QString()));
     }
+}
+
+// A port that is no number is refused naming it: no attempt on the standard port, no wait.
+TEST(DatenbankVerbindung, APortThatIsNoNumberIsRefusedNamingIt)
+{
+    ScriptedResponder boxes;
+    db::Database datenbank;
+    bool gewartet = false;
+    const DatenbankVerbindung v{u"localhost/99999:/x/Bovaro.fdb"_s,
+        {u"BOVARO"_s, u"geheim"_s, {}}, {u"SYSDBA"_s, u"auchgeheim"_s, {}}};
+    EXPECT_FALSE(ConnectDatabase(datenbank, v, true, [&](const QString &, int) {
+        gewartet = true;
+        return false;
+    }));
+    EXPECT_FALSE(gewartet);
+    EXPECT_FALSE(datenbank.isAttached());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.texts().at(0).endsWith(
+        u"\n\nDie Portnummer \"99999\" in der Einstellung Datenbankname ist ungültig "
+        "(erlaubt sind 1 bis 65535)."_s))
+        << boxes.texts().at(0).toStdString();
 }
 
 // A server that does not answer: the wait is offered for its host and port, no user is
@@ -74,6 +107,21 @@ TEST(DatenbankVerbindung, AServerThatDoesNotAnswerIsReportedClearly)
     // Without messages nothing is shown.
     EXPECT_FALSE(ConnectDatabase(datenbank, v, false, [](const QString &, int) { return false; }));
     EXPECT_EQ(boxes.shown().size(), 1);
+}
+
+// A server that takes the connection and never answers (a stopped server process) does not
+// hold the seat: the attach gives up within a bounded time.
+TEST(DatenbankVerbindung, AServerThatNeverAnswersDoesNotHoldTheSeat)
+{
+    QTcpServer stumm; // the kernel accepts the connection; nobody ever answers
+    ASSERT_TRUE(stumm.listen(QHostAddress::LocalHost));
+    db::Database datenbank;
+    QElapsedTimer uhr;
+    uhr.start();
+    EXPECT_THROW(datenbank.attach(u"127.0.0.1/%1:/srv/Bovaro.fdb"_s.arg(stumm.serverPort()),
+                     {u"BOVARO"_s, u"geheim"_s, {}}),
+        db::Error);
+    EXPECT_LT(uhr.elapsed(), 40000);
 }
 
 TEST(WaitWindow, ClosesWhenThePortAnswers)

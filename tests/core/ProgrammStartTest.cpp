@@ -340,6 +340,28 @@ TEST_F(ProgrammStartTest, DbUpdateEndsBeforeTheMainWindow)
     EXPECT_FALSE(schritte.contains(u"hauptfenster"_s));
 }
 
+// -dbupdate runs unattended (a package's install step): no box waits for a click. Each box is
+// logged and printed and counts as closed; a failure ends with a non-zero code.
+TEST_F(ProgrammStartTest, DbUpdateNeverWaitsForAClick)
+{
+    int antwort = ModalResult::None;
+    beimPruefen = [&antwort] {
+        antwort = ZeigeMeldung(u"Wollen Sie das Update jetzt direkt starten?"_s,
+            MsgDlgType::Error, MsgDlgBtn::Yes | MsgDlgBtn::No);
+    };
+    fehlerIn = u"datenbankPruefen"_s;
+    QByteArray fehler;
+    {
+        StandardFehler umgeleitet;
+        EXPECT_EQ(run({u"-dbupdate"_s}), 1);
+        fehler = umgeleitet.text();
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(antwort, ModalResult::No);
+    EXPECT_TRUE(fehler.contains("Die Prüfung ging schief.")) << fehler.toStdString();
+    EXPECT_TRUE(fehler.contains("Wollen Sie das Update jetzt direkt starten?"));
+}
+
 TEST_F(ProgrammStartTest, SwitchesThatHideTheSplash)
 {
     struct Case
