@@ -1,8 +1,13 @@
-# One static library per source folder: every .cpp of the folder (not below it).
-# bovaro_folder_library(NAME <target> [QT] DEPS <targets...>)
+# One static library per source folder: every .cpp of the folder (with RECURSE also those of its
+# subfolders, for a folder kept in rooms by capability).
+# bovaro_folder_library(NAME <target> [QT] [RECURSE] DEPS <targets...>)
 function(bovaro_folder_library)
-    cmake_parse_arguments(ARG "QT" "NAME" "DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS
+    cmake_parse_arguments(ARG "QT;RECURSE" "NAME" "DEPS" ${ARGN})
+    set(glob GLOB)
+    if(ARG_RECURSE)
+        set(glob GLOB_RECURSE)
+    endif()
+    file(${glob} sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
          ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
     set(has_cpp FALSE)

@@ -322,7 +322,7 @@ void TframeStammMelkenFutter::GrafikAktualisieren(bool neuLaden)
     g.SetGesamt(summen);
     for (int i = 0; i < TMelkenFutterTier::SerienAnzahl; ++i)
         g.SetSerie(TMelkenFutterTier::Serie(i), d->checks[size_t(i)]->isChecked());
-    g.SetZeitraum(TZeitraum(std::max(0, d->zeitraum->currentIndex())));
+    g.SetZeitraum(TLakZeitraum(std::max(0, d->zeitraum->currentIndex())));
     g.EndUpdate();
     d->mlpGrafik->update();
 

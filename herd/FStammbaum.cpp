@@ -183,16 +183,16 @@ void TfrmStammbaum::StatistikDblClick(QPoint p)
 bool TfrmStammbaum::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type typ = event->type();
-    if (watched == m_statistik) {
+    if (watched == m_statistik
+        && (typ == QEvent::MouseButtonPress || typ == QEvent::MouseButtonDblClick)) {
+        // Only mouse events may be read as such: the chart gets paint and resize events too.
         const auto *maus = static_cast<QMouseEvent *>(event);
-        if (typ == QEvent::MouseButtonPress && maus->button() == Qt::LeftButton) {
+        if (maus->button() == Qt::LeftButton) {
             m_mausPos = maus->position().toPoint();
-            Sicher([&] { StatistikClick(m_mausPos); });
-            return true;
-        }
-        if (typ == QEvent::MouseButtonDblClick && maus->button() == Qt::LeftButton) {
-            m_mausPos = maus->position().toPoint();
-            Sicher([&] { StatistikDblClick(m_mausPos); });
+            if (typ == QEvent::MouseButtonPress)
+                Sicher([&] { StatistikClick(m_mausPos); });
+            else
+                Sicher([&] { StatistikDblClick(m_mausPos); });
             return true;
         }
     } else if (m_scrollBox && watched == m_scrollBox->viewport()

@@ -38,7 +38,7 @@ TTierLakStatistik::~TTierLakStatistik()
     TermineLoeschen();
 }
 
-void TTierLakStatistik::SetZeitraum(TZeitraum zeitraum)
+void TTierLakStatistik::SetZeitraum(TLakZeitraum zeitraum)
 {
     if (zeitraum == m_zeitraum)
         return;
@@ -73,14 +73,14 @@ int TTierLakStatistik::TickLaenge() const
     return Druck() ? 20 : 4;
 }
 
-int TTierLakStatistik::FensterTage(TZeitraum zeitraum)
+int TTierLakStatistik::FensterTage(TLakZeitraum zeitraum)
 {
     switch (zeitraum) {
-    case TZeitraum::z3Monate:
+    case TLakZeitraum::z3Monate:
         return 90;
-    case TZeitraum::z1Monat:
+    case TLakZeitraum::z1Monat:
         return 31;
-    case TZeitraum::zLaktation:
+    case TLakZeitraum::zLaktation:
         break;
     }
     return 0;

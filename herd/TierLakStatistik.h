@@ -20,7 +20,7 @@ class Query;
 }
 
 // The time window of the lactation charts: the lactation, 90 days, 31 days.
-enum class TZeitraum { zLaktation, z3Monate, z1Monat };
+enum class TLakZeitraum { zLaktation, z3Monate, z1Monat };
 
 // The frame of the charts that run over the days of one lactation (lactation curve,
 // milking/feeding): time window, value axes, the all-lactations column mode, and on the animal
@@ -40,8 +40,8 @@ public:
 
     ~TTierLakStatistik() override;
 
-    [[nodiscard]] TZeitraum Zeitraum() const { return m_zeitraum; }
-    void SetZeitraum(TZeitraum zeitraum); // a different value draws anew
+    [[nodiscard]] TLakZeitraum Zeitraum() const { return m_zeitraum; }
+    void SetZeitraum(TLakZeitraum zeitraum); // a different value draws anew
     [[nodiscard]] bool Gesamt() const { return m_gesamt; }
     void SetGesamt(bool gesamt); // a different value draws anew
 
@@ -74,7 +74,7 @@ public:
 
     [[nodiscard]] int AnzahlTage() const;
     // The days of a fixed time window (90, 31); 0 for the whole lactation.
-    [[nodiscard]] static int FensterTage(TZeitraum zeitraum);
+    [[nodiscard]] static int FensterTage(TLakZeitraum zeitraum);
     [[nodiscard]] double DatumZuX(QDate datum) const;
     [[nodiscard]] double WertZuY(bool links, double wert) const;
     [[nodiscard]] TExPoint WertZuPunkt(bool links, QDate datum, double wert) const;
@@ -138,7 +138,7 @@ private:
     QDate m_ende;
     QDate m_trocken;
     int m_lakOffset = 0;
-    TZeitraum m_zeitraum = TZeitraum::zLaktation;
+    TLakZeitraum m_zeitraum = TLakZeitraum::zLaktation;
     bool m_gesamt = false;
     QRect m_diagrammPos;
     std::array<int, 2> m_maxWerte{{0, 0}};

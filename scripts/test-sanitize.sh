@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 DIR=${SANITIZE_DIR:-build-sanitize}
 JOBS=${JOBS:-$(nproc)}
-cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOVARO_SANITIZE=ON >/dev/null
+cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOVARO_SANITIZE=ON \
+    -DBOVARO_UNITY_TESTS=ON >/dev/null
 cmake --build "$DIR" -j "$JOBS"
 ctest --test-dir "$DIR" --output-on-failure -j "$JOBS" --timeout 1200 "$@"

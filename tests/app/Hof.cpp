@@ -8,10 +8,12 @@
 #include <core/Openers.h>
 #include <core/ProgrammStart.h>
 #include <core/StartStandard.h>
+#include <herd/FStammdaten.h>
 #include <db/Database.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 #include <platform/SingleInstance.h>
+#include <support/Bildschirmfoto.h>
 #include <support/ZeilenText.h>
 
 #include <QApplication>
@@ -144,9 +146,14 @@ QStringList Hof::zeilen(const QString &sql) const
 
 void Hof::bildschirmfoto(QWidget &fenster, const QString &name)
 {
-    const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
-    if (ordner.isEmpty())
-        return;
-    QDir().mkpath(ordner);
-    fenster.grab().save(QDir(ordner).filePath(name + QStringLiteral(".png")));
+    ::bildschirmfoto(fenster, name);
+}
+
+void Hof::imTierfenster(int tier, const std::function<void(TfrmStammdaten &)> &arbeit)
+{
+    ImDialog<TfrmStammdaten>([arbeit](TfrmStammdaten &f) {
+        arbeit(f);
+        f.close();
+    });
+    Oeffner().ZeigeStammdaten(&haupt(), tier, saEdit, QString());
 }

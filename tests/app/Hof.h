@@ -25,18 +25,11 @@
 #include <memory>
 #include <ostream>
 
+#include "support/QtPrinters.h"
+
 class QWidget;
 class TfrmHaupt;
-
-// Texts and rows readable in the test's failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '{' << l.join(QStringLiteral(" / ")).toStdString() << '}';
-}
+class TfrmStammdaten;
 
 class Hof
 {
@@ -61,6 +54,11 @@ public:
 
     // With HV_BOVARO_BILDSCHIRMFOTO set to a folder: the window's picture as name.png there.
     static void bildschirmfoto(QWidget &fenster, const QString &name);
+
+    // The animal window on an animal, opened as the main window opens it after the selection;
+    // arbeit runs in it, then closing saves and commits it ("Ok" would go on to the next
+    // animal's selection).
+    void imTierfenster(int tier, const std::function<void(TfrmStammdaten &)> &arbeit);
 
 private:
     struct Private;

@@ -45,7 +45,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPushButton *knopf(QWidget &fenster, const QString &text)
+QPushButton *knopfGenau(QWidget &fenster, const QString &text)
 {
     for (QPushButton *b : fenster.findChildren<QPushButton *>())
         if (b->text() == text)
@@ -66,7 +66,7 @@ void menue(Hof &hof, const QString &name)
 
 void klicke(QWidget &fenster, const QString &text)
 {
-    if (QPushButton *b = knopf(fenster, text)) {
+    if (QPushButton *b = knopfGenau(fenster, text)) {
         EXPECT_TRUE(b->isEnabled()) << text.toStdString();
         b->click();
     }

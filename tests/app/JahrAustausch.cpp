@@ -142,17 +142,6 @@ void einstellen(Hof &hof, TGrundKat kat, const std::function<void(Seite &)> &set
         });
 }
 
-// The animal window on an animal, opened as the main window opens it after the selection;
-// arbeit runs in it, then closing saves it ("Ok" would go on to the next animal's selection).
-void imTierfenster(Hof &hof, int tier, const std::function<void(TfrmStammdaten &)> &arbeit)
-{
-    ImDialog<TfrmStammdaten>([arbeit](TfrmStammdaten &f) {
-        arbeit(f);
-        f.close();
-    });
-    Oeffner().ZeigeStammdaten(&hof.haupt(), tier, saEdit, QString());
-}
-
 // The row of a property grid by its caption; -1 when there is none.
 int zeile(THVPropGrid &grid, const QString &name)
 {
@@ -470,7 +459,7 @@ void MelkstandAbgleichen(Hof &hof)
         "NULL AND (TRANSPONDER IS NULL OR TRANSPONDER = 0) ORDER BY KNR"_s);
     for (const QString &tier : ohne) {
         const int transponder = 1000 + zahl(tier.section(u'|', 1));
-        imTierfenster(hof, zahl(tier.section(u'|', 0, 0)), [transponder](TfrmStammdaten &f) {
+        hof.imTierfenster(zahl(tier.section(u'|', 0, 0)), [transponder](TfrmStammdaten &f) {
             Tippe(DatenFeld<TDBFloatEdit>(f, u"TRANSPONDER"_s), QString::number(transponder));
         });
     }

@@ -60,18 +60,7 @@ TframeStammTier &hauptseite(TfrmStammdaten &f)
     return *seite;
 }
 
-// The animal window on an animal, opened as the main window opens it after the selection;
-// arbeit runs in it, then "Ok" closes it.
-void imTierfenster(Hof &hof, int tier, const std::function<void(TfrmStammdaten &)> &arbeit)
-{
-    ImDialog<TfrmStammdaten>([arbeit](TfrmStammdaten &f) {
-        arbeit(f);
-        f.close(); // saves and commits; "Ok" would go on to the next animal's selection
-    });
-    Oeffner().ZeigeStammdaten(&hof.haupt(), tier, saEdit, QString());
-}
-
-int zahl(const QString &text)
+int ganzzahl(const QString &text)
 {
     return text.toInt();
 }
@@ -297,7 +286,7 @@ void HerdeErfassen(Hof &hof)
         const QStringList id
             = hof.zeilen(u"SELECT ID FROM T_STAMMDATEN WHERE NUMMER = '%1'"_s.arg(t.nummer));
         ASSERT_EQ(id.size(), 1) << t.nummer.toStdString();
-        imTierfenster(hof, zahl(id.first()), [&t](TfrmStammdaten &f) {
+        hof.imTierfenster(ganzzahl(id.first()), [&t](TfrmStammdaten &f) {
             TframeStammTier &seite = hauptseite(f);
             fruehereKalbung(seite, t.kalbung);
             if (t.besamung.isValid()) {
@@ -333,7 +322,7 @@ void SamenLieferung(Hof &hof)
 
     QAction *container = hof.haupt().aktion(u"actBesamungscontainer"_s);
     ASSERT_TRUE(container && container->isEnabled());
-    const int bulleId = zahl(bulle.first());
+    const int bulleId = ganzzahl(bulle.first());
     ImDialog<TfrmContainer>([bulleId](TfrmContainer &c) {
         ImDialog<TfrmContainerLieferung>([](TfrmContainerLieferung &l) { l.OkClick(); });
         c.LieferungNeu();
@@ -358,8 +347,8 @@ void Trockenstellen(Hof &hof)
     const QStringList kuehe = hof.zeilen(
         kSollKalben.arg(u"S.STATUS = 'T' AND S.TROCKEN IS NULL"_s, bis.toString(Qt::ISODate)));
     for (const QString &zeile : kuehe) {
-        const int id = zahl(zeile.section(u'|', 0, 0));
-        imTierfenster(hof, id, [](TfrmStammdaten &f) {
+        const int id = ganzzahl(zeile.section(u'|', 0, 0));
+        hof.imTierfenster(id, [](TfrmStammdaten &f) {
             TframeStammTier &seite = hauptseite(f);
             ASSERT_TRUE(seite.TrockenEdit()->isEnabled());
             seite.TrockenClick();
@@ -386,13 +375,13 @@ void Kalbungen(Hof &hof)
         kSollKalben.arg(u"S.STATUS IN ('T', 'R')"_s, hof.heute().toString(Qt::ISODate)));
     int kaelber = 0;
     for (const QString &zeile : kuehe) {
-        const int id = zahl(zeile.section(u'|', 0, 0));
+        const int id = ganzzahl(zeile.section(u'|', 0, 0));
         const QDate tag = datum(zeile.section(u'|', 1, 1));
         const int anzahl = id % 3 == 0 ? 2 : 1;
         for (int i = 0; i < anzahl; ++i)
             boxes.press(MsgDlgBtn::Yes); // the birth report
         kaelber += anzahl;
-        imTierfenster(hof, id, [tag, anzahl, id](TfrmStammdaten &f) {
+        hof.imTierfenster(id, [tag, anzahl, id](TfrmStammdaten &f) {
             TframeStammTier &seite = hauptseite(f);
             ASSERT_TRUE(seite.NeueKalbungButton()->isEnabled());
             ImDialog<TfrmKalbungNeu>([tag, anzahl, id](TfrmKalbungNeu &d) {
@@ -433,7 +422,7 @@ void Besamungen(Hof &hof)
         "(SELECT 1 FROM T_KALBUNGEN K WHERE K.TIER = S.ID))) ORDER BY S.ID"_s.arg(heute));
     const int vorher = hof.zeilen(u"SELECT COUNT(*) FROM T_BESAMUNGSMELDUNG"_s).value(0).toInt();
     for (const QString &zeile : tiere) {
-        imTierfenster(hof, zahl(zeile), [tag = hof.heute()](TfrmStammdaten &f) {
+        hof.imTierfenster(ganzzahl(zeile), [tag = hof.heute()](TfrmStammdaten &f) {
             TframeStammTier &seite = hauptseite(f);
             if (!seite.NeueBesamungButton()->isEnabled())
                 Waehle(DatenFeld<TDBAuswahlBox>(f, u"STATUS"_s), u"deckfähig"_s);
@@ -478,7 +467,7 @@ void Traechtigkeitsuntersuchungen(Hof &hof, int negativ)
     ASSERT_GT(tiere.size(), negativ);
     for (int i = 0; i < tiere.size(); ++i) {
         const bool traechtig = i >= negativ;
-        imTierfenster(hof, zahl(tiere.at(i)), [&hof, traechtig](TfrmStammdaten &f) {
+        hof.imTierfenster(ganzzahl(tiere.at(i)), [&hof, traechtig](TfrmStammdaten &f) {
             untersuchung(hauptseite(f), hof.heute(), traechtig);
             EXPECT_EQ(f.StatusText(), traechtig ? u"trächtig"_s : u"nicht trächtig"_s);
         });
@@ -494,11 +483,11 @@ void BehandlungMitWartezeit(Hof &hof)
         u"SELECT FIRST 1 S.ID FROM T_STAMMDATEN S WHERE S.STATUS IN ('L', 'B', 'T', 'N') AND "
         "EXISTS (SELECT 1 FROM T_KALBUNGEN K WHERE K.TIER = S.ID) ORDER BY S.KNR"_s);
     ASSERT_EQ(kuh.size(), 1);
-    const int id = zahl(kuh.first());
+    const int id = ganzzahl(kuh.first());
     const QDate tag = hof.heute();
     auto wartezeit = [&hof, id] {
         QString text;
-        imTierfenster(hof, id, [&text](TfrmStammdaten &f) {
+        hof.imTierfenster(id, [&text](TfrmStammdaten &f) {
             f.SetAktSeite(TSeite::ssTierarzt);
             auto *seite = qobject_cast<TframeStammTierarzt *>(f.Seite(TSeite::ssTierarzt));
             ASSERT_NE(seite, nullptr);

@@ -11,20 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 using namespace Qt::StringLiterals;
 using db::DataSet;
 using db::DataSetState;
 using db::Query;
 using db::Transaction;
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '{' << l.join(QStringLiteral("|")).toStdString() << '}';
-}
 
 namespace {
 

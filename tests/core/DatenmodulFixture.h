@@ -7,6 +7,7 @@
 #include <core/Datenmodul.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
+#include <support/QtPrinters.h>
 #include <support/TestDatabase.h>
 #include <support/ZeilenText.h>
 
@@ -14,17 +15,6 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '{' << l.join(QStringLiteral("|")).toStdString() << '}';
-}
 
 class DatenmodulFixture : public ::testing::Test
 {

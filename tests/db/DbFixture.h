@@ -12,27 +12,9 @@
 
 #include <ostream>
 
-// Readable failure messages for Qt and db types.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QDate &d, std::ostream *os)
-{
-    *os << d.toString(Qt::ISODate).toStdString();
-}
-inline void PrintTo(const QTime &t, std::ostream *os)
-{
-    *os << t.toString(Qt::ISODateWithMs).toStdString();
-}
-inline void PrintTo(const QDateTime &t, std::ostream *os)
-{
-    *os << t.toString(Qt::ISODateWithMs).toStdString();
-}
-inline void PrintTo(const QByteArray &b, std::ostream *os)
-{
-    *os << "bytes:" << b.toHex().toStdString();
-}
+#include "support/QtPrinters.h"
+
+// Readable failure messages for db types (Qt ones: support/QtPrinters.h).
 namespace db {
 inline void PrintTo(const Decimal &d, std::ostream *os)
 {

@@ -1,6 +1,7 @@
 // The sending dialog against the SMTP sink: the mail with its file, the user told either way,
 // the login asked before sending, and a dialog closed while nothing went out.
 #include "HITFixture.h"
+#include "support/Bildschirmfoto.h"
 
 #include <exchange/FBesamungsmeldungSenden.h>
 #include <exchange/FHITAnmeld.h>
@@ -17,14 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// With HV_BOVARO_BILDSCHIRMFOTO set, a picture of the window into that folder.
-void foto(QWidget &fenster, const QString &name)
-{
-    const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
-    if (!ordner.isEmpty())
-        fenster.grab().save(QDir(ordner).filePath(name + u".png"_s));
-}
 
 class BesamungsmeldungSenden : public HITFixture
 {
@@ -74,7 +67,7 @@ protected:
     {
         if (!d.Schliessen->isEnabled())
             return false;
-        foto(d, u"BesamungsmeldungSenden-"_s + QString::number(d.Log().Protokoll().size()));
+        bildschirmfoto(d, u"BesamungsmeldungSenden-"_s + QString::number(d.Log().Protokoll().size()));
         d.Schliessen->click();
         return true;
     }

@@ -1,6 +1,7 @@
 // The list of sent insemination reports: the parameter dialog's statement and settings, and the
 // list window deleting entries and queuing a report again.
 #include "HITFixture.h"
+#include "support/Bildschirmfoto.h"
 
 #include <controls/HVDateEdit.h>
 #include <core/FInternListeWahl.h>
@@ -16,16 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// With HV_BOVARO_BILDSCHIRMFOTO set, a picture of the window into that folder.
-void foto(QWidget &fenster, const QString &name)
-{
-    const QString ordner = qEnvironmentVariable("HV_BOVARO_BILDSCHIRMFOTO");
-    if (ordner.isEmpty())
-        return;
-    fenster.show();
-    fenster.grab().save(QDir(ordner).filePath(name + u".png"_s));
-}
 
 class GesendeteBesamungsmeldungen : public HITFixture
 {
@@ -142,9 +133,9 @@ TEST_F(GesendeteBesamungsmeldungen, LoeschenBetrifftNurDieGeladeneListe)
     TfrmListeGesendeteBesamungsmeldungen fenster;
     oeffne(fenster, dialog);
     ASSERT_EQ(fenster.QDaten().rowCount(), 2);
-    foto(dialog, u"GesendeteBesamungsmeldungen"_s);
+    bildschirmfoto(dialog, u"GesendeteBesamungsmeldungen"_s);
     fenster.resize(1100, 200);
-    foto(fenster, u"ListeGesendeteBesamungsmeldungen"_s);
+    bildschirmfoto(fenster, u"ListeGesendeteBesamungsmeldungen"_s);
     fenster.UpdateAktionen();
     EXPECT_TRUE(fenster.Aktion(u"actMeldungErneutSenden"_s)->isEnabled());
 

@@ -1,6 +1,7 @@
 // Bulls and semen containers: the bull dialog's checks and deletion, the bull selection, the
 // stock per portion and per bull, the edit dialogs of the containers and their deletions.
 #include "HerdEreignisFixture.h"
+#include "support/Bildschirmfoto.h"
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
@@ -26,16 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// With BOVARO_BILDER set, the windows are saved there as PNG (to look at them by eye).
-inline void bild(QWidget &w, const char *name)
-{
-    const QByteArray ordner = qgetenv("BOVARO_BILDER");
-    if (ordner.isEmpty())
-        return;
-    w.show();
-    w.grab().save(QString::fromLocal8Bit(ordner) + u'/' + QString::fromLatin1(name) + u".png"_s);
-}
 
 class BullenContainerTest : public HerdEreignisFixture
 {
@@ -112,7 +103,7 @@ TEST_F(BullenContainerTest, VorratProPortionUndBulle)
     EXPECT_EQ(fenster.GridPortionen().cellText(0, 8), "CRV");
     EXPECT_EQ(fenster.QVerwendungen().rowCount(), 5);
     EXPECT_EQ(fenster.GridVerwendungen().cellText(0, 0), "Besamung");
-    bild(fenster, "container");
+    bildschirmfoto(fenster, QString::fromLatin1("container"));
 }
 
 TEST_F(BullenContainerTest, VerwendungMitAnzahlBuchtMehrereZeilen)
@@ -227,7 +218,7 @@ TEST_F(BullenContainerTest, BesamungWirdMitDerVerwendungVerknuepft)
         auto &v = dynamic_cast<TfrmContainerVerwendung &>(dialog);
         v.Datensatz().setValue(u"ART"_s, u"B"_s);
         v.SetzeBesamung(rows(u"SELECT ID FROM T_BESAMUNGEN"_s).value(0).toInt());
-        bild(v, "verwendung");
+        bildschirmfoto(v, QString::fromLatin1("verwendung"));
         EXPECT_EQ(
             v.Besamung().text(), "01.03.2024,  ROMEO  DE 0001\n4711\n007  Berta  DE 09 000 00010");
         v.OkClick();
@@ -250,7 +241,7 @@ TEST_F(BullenContainerTest, PortionBehaeltIhreStationBeimBearbeiten)
         auto &p = dynamic_cast<TfrmContainerPortion &>(dialog);
         EXPECT_EQ(p.Station().currentText(), "Grub");
         EXPECT_EQ(p.Bulle().text(), "ROMEO    DE 0001");
-        bild(p, "portion");
+        bildschirmfoto(p, QString::fromLatin1("portion"));
         p.Datensatz().setValue(u"ANZAHL_GESAMT"_s, 7);
         p.OkClick();
         return p.result();
@@ -401,7 +392,7 @@ TEST_F(BullenContainerTest, BulleMitPortionenBleibt)
     bestand();
     TfrmBullenStammdaten dialog;
     EXPECT_EQ(dialog.GListe().title(), "3 Bulle(n)");
-    bild(dialog, "bullen");
+    bildschirmfoto(dialog, QString::fromLatin1("bullen"));
     dialog.ZeigeBulle(1);
     dialog.BulleLoeschen();
     EXPECT_EQ(boxes.texts().value(0),
@@ -436,7 +427,7 @@ TEST_F(BullenContainerTest, BullenWahlZeigtUnsichtbareAufWunsch)
     wahl.Unsichtbare().setChecked(true);
     EXPECT_EQ(wahl.QTiere().rowCount(), 3);
     EXPECT_EQ(wahl.BulleId(), 1); // still ROMEO
-    bild(wahl, "bullenwahl");
+    bildschirmfoto(wahl, QString::fromLatin1("bullenwahl"));
     ASSERT_TRUE(wahl.GeheZuBulle(3));
     EXPECT_EQ(wahl.Stier(), "ZORRO");
     EXPECT_EQ(wahl.Nummer(), "DE 0003");

@@ -16,10 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kLuecke = u"Das Zeitraum-Ende muß mit dem folgenden Beginn übereinstimmen."_s;
+const QString kZeitraumLuecke = u"Das Zeitraum-Ende muß mit dem folgenden Beginn übereinstimmen."_s;
 const QString kLetzter = u"Das Zeitraum-Ende beim letzten Eintrag muss\nmit dem \"Verkauft\"-Datum "
                          "übereinstimmen.\n\nDas \"Verkauft\"-Datum lautet: 30.06.2023"_s;
-const QString kHinweis
+const QString kHinweisZeitraum
     = u"\n\nDrücken Sie auf Rückgängig, um die gesamte \nBearbeitung rückgängig zu machen."_s;
 
 class FrameStammBetriebTest : public FrameStammSeitenFixture
@@ -94,7 +94,7 @@ TEST_F(FrameStammBetriebTest, AFaultIsReportedOnceAndTheNextSavePasses)
     const Case cases[] = {
         {"one open period", u"1:2020-01-01.."_s, {}, {}},
         {"two periods that meet", u"1:2020-01-01..2022-03-01 2:2022-03-01.."_s, {}, {}},
-        {"a gap of one day", u"1:2020-01-01..2022-03-01 2:2022-03-02.."_s, {}, kLuecke,
+        {"a gap of one day", u"1:2020-01-01..2022-03-01 2:2022-03-02.."_s, {}, kZeitraumLuecke,
             u"02.03.2022"_s},
         {"sold, last period open", u"1:2020-01-01..2022-03-01 2:2022-03-01.."_s, u"2023-06-30"_s,
             kLetzter, u"01.03.2022"_s},
@@ -214,7 +214,7 @@ TEST_F(FrameStammBetriebTest, APeriodIsCheckedBeforeItIsStored)
             EXPECT_FALSE(m_seite->BetriebsstaettenValid());
         } else {
             EXPECT_FALSE(ok);
-            EXPECT_EQ(boxes.texts(), QStringList{c.meldung + kHinweis});
+            EXPECT_EQ(boxes.texts(), QStringList{c.meldung + kHinweisZeitraum});
             EXPECT_EQ(z.state(), db::DataSetState::Edit);
             EXPECT_EQ(gespeichert(), QStringList{u"1|01.01.2020|"_s});
             z.cancel();

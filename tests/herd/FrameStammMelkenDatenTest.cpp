@@ -4,7 +4,7 @@
 
 namespace {
 
-const QDate heute(2024, 3, 15);
+const QDate kMelkTag(2024, 3, 15);
 
 } // namespace
 
@@ -38,7 +38,7 @@ TEST(MelkenLaktationsFenster, StartsAndEndsAtTheNearestKnownCalvings)
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
-        const MelkLaktation l = MelkenLaktationsFenster(f.kalbungen, f.laktation, heute);
+        const MelkLaktation l = MelkenLaktationsFenster(f.kalbungen, f.laktation, kMelkTag);
         EXPECT_EQ(l.von, f.von);
         EXPECT_EQ(l.bis, f.bis);
     }

@@ -18,16 +18,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace Qt::StringLiterals;
+#include "support/QtPrinters.h"
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '{' << l.join(u'|').toStdString() << '}';
-}
+using namespace Qt::StringLiterals;
 
 namespace {
 

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QDate kHeute(2024, 3, 15);
+const QDate kRechenTag(2024, 3, 15);
 
 // Defaults (effectivity 2 at 0 and 1 at 40, no provision) for the groups 0 and 2; group 1
 // with provision 0 at day 0, 2 at day 50, and 4, 3, 1, -1 further on.
@@ -35,7 +35,7 @@ struct MengeFall
 
 TEST(KraftfutterRechner, MengeFolgtVorhaltungUndEffektivitaet)
 {
-    const TKraftfutterRechner r(kurven(), 15.0, 4.5, 14, kHeute);
+    const TKraftfutterRechner r(kurven(), 15.0, 4.5, 14, kRechenTag);
     const MengeFall faelle[] = {
         // 10 / (2 - 10 / 40) with the defaults
         {"defaults", 120, 10, 3, u"      5,7 kg"_s, 10 / 1.75},
@@ -70,7 +70,7 @@ TEST(KraftfutterRechner, EffektivitaetNullOderKleinerGibtKeineMenge)
     std::array<TKraftfutterKurve, 3> k{};
     k[0].effektiv0 = 4;
     k[0].effektiv40 = 1;
-    const TKraftfutterRechner r(k, 15.0, 4.5, 14, kHeute);
+    const TKraftfutterRechner r(k, 15.0, 4.5, 14, kRechenTag);
     for (const double x : {160.0 / 3.0, 60.0}) {
         SCOPED_TRACE(x);
         const TKraftfutterMenge m = r.BerechneKraftfutter(120, x, 3);
@@ -88,7 +88,7 @@ TEST(KraftfutterRechner, KurvenWerdenBegrenzt)
     k[0].effektiv0 = 0.2; // clamped to 1
     k[0].effektiv40 = 9; // clamped to 4
     k[0].vorhaltung = {-10, 10, 0, 0, 0, 0}; // -4 and 4
-    const TKraftfutterRechner r(k, 15.0, 4.5, 14, kHeute);
+    const TKraftfutterRechner r(k, 15.0, 4.5, 14, kRechenTag);
     // day 25: provision 0; effectivity 1 + 20 * 3 / 40 = 2.5
     EXPECT_NEAR(r.BerechneKraftfutter(25, 20, 3).wert, 20 / 2.5, 1e-9);
     // day 0: provision -4
@@ -122,14 +122,14 @@ TEST(KraftfutterRechner, FettPlusZeichenExakt)
     };
     for (const FettFall &f : faelle) {
         SCOPED_TRACE(f.name);
-        const TKraftfutterRechner r(kurven(), 15.0, f.grenze, 14, kHeute);
+        const TKraftfutterRechner r(kurven(), 15.0, f.grenze, 14, kRechenTag);
         EXPECT_EQ(r.FettPlus(f.fett, f.t), f.plus);
     }
 }
 
 TEST(KraftfutterRechner, LeereListeHatKeineSummenzeilen)
 {
-    const TKraftfutterRechner r(kurven(), 15.0, 4.5, 14, kHeute);
+    const TKraftfutterRechner r(kurven(), 15.0, 4.5, 14, kRechenTag);
     EXPECT_TRUE(r.Liste({}, [](int) { return QString(); }).isEmpty());
     // A gap alone is a row: the total follows.
     const QList<TKraftfutterZeile> z = r.Liste({TKraftfutterTier{}}, [](int) { return QString(); });

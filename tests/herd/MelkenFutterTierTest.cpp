@@ -106,7 +106,7 @@ TEST_F(MelkenFutterTierTest, OneMonthShowsTheLastDaysOfTheLactation)
 {
     dezember();
     auto grafik = seite();
-    grafik->SetZeitraum(TZeitraum::z1Monat);
+    grafik->SetZeitraum(TLakZeitraum::z1Monat);
     grafik->EndUpdate();
     // The lactation ends the day before the next calving, day 364; a month shows 333 to 364.
     EXPECT_EQ(grafik->Kalbung(), QDate(2023, 1, 1));
@@ -122,7 +122,7 @@ TEST_F(MelkenFutterTierTest, OneMonthShowsTheLastDaysOfTheLactation)
     ASSERT_FALSE(milch.isEmpty());
     EXPECT_GE(milch.first().first().x(), int(grafik->DatumZuX(dez(1))));
 
-    grafik->SetZeitraum(TZeitraum::zLaktation);
+    grafik->SetZeitraum(TLakZeitraum::zLaktation);
     EXPECT_EQ(grafik->LakOffset(), 0);
     EXPECT_EQ(grafik->AnzahlTage(), 365);
 }
@@ -131,7 +131,7 @@ TEST_F(MelkenFutterTierTest, TheDaysMilkIsPlottedWhenEitherMilkingExistsAndAMiss
 {
     dezember();
     auto grafik = seite();
-    grafik->SetZeitraum(TZeitraum::z1Monat);
+    grafik->SetZeitraum(TLakZeitraum::z1Monat);
     grafik->EndUpdate();
 
     const QList<QPolygon> milch = kurven(*grafik, TMelkenFutterTier::sMilch);

@@ -2,6 +2,7 @@
 // engine's NUMERIC and BIGINT as they come), the month cycle of the window and the fat value
 // of the last line.
 #include "HerdEreignisFixture.h"
+#include "support/Bildschirmfoto.h"
 
 #include <controls/DbFloat.h>
 #include <controls/FloatEdit.h>
@@ -20,16 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// With BOVARO_BILDER set, the windows are saved there as PNG (to look at them by eye).
-inline void bild(QWidget &w, const char *name)
-{
-    const QByteArray ordner = qgetenv("BOVARO_BILDER");
-    if (ordner.isEmpty())
-        return;
-    w.show();
-    w.grab().save(QString::fromLocal8Bit(ordner) + u'/' + QString::fromLatin1(name) + u".png"_s);
-}
 
 struct Monat
 {
@@ -169,7 +160,7 @@ TEST_F(MilchanlieferungTest, QuotenjahrStimmtMitHandrechnung)
         EXPECT_EQ(zeige(fenster, "ProTag"), QString::fromUtf8(f.proTag));
         EXPECT_EQ(zeige(fenster, "ProTagBeiFett"), QString::fromUtf8(f.proTagBeiFett));
         EXPECT_EQ(zeige(fenster, "RestLabel"), QString::fromUtf8(f.restLabel));
-        bild(fenster, f.name);
+        bildschirmfoto(fenster, QString::fromLatin1(f.name));
         EXPECT_EQ(fenster.FettWert().text(), QString::fromUtf8(f.fettWert));
         // An excess disables the fat value of the last line.
         EXPECT_EQ(fenster.FettWert().isEnabled(), QByteArray(f.proTag) != "-- ");

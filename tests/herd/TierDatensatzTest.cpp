@@ -19,7 +19,7 @@ const QString kFrageNeu = u"\n\nWollen Sie die Bearbeitung des neuen Tieres rüc
 const QString kFrageWirklich = u"Wollen Sie wirklich die Bearbeitung des Tieres rückgängig "
                                "machen?\nAlle durchgeführten Änderungen werden dabei verworfen!"_s;
 const QString kZukunft = u"Das Geburtsdatum darf nicht in der Zukunft sein."_s;
-const QString k6 = u"Das Tier kann nicht männlich sein,\nda Besamungen und/oder Kalbungen "
+const QString kNichtMaennlich = u"Das Tier kann nicht männlich sein,\nda Besamungen und/oder Kalbungen "
                    "vorhanden sind."_s;
 
 using Zustand = TierSpeichern::Zustand;
@@ -167,7 +167,7 @@ TEST_F(TierDatensatzTest, Check6FiresForACowSetToMale)
         ScriptedResponder boxes;
         boxes.press(MsgDlgBtn::OK);
         EXPECT_FALSE(speichern());
-        EXPECT_EQ(boxes.texts(), QStringList{k6 + kHinweis});
+        EXPECT_EQ(boxes.texts(), QStringList{kNichtMaennlich + kHinweis});
         EXPECT_EQ(m_tier->state(), db::DataSetState::Edit); // the user's values stay
         EXPECT_EQ(m_tier->field(u"GESCHLECHT"_s).asString(), u"M"_s);
         EXPECT_EQ(m_tier->ablauf().zustand(), Zustand::Abgelehnt);

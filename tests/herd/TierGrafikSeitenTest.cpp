@@ -98,7 +98,7 @@ TEST_F(TierGrafikSeiten, TheMilkingPageShowsTheLastLactationAndItsTotalsAndSwitc
     seite.Zeitraum()->setCurrentIndex(2);
     seite.GrafikAktualisieren(false);
     EXPECT_FALSE(seite.Grafik().SerieAn(TMelkenFutterTier::sAbruf));
-    EXPECT_EQ(seite.Grafik().Zeitraum(), TZeitraum::z1Monat);
+    EXPECT_EQ(seite.Grafik().Zeitraum(), TLakZeitraum::z1Monat);
     EXPECT_FALSE(seite.ShortCut(QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier)));
 }
 

@@ -47,7 +47,7 @@ public:
     int gezeichnet = 0;
 };
 
-struct Bild
+struct LakBild
 {
     QImage image{450, 260, QImage::Format_RGB32};
     QPainter painter{&image};
@@ -55,30 +55,30 @@ struct Bild
 
 TEST(TierLakStatistikTest, ZeitachseUndUmrechnung)
 {
-    Bild b;
+    LakBild b;
     RahmenStatistik s(b.painter);
     s.BerechneDiagrammPos();
     const QDate k(2023, 1, 1);
     struct Fall
     {
         QDate ende;
-        TZeitraum zeitraum;
+        TLakZeitraum zeitraum;
         int tage;
     };
     const Fall faelle[] = {
-        {{}, TZeitraum::zLaktation, 365},
-        {k.addDays(199), TZeitraum::zLaktation, 365}, // 200 days: at least a year
-        {k.addDays(399), TZeitraum::zLaktation, 400},
-        {k.addDays(799), TZeitraum::zLaktation, 730}, // 800 days: at most two years
-        {k.addDays(799), TZeitraum::z3Monate, 90},
-        {k.addDays(799), TZeitraum::z1Monat, 31},
+        {{}, TLakZeitraum::zLaktation, 365},
+        {k.addDays(199), TLakZeitraum::zLaktation, 365}, // 200 days: at least a year
+        {k.addDays(399), TLakZeitraum::zLaktation, 400},
+        {k.addDays(799), TLakZeitraum::zLaktation, 730}, // 800 days: at most two years
+        {k.addDays(799), TLakZeitraum::z3Monate, 90},
+        {k.addDays(799), TLakZeitraum::z1Monat, 31},
     };
     for (const Fall &f : faelle) {
         s.Daten(k, f.ende);
         s.SetZeitraum(f.zeitraum);
         EXPECT_EQ(s.AnzahlTage(), f.tage) << f.ende.toString().toStdString();
     }
-    s.SetZeitraum(TZeitraum::zLaktation);
+    s.SetZeitraum(TLakZeitraum::zLaktation);
     s.Daten(k, k.addDays(399));
     // x: day / 400 of (410 - 10 - 1) from 10; the calving day at the left edge.
     EXPECT_DOUBLE_EQ(s.DatumZuX(k), 10);
@@ -96,7 +96,7 @@ TEST(TierLakStatistikTest, ZeitachseUndUmrechnung)
 
 TEST(TierLakStatistikTest, AchsenKurvenModus)
 {
-    Bild b;
+    LakBild b;
     RahmenStatistik s(b.painter);
     auto canvas = std::make_shared<RecordingCanvas>(4); // narrow digits: every label fits
     s.SetzeCanvas(canvas);
@@ -139,7 +139,7 @@ TEST(TierLakStatistikTest, AchsenKurvenModus)
 
 TEST(TierLakStatistikTest, TageslabelLaufenNichtIneinander)
 {
-    Bild b;
+    LakBild b;
     RahmenStatistik s(b.painter);
     auto canvas = std::make_shared<RecordingCanvas>(10); // "112" is 30 wide, 28 days 15 px
     s.SetzeCanvas(canvas);
@@ -167,7 +167,7 @@ TEST(TierLakStatistikTest, TageslabelLaufenNichtIneinander)
 
 TEST(TierLakStatistikTest, SaeulenModusTeiltFuenfFelder)
 {
-    Bild b;
+    LakBild b;
     RahmenStatistik s(b.painter);
     auto canvas = std::make_shared<RecordingCanvas>();
     s.SetzeCanvas(canvas);
@@ -192,7 +192,7 @@ TEST(TierLakStatistikTest, SaeulenModusTeiltFuenfFelder)
 
 TEST(TierLakStatistikTest, OhneLegendeNurRahmen)
 {
-    Bild b;
+    LakBild b;
     RahmenStatistik s(b.painter, false);
     auto canvas = std::make_shared<RecordingCanvas>();
     s.SetzeCanvas(canvas);
@@ -210,7 +210,7 @@ TEST(TierLakStatistikTest, TermineUndHinweise)
     panel.resize(450, 260);
     QWidget bild(&panel);
     bild.setGeometry(0, 0, 450, 260);
-    Bild b;
+    LakBild b;
     RahmenStatistik s(b.painter);
     s.SetTerminAnzeige(&bild, TTierLakStatistik::StandardTerminBilder());
     s.BerechneDiagrammPos();
@@ -250,13 +250,13 @@ TEST(TierLakStatistikTest, TermineUndHinweise)
 
 TEST(TierLakStatistikTest, TierWechselZeichnet)
 {
-    Bild b;
+    LakBild b;
     RahmenStatistik s(b.painter);
     s.SetTier(5);
     s.SetTier(5);
     EXPECT_EQ(s.gezeichnet, 1);
     s.SetGesamt(true);
-    s.SetZeitraum(TZeitraum::z1Monat);
+    s.SetZeitraum(TLakZeitraum::z1Monat);
     EXPECT_EQ(s.gezeichnet, 3);
 }
 

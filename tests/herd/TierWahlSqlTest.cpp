@@ -22,7 +22,7 @@ struct SqlFall
 const QString liste = QStringLiteral(
     "SELECT T.ID, T.STATUSIDX, T.KNR, T.KNRDISPLAY, T.NAME, T.NUMMER,\nT.GEBDAT, T.BETRIEB");
 const QString ordnung = QStringLiteral("\nORDER BY T.KNR NULLS LAST, T.GEBDAT");
-const QString orMaske
+const QString orMaskeSql
     = QStringLiteral("FROM V_TIERWAHL_BASIS T WHERE T.STATUS = 'J' OR T.STATUS = 'L'");
 
 } // namespace
@@ -40,12 +40,12 @@ TEST(TierWahlSql, ComposesTheListFromMaskAndFarmSite)
                 + ordnung},
         // The OR of the mask stays inside the derived table; the site restricts all of it.
         {.name = "OR mask with a farm site",
-            .maske = orMaske,
+            .maske = orMaskeSql,
             .betrieb = 3,
-            .auswahl = liste + "\nFROM (SELECT T.* " + orMaske
+            .auswahl = liste + "\nFROM (SELECT T.* " + orMaskeSql
                 + "\n) T\nWHERE T.STALL = :BETRIEBSSTAETTE"
                 + ordnung,
-            .stammdaten = "SELECT T.ID, T.NAME, T.NUMMER\nFROM (SELECT T.* " + orMaske
+            .stammdaten = "SELECT T.ID, T.NAME, T.NUMMER\nFROM (SELECT T.* " + orMaskeSql
                 + "\n) T\nWHERE T.STALL = 3"
                 + ordnung},
         {.name = "filter mask in parentheses with a farm site",

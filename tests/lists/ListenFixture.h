@@ -24,14 +24,7 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '{' << l.join(QStringLiteral("|")).toStdString() << '}';
-}
+#include "support/QtPrinters.h"
 
 // Rows of a select over the program's connection, fields joined by "|".
 inline QStringList ZeilenVon(const QString &sql, const QList<std::pair<QString, db::Value>> &p = {})

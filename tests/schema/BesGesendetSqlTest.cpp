@@ -54,13 +54,13 @@ protected:
     int letzteBesamung() { return zahl("SELECT MAX(ID) FROM T_BESAMUNGEN"); }
 };
 
-const QDate geburt(2019, 5, 1);
+const QDate gesendetGeburt(2019, 5, 1);
 
 } // namespace
 
 TEST_F(BesGesendetSql, ThePeriodTakesTheSentReportsFromTheFirstDayUpToTheDayAfter)
 {
-    const int kuh = tier(u"DE 09 123 45678"_s, geburt);
+    const int kuh = tier(u"DE 09 123 45678"_s, gesendetGeburt);
     besamung(kuh, QDate(2024, 2, 20), 1);
     const int b = letzteBesamung();
     const QDate maerz(2024, 3, 1);
@@ -105,7 +105,7 @@ TEST_F(BesGesendetSql, ThePeriodTakesTheSentReportsFromTheFirstDayUpToTheDayAfte
 
 TEST_F(BesGesendetSql, ColumnsComeFromTheInseminationAndTheAnimal)
 {
-    const int kuh = tier(u"DE 09 123 45678"_s, geburt);
+    const int kuh = tier(u"DE 09 123 45678"_s, gesendetGeburt);
     exec("UPDATE T_STAMMDATEN SET KNR = 17, NAME = 'Berta' WHERE ID = :T", {{"T", kuh}});
     besamung(kuh, QDate(2024, 2, 20), 1, u"ROMEO"_s, u"DE 09/123456"_s);
     const int b = letzteBesamung();
@@ -131,7 +131,7 @@ TEST_F(BesGesendetSql, ColumnsComeFromTheInseminationAndTheAnimal)
 
 TEST_F(BesGesendetSql, ADeletedInseminationIsShownWithTheReportedValues)
 {
-    const int kuh = tier(u"DE 09 123 45678"_s, geburt);
+    const int kuh = tier(u"DE 09 123 45678"_s, gesendetGeburt);
     const QDateTime zeit(QDate(2024, 3, 5), QTime(9, 30));
     meldung(0, kuh, zeit, u"GRUB"_s,
         u"BESAMUNGSSCHEIN_NR=123456;BESAMUNGSDATUM=20.02.2024;BESAMUNG_NR=2;STIER=ROMEO;"

@@ -47,13 +47,13 @@ protected:
     }
 };
 
-const QDate geburt(2018, 3, 1);
+const QDate kalbungGeburt(2018, 3, 1);
 
 } // namespace
 
 TEST_F(KalbungBesamungSql, ACalvingsLactationRunsFromThePreviousCalvingToIt)
 {
-    const int kuh = tier(QStringLiteral("DE 01"), geburt);
+    const int kuh = tier(QStringLiteral("DE 01"), kalbungGeburt);
     kalbung(kuh, QDate(2020, 5, 1), 1);
     kalbung(kuh, QDate(2021, 6, 1), 2);
     EXPECT_EQ(zeilen("SELECT KALBUNG_DATUM, K_VOR_DATUM FROM P_GET_KALBUNG_DATUM_BEREICH(:K)",
@@ -68,7 +68,7 @@ TEST_F(KalbungBesamungSql, ACalvingsLactationRunsFromThePreviousCalvingToIt)
 
 TEST_F(KalbungBesamungSql, InseminationsBelongToTheLactationTheirDateFallsIn)
 {
-    const int kuh = tier(QStringLiteral("DE 01"), geburt);
+    const int kuh = tier(QStringLiteral("DE 01"), kalbungGeburt);
     kalbung(kuh, QDate(2020, 5, 1), 1);
     besamung(kuh, QDate(2020, 4, 30), 3, QStringLiteral("VORHER"));
     besamung(kuh, QDate(2020, 5, 1), 1, QStringLiteral("AMTAG"));
@@ -87,9 +87,9 @@ TEST_F(KalbungBesamungSql, InseminationsBelongToTheLactationTheirDateFallsIn)
 TEST_F(KalbungBesamungSql, TheLastEarTagIsThatOfTheAnimalEnteredLastWithAnOfficialTag)
 {
     EXPECT_EQ(zeilen("SELECT NUMMER FROM P_GET_LETZTE_LOM"), QStringList{QString()});
-    tier(QStringLiteral("DE 09 000 00001"), geburt);
-    tier(QStringLiteral("DE 09 000 00007"), geburt);
-    tier(QStringLiteral("TOTGEBURT"), geburt); // no official number
+    tier(QStringLiteral("DE 09 000 00001"), kalbungGeburt);
+    tier(QStringLiteral("DE 09 000 00007"), kalbungGeburt);
+    tier(QStringLiteral("TOTGEBURT"), kalbungGeburt); // no official number
     EXPECT_EQ(zeilen("SELECT NUMMER FROM P_GET_LETZTE_LOM"),
         QStringList{QStringLiteral("DE 09 000 00007")});
 }
@@ -101,7 +101,7 @@ TEST_F(KalbungBesamungSql, ANewCalfIsAYoungAnimalOfTheCowAtHerCurrentSite)
     exec("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE, STANDARD) "
          "VALUES (1, 'Stall', 1, 'T')");
     exec("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (2, 'Weide', 1)");
-    const int kuh = tier(QStringLiteral("DE 09 000 00001"), geburt, "W", "T");
+    const int kuh = tier(QStringLiteral("DE 09 000 00001"), kalbungGeburt, "W", "T");
     exec("UPDATE T_STAMMDATEN SET NAME = 'Berta' WHERE ID = :ID", {{"ID", kuh}});
     exec("INSERT INTO T_STAELLE (TIER, STALL, VON, BIS) VALUES (:T, 1, '2018-03-01', '2024-01-01')",
         {{"T", kuh}});
@@ -132,7 +132,7 @@ TEST_F(KalbungBesamungSql, ANewCalfIsAYoungAnimalOfTheCowAtHerCurrentSite)
         QStringList{QStringLiteral("2")});
 
     // A cow without any site gives her calf the standard site.
-    const int ohne = tier(QStringLiteral("DE 09 000 00003"), geburt);
+    const int ohne = tier(QStringLiteral("DE 09 000 00003"), kalbungGeburt);
     neu.setParam(QStringLiteral("NUMMER"), QStringLiteral("DE 09 000 00004"));
     neu.setParam(QStringLiteral("MUTTER"), ohne);
     neu.execute();
@@ -159,7 +159,7 @@ TEST_F(KalbungBesamungSql, ThePortionStockCountsWholeAndHalfUsesOfEveryKind)
 
 TEST_F(KalbungBesamungSql, ADeletedInseminationLeavesItsPortionUsedAndItsReportWithoutIt)
 {
-    const int kuh = tier(QStringLiteral("DE 01"), geburt);
+    const int kuh = tier(QStringLiteral("DE 01"), kalbungGeburt);
     besamung(kuh, QDate(2024, 2, 1), 1);
     const int besamungId = zahl("SELECT MAX(ID) FROM T_BESAMUNGEN");
     portion(5);

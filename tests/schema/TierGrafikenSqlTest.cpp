@@ -48,13 +48,13 @@ protected:
     }
 };
 
-const QDate geburt(2018, 3, 1);
+const QDate grafikGeburt(2018, 3, 1);
 
 } // namespace
 
 TEST_F(TierGrafikenSql, GestationCountsFromTheLastInseminationOfTheLactationIntervalFromTheCalving)
 {
-    const int kuh = tier(QStringLiteral("DE 01"), geburt);
+    const int kuh = tier(QStringLiteral("DE 01"), grafikGeburt);
     besamung(kuh, QDate(2019, 7, 10), 1);
     besamung(kuh, QDate(2019, 8, 1), 2); // the one that took: 283 days
     kalbung(kuh, QDate(2020, 5, 10), 1);
@@ -70,14 +70,14 @@ TEST_F(TierGrafikenSql, GestationCountsFromTheLastInseminationOfTheLactationInte
         (QStringList{QStringLiteral("1|10.05.2020|283|"), QStringLiteral("2|01.06.2021|284|387"),
             QStringLiteral("3|01.06.2022||365"), QStringLiteral("5|01.07.2024||")}));
 
-    const int kalbin = tier(QStringLiteral("DE 02"), geburt);
+    const int kalbin = tier(QStringLiteral("DE 02"), grafikGeburt);
     besamung(kalbin, QDate(2024, 1, 5), 1);
     EXPECT_TRUE(zeilen("SELECT TRAGZEIT, ZWKZ FROM P_GET_ZWKZ_TIER(:T)", kalbin).isEmpty());
 }
 
 TEST_F(TierGrafikenSql, CalvingsAreTakenInDateOrderWhateverTheirEntryOrder)
 {
-    const int kuh = tier(QStringLiteral("DE 01"), geburt);
+    const int kuh = tier(QStringLiteral("DE 01"), grafikGeburt);
     kalbung(kuh, QDate(2022, 3, 1), 2);
     besamung(kuh, QDate(2021, 5, 30), 1);
     kalbung(kuh, QDate(2021, 3, 1), 1);
@@ -87,7 +87,7 @@ TEST_F(TierGrafikenSql, CalvingsAreTakenInDateOrderWhateverTheirEntryOrder)
 
 TEST_F(TierGrafikenSql, LactationTotalsSumTheMilkingsAndFeedFromCalvingToTheNextCalving)
 {
-    const int kuh = tier(QStringLiteral("DE 01"), geburt);
+    const int kuh = tier(QStringLiteral("DE 01"), grafikGeburt);
     kalbung(kuh, QDate(2022, 1, 1), 1);
     kalbung(kuh, QDate(2023, 1, 10), 2, QDate(2022, 11, 20)); // dried off before it
     melken(kuh, QDate(2021, 12, 31), "7", "7"); // before the first calving: no lactation
@@ -113,7 +113,7 @@ TEST_F(TierGrafikenSql, LactationRowsCountEveryNumberAndTheRunningOneEndsTodayOr
 {
     const QDate heute = this->heute();
     // Bought with her second calving, not yet dried off (the date is the planned one).
-    const int kuh = tier(QStringLiteral("DE 01"), geburt);
+    const int kuh = tier(QStringLiteral("DE 01"), grafikGeburt);
     kalbung(kuh, heute.addDays(-100), 2);
     exec("UPDATE T_STAMMDATEN SET TROCKEN = :D WHERE ID = :T",
         {{"D", heute.addDays(30)}, {"T", kuh}});

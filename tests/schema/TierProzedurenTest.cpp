@@ -28,17 +28,17 @@ protected:
     }
 };
 
-const QDate geburt(2018, 3, 1);
+const QDate prozedurGeburt(2018, 3, 1);
 
 } // namespace
 
 TEST_F(TierProzeduren, ACowIsAFemaleWithACalvingAndHerLastCalvingIsTheNewest)
 {
-    const int kalbin = tier(QStringLiteral("DE 01"), geburt);
-    const int kuh = tier(QStringLiteral("DE 02"), geburt);
+    const int kalbin = tier(QStringLiteral("DE 01"), prozedurGeburt);
+    const int kuh = tier(QStringLiteral("DE 02"), prozedurGeburt);
     kalbung(kuh, QDate(2023, 7, 9), 2);
     kalbung(kuh, QDate(2021, 5, 3), 1);
-    const int stier = tier(QStringLiteral("DE 03"), geburt, "M", "Z");
+    const int stier = tier(QStringLiteral("DE 03"), prozedurGeburt, "M", "Z");
     kalbung(stier, QDate(2021, 5, 3), 1); // a wrong record does not make a bull a cow
 
     struct Fall
@@ -66,7 +66,7 @@ TEST_F(TierProzeduren, ACowIsAFemaleWithACalvingAndHerLastCalvingIsTheNewest)
 
 TEST_F(TierProzeduren, StatusIndexFollowsTheStatusTableAndMarksADuePregnancyCheck)
 {
-    const int tierId = tier(QStringLiteral("DE 01"), geburt);
+    const int tierId = tier(QStringLiteral("DE 01"), prozedurGeburt);
     const std::pair<const char *, int> statusse[] = {
         {"J", 0},
         {"L", 1},
@@ -90,7 +90,7 @@ TEST_F(TierProzeduren, StatusIndexFollowsTheStatusTableAndMarksADuePregnancyChec
 
     // Inseminated 42 days (the breed's check interval) or more ago and not checked since.
     const QDate h = heute();
-    const int kuh = tier(QStringLiteral("DE 02"), geburt, "W", "B");
+    const int kuh = tier(QStringLiteral("DE 02"), prozedurGeburt, "W", "B");
     kalbung(kuh, h.addDays(-400), 1);
     besamung(kuh, h.addDays(-420), 1); // of the lactation before: never due
     const auto index = [&] {
@@ -109,17 +109,17 @@ TEST_F(TierProzeduren, StatusIndexFollowsTheStatusTableAndMarksADuePregnancyChec
 TEST_F(TierProzeduren, ExpectedCalvingAndDayInfoCountFromTheLastInseminationOfTheLactation)
 {
     const QDate h = heute();
-    const int kuh = tier(QStringLiteral("DE 01"), geburt, "W", "T");
+    const int kuh = tier(QStringLiteral("DE 01"), prozedurGeburt, "W", "T");
     kalbung(kuh, h.addDays(-120), 2);
     besamung(kuh, h.addDays(-140), 1); // before the calving
     besamung(kuh, h.addDays(-70), 1);
     besamung(kuh, h.addDays(-50), 2);
-    const int kalbin = tier(QStringLiteral("DE 02"), geburt, "W", "T");
+    const int kalbin = tier(QStringLiteral("DE 02"), prozedurGeburt, "W", "T");
     besamung(kalbin, h.addDays(-30), 1);
-    const int leer = tier(QStringLiteral("DE 03"), geburt, "W", "L");
+    const int leer = tier(QStringLiteral("DE 03"), prozedurGeburt, "W", "L");
     kalbung(leer, h.addDays(-120), 1);
     const int jung = tier(QStringLiteral("DE 04"), h.addDays(-200));
-    const int verkauft = tier(QStringLiteral("DE 05"), geburt, "W", "N");
+    const int verkauft = tier(QStringLiteral("DE 05"), prozedurGeburt, "W", "N");
     kalbung(verkauft, h.addDays(-120), 1);
     besamung(verkauft, h.addDays(-60), 1);
     exec("UPDATE T_STAMMDATEN SET VERKAUFT = :D WHERE ID = :T",
@@ -177,7 +177,7 @@ TEST_F(TierProzeduren, DayInfoCountsToTheProgramDate)
 
 TEST_F(TierProzeduren, CalvingListHasOneRowPerLactationWithItsInseminations)
 {
-    const int kuh = tier(QStringLiteral("DE 01"), geburt);
+    const int kuh = tier(QStringLiteral("DE 01"), prozedurGeburt);
     kalbung(kuh, QDate(2023, 7, 9), 4, "MW");
     kalbung(kuh, QDate(2021, 5, 3), 2);
     besamung(kuh, QDate(2020, 7, 1), 1, QStringLiteral("ALF"), QStringLiteral("A1"));
@@ -220,13 +220,13 @@ TEST_F(TierProzeduren, CalvingListHasOneRowPerLactationWithItsInseminations)
     }
     EXPECT_FALSE(query.next());
     EXPECT_EQ(zahl("SELECT COUNT(*) FROM P_GET_KALBUNGEN_TIER(:T)",
-                  {{"T", tier(QStringLiteral("DE 02"), geburt)}}),
+                  {{"T", tier(QStringLiteral("DE 02"), prozedurGeburt)}}),
         0);
 }
 
 TEST_F(TierProzeduren, CurrentInseminationsAndChecksAreThoseSinceTheLastCalving)
 {
-    const int kuh = tier(QStringLiteral("DE 01"), geburt, "W", "T");
+    const int kuh = tier(QStringLiteral("DE 01"), prozedurGeburt, "W", "T");
     kalbung(kuh, QDate(2023, 7, 9), 1);
     besamung(kuh, QDate(2022, 10, 1), 1, QStringLiteral("ALT"));
     tu(kuh, QDate(2022, 11, 20), "T");
@@ -267,7 +267,7 @@ TEST_F(TierProzeduren, CurrentInseminationsAndChecksAreThoseSinceTheLastCalving)
     EXPECT_FALSE(query.next());
 
     // A heifer without calving: every insemination is current.
-    const int kalbin = tier(QStringLiteral("DE 02"), geburt, "W", "B");
+    const int kalbin = tier(QStringLiteral("DE 02"), prozedurGeburt, "W", "B");
     besamung(kalbin, QDate(2019, 6, 1), 1);
     besamung(kalbin, QDate(2019, 6, 22), 2);
     EXPECT_EQ(zahl("SELECT COUNT(*) FROM P_GET_AKT_BES_TU(:T) WHERE BT = 'B'", {{"T", kalbin}}), 2);
@@ -281,16 +281,16 @@ TEST_F(TierProzeduren, FarmSitePeriodsComeInDateOrderWithSiteAndGroup)
          "VALUES (2, 'Alm', NULL, 'F')");
     exec("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (11, 'Stall Süd', 1)");
     exec("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (12, 'Hochalm', 2)");
-    const int kuh = tier(QStringLiteral("DE 01"), geburt);
-    const int andere = tier(QStringLiteral("DE 02"), geburt);
+    const int kuh = tier(QStringLiteral("DE 01"), prozedurGeburt);
+    const int andere = tier(QStringLiteral("DE 02"), prozedurGeburt);
     exec("INSERT INTO T_STAELLE (TIER, STALL, VON, BIS) VALUES (:T, 11, :V, NULL)",
         {{"T", kuh}, {"V", QDate(2023, 9, 1)}});
     exec("INSERT INTO T_STAELLE (TIER, STALL, VON, BIS) VALUES (:T, 12, :V, :B)",
         {{"T", kuh}, {"V", QDate(2023, 5, 1)}, {"B", QDate(2023, 9, 1)}});
     exec("INSERT INTO T_STAELLE (TIER, STALL, VON, BIS) VALUES (:T, 11, :V, :B)",
-        {{"T", kuh}, {"V", geburt}, {"B", QDate(2023, 5, 1)}});
+        {{"T", kuh}, {"V", prozedurGeburt}, {"B", QDate(2023, 5, 1)}});
     exec("INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (:T, 12, :V)",
-        {{"T", andere}, {"V", geburt}});
+        {{"T", andere}, {"V", prozedurGeburt}});
 
     db::Query query(ta(), QStringLiteral("SELECT * FROM P_GET_BETRIEBSSTAETTEN(:T)"));
     query.setParam(QStringLiteral("T"), kuh);
@@ -303,7 +303,7 @@ TEST_F(TierProzeduren, FarmSitePeriodsComeInDateOrderWithSiteAndGroup)
         QString bezeichnung, gruppe, bnr, gv;
     };
     const Zeile erwartet[] = {
-        {geburt, QDate(2023, 5, 1), 11, "Stall Süd", "Hof", "276090000012345", "T"},
+        {prozedurGeburt, QDate(2023, 5, 1), 11, "Stall Süd", "Hof", "276090000012345", "T"},
         {QDate(2023, 5, 1), QDate(2023, 9, 1), 12, "Hochalm", "Alm", "", "F"},
         {QDate(2023, 9, 1), std::nullopt, 11, "Stall Süd", "Hof", "276090000012345", "T"},
     };

@@ -41,7 +41,7 @@ protected:
     }
 };
 
-const QDate geburt(2020, 4, 1);
+const QDate sichtGeburt(2020, 4, 1);
 
 // The select list of the animal selection, which a mask's QUERY continues.
 const QString auswahl = QStringLiteral(
@@ -51,7 +51,7 @@ const QString auswahl = QStringLiteral(
 
 TEST_F(TierSichten, CowNumberIsShownAsTheSettingsSay)
 {
-    const int tierId = tier(QStringLiteral("DE 01"), geburt);
+    const int tierId = tier(QStringLiteral("DE 01"), sichtGeburt);
     struct Fall
     {
         std::optional<int> knr;
@@ -79,10 +79,10 @@ TEST_F(TierSichten, CowNumberIsShownAsTheSettingsSay)
 
 TEST_F(TierSichten, ExtendedMasterDataAgreesWithTheProcedures)
 {
-    const int kuh = tier(QStringLiteral("DE 09 123 45678"), geburt, "W", "T");
+    const int kuh = tier(QStringLiteral("DE 09 123 45678"), sichtGeburt, "W", "T");
     kalbung(kuh, QDate(2022, 6, 1), 1);
     kalbung(kuh, QDate(2023, 7, 9), 2);
-    const int stier = tier(QStringLiteral("DE 02"), geburt, "M", "Z");
+    const int stier = tier(QStringLiteral("DE 02"), sichtGeburt, "M", "Z");
 
     db::Query query(ta(),
         QStringLiteral(
@@ -116,14 +116,14 @@ TEST_F(TierSichten, SelectionViewsListTheHerdOrEveryAnimalWithItsCurrentFarmSite
     exec("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, GV) VALUES (1, 'Hof', 'T')");
     exec("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (11, 'Stall', 1)");
     exec("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (12, 'Jungvieh', 1)");
-    const int kuh = tier(QStringLiteral("DE 01"), geburt);
-    stall(kuh, 12, geburt);
+    const int kuh = tier(QStringLiteral("DE 01"), sichtGeburt);
+    stall(kuh, 12, sichtGeburt);
     stall(kuh, 11, QDate(2022, 5, 1));
-    const int weg = tier(QStringLiteral("DE 02"), geburt);
-    stall(weg, 12, geburt);
+    const int weg = tier(QStringLiteral("DE 02"), sichtGeburt);
+    stall(weg, 12, sichtGeburt);
     exec("UPDATE T_STAMMDATEN SET VERKAUFT = :D WHERE ID = :T",
         {{"D", QDate(2023, 1, 1)}, {"T", weg}});
-    tier(QStringLiteral("DE 03"), geburt); // no period yet
+    tier(QStringLiteral("DE 03"), sichtGeburt); // no period yet
 
     db::Query query(ta(),
         QStringLiteral(
@@ -149,10 +149,10 @@ TEST_F(TierSichten, ShippedMasksRunInTheSelectionAlsoWithAFarmSiteCondition)
     exec("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, GV) VALUES (1, 'Hof', 'T')");
     exec("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) VALUES (11, 'Müller''s Stall', "
          "1)");
-    const int kuh = tier(QStringLiteral("DE 01"), geburt);
-    stall(kuh, 11, geburt);
-    tier(QStringLiteral("DE 02"), geburt, "M", "O");
-    const int weg = tier(QStringLiteral("DE 03"), geburt);
+    const int kuh = tier(QStringLiteral("DE 01"), sichtGeburt);
+    stall(kuh, 11, sichtGeburt);
+    tier(QStringLiteral("DE 02"), sichtGeburt, "M", "O");
+    const int weg = tier(QStringLiteral("DE 03"), sichtGeburt);
     exec("UPDATE T_STAMMDATEN SET VERKAUFT = :D WHERE ID = :T",
         {{"D", QDate(2023, 1, 1)}, {"T", weg}});
 
@@ -211,8 +211,8 @@ TEST_F(TierSichten, ShippedMasksRunInTheSelectionAlsoWithAFarmSiteCondition)
 
 TEST_F(TierSichten, BullChoiceListsEveryBullUsedWithItsLastUse)
 {
-    const int a = tier(QStringLiteral("DE 01"), geburt);
-    const int b = tier(QStringLiteral("DE 02"), geburt);
+    const int a = tier(QStringLiteral("DE 01"), sichtGeburt);
+    const int b = tier(QStringLiteral("DE 02"), sichtGeburt);
     besamung(a, QDate(2023, 1, 5), 1, QStringLiteral("ROMEO"), QStringLiteral("HB1"));
     besamung(b, QDate(2023, 4, 2), 1, QStringLiteral("ROMEO"), QStringLiteral("HB1"));
     besamung(b, QDate(2022, 4, 2), 1, QStringLiteral("ZORRO"), QString());
@@ -235,7 +235,7 @@ TEST_F(TierSichten, BullChoiceListsEveryBullUsedWithItsLastUse)
 
 TEST_F(TierSichten, ProgramUserMayUseEveryObjectOfTheAnimalWindow)
 {
-    const int kuh = tier(QStringLiteral("DE 01"), geburt);
+    const int kuh = tier(QStringLiteral("DE 01"), sichtGeburt);
     ta().commit();
 
     db::Transaction programm(database().programUser());

@@ -18,14 +18,14 @@ class TierTabellen : public TierSqlFixture
 {
 };
 
-const QDate geburt(2019, 2, 1);
+const QDate tabellenGeburt(2019, 2, 1);
 
 } // namespace
 
 TEST_F(TierTabellen, DeletingAnAnimalRemovesEveryRowThatBelongsToIt)
 {
-    const int kuh = tier(QStringLiteral("DE 09 123 45678"), geburt);
-    const int andere = tier(QStringLiteral("DE 09 123 45679"), geburt);
+    const int kuh = tier(QStringLiteral("DE 09 123 45678"), tabellenGeburt);
+    const int andere = tier(QStringLiteral("DE 09 123 45679"), tabellenGeburt);
     for (int id : {kuh, andere}) {
         kalbung(id, QDate(2021, 5, 3), 1);
         besamung(id, QDate(2021, 7, 20), 1);
@@ -51,7 +51,7 @@ TEST_F(TierTabellen, DeletingAnAnimalRemovesEveryRowThatBelongsToIt)
 
 TEST_F(TierTabellen, KeysComeFromTheGeneratorsAndANewCalvingFollowsTheLastOne)
 {
-    const int kuh = tier(QStringLiteral("DE 09 123 45678"), geburt);
+    const int kuh = tier(QStringLiteral("DE 09 123 45678"), tabellenGeburt);
     exec("INSERT INTO T_KALBUNGEN (TIER, DATUM, GESCHLECHT) VALUES (:T, :D, 'W')",
         {{"T", kuh}, {"D", QDate(2021, 5, 3)}});
     kalbung(kuh, QDate(2022, 6, 1), 4); // lactations before the program keep their number
@@ -81,7 +81,7 @@ TEST_F(TierTabellen, KeysComeFromTheGeneratorsAndANewCalvingFollowsTheLastOne)
 
 TEST_F(TierTabellen, MilkingRowsGetTheirDefaultsEvenWhenTheWriterNamesTheFlagsEmpty)
 {
-    const int kuh = tier(QStringLiteral("DE 09 123 45678"), geburt);
+    const int kuh = tier(QStringLiteral("DE 09 123 45678"), tabellenGeburt);
     exec("INSERT INTO T_MELKEN (TIER, DATUM, MENGE1, MENGE1_MOD, ART1) "
          "VALUES (:T, :D, 10.25, NULL, NULL)",
         {{"T", kuh}, {"D", QDate(2024, 3, 1)}});
@@ -112,7 +112,7 @@ TEST_F(TierTabellen, MilkingRowsGetTheirDefaultsEvenWhenTheWriterNamesTheFlagsEm
 
 TEST_F(TierTabellen, RefusedRowsNameAConstraintWithAGermanText)
 {
-    const int kuh = tier(QStringLiteral("DE 09 123 45678"), geburt);
+    const int kuh = tier(QStringLiteral("DE 09 123 45678"), tabellenGeburt);
     kalbung(kuh, QDate(2021, 5, 3), 1);
     exec("INSERT INTO T_MELKEN (TIER, DATUM, MENGE1) VALUES (:T, DATE '2024-03-01', 3)",
         {{"T", kuh}});
@@ -233,8 +233,8 @@ TEST_F(TierTabellen, EveryStatusTheAnimalMayHaveHasItsDesignedIndexAndText)
 TEST_F(TierTabellen, EarTagNumberFollowsTheEarTagAndIsEmptyForAnUnofficialTag)
 {
     const qint64 offiziell = 276000912345678;
-    const int a = tier(QStringLiteral("DE 09 123 45678"), geburt);
-    const int b = tier(QStringLiteral("STALL-7"), geburt);
+    const int a = tier(QStringLiteral("DE 09 123 45678"), tabellenGeburt);
+    const int b = tier(QStringLiteral("STALL-7"), tabellenGeburt);
     const auto nummerNum = [&](int id) {
         return scalar("SELECT NUMMER_NUM FROM T_STAMMDATEN WHERE ID = :ID", {{"ID", id}});
     };
@@ -253,7 +253,7 @@ TEST_F(TierTabellen, EarTagNumberFollowsTheEarTagAndIsEmptyForAnUnofficialTag)
     EXPECT_EQ(nummerNum(a), db::Value(qint64(5)));
     exec("INSERT INTO T_STAMMDATEN (NUMMER, NUMMER_NUM, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, "
          "RASSE) VALUES ('X1', 42, :G, 'W', 'J', 'N', 1)",
-        {{"G", geburt}});
+        {{"G", tabellenGeburt}});
     EXPECT_EQ(
         scalar("SELECT NUMMER_NUM FROM T_STAMMDATEN WHERE NUMMER = 'X1'"), db::Value(qint64(42)));
 }
@@ -262,10 +262,10 @@ TEST_F(TierTabellen, EarTagNumberFollowsTheEarTagAndIsEmptyForAnUnofficialTag)
 // stored first. Tags without a number may repeat.
 TEST_F(TierTabellen, OneEarTagNumberBelongsToOneAnimalInEverySpelling)
 {
-    tier(QStringLiteral("DE 09 123 45678"), geburt);
-    const int andere = tier(QStringLiteral("DE 09 123 45679"), geburt);
-    tier(QStringLiteral("STALL-7"), geburt);
-    tier(QStringLiteral("STALL-8"), geburt); // two tags the codecs cannot read
+    tier(QStringLiteral("DE 09 123 45678"), tabellenGeburt);
+    const int andere = tier(QStringLiteral("DE 09 123 45679"), tabellenGeburt);
+    tier(QStringLiteral("STALL-7"), tabellenGeburt);
+    tier(QStringLiteral("STALL-8"), tabellenGeburt); // two tags the codecs cannot read
 
     struct Fall
     {
@@ -286,7 +286,7 @@ TEST_F(TierTabellen, OneEarTagNumberBelongsToOneAnimalInEverySpelling)
         SCOPED_TRACE(fall.name);
         db::Query query(ta(), QString::fromUtf8(fall.sql));
         if (query.paramNames().contains(QStringLiteral("G")))
-            query.setParam(QStringLiteral("G"), geburt);
+            query.setParam(QStringLiteral("G"), tabellenGeburt);
         if (query.paramNames().contains(QStringLiteral("A")))
             query.setParam(QStringLiteral("A"), andere);
         try {
@@ -305,7 +305,7 @@ TEST_F(TierTabellen, OneEarTagNumberBelongsToOneAnimalInEverySpelling)
     exec("ALTER TRIGGER TR_STAMMDATEN_NUMMER_EINMAL INACTIVE");
     ta().commit();
     try {
-        tier(QStringLiteral("DE 09 123 45678"), geburt);
+        tier(QStringLiteral("DE 09 123 45678"), tabellenGeburt);
         ADD_FAILURE() << "stored";
     } catch (const db::Error &error) {
         EXPECT_EQ(error.status().constraintName, QStringLiteral("I_STAMMDATEN_NUMMER_NUM"));
@@ -333,8 +333,8 @@ TEST_F(TierTabellen, AnOlderDatabaseWithATagTwiceIsUpdatedWithoutTheConstraint)
         db::Query(ddl, QStringLiteral("DROP TRIGGER TR_STAMMDATEN_NUMMER_EINMAL")).execute();
         ddl.commit();
     }
-    tier(QStringLiteral("DE 09 123 45678"), geburt);
-    tier(QStringLiteral("DE0912345678"), geburt);
+    tier(QStringLiteral("DE 09 123 45678"), tabellenGeburt);
+    tier(QStringLiteral("DE0912345678"), tabellenGeburt);
     ta().commit();
 
     const UpdateArchive archive(TestDatabase::archivePath());
@@ -349,5 +349,5 @@ TEST_F(TierTabellen, AnOlderDatabaseWithATagTwiceIsUpdatedWithoutTheConstraint)
                    "WHERE RDB$CONSTRAINT_NAME = 'I_STAMMDATEN_NUMMER_NUM'"),
         0);
     // No third animal joins them.
-    EXPECT_THROW(tier(QStringLiteral("DE 0912345678"), geburt), db::Error);
+    EXPECT_THROW(tier(QStringLiteral("DE 0912345678"), tabellenGeburt), db::Error);
 }
