@@ -27,16 +27,17 @@ QString BetriebsstaettenFilter(const QString &sql, int betriebsstaette, bool &er
     } else {
         const QString ausdruck = sql.mid(anfang + 1, ende - anfang - 1);
         // The id is an integer and the date an ISO literal: nothing from outside changes the
-        // statement's shape.
+        // statement's shape. The whole condition is bracketed, so an AND next to the marker
+        // still binds to all of it.
         if (datum.isValid())
-            bedingung = QStringLiteral("(%1 IS NULL) OR ((SELECT STALL FROM "
-                                       "P_GET_BETRIEBSSTAETTE_DATUM(%1, %3)) = %2)")
+            bedingung = QStringLiteral("((%1 IS NULL) OR ((SELECT STALL FROM "
+                                       "P_GET_BETRIEBSSTAETTE_DATUM(%1, %3)) = %2))")
                             .arg(ausdruck)
                             .arg(betriebsstaette)
                             .arg(SqlDatumLiteral(datum));
         else
-            bedingung = QStringLiteral("(%1 IS NULL) OR ((SELECT STALL FROM "
-                                       "P_GET_LETZTE_BETRIEBSSTAETTE(%1)) = %2)")
+            bedingung = QStringLiteral("((%1 IS NULL) OR ((SELECT STALL FROM "
+                                       "P_GET_LETZTE_BETRIEBSSTAETTE(%1)) = %2))")
                             .arg(ausdruck)
                             .arg(betriebsstaette);
     }

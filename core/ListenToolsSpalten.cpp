@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // The column name behind the two-character source alias ("Q1.KNR" and "Q1KNR" give "KNR").
@@ -11,6 +13,9 @@ QString spaltenName(const QString &feld)
 {
     return FeldOhnePunkt(feld).mid(2);
 }
+
+constexpr int kMaxZeile = 99;
+constexpr int kMaxBreite = 999;
 
 int skaliert(int breite, int pixelProZoll)
 {
@@ -94,7 +99,9 @@ ListenGridAufbau BaueListenSpalten(const QList<ListenDesignZeile> &design,
         if (z.sichtbar == QLatin1String("F"))
             continue;
 
-        const int zeile = z.zeile.value_or(1);
+        // The design dialogs allow lines 1 to 99 and widths up to 999; a stored design
+        // outside them must not make the grid build a cell of millions of lines.
+        const int zeile = std::clamp(z.zeile.value_or(1), 1, kMaxZeile);
         const bool neu = laufendeZeile >= zeile || vorherige < 0;
         ListenSpalte *ziel = nullptr;
         if (neu) {
@@ -103,7 +110,7 @@ ListenGridAufbau BaueListenSpalten(const QList<ListenDesignZeile> &design,
             vorherige = int(aufbau.spalten.size()) - 1;
             ziel = &aufbau.spalten[vorherige];
             if (z.breite)
-                ziel->breite = skaliert(*z.breite, pixelProZoll);
+                ziel->breite = skaliert(std::clamp(*z.breite, 0, kMaxBreite), pixelProZoll);
         } else {
             ziel = &aufbau.spalten[vorherige];
             while (ziel->zeilen.size() < zeile)
@@ -112,7 +119,8 @@ ListenGridAufbau BaueListenSpalten(const QList<ListenDesignZeile> &design,
             ziel->sortierbar = false;
             aufbau.gestapelt = true;
             if (z.breite)
-                ziel->breite = std::max(ziel->breite, skaliert(*z.breite, pixelProZoll));
+                ziel->breite = std::max(
+                    ziel->breite, skaliert(std::clamp(*z.breite, 0, kMaxBreite), pixelProZoll));
         }
         // Each line's title stands on its own header line.
         while (laufendeZeile < zeile) {

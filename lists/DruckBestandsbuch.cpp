@@ -11,6 +11,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,6 +23,12 @@ constexpr int kIdentitaetRechts = 290;
 constexpr int kDickerStift = 15;
 constexpr int kDuennerStift = 4;
 constexpr int kAnwendungX[] = {1110, 1330, 1550, 1770, 1990};
+// Right ends of the texts: 1 mm before the column's line.
+constexpr int kTierRechts = 270;
+constexpr int kStandortRechts = 550;
+constexpr int kMittelRechts = 1090;
+constexpr int kAnwendungBreite = 200;
+constexpr int kPersonRechts = 2560;
 
 struct Spalte
 {
@@ -212,8 +220,29 @@ void TDruckBestandsbuch::PreviewPrint()
         DruckeEintrag();
 }
 
-// One ruled entry. Its height counts the identity lines as they are printed, word wrap
-// included, so a long identity never runs into the next entry.
+// The text broken into lines that fit `breite`: at blanks where it can, inside a word that is
+// wider than the column by itself, so that every value stays whole and in its column.
+QStringList TDruckBestandsbuch::Umbrechen(const QString &text, int breite) const
+{
+    const QString umbrochen = GetWordWarp(text.trimmed(), breite);
+    QStringList zeilen;
+    for (QString rest : umbrochen.split(u'\n')) {
+        while (rest.size() > 1 && Paper().TextWidth(rest) > breite) {
+            qsizetype n = 1;
+            while (n + 1 < rest.size() && Paper().TextWidth(rest.left(n + 1)) <= breite)
+                ++n;
+            zeilen << rest.left(n);
+            rest = rest.mid(n);
+        }
+        zeilen << rest;
+    }
+    while (zeilen.size() > 1 && zeilen.constLast().isEmpty())
+        zeilen.removeLast();
+    return zeilen;
+}
+
+// One ruled entry. Every value is wrapped in its column, and the entry is as high as its
+// tallest column; the identities follow the animal text as a block that may go on over pages.
 void TDruckBestandsbuch::DruckeEintrag()
 {
     using namespace Bestandsbuch;
@@ -221,55 +250,66 @@ void TDruckBestandsbuch::DruckeEintrag()
     const QString zustand = text(q, u"BESTANDSBUCH"_s).trimmed();
     const bool storniert = StatusIndex(zustand) == 3;
     const bool markiert = storniert || zustand == u"J";
+    const FontStyles stil = storniert ? FontStyles(FontStyle::StrikeOut) : FontStyles();
+    SetzeSchriftStil(stil);
+
+    const QStringList tier = Umbrechen(TierText(q.field(u"ANZAHL"_s).asInt(0), text(q, u"KNR"_s),
+                                           text(q, u"ART"_s), text(q, u"NAME"_s)),
+        kTierRechts - kIdentitaetLinks);
+    const QStringList standort = Umbrechen(text(q, u"STANDORT"_s), kStandortRechts - 290);
+    const QStringList mittel = Umbrechen(text(q, u"ARZNEIMITTEL"_s), kMittelRechts - 570);
+    const QStringList beleg = Umbrechen(text(q, u"BELEGNUMMER"_s), kMittelRechts - 570);
+    const QStringList person = Umbrechen(text(q, u"ANWENDER"_s), kPersonRechts - 2330);
+    QList<QStringList> anwendungen;
+    for (int i = 0; i < 5; ++i)
+        anwendungen << Umbrechen(VerbindeAnwendung(text(q, u"ANW%1_VERAB"_s.arg(i + 1)),
+                                     text(q, u"ANW%1_MENGE"_s.arg(i + 1))),
+            kAnwendungBreite);
     const QString identitaet = text(q, u"IDENTITAET"_s).trimmed();
     const QString umbrochen = GetWordWarp(identitaet, kIdentitaetRechts - kIdentitaetLinks);
-    const int zeilen = umbrochen.isEmpty() ? 1 : int(umbrochen.count(u'\n')) + 1;
+    const int identitaeten = umbrochen.isEmpty() ? 1 : int(umbrochen.count(u'\n')) + 1;
+
+    // Lines of the entry without the identities, and with them.
+    const int markeZeile = int(mittel.size() + beleg.size());
+    int zeilen = std::max({int(standort.size()), markeZeile + (markiert ? 1 : 0), 2,
+        int(person.size()), int(tier.size()) + 1});
+    for (const QStringList &a : std::as_const(anwendungen))
+        zeilen = std::max(zeilen, 1 + int(a.size()));
     const int h = Zeilenhoehe();
-    CheckNeueSeite(h * std::max(zeilen + 1, (markiert ? 1 : 0) + 2) + 20);
+    CheckNeueSeite(h * std::max(zeilen, int(tier.size()) + identitaeten) + 20);
 
     IncPos(10);
     const int oben = Position();
     const int seite = AktSeite();
-    const FontStyles stil = storniert ? FontStyles(FontStyle::StrikeOut) : FontStyles();
-    SetzeSchriftStil(stil);
-
-    // Entry line 1.
-    PrintText(10,
-        TierText(q.field(u"ANZAHL"_s).asInt(0), text(q, u"KNR"_s), text(q, u"ART"_s),
-            text(q, u"NAME"_s)),
-        false);
-    PrintText(290, text(q, u"STANDORT"_s), false);
-    PrintText(570, text(q, u"ARZNEIMITTEL"_s), false);
+    const auto spalte = [&](int x, int ab, const QStringList &werte) {
+        for (int i = 0; i < werte.size(); ++i)
+            PrintText(x, oben + (ab + i) * h, werte.at(i), false);
+    };
+    spalte(10, 0, tier);
+    spalte(290, 0, standort);
+    spalte(570, 0, mittel);
+    spalte(570, int(mittel.size()), beleg);
     for (int i = 0; i < 5; ++i) {
-        const QString feld = u"ANW%1_DATUM"_s.arg(i + 1);
-        PrintText(kAnwendungX[i], text(q, feld), false);
+        PrintText(kAnwendungX[i], oben, text(q, u"ANW%1_DATUM"_s.arg(i + 1)), false);
+        spalte(kAnwendungX[i], 1, anwendungen.at(i));
     }
-    PrintText(2210, u"M:"_s, false);
-    PrintText(2260, Wartezeit(q.field(u"WMILCH"_s).asInt(0)), false);
-    PrintText(2330, text(q, u"ANWENDER"_s), true);
+    PrintText(2210, oben, u"M:"_s, false);
+    PrintText(2260, oben, Wartezeit(q.field(u"WMILCH"_s).asInt(0)), false);
+    PrintText(2210, oben + h, u"F:"_s, false);
+    PrintText(2260, oben + h, Wartezeit(q.field(u"WFLEISCH"_s).asInt(0)), false);
+    spalte(2330, 0, person);
 
-    // Entry line 2, without the identities (they follow as a block, maybe over pages).
-    PrintText(570, text(q, u"BELEGNUMMER"_s), false);
-    for (int i = 0; i < 5; ++i) {
-        PrintText(kAnwendungX[i],
-            VerbindeAnwendung(
-                text(q, u"ANW%1_VERAB"_s.arg(i + 1)), text(q, u"ANW%1_MENGE"_s.arg(i + 1))),
-            false);
-    }
-    PrintText(2210, u"F:"_s, false);
-    PrintText(2260, Wartezeit(q.field(u"WFLEISCH"_s).asInt(0)), false);
-
-    // The mark stands below the entry lines, bold and never struck out.
+    // The mark stands below the medicine and document number, bold and never struck out.
     if (markiert) {
         SetzeSchriftStil(FontStyle::Bold);
-        PrintText(570, Position() + h,
+        PrintText(570, oben + markeZeile * h,
             storniert ? u"Eintrag storniert"_s : u"Eintrag nicht gebucht"_s, false);
-        SetPosition(oben + h);
         SetzeSchriftStil(stil);
     }
+    SetPosition(oben + int(tier.size()) * h);
     PrintBlock(kIdentitaetLinks, kIdentitaetRechts, identitaet, true);
     if (AktSeite() == seite)
-        SetPosition(std::max(Position(), oben + h * ((markiert ? 1 : 0) + 2)));
+        SetPosition(std::max(Position(), oben + h * zeilen));
 
     IncPos(10);
     Linie(0, Position(), kBreite, Position());

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -27,6 +28,7 @@ public:
 private:
     void Linieren(); // rules the finished page down to the current y
     void DruckeEintrag();
+    [[nodiscard]] QStringList Umbrechen(const QString &text, int breite) const;
 
     struct Private;
     std::unique_ptr<Private> d;

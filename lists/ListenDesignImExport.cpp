@@ -146,7 +146,8 @@ int TListenDesignImExport::ImportListe(const QString &dateiname, const QString &
     if (!datei.open(QIODevice::ReadOnly))
         throw ListenDateiFehler(u"Die Datei \"%1\" kann nicht gelesen werden.\n%2"_s.arg(
             dateiname, datei.errorString()));
-    TListenDesign design = ListenXml::Lesen(datei.readAll(), intern);
+    // One byte more than allowed is enough to refuse a file that is too large.
+    TListenDesign design = ListenXml::Lesen(datei.read(ListenXml::kMaxDateiGroesse + 1), intern);
     TListenDesign::Zeile &l = design.liste;
     const db::Value symbol = l.value(u"SYMBOL"_s);
     if (const auto *nr = std::get_if<int>(&symbol); nr && (*nr < 0 || *nr >= ListenSymbolAnzahl()))

@@ -43,6 +43,8 @@ struct TListenDesign
 // file is ever expanded. A NULL column is left out (integers) or written empty (texts) and
 // reads back as NULL.
 namespace ListenXml {
+// A design's file is a few KB; a larger file is refused before it is read.
+inline constexpr qsizetype kMaxDateiGroesse = 2 * 1024 * 1024;
 [[nodiscard]] QByteArray Schreiben(const TListenDesign &design);
 [[nodiscard]] TListenDesign Lesen(const QByteArray &daten, const QString &intern);
 } // namespace ListenXml

@@ -4,6 +4,7 @@
 
 #include <QDomDocument>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 using namespace Qt::StringLiterals;
 
@@ -14,40 +15,71 @@ namespace {
 // integer.
 enum class Art { Pflicht, Text, TextOptional, Zahl, ZahlPflicht };
 
+// What a value may be when it is read: integers from von to bis, texts up to laenge characters
+// and, where codes is set, one of the codes (separated by "|"). The bounds are those of the
+// design dialogs and the table columns, so an imported design is one the dialogs could make.
+struct Grenze
+{
+    int von = 0;
+    int bis = 0;
+    int laenge = 0;
+    const char *codes = nullptr;
+};
+
+constexpr Grenze kFlag{0, 0, 1, "T|F"};
+constexpr Grenze kAusrichtung{0, 0, 1, "L|C|R"};
+constexpr Grenze kFeld{0, 0, 31, nullptr};
+constexpr Grenze kText50{0, 0, 50, nullptr};
+constexpr Grenze kFormat{0, 0, 10, nullptr};
+constexpr Grenze kZeile{1, 99, 0, nullptr};
+constexpr Grenze kPosition{-999, 9999, 0, nullptr};
+constexpr Grenze kLinienArt{0, 0, 3, "S|D|P|DP|DPP"};
+constexpr Grenze kLinienBreite{0, 200, 0, nullptr};
+
 struct Spalte
 {
     const char *xml;
     const char *db;
     Art art;
+    Grenze grenze = {};
 };
 
-const Spalte bildschirmSpalten[] = {{"Feld", "FELD", Art::Pflicht}, {"Breite", "BREITE", Art::Zahl},
-    {"AutoBreite", "AUTOBREITE", Art::Pflicht}, {"Titel", "TITEL", Art::Text},
-    {"Ausrichtung", "AUSRICHTUNG", Art::Text}, {"Sichtbar", "SICHTBAR", Art::Pflicht},
-    {"Zeile", "ZEILE", Art::Zahl}, {"Ueberschrift", "UEBERSCHRIFT", Art::Pflicht},
-    {"DisplayFormat", "DISPLAY_FORMAT", Art::Text}, {"Wert", "WERT", Art::TextOptional}};
+const Spalte bildschirmSpalten[] = {{"Feld", "FELD", Art::Pflicht, kFeld},
+    {"Breite", "BREITE", Art::Zahl, {0, 999}}, {"AutoBreite", "AUTOBREITE", Art::Pflicht, kFlag},
+    {"Titel", "TITEL", Art::Text, kText50}, {"Ausrichtung", "AUSRICHTUNG", Art::Text, kAusrichtung},
+    {"Sichtbar", "SICHTBAR", Art::Pflicht, kFlag}, {"Zeile", "ZEILE", Art::Zahl, kZeile},
+    {"Ueberschrift", "UEBERSCHRIFT", Art::Pflicht, kFlag},
+    {"DisplayFormat", "DISPLAY_FORMAT", Art::Text, kFormat},
+    {"Wert", "WERT", Art::TextOptional, kText50}};
 
-const Spalte druckSpalten[] = {{"Feld", "FELD", Art::Pflicht}, {"Breite", "BREITE", Art::Zahl},
-    {"Titel", "TITEL", Art::Text}, {"Ausrichtung", "AUSRICHTUNG", Art::Text},
-    {"Sichtbar", "SICHTBAR", Art::Pflicht}, {"LPosition", "L_POSITION", Art::Zahl},
-    {"Zeile", "ZEILE", Art::Zahl}, {"Schrift", "SCHRIFT", Art::Text},
-    {"TitelSchrift", "TITEL_SCHRIFT", Art::Text}, {"Zeilenumbruch", "ZEILENUMBRUCH", Art::Pflicht},
-    {"Leerzeile", "LEERZEILE", Art::Pflicht}, {"SchriftSchmal", "SCHRIFTSCHMAL", Art::Pflicht},
-    {"DisplayFormat", "DISPLAY_FORMAT", Art::Text}, {"Wert", "WERT", Art::TextOptional}};
+const Spalte druckSpalten[] = {{"Feld", "FELD", Art::Pflicht, kFeld},
+    {"Breite", "BREITE", Art::Zahl, {0, 9999}}, {"Titel", "TITEL", Art::Text, kText50},
+    {"Ausrichtung", "AUSRICHTUNG", Art::Text, kAusrichtung},
+    {"Sichtbar", "SICHTBAR", Art::Pflicht, kFlag},
+    {"LPosition", "L_POSITION", Art::Zahl, kPosition}, {"Zeile", "ZEILE", Art::Zahl, kZeile},
+    {"Schrift", "SCHRIFT", Art::Text, kText50},
+    {"TitelSchrift", "TITEL_SCHRIFT", Art::Text, kText50},
+    {"Zeilenumbruch", "ZEILENUMBRUCH", Art::Pflicht, kFlag},
+    {"Leerzeile", "LEERZEILE", Art::Pflicht, kFlag},
+    {"SchriftSchmal", "SCHRIFTSCHMAL", Art::Pflicht, kFlag},
+    {"DisplayFormat", "DISPLAY_FORMAT", Art::Text, kFormat},
+    {"Wert", "WERT", Art::TextOptional, kText50}};
 
-const Spalte linienSpalten[]
-    = {{"BeginnTitel", "BEGINN_TITEL", Art::Pflicht}, {"LPosition", "L_POSITION", Art::ZahlPflicht},
-        {"Art", "ART", Art::Pflicht}, {"Breite", "BREITE", Art::ZahlPflicht}};
+const Spalte linienSpalten[] = {{"BeginnTitel", "BEGINN_TITEL", Art::Pflicht, kFlag},
+    {"LPosition", "L_POSITION", Art::ZahlPflicht, kPosition},
+    {"Art", "ART", Art::Pflicht, kLinienArt}, {"Breite", "BREITE", Art::ZahlPflicht, kLinienBreite}};
 
-const Spalte globalAttribute[]
-    = {{"Schrift", "SCHRIFT", Art::Text}, {"Ausrichtung", "AUSRICHTUNG", Art::Pflicht},
-        {"MultiLineShort", "MULTI_LINE_SHORT_DRUCK", Art::Pflicht}};
+const Spalte globalAttribute[] = {{"Schrift", "SCHRIFT", Art::Text, kText50},
+    {"Ausrichtung", "AUSRICHTUNG", Art::Pflicht, kAusrichtung},
+    {"MultiLineShort", "MULTI_LINE_SHORT_DRUCK", Art::Pflicht, kFlag}};
 
-const Spalte globalElemente[]
-    = {{"Stand", "STAND", Art::Text}, {"PapierAusrichtung", "PAPIER_AUSRICHTUNG", Art::Pflicht},
-        {"RandLinks", "RAND_LINKS", Art::Zahl}, {"RandRechts", "RAND_RECHTS", Art::Zahl},
-        {"RandOben", "RAND_OBEN", Art::Zahl}, {"RandUnten", "RAND_UNTEN", Art::Zahl},
-        {"DatumVergangenFett", "DATUM_VERGANGEN_FETT", Art::Pflicht}};
+const Spalte globalElemente[] = {{"Stand", "STAND", Art::Text, {0, 0, 1, "N|L|R"}},
+    {"PapierAusrichtung", "PAPIER_AUSRICHTUNG", Art::Pflicht, {0, 0, 1, "H|Q"}},
+    {"RandLinks", "RAND_LINKS", Art::Zahl, {0, 999}},
+    {"RandRechts", "RAND_RECHTS", Art::Zahl, {0, 999}},
+    {"RandOben", "RAND_OBEN", Art::Zahl, {0, 999}},
+    {"RandUnten", "RAND_UNTEN", Art::Zahl, {0, 999}},
+    {"DatumVergangenFett", "DATUM_VERGANGEN_FETT", Art::Pflicht, kFeld}};
 
 struct Linie
 {
@@ -111,6 +143,40 @@ int zahl(const QString &text)
     return z;
 }
 
+[[noreturn]] void unzulaessig(
+    const QString &name, const QString &knoten, const QString &text, const QString &erlaubt)
+{
+    throw ListenDateiFehler(
+        u"Der Wert \"%1\" von \"%2\" im Knoten \"%3\" ist nicht zulässig (erlaubt: %4)."_s.arg(
+            text.left(60), name, knoten, erlaubt));
+}
+
+int zahlIn(const QString &text, const Grenze &g, const QString &name, const QString &knoten)
+{
+    const int z = zahl(text);
+    if (g.von != g.bis && (z < g.von || z > g.bis))
+        unzulaessig(name, knoten, text, u"%1 bis %2"_s.arg(g.von).arg(g.bis));
+    return z;
+}
+
+// A text checked against its codes and its column's length (counted in characters, as the
+// database counts them).
+QString textIn(const QString &text, const Grenze &g, const QString &name, const QString &knoten)
+{
+    if (g.codes) {
+        const QString code = text.trimmed();
+        if (!code.isEmpty() && !QString::fromLatin1(g.codes).split(u'|').contains(code))
+            unzulaessig(name, knoten, text, QString::fromLatin1(g.codes).replace(u'|', u", "_s));
+        return code;
+    }
+    if (g.laenge > 0 && text.toUcs4().size() > g.laenge)
+        throw ListenDateiFehler(
+            u"Der Text von \"%1\" im Knoten \"%2\" ist zu lang (höchstens %3 Zeichen)."_s.arg(
+                name, knoten)
+                .arg(g.laenge));
+    return text;
+}
+
 QDomElement kind(const QDomElement &eltern, const QString &name)
 {
     const QDomElement e = eltern.firstChildElement(name);
@@ -120,106 +186,99 @@ QDomElement kind(const QDomElement &eltern, const QString &name)
 }
 
 // ---- writing
+// A stream writer puts the attributes in the order they are written, which is the order the
+// format names: the same design always gives the same bytes.
 
-void schreibe(QDomElement &e, const Spalte &sp, const TListenDesign::Zeile &zeile)
+void schreibe(QXmlStreamWriter &w, const Spalte &sp, const TListenDesign::Zeile &zeile)
 {
     const db::Value v = zeile.value(s(sp.db));
     if ((sp.art == Art::Zahl) && istNull(v))
         return;
-    e.setAttribute(s(sp.xml), sp.art == Art::Pflicht ? alsText(v).trimmed() : alsText(v));
+    w.writeAttribute(s(sp.xml), sp.art == Art::Pflicht ? alsText(v).trimmed() : alsText(v));
 }
 
-QDomElement textElement(QDomDocument &doc, const QString &name, const QString &text)
+void textElement(QXmlStreamWriter &w, const QString &name, const QString &text)
 {
-    QDomElement e = doc.createElement(name);
-    e.appendChild(doc.createTextNode(text));
-    return e;
+    w.writeTextElement(name, text);
 }
 
-void schreibeDaten(QDomDocument &doc, QDomElement &root, const TListenDesign::Zeile &l)
+void schreibeDaten(QXmlStreamWriter &w, const TListenDesign::Zeile &l)
 {
-    QDomElement daten = doc.createElement(QStringLiteral("Daten"));
-    daten.setAttribute(QStringLiteral("Distinct"), wert(l, "DIST"));
+    w.writeStartElement(QStringLiteral("Daten"));
+    w.writeAttribute(QStringLiteral("Distinct"), wert(l, "DIST"));
     for (int n = 1; n <= 3; ++n) {
         const db::Value q = l.value(u"QUELLE%1"_s.arg(n));
         if (istNull(q))
             continue;
-        QDomElement e = doc.createElement(QStringLiteral("Quelle"));
-        e.setAttribute(QStringLiteral("Nr"), n);
-        e.setAttribute(QStringLiteral("Id"), alsText(q));
-        daten.appendChild(e);
+        w.writeEmptyElement(QStringLiteral("Quelle"));
+        w.writeAttribute(QStringLiteral("Nr"), QString::number(n));
+        w.writeAttribute(QStringLiteral("Id"), alsText(q));
     }
     const auto feld = [&](const char *qa, const char *qb, const char *fa, const char *fb) {
-        QDomElement e = doc.createElement(QStringLiteral("Feld"));
-        e.setAttribute(QStringLiteral("QuelleA"), wert(l, qa));
-        e.setAttribute(QStringLiteral("QuelleB"), wert(l, qb));
-        e.setAttribute(QStringLiteral("FeldA"), wert(l, fa));
-        e.setAttribute(QStringLiteral("FeldB"), wert(l, fb));
-        daten.appendChild(e);
+        w.writeEmptyElement(QStringLiteral("Feld"));
+        w.writeAttribute(QStringLiteral("QuelleA"), wert(l, qa));
+        w.writeAttribute(QStringLiteral("QuelleB"), wert(l, qb));
+        w.writeAttribute(QStringLiteral("FeldA"), wert(l, fa));
+        w.writeAttribute(QStringLiteral("FeldB"), wert(l, fb));
     };
     if (!istNull(l.value(QStringLiteral("QUELLE2"))))
         feld("QUELLE1", "QUELLE2", "FELD12_1", "FELD12_2");
     if (!istNull(l.value(QStringLiteral("QUELLE3"))))
         feld("QUELLE2", "QUELLE3", "FELD23_2", "FELD23_3");
-    daten.appendChild(textElement(doc, QStringLiteral("Felder"), alsText(l.value("FELDER"))));
+    textElement(w, QStringLiteral("Felder"), alsText(l.value("FELDER")));
     for (const auto &[xml, db] :
         {std::pair{"Bedingungen", "BEDINGUNGEN"}, std::pair{"Sortierung", "SORTIERUNG"}}) {
         const QString text = alsText(l.value(s(db)));
         if (!text.isEmpty())
-            daten.appendChild(textElement(doc, s(xml), text));
+            textElement(w, s(xml), text);
     }
-    daten.appendChild(textElement(doc, QStringLiteral("SQL"), alsText(l.value("SQL"))));
-    daten.appendChild(textElement(doc, QStringLiteral("SQL-SW"), alsText(l.value("SQL_SW"))));
-    root.appendChild(daten);
+    textElement(w, QStringLiteral("SQL"), alsText(l.value("SQL")));
+    textElement(w, QStringLiteral("SQL-SW"), alsText(l.value("SQL_SW")));
+    w.writeEndElement();
 
-    QDomElement verwaltung = doc.createElement(QStringLiteral("Verwaltung"));
-    verwaltung.appendChild(textElement(
-        doc, QStringLiteral("Bezeichnung"), alsText(l.value(QStringLiteral("BEZEICHNUNG")))));
-    verwaltung.appendChild(
-        textElement(doc, QStringLiteral("Titel"), alsText(l.value(QStringLiteral("TITEL")))));
-    verwaltung.appendChild(textElement(doc, QStringLiteral("Menue"), wert(l, "MENUE")));
+    w.writeStartElement(QStringLiteral("Verwaltung"));
+    textElement(w, QStringLiteral("Bezeichnung"), alsText(l.value(QStringLiteral("BEZEICHNUNG"))));
+    textElement(w, QStringLiteral("Titel"), alsText(l.value(QStringLiteral("TITEL"))));
+    textElement(w, QStringLiteral("Menue"), wert(l, "MENUE"));
     if (!istNull(l.value(QStringLiteral("SYMBOL"))))
-        verwaltung.appendChild(textElement(doc, QStringLiteral("Symbol"), wert(l, "SYMBOL")));
-    root.appendChild(verwaltung);
+        textElement(w, QStringLiteral("Symbol"), wert(l, "SYMBOL"));
+    w.writeEndElement();
 }
 
-void schreibeDruck(QDomDocument &doc, QDomElement &root, const TListenDesign &design)
+void schreibeDruck(QXmlStreamWriter &w, const TListenDesign &design)
 {
     const TListenDesign::Zeile &l = design.liste;
-    QDomElement druck = doc.createElement(QStringLiteral("Druck"));
-    QDomElement global = doc.createElement(QStringLiteral("Global"));
+    w.writeStartElement(QStringLiteral("Druck"));
+    w.writeStartElement(QStringLiteral("Global"));
     for (const Spalte &sp : globalAttribute)
-        schreibe(global, sp, l);
+        schreibe(w, sp, l);
     for (const Spalte &sp : globalElemente) {
         const db::Value v = l.value(s(sp.db));
         if (sp.art == Art::Zahl && istNull(v))
             continue;
-        global.appendChild(textElement(doc, s(sp.xml), alsText(v).trimmed()));
+        textElement(w, s(sp.xml), alsText(v).trimmed());
     }
     for (const Linie &linie : horizontaleLinien) {
         if (wert(l, linie.flag) != u"T")
             continue;
-        QDomElement e = doc.createElement(s(linie.xml));
-        schreibe(e, {"Art", linie.art, Art::Text}, l);
-        schreibe(e, {"Breite", linie.breite, Art::Zahl}, l);
+        w.writeEmptyElement(s(linie.xml));
+        schreibe(w, {"Art", linie.art, Art::Text}, l);
+        schreibe(w, {"Breite", linie.breite, Art::Zahl}, l);
         if (linie.zeilen)
-            schreibe(e, {"Zeilen", linie.zeilen, Art::Zahl}, l);
-        global.appendChild(e);
+            schreibe(w, {"Zeilen", linie.zeilen, Art::Zahl}, l);
     }
-    druck.appendChild(global);
+    w.writeEndElement();
     for (const TListenDesign::Zeile &zeile : design.druck) {
-        QDomElement e = doc.createElement(QStringLiteral("DruckFeld"));
+        w.writeEmptyElement(QStringLiteral("DruckFeld"));
         for (const Spalte &sp : druckSpalten)
-            schreibe(e, sp, zeile);
-        druck.appendChild(e);
+            schreibe(w, sp, zeile);
     }
     for (const TListenDesign::Zeile &zeile : design.linien) {
-        QDomElement e = doc.createElement(QStringLiteral("Linie"));
+        w.writeEmptyElement(QStringLiteral("Linie"));
         for (const Spalte &sp : linienSpalten)
-            schreibe(e, sp, zeile);
-        druck.appendChild(e);
+            schreibe(w, sp, zeile);
     }
-    root.appendChild(druck);
+    w.writeEndElement();
 }
 
 // ---- reading
@@ -236,14 +295,23 @@ db::Value lese(const QDomElement &e, const Spalte &sp)
     switch (sp.art) {
     case Art::Zahl:
     case Art::ZahlPflicht:
-        return zahl(text);
+        return zahlIn(text, sp.grenze, name, e.tagName());
     case Art::Text:
     case Art::TextOptional:
-        return text.isEmpty() ? db::Value{} : db::Value{text};
+        return text.isEmpty() ? db::Value{} : db::Value{textIn(text, sp.grenze, name, e.tagName())};
     case Art::Pflicht:
         break;
     }
-    return text;
+    if (sp.grenze.codes && text.trimmed().isEmpty())
+        unzulaessig(name, e.tagName(), text,
+            QString::fromLatin1(sp.grenze.codes).replace(u'|', u", "_s));
+    return textIn(text, sp.grenze, name, e.tagName());
+}
+
+// The text of a required element, checked like an attribute.
+QString elementText(const QDomElement &eltern, const QString &name, const Grenze &g)
+{
+    return textIn(kind(eltern, name).text(), g, name, eltern.tagName());
 }
 
 QString pflichtAttribut(const QDomElement &e, const QString &name)
@@ -291,21 +359,26 @@ void leseQuellen(const QDomElement &daten, TListenDesign::Zeile &l)
 void leseDaten(const QDomElement &root, TListenDesign::Zeile &l)
 {
     const QDomElement daten = kind(root, QStringLiteral("Daten"));
-    l[QStringLiteral("DIST")] = pflichtAttribut(daten, QStringLiteral("Distinct"));
+    l[QStringLiteral("DIST")] = lese(daten, {"Distinct", "DIST", Art::Pflicht, kFlag});
     leseQuellen(daten, l);
-    l[QStringLiteral("FELDER")] = kind(daten, QStringLiteral("Felder")).text();
+    constexpr Grenze kLang{0, 0, 1000, nullptr};
+    l[QStringLiteral("FELDER")] = elementText(daten, QStringLiteral("Felder"), kLang);
     for (const auto &[xml, db] :
         {std::pair{"Bedingungen", "BEDINGUNGEN"}, std::pair{"Sortierung", "SORTIERUNG"}}) {
         const QDomElement e = daten.firstChildElement(s(xml));
-        l[s(db)] = e.isNull() ? QString() : e.text();
+        l[s(db)] = e.isNull() ? QString() : textIn(e.text(), kLang, s(xml), daten.tagName());
     }
     l[QStringLiteral("SQL")] = QString();
     l[QStringLiteral("SQL_SW")] = QString();
 
     const QDomElement verwaltung = kind(root, QStringLiteral("Verwaltung"));
-    l[QStringLiteral("BEZEICHNUNG")] = kind(verwaltung, QStringLiteral("Bezeichnung")).text();
-    l[QStringLiteral("TITEL")] = kind(verwaltung, QStringLiteral("Titel")).text();
-    l[QStringLiteral("MENUE")] = kind(verwaltung, QStringLiteral("Menue")).text();
+    l[QStringLiteral("BEZEICHNUNG")]
+        = elementText(verwaltung, QStringLiteral("Bezeichnung"), kText50);
+    l[QStringLiteral("TITEL")] = elementText(verwaltung, QStringLiteral("Titel"), kText50);
+    const QString menue = kind(verwaltung, QStringLiteral("Menue")).text().trimmed();
+    if (menue != u"T" && menue != u"F")
+        unzulaessig(QStringLiteral("Menue"), verwaltung.tagName(), menue, QStringLiteral("T, F"));
+    l[QStringLiteral("MENUE")] = menue;
     const QDomElement symbol = verwaltung.firstChildElement(QStringLiteral("Symbol"));
     l[QStringLiteral("SYMBOL")] = symbol.isNull() ? db::Value{} : db::Value{zahl(symbol.text())};
 }
@@ -321,23 +394,28 @@ void leseDruck(const QDomElement &root, TListenDesign &design)
         const QDomElement e = global.firstChildElement(s(sp.xml));
         if (e.isNull() && sp.art != Art::Zahl)
             knotenFehlt(s(sp.xml));
-        const QString text = e.text();
+        const QString text = sp.grenze.codes ? e.text().trimmed() : e.text();
         if (e.isNull())
             l[s(sp.db)] = db::Value{};
         else if (sp.art == Art::Zahl)
-            l[s(sp.db)] = zahl(text);
+            l[s(sp.db)] = zahlIn(text, sp.grenze, s(sp.xml), global.tagName());
+        else if (sp.art == Art::Text && text.isEmpty())
+            l[s(sp.db)] = db::Value{};
+        else if (sp.art == Art::Pflicht && sp.grenze.codes && text.isEmpty())
+            unzulaessig(s(sp.xml), global.tagName(), text,
+                QString::fromLatin1(sp.grenze.codes).replace(u'|', u", "_s));
         else
-            l[s(sp.db)] = (sp.art == Art::Text && text.isEmpty()) ? db::Value{} : db::Value{text};
+            l[s(sp.db)] = textIn(text, sp.grenze, s(sp.xml), global.tagName());
     }
     for (const Linie &linie : horizontaleLinien) {
         const QDomElement e = global.firstChildElement(s(linie.xml));
         l[s(linie.flag)] = e.isNull() ? QStringLiteral("F") : QStringLiteral("T");
         if (e.isNull())
             continue;
-        l[s(linie.art)] = lese(e, {"Art", linie.art, Art::Text});
-        l[s(linie.breite)] = lese(e, {"Breite", linie.breite, Art::Zahl});
+        l[s(linie.art)] = lese(e, {"Art", linie.art, Art::Text, kLinienArt});
+        l[s(linie.breite)] = lese(e, {"Breite", linie.breite, Art::Zahl, kLinienBreite});
         if (linie.zeilen)
-            l[s(linie.zeilen)] = lese(e, {"Zeilen", linie.zeilen, Art::Zahl});
+            l[s(linie.zeilen)] = lese(e, {"Zeilen", linie.zeilen, Art::Zahl, {1, 10}});
     }
     for (QDomElement e = druck.firstChildElement(QStringLiteral("DruckFeld")); !e.isNull();
          e = e.nextSiblingElement(QStringLiteral("DruckFeld"))) {
@@ -355,19 +433,88 @@ void leseDruck(const QDomElement &root, TListenDesign &design)
     }
 }
 
-// The parser of Qt expands the entities a document type definition declares; a file of ours
-// never has one, so such a file is refused before it is parsed.
-void pruefeOhneDtd(const QByteArray &daten)
+[[noreturn]] void fehlerhaft(const QString &grund)
 {
+    throw ListenDateiFehler(u"Fehlerhafte Datei\n\n"_s + grund);
+}
+
+QString leserFehler(const QXmlStreamReader &leser)
+{
+    QString grund;
+    switch (leser.error()) {
+    case QXmlStreamReader::PrematureEndOfDocumentError:
+        grund = u"Die Datei endet vorzeitig (sie ist unvollständig)."_s;
+        break;
+    default:
+        grund = u"Der Inhalt ist kein gültiges XML."_s;
+        break;
+    }
+    return u"Zeile %1: %2"_s.arg(leser.lineNumber()).arg(grund);
+}
+
+// A pass over the stream before the tree is built, so that the tree stays small: the parser of
+// Qt expands the entities a document type definition declares and a file of ours never has
+// one; the format has four levels of elements; a list has a screen and a print element per
+// field at most, and a few other elements.
+void pruefeVorab(const QByteArray &daten)
+{
+    if (daten.size() > ListenXml::kMaxDateiGroesse)
+        fehlerhaft(u"Die Datei ist zu groß für eine Liste (höchstens %1 KB)."_s.arg(
+            ListenXml::kMaxDateiGroesse / 1024));
+    constexpr int kMaxTiefe = 4;
+    constexpr int kMaxLinien = 1000;
+    constexpr int kMaxSonstige = 100;
     QXmlStreamReader leser(daten);
+    int tiefe = 0;
+    qsizetype bildschirmFelder = 0;
+    qsizetype druckFelder = 0;
+    qsizetype linien = 0;
+    qsizetype sonstige = 0;
+    QString felder;
+    bool inFelder = false;
     while (!leser.atEnd()) {
-        leser.readNext();
-        if (leser.tokenType() == QXmlStreamReader::DTD)
-            throw ListenDateiFehler(QStringLiteral("Fehlerhafte Datei"));
+        switch (leser.readNext()) {
+        case QXmlStreamReader::DTD:
+            fehlerhaft(u"Die Datei enthält eine Dokumenttyp-Definition."_s);
+        case QXmlStreamReader::StartElement: {
+            if (++tiefe > kMaxTiefe)
+                fehlerhaft(u"Zeile %1: Die Elemente sind tiefer verschachtelt, als das Format "
+                           "erlaubt."_s.arg(leser.lineNumber()));
+            const QStringView name = leser.name();
+            if (tiefe == 3 && name == u"BildschirmFeld")
+                ++bildschirmFelder;
+            else if (tiefe == 3 && name == u"DruckFeld")
+                ++druckFelder;
+            else if (tiefe == 3 && name == u"Linie")
+                ++linien;
+            else if (++sonstige > kMaxSonstige)
+                fehlerhaft(u"Zeile %1: Die Datei enthält zu viele Elemente."_s.arg(
+                    leser.lineNumber()));
+            if (linien > kMaxLinien)
+                fehlerhaft(u"Die Datei enthält mehr als %1 Linien."_s.arg(kMaxLinien));
+            inFelder = tiefe == 3 && name == u"Felder" && felder.isEmpty();
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --tiefe;
+            inFelder = false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (inFelder)
+                felder += leser.text();
+            break;
+        default:
+            break;
+        }
     }
     if (leser.hasError())
-        throw ListenDateiFehler(u"Fehlerhafte Datei\n\nZeile %1: %2"_s.arg(
-            QString::number(leser.lineNumber()), leser.errorString()));
+        fehlerhaft(leserFehler(leser));
+    const qsizetype anzahl = felder.split(u';', Qt::SkipEmptyParts).size();
+    if (bildschirmFelder > anzahl || druckFelder > anzahl)
+        fehlerhaft(u"Die Datei enthält mehr Feld-Elemente (%1 Bildschirm, %2 Druck) als die "
+                   "Liste Felder hat (%3)."_s.arg(bildschirmFelder)
+                .arg(druckFelder)
+                .arg(anzahl));
 }
 
 } // namespace
@@ -376,45 +523,49 @@ namespace ListenXml {
 
 QByteArray Schreiben(const TListenDesign &design)
 {
-    QDomDocument doc;
-    doc.appendChild(doc.createComment(QStringLiteral(" Listen Austauschformat für HV Bovaro ")));
-    QDomElement root = doc.createElement(QStringLiteral("Liste"));
-    root.setAttribute(QStringLiteral("ListeIntern"), design.intern ? u"T"_s : u"F"_s);
-    root.appendChild(textElement(doc, QStringLiteral("Version"), QStringLiteral("1")));
-    schreibeDaten(doc, root, design.liste);
+    QByteArray text;
+    QXmlStreamWriter w(&text);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\""));
+    w.writeComment(QStringLiteral(" Listen Austauschformat für HV Bovaro "));
+    w.writeStartElement(QStringLiteral("Liste"));
+    w.writeAttribute(QStringLiteral("ListeIntern"), design.intern ? u"T"_s : u"F"_s);
+    textElement(w, QStringLiteral("Version"), QStringLiteral("1"));
+    schreibeDaten(w, design.liste);
 
-    QDomElement bildschirm = doc.createElement(QStringLiteral("Bildschirm"));
-    bildschirm.setAttribute(
+    w.writeStartElement(QStringLiteral("Bildschirm"));
+    w.writeAttribute(
         QStringLiteral("MultiLineShort"), wert(design.liste, "MULTI_LINE_SHORT_BILDSCHIRM"));
     for (const TListenDesign::Zeile &zeile : design.bildschirm) {
-        QDomElement e = doc.createElement(QStringLiteral("BildschirmFeld"));
+        w.writeEmptyElement(QStringLiteral("BildschirmFeld"));
         for (const Spalte &sp : bildschirmSpalten)
-            schreibe(e, sp, zeile);
-        bildschirm.appendChild(e);
+            schreibe(w, sp, zeile);
     }
-    root.appendChild(bildschirm);
-    schreibeDruck(doc, root, design);
-    doc.appendChild(root);
-
-    QString text = doc.toString(2);
-    if (text.startsWith(u"<?xml"))
-        text = text.mid(text.indexOf(u'>') + 1);
-    if (!text.startsWith(u'\n'))
-        text.prepend(u'\n');
-    text.prepend(QStringLiteral("<?xml version=\"1.0\"?>"));
-    if (!text.endsWith(u'\n'))
-        text.append(u'\n');
-    return text.toUtf8();
+    w.writeEndElement();
+    schreibeDruck(w, design);
+    w.writeEndElement();
+    w.writeEndDocument();
+    // A character XML cannot carry (a control character in a title) would make a file that no
+    // reader takes back.
+    if (w.hasError())
+        throw ListenDateiFehler(
+            u"Die Liste enthält Zeichen, die in der Datei nicht gespeichert werden können."_s);
+    // The declaration begins the file, whatever the writer put before it.
+    while (text.startsWith('\n'))
+        text.remove(0, 1);
+    if (!text.endsWith('\n'))
+        text.append('\n');
+    return text;
 }
 
 TListenDesign Lesen(const QByteArray &daten, const QString &intern)
 {
-    pruefeOhneDtd(daten);
+    pruefeVorab(daten);
     QDomDocument doc;
-    QString fehler;
     int zeile = 0;
-    if (!doc.setContent(daten, &fehler, &zeile))
-        throw ListenDateiFehler(u"Fehlerhafte Datei\n\nZeile %1: %2"_s.arg(zeile).arg(fehler));
+    if (!doc.setContent(daten, nullptr, &zeile))
+        fehlerhaft(u"Zeile %1: Der Inhalt ist kein gültiges XML."_s.arg(zeile));
     const QDomElement root = doc.documentElement();
     if (root.isNull() || root.tagName() != u"Liste")
         knotenFehlt(QStringLiteral("Liste"));
@@ -427,7 +578,8 @@ TListenDesign Lesen(const QByteArray &daten, const QString &intern)
         throw ListenDateiFehler(
             QStringLiteral("Version der Datei ist fehlerhaft oder nicht gültig"));
 
-    const QString listeIntern = pflichtAttribut(root, QStringLiteral("ListeIntern"));
+    const QString listeIntern = std::get<QString>(
+        lese(root, {"ListeIntern", "", Art::Pflicht, kFlag}));
     if ((intern.isEmpty() && listeIntern == u"T") || (!intern.isEmpty() && listeIntern == u"F"))
         throw ListenDateiFehler(QStringLiteral("Dies ist keine gültige Datei"));
     if (!intern.isEmpty()) {
@@ -443,7 +595,7 @@ TListenDesign Lesen(const QByteArray &daten, const QString &intern)
     leseDruck(root, design);
     const QDomElement bildschirm = kind(root, QStringLiteral("Bildschirm"));
     design.liste[QStringLiteral("MULTI_LINE_SHORT_BILDSCHIRM")]
-        = pflichtAttribut(bildschirm, QStringLiteral("MultiLineShort"));
+        = lese(bildschirm, {"MultiLineShort", "", Art::Pflicht, kFlag});
     for (QDomElement e = bildschirm.firstChildElement(QStringLiteral("BildschirmFeld"));
          !e.isNull(); e = e.nextSiblingElement(QStringLiteral("BildschirmFeld"))) {
         TListenDesign::Zeile z;
@@ -451,6 +603,10 @@ TListenDesign Lesen(const QByteArray &daten, const QString &intern)
             z[s(sp.db)] = lese(e, sp);
         design.bildschirm.append(z);
     }
+    // The wizard makes no user list without a source; its statement could not be built.
+    if (!design.intern && istNull(design.liste.value(QStringLiteral("QUELLE1"))))
+        throw ListenDateiFehler(
+            QStringLiteral("Die Datei nennt keine Datenquelle (Knoten \"Quelle\" mit Nr=\"1\")."));
     return design;
 }
 

@@ -1,51 +1,63 @@
 #include "NeuerWert.h"
 
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The template of every edit: position and size of the hidden panel of the form.
-constexpr int kLinks = 68;
-constexpr int kBreite = 161;
-constexpr int kHoehe = 21;
-constexpr int kZeile = kHoehe + 7;
+constexpr int kEditBreite = 161;
 
 } // namespace
 
+// Laid out for its texts: the prompt wraps above the edits, each label gets the room its text
+// needs, and the dialog is as large as its content.
 TNeuerWert::TNeuerWert(const QStringList &bezeichnungen, const QStringList &werte,
     const QString &titel, const QString &hinweis, QWidget *owner)
     : QDialog(owner)
 {
     setWindowTitle(titel.isEmpty() ? u"Neuer Eintrag"_s : titel);
-    auto *prompt = new QLabel(hinweis, this);
-    prompt->setGeometry(4, 4, 300, kHoehe);
-    const int o = hinweis.isEmpty() ? 0 : kZeile - 4;
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (!hinweis.isEmpty()) {
+        auto *prompt = new QLabel(hinweis, this);
+        prompt->setObjectName(u"Hinweis"_s);
+        prompt->setWordWrap(true);
+        prompt->setMinimumWidth(kEditBreite * 3 / 2);
+        layout->addWidget(prompt);
+    }
+    auto *formular = new QFormLayout;
+    formular->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     m_enterSchliessen = werte.size() == 1;
     for (int i = 0; i < werte.size(); ++i) {
         auto *label = new QLabel(bezeichnungen.value(i), this);
-        label->setGeometry(4, i * kZeile + o + 3 + 4, 222, kHoehe);
         auto *edit = new QLineEdit(werte.at(i), this);
         edit->setMaxLength(50);
-        edit->setGeometry(kLinks + 4, i * kZeile + o + 4, kBreite, kHoehe);
+        edit->setMinimumWidth(kEditBreite);
         edit->installEventFilter(this);
+        label->setBuddy(edit);
+        formular->addRow(label, edit);
         m_labels.append(label);
         m_edits.append(edit);
     }
-    const int knopfOben = o + int(werte.size()) * kZeile + 4 + 4;
+    layout->addLayout(formular);
+    auto *knoepfe = new QHBoxLayout;
     auto *ok = new QPushButton(u"OK"_s, this);
     auto *abbrechen = new QPushButton(u"Abbrechen"_s, this);
-    ok->setGeometry(kLinks + 4, knopfOben, 75, 25);
-    abbrechen->setGeometry(kLinks + 4 + kBreite - 75, knopfOben, 75, 25);
     ok->setAutoDefault(false);
     abbrechen->setAutoDefault(false);
+    knoepfe->addStretch();
+    knoepfe->addWidget(ok);
+    knoepfe->addWidget(abbrechen);
+    layout->addLayout(knoepfe);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(kLinks + kBreite + 12, knopfOben + 25 + 8);
 }
 
 QStringList TNeuerWert::Werte() const

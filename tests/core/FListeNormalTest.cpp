@@ -188,7 +188,8 @@ TEST_F(FListeNormalTest, ZuTierGehenOeffnetDasTierfensterUndLaedtNeu)
     EXPECT_EQ(aufrufe[0].tier, 3);
     EXPECT_EQ(aufrufe[0].art, saEdit);
     // The animals of this list, farm-site filter applied, to step through.
-    EXPECT_TRUE(aufrufe[0].sql.startsWith("SELECT S.ID FROM T_STAMMDATEN S WHERE (S.ID IS NULL)"))
+    EXPECT_TRUE(
+        aufrufe[0].sql.startsWith("SELECT S.ID FROM T_STAMMDATEN S WHERE ((S.ID IS NULL) OR "))
         << aufrufe[0].sql.toStdString();
     EXPECT_FALSE(aufrufe[0].sql.contains('#'));
     EXPECT_EQ(anzahl, vorher + 1); // reloaded afterwards

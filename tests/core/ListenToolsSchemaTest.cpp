@@ -40,6 +40,28 @@ TEST_F(ListenToolsSchemaTest, FilterNachStallUndDatum)
     EXPECT_EQ(tiere(kStallB, QDate(2021, 1, 1)), QList<int>()); // before any period
 }
 
+// Rows without an animal (fixed appointments) pass the site filter but not the list's own
+// conditions next to the marker.
+TEST_F(ListenToolsSchemaTest, FilterBehaeltDieBedingungenDerListe)
+{
+    const QString sql = "SELECT V.N FROM (SELECT CAST(NULL AS INTEGER) AS TID, 1 AS N FROM "
+                        "RDB$DATABASE UNION ALL SELECT NULL, 2 FROM RDB$DATABASE UNION ALL "
+                        "SELECT 1, 3 FROM RDB$DATABASE) V WHERE #V.TID# AND (V.N <> 2) ORDER BY V.N";
+    for (const int stall : {0, kStallA, kStallB}) {
+        for (const QDate &datum : {QDate(), QDate(2024, 3, 15)}) {
+            SCOPED_TRACE(stall);
+            bool ersetzt = false;
+            QStringList n;
+            db::Transaction ta(DM->Datenbank(), {.readOnly = true});
+            db::Query q(ta, BetriebsstaettenFilter(sql, stall, ersetzt, datum));
+            q.execute();
+            while (q.next())
+                n << q.field(0).asString();
+            EXPECT_EQ(n, stall == kStallB ? QStringList({"1"}) : QStringList({"1", "3"}));
+        }
+    }
+}
+
 TEST_F(ListenToolsSchemaTest, DesignProzedurenUndLoeschenMitKindzeilen)
 {
     db::Transaction ta(DM->Datenbank());

@@ -28,12 +28,12 @@ TEST(ListenToolsTest, BetriebsstaettenFilter)
         {"negativ", mitMakro, -1, QDate(2024, 1, 2),
          "SELECT * FROM T_STAMMDATEN S WHERE 1=1 AND S.ABGANG IS NULL", true},
         {"letzte", mitMakro, 7, {},
-         "SELECT * FROM T_STAMMDATEN S WHERE (S.ID IS NULL) OR ((SELECT STALL FROM "
-         "P_GET_LETZTE_BETRIEBSSTAETTE(S.ID)) = 7) AND S.ABGANG IS NULL",
+         "SELECT * FROM T_STAMMDATEN S WHERE ((S.ID IS NULL) OR ((SELECT STALL FROM "
+         "P_GET_LETZTE_BETRIEBSSTAETTE(S.ID)) = 7)) AND S.ABGANG IS NULL",
          true},
         {"datum ISO", mitMakro, 12, QDate(2003, 2, 1),
-         "SELECT * FROM T_STAMMDATEN S WHERE (S.ID IS NULL) OR ((SELECT STALL FROM "
-         "P_GET_BETRIEBSSTAETTE_DATUM(S.ID, DATE '2003-02-01')) = 12) AND S.ABGANG IS NULL",
+         "SELECT * FROM T_STAMMDATEN S WHERE ((S.ID IS NULL) OR ((SELECT STALL FROM "
+         "P_GET_BETRIEBSSTAETTE_DATUM(S.ID, DATE '2003-02-01')) = 12)) AND S.ABGANG IS NULL",
          true},
         {"nur erstes", "A #X# B #Y#", 0, {}, "A 1=1 B #Y#", true},
     };
@@ -178,6 +178,23 @@ TEST(ListenSpaltenTest, BreitenUndAutomatischeBreite)
     EXPECT_FALSE(a.autoBreite);
     EXPECT_TRUE(a.spalten[0].groesseAenderbar); // none allowed: all become sizable
     EXPECT_TRUE(a.spalten[1].groesseAenderbar);
+}
+
+// A stored design outside what the dialogs allow (an imported file, an old database) builds a
+// grid of bounded size.
+TEST(ListenSpaltenTest, ZeileUndBreiteAusserhalbWerdenBegrenzt)
+{
+    QList<ListenDesignZeile> design
+        = {zeile("Q1.A", 1), zeile("Q1.B", 100000), zeile("Q1.C", -5), zeile("Q1.D", 1)};
+    design[0].breite = 2147483647;
+    design[3].breite = -300;
+    const auto a = BaueListenSpalten(design, {"Q1A", "Q1B", "Q1C", "Q1D"});
+    ASSERT_EQ(a.spalten.size(), 3);
+    EXPECT_EQ(a.spalten[0].zeilen.size(), 99);
+    EXPECT_EQ(a.spalten[0].titel.count(u'\n'), 98);
+    EXPECT_EQ(a.spalten[0].breite, 999);
+    EXPECT_EQ(a.spalten[1].zeilen.size(), 1); // a line below 1 starts a column as line 1 does
+    EXPECT_EQ(a.spalten[2].breite, 0);
 }
 
 TEST(ListenSpaltenTest, ZellenText)

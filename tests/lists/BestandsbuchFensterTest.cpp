@@ -206,6 +206,27 @@ TEST_F(BestandsbuchFensterTest, AlleBuchenBuchtJedesUngebuchteNachRueckfrage)
     EXPECT_FALSE(wieder.EinzelnBuchenKnopf().isEnabled());
 }
 
+// A year of a large herd: more unbooked entries than the engine keeps context variables per
+// transaction. One statement books them all, and they stay fixed afterwards.
+TEST_F(BestandsbuchFensterTest, AlleBuchenBuchtAuchTausendEintraegeUndMehr)
+{
+    EXPECT_EQ(exec("INSERT INTO T_TIERARZTLEISTUNG (ID, BESTANDSBUCH, STANDORT, ANWENDER, "
+                   "ARZNEIMITTEL, WMILCH, WFLEISCH) SELECT FIRST 1100 999 + ROW_NUMBER() OVER (), "
+                   "'J', 'Stall', 'Dr. Huber', 'Penicillin', 5, 21 FROM RDB$TYPES A CROSS JOIN "
+                   "RDB$TYPES B"),
+        "");
+    TfrmBestandsbuch dialog;
+    ScriptedResponder antworten;
+    antworten.press(MsgDlgBtn::Yes);
+    dialog.AlleBuchen();
+    EXPECT_EQ(rows("SELECT BESTANDSBUCH, COUNT(*) FROM T_TIERARZTLEISTUNG GROUP BY BESTANDSBUCH "
+                   "ORDER BY BESTANDSBUCH"),
+        QStringList({"B|1105", "N|1", "S|1"}));
+    EXPECT_FALSE(dialog.AlleBuchenKnopf().isEnabled());
+    EXPECT_TRUE(exec("UPDATE T_TIERARZTLEISTUNG SET ARZNEIMITTEL = 'X' WHERE ID = 2099")
+                    .startsWith("Die Behandlung ist im Bestandsbuch gebucht"));
+}
+
 TEST_F(BestandsbuchFensterTest, EinzelnBuchen)
 {
     TfrmBestandsbuchBuchen w;

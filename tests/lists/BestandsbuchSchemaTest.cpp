@@ -52,6 +52,15 @@ TEST_F(BestandsbuchSchemaTest, ListenspaltenSindFertigeTexte)
     EXPECT_TRUE(r.at(4).startsWith("5|202, Rinder|10.03.2024\n11.03.2024\n12.03.2024\n13.03.2024\n"
                                    "14.03.2024|oral\n"))
         << r.at(4).toStdString();
+    // The grid centres a cell's lines: routes and amounts have as many lines as the dates, so
+    // Berta's two routes stand beside her first two dates (a blank third line).
+    EXPECT_EQ(rows("SELECT LID, CHAR_LENGTH(ANWDATUM) - CHAR_LENGTH(REPLACE(ANWDATUM, "
+                   "ASCII_CHAR(10), '')), CHAR_LENGTH(ANWVERABREICHUNG) - "
+                   "CHAR_LENGTH(REPLACE(ANWVERABREICHUNG, ASCII_CHAR(10), '')), "
+                   "CHAR_LENGTH(ANWMENGE) - CHAR_LENGTH(REPLACE(ANWMENGE, ASCII_CHAR(10), '')) "
+                   "FROM P_GET_BESTANDSBUCH_LISTE(:V, :B) WHERE LID IN (1, 2) ORDER BY LID",
+                  {{"V", kVon}, {"B", kBis}}),
+        QStringList({"1|2|2|2", "2|0|0|0"}));
 }
 
 // The database keeps a booked or cancelled entry as it is: a table of what is tried on each.

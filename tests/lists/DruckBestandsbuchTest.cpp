@@ -65,6 +65,17 @@ protected:
         return r;
     }
 
+    // The line height of the entry that begins with the text: its document number's line.
+    static int Zeilenhoehe(const QList<RecordedCall> &texte, const RecordedCall *anfang)
+    {
+        int h = 0;
+        for (const RecordedCall &c : texte) {
+            if (c.x() == anfang->x() + 2200 && c.text == u"F:" && c.y() > anfang->y())
+                h = h ? std::min(h, c.y() - anfang->y()) : c.y() - anfang->y();
+        }
+        return h;
+    }
+
     std::unique_ptr<TDruckBestandsbuch> m_druck;
     TDruckBestandsbuch &job() { return *m_druck; }
 };
@@ -285,6 +296,75 @@ TEST_F(DruckBestandsbuchTest, HerdeUeberMehrereSeitenMitKopfUndLinienJeSeite)
         }
         EXPECT_EQ(seiteAnfang, seiteEnde) << anfang;
     }
+}
+
+// The longest values the input allows: each stays whole inside its column, and the entry
+// grows to hold them.
+TEST_F(DruckBestandsbuchTest, LangeWerteBleibenGanzInIhrerSpalte)
+{
+    struct Wert
+    {
+        const char *name;
+        QString text;
+        int links; // column of the text
+        int rechts; // the column's line
+    };
+    const Wert werte[] = {
+        {"Standort", QString("Jungviehstall hinter der Maschinenhalle Abteil 12 Nord").left(50),
+            290, 560},
+        {"Arzneimittel",
+            QString("Amoxicillin-Trihydrat 150 mg/ml Injektionssuspension Rind").left(50), 570,
+            1100},
+        {"Beleg", QString("RE-2024-000123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456").left(50),
+            570, 1100},
+        {"Person", "Dr. med. vet. Maximiliane Mustermann-Schneider", 2330, 2570},
+        {"Anwendung", "intrauteri, 1234567890", 1110, 1320},
+    };
+    for (const Wert &w : werte)
+        ASSERT_LE(w.text.size(), 50) << w.name;
+    ASSERT_EQ(exec("INSERT INTO T_TIERARZTLEISTUNG (ID, BESTANDSBUCH, STANDORT, ANWENDER, "
+                   "ARZNEIMITTEL, WMILCH, WFLEISCH, BELEGNUMMER) VALUES (20, 'J', :O, :P, :M, "
+                   "5, 21, :B)",
+                  {{"O", werte[0].text}, {"M", werte[1].text}, {"B", werte[2].text},
+                      {"P", werte[3].text}}),
+        "");
+    ASSERT_EQ(exec("INSERT INTO T_TIERARZTANWENDUNG (LEISTUNG, DATUM, VERABREICHUNG, MENGE) "
+                   "VALUES (20, '2024-03-08', 'intrauteri', '1234567890')"),
+        "");
+    ASSERT_EQ(exec("INSERT INTO T_TIERARZTGRUPPE (TIER, LEISTUNG) VALUES (2, 20)"), "");
+    job().SetZeitraum(QDate(2024, 3, 8), QDate(2024, 3, 8));
+    job().PreviewPrint();
+    ASSERT_EQ(job().Preview().MaxPage(), 1);
+    const QList<RecordedCall> t = PaperTexts(job().Paper(), 1);
+    const RecordedCall *clara = text(t, "12, Rind, Clara");
+    ASSERT_TRUE(clara) << Dump(t).toStdString();
+    // The entry's closing line: the lowest full-width line on the page.
+    int ende = 0;
+    for (const RecordedCall &c : linien(job().Paper(), 1)) {
+        if (c.x() == kRand && c.args.value(2) == kRand + 2570 && c.args.value(1) == c.args.value(3))
+            ende = std::max(ende, c.args.value(1));
+    }
+    const int h = Zeilenhoehe(t, clara);
+    const auto ohneLeer = [](QString s) { return s.remove(u' '); };
+    for (const Wert &w : werte) {
+        SCOPED_TRACE(w.name);
+        // The lines of the value: texts in its column from the entry's first line on, in order.
+        QString ganz;
+        for (const RecordedCall &c : t) {
+            if (c.x() != kRand + w.links || c.y() < clara->y() || c.y() >= ende || c.text.isEmpty()
+                || !ohneLeer(w.text).contains(ohneLeer(c.text)))
+                continue;
+            ganz += c.text;
+            EXPECT_LE(c.x() + job().Paper().TextWidth(c.text), kRand + w.rechts) << c.text.toStdString();
+            EXPECT_LE(c.y() + h, ende) << c.text.toStdString();
+        }
+        EXPECT_EQ(ohneLeer(ganz), ohneLeer(w.text));
+    }
+    // The mark follows the wrapped medicine and document number.
+    const RecordedCall *marke = text(t, "Eintrag nicht gebucht");
+    ASSERT_TRUE(marke);
+    EXPECT_GE(marke->y(), clara->y() + 3 * h);
+    EXPECT_LE(marke->y() + h, ende);
 }
 
 TEST_F(DruckBestandsbuchTest, LeererZeitraumEineSeite)

@@ -5,6 +5,7 @@
 #include <lists/ListenDesignImExport.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -141,6 +142,29 @@ TEST_F(ListenDesignImExportTest, FehlerhafteDateienAendernNichts)
         EXPECT_TRUE(t.contains(alt)) << alt.toStdString();
         return t.replace(alt, neu);
     };
+    // The file with one attribute of the first element of that name set to wert (added when the
+    // element lacks it), as a hand-edited file has it.
+    const auto mitAttribut = [&gut](const QString &element, const QString &name,
+                                 const QString &wert) {
+        QString t = QString::fromUtf8(gut);
+        const qsizetype a = t.indexOf("<" + element + " ");
+        EXPECT_GE(a, 0) << element.toStdString();
+        qsizetype e = t.indexOf('>', a);
+        if (t.at(e - 1) == '/')
+            --e;
+        QString tag = t.mid(a, e - a);
+        const QRegularExpression re(" " + name + "=\"[^\"]*\"");
+        const QString neu = " " + name + "=\"" + wert + "\"";
+        if (tag.contains(re))
+            tag.replace(re, neu);
+        else
+            tag += neu;
+        return t.replace(a, e - a, tag).toUtf8();
+    };
+    const QByteArray tief = QByteArray("<x>").repeated(5000) + QByteArray("</x>").repeated(5000);
+    const qsizetype bf = gut.indexOf("<BildschirmFeld ");
+    const QByteArray bildschirmFeld = gut.mid(bf, gut.indexOf('>', bf) + 1 - bf);
+    const QString lang(51, u'x');
     struct Fall
     {
         const char *name;
@@ -167,6 +191,45 @@ TEST_F(ListenDesignImExportTest, FehlerhafteDateienAendernNichts)
             "Das Feld \"Q1.X\" gibt es in den Datenquellen der Liste nicht."},
         {"Symbol ausserhalb", ersetzt("<Menue>", "<Symbol>9999</Symbol><Menue>"), {},
             "Das Symbol der Liste ist ungültig."},
+        // Values outside what the design dialogs allow, named with their attribute.
+        {"Zeile riesig", mitAttribut("BildschirmFeld", "Zeile", "2147483647"), {},
+            "Der Wert \"2147483647\" von \"Zeile\" im Knoten \"BildschirmFeld\" ist nicht "
+            "zulässig (erlaubt: 1 bis 99)."},
+        {"Zeile 0", mitAttribut("DruckFeld", "Zeile", "0"), {},
+            "Der Wert \"0\" von \"Zeile\" im Knoten \"DruckFeld\" ist nicht zulässig"},
+        {"Breite 1000", mitAttribut("BildschirmFeld", "Breite", "1000"), {},
+            "Der Wert \"1000\" von \"Breite\" im Knoten \"BildschirmFeld\" ist nicht "
+            "zulässig (erlaubt: 0 bis 999)."},
+        {"Position", mitAttribut("DruckFeld", "LPosition", "-1000"), {},
+            "Der Wert \"-1000\" von \"LPosition\" im Knoten \"DruckFeld\" ist nicht zulässig"},
+        {"Flag", mitAttribut("DruckFeld", "Sichtbar", "J"), {},
+            "Der Wert \"J\" von \"Sichtbar\" im Knoten \"DruckFeld\" ist nicht zulässig "
+            "(erlaubt: T, F)."},
+        {"Ausrichtung", mitAttribut("Global", "Ausrichtung", "X"), {},
+            "Der Wert \"X\" von \"Ausrichtung\" im Knoten \"Global\" ist nicht zulässig"},
+        {"Menue", ersetzt("<Menue>F</Menue>", "<Menue>J</Menue>"), {},
+            "Der Wert \"J\" von \"Menue\" im Knoten \"Verwaltung\" ist nicht zulässig"},
+        {"Titel zu lang", mitAttribut("DruckFeld", "Titel", lang), {},
+            "Der Text von \"Titel\" im Knoten \"DruckFeld\" ist zu lang (höchstens 50 "
+            "Zeichen)."},
+        {"Bezeichnung zu lang",
+            ersetzt("<Bezeichnung>Vorlage</Bezeichnung>",
+                "<Bezeichnung>" + lang.toUtf8() + "</Bezeichnung>"),
+            {}, "Der Text von \"Bezeichnung\" im Knoten \"Verwaltung\" ist zu lang"},
+        {"ohne Quelle", mitAttribut("Quelle", "Nr", "4"), {},
+            "Die Datei nennt keine Datenquelle"},
+        // Files that are cut, too deep, too large or fuller than the list.
+        {"abgeschnitten", gut.left(gut.size() / 2), {},
+            "Die Datei endet vorzeitig (sie ist unvollständig)."},
+        {"verschachtelt", ersetzt("<Menue>", tief + "<Menue>"), {},
+            "Die Elemente sind tiefer verschachtelt, als das Format erlaubt."},
+        {"zu gross",
+            ersetzt("<Menue>", "<!--" + QByteArray(ListenXml::kMaxDateiGroesse, ' ') + "--><Menue>"),
+            {}, "Fehlerhafte Datei\n\nDie Datei ist zu groß für eine Liste (höchstens 2048 KB)."},
+        {"mehr Felder als die Liste",
+            ersetzt(bildschirmFeld, bildschirmFeld + bildschirmFeld), {},
+            "Fehlerhafte Datei\n\nDie Datei enthält mehr Feld-Elemente (2 Bildschirm, 1 Druck) "
+            "als die Liste Felder hat (1)."},
         {"Entitaeten",
             "<?xml version=\"1.0\"?>\n<!DOCTYPE Liste [<!ENTITY a \"aaaaaaaaaa\">"
             "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n<Liste>&b;</Liste>\n",
@@ -181,6 +244,7 @@ TEST_F(ListenDesignImExportTest, FehlerhafteDateienAendernNichts)
         EXPECT_TRUE(meldung.startsWith(QString::fromUtf8(fall.meldung))
             || meldung.contains(QString::fromUtf8(fall.meldung)))
             << meldung.toStdString();
+        EXPECT_FALSE(meldung.contains("Premature")) << meldung.toStdString();
         EXPECT_EQ(rows("SELECT ID FROM T_LISTEN ORDER BY ID"), vorher);
     }
     ClearDBFehlerTexte();
@@ -198,6 +262,77 @@ TEST_F(ListenDesignImExportTest, FehlerhafteDateienAendernNichts)
     EXPECT_EQ(importFehler(internText, {}), "Dies ist keine gültige Datei");
     const int neu = TListenDesignImExport(DM->Datenbank()).ImportListe(intern, "EREIGNISLISTE");
     EXPECT_LT(neu, 0);
+}
+
+// A farmer keeps exported designs under version control: the same list gives the same bytes,
+// with the attributes in the order the format names them.
+TEST_F(ListenDesignImExportTest, ExportIstReproduzierbar)
+{
+    const int id = neueListe("Kälber", "Q1.KNRDISPLAY;Q1.NAME;S.F1", "Q1.NAME;<>;x;");
+    exec("UPDATE T_LISTEN SET LINIE_ZWISCHEN = 'T', LINIE_ZWISCHEN_ZEILEN = 2 WHERE ID = :L",
+        {{"L", id}});
+    exec("UPDATE T_LISTEN_BILDSCHIRM SET BREITE = 80, ZEILE = 1, WERT = 'fest' WHERE LISTE = :L",
+        {{"L", id}});
+    exec("INSERT INTO T_LISTEN_LINIEN (LISTE, L_POSITION, BEGINN_TITEL, ART, BREITE) "
+         "VALUES (:L, 12, 'T', 'D', 50)",
+        {{"L", id}});
+    QList<QByteArray> texte;
+    for (int i = 0; i < 3; ++i) {
+        const QString pfad = datei(QString("kaelber%1.xml").arg(i));
+        TListenDesignImExport(DM->Datenbank()).ExportListe(id, pfad);
+        QFile f(pfad);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        texte << f.readAll();
+    }
+    EXPECT_EQ(texte[1], texte[0]);
+    EXPECT_EQ(texte[2], texte[0]);
+
+    const auto attribute = [&](const QString &element) {
+        const QString text = QString::fromUtf8(texte[0]);
+        const qsizetype a = text.indexOf("<" + element + " ");
+        if (a < 0)
+            return QStringList();
+        const QString tag = text.mid(a, text.indexOf('>', a) - a);
+        QStringList namen;
+        const QRegularExpression re(" ([A-Za-z]+)=\"");
+        for (auto it = re.globalMatch(tag); it.hasNext();)
+            namen << it.next().captured(1);
+        return namen;
+    };
+    EXPECT_EQ(attribute("BildschirmFeld"),
+        QStringList({"Feld", "Breite", "AutoBreite", "Titel", "Ausrichtung", "Sichtbar", "Zeile",
+            "Ueberschrift", "DisplayFormat", "Wert"}));
+    EXPECT_EQ(attribute("DruckFeld"),
+        QStringList({"Feld", "Breite", "Titel", "Ausrichtung", "Sichtbar", "LPosition", "Zeile",
+            "Schrift", "TitelSchrift", "Zeilenumbruch", "Leerzeile", "SchriftSchmal",
+            "DisplayFormat", "Wert"}));
+    EXPECT_EQ(attribute("Global"), QStringList({"Schrift", "Ausrichtung", "MultiLineShort"}));
+    EXPECT_EQ(attribute("LinieZwischen"), QStringList({"Art", "Breite", "Zeilen"}));
+    EXPECT_EQ(attribute("Linie"), QStringList({"BeginnTitel", "LPosition", "Art", "Breite"}));
+    EXPECT_EQ(attribute("Feld"), QStringList()); // one source: no link element
+    EXPECT_EQ(attribute("Quelle"), QStringList({"Nr", "Id"}));
+}
+
+// The checks of the reader refuse nothing the program itself writes: every design a new
+// database ships goes out and comes back in.
+TEST_F(ListenDesignImExportTest, MitgelieferteDesignsGehenHinUndZurueck)
+{
+    const QStringList interne
+        = rows("SELECT ID, BEDINGUNGEN FROM T_LISTEN WHERE ID <= 0 ORDER BY ID");
+    ASSERT_FALSE(interne.isEmpty());
+    for (const QString &zeile : interne) {
+        const int id = zeile.section('|', 0, 0).toInt();
+        SCOPED_TRACE(zeile.toStdString());
+        const QString pfad = datei(QString("intern%1.xml").arg(-id));
+        TListenDesignImExport(DM->Datenbank()).ExportListe(id, pfad);
+        int neu = 0;
+        try {
+            neu = TListenDesignImExport(DM->Datenbank()).ImportListe(pfad, zeile.section('|', 1));
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_LT(neu, id);
+    }
 }
 
 TEST(ListenName, EindeutigeNamen)

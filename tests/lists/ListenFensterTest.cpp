@@ -307,6 +307,31 @@ TEST(NeuerWert, EingabeFormular)
     EXPECT_EQ(eins.result(), QDialog::Accepted);
 }
 
+// Every text of the form is shown whole: the prompt, each label beside (not under) its edit,
+// all inside the dialog.
+TEST(NeuerWert, TexteWerdenNichtAbgeschnitten)
+{
+    TNeuerWert form({"Bezeichnung", "Titel der Liste beim Ausdruck"}, {"x", "y"}, "Neues Design",
+        "Bitte geben Sie die Bezeichnung und den Titel der neuen Liste ein:");
+    form.show();
+    QApplication::processEvents();
+    const QRect innen = form.rect();
+    for (QLabel *l : form.findChildren<QLabel *>()) {
+        SCOPED_TRACE(l->text().toStdString());
+        const QRect r(l->mapTo(&form, QPoint()), l->size());
+        EXPECT_TRUE(innen.contains(r));
+        if (l->wordWrap())
+            EXPECT_GE(r.height(), l->heightForWidth(r.width()));
+        else
+            EXPECT_GE(r.width(), l->sizeHint().width());
+        for (const QLineEdit *e : form.Edits()) {
+            const QRect er(e->mapTo(&form, QPoint()), e->size());
+            EXPECT_FALSE(r.intersects(er));
+            EXPECT_TRUE(innen.contains(er));
+        }
+    }
+}
+
 } // namespace
 
 namespace {
