@@ -99,6 +99,12 @@ void TDBFloatEdit::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+void TDBFloatEdit::focusInEvent(QFocusEvent *event)
+{
+    TDBHVBaseEdit::focusInEvent(event);
+    FloatInput::selectOnEnter(*this, event->reason());
+}
+
 void TDBFloatEdit::focusOutEvent(QFocusEvent *event)
 {
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) {

@@ -34,6 +34,7 @@ protected:
     QString fieldText(const db::Field &field) const override;
     void writeText(const QString &text) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:

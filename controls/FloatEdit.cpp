@@ -65,6 +65,7 @@ void TFloatEdit::focusInEvent(QFocusEvent *event)
 {
     m_entryText = text();
     QLineEdit::focusInEvent(event);
+    FloatInput::selectOnEnter(*this, event->reason());
 }
 
 void TFloatEdit::focusOutEvent(QFocusEvent *event)

@@ -111,4 +111,20 @@ bool leaveEdit(QLineEdit &edit, const QString &entryText, double min, double max
     return false;
 }
 
+void selectOnEnter(QLineEdit &edit, Qt::FocusReason reason)
+{
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    edit.selectAll();
+    // A mouse press puts the cursor where it was clicked after the focus came: select again
+    // once the press is done.
+    QMetaObject::invokeMethod(
+        &edit,
+        [e = QPointer<QLineEdit>(&edit)] {
+            if (e && e->hasFocus() && !e->hasSelectedText())
+                e->selectAll();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace FloatInput

@@ -47,4 +47,9 @@ KeyHandling handleKey(QLineEdit &edit, const QKeyEvent &event, double min, int d
 // entering comes back, selected, and the edit takes the focus back. True for a valid text.
 bool leaveEdit(QLineEdit &edit, const QString &entryText, double min, double max, int digits);
 
+// Entering a number edit by click, Tab or shortcut selects its text, so that what is typed
+// replaces the number instead of running into it. Coming back from another window or a popup
+// keeps the cursor where it was.
+void selectOnEnter(QLineEdit &edit, Qt::FocusReason reason);
+
 } // namespace FloatInput

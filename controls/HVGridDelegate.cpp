@@ -8,6 +8,8 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScopeGuard>
 
@@ -28,19 +30,26 @@ QWidget *HVGridDelegate::createEditor(
         auto *pick = new THVGridPickEdit(e.type == THVEditType::etPick, parent);
         pick->addItems(e.pickList);
         pick->setMaxVisibleItems(std::max(1, e.dropDownRows));
+        if (e.maxLength > 0 && pick->lineEdit())
+            pick->lineEdit()->setMaxLength(e.maxLength);
         THVCustomGrid *grid = &m_grid;
         pick->beforeDropDown = [grid, row, column](QStringList &entries) {
             if (grid->onPicklistDropdown)
                 grid->onPicklistDropdown(column, row, entries);
         };
-        // A choice from the list is stored at once.
-        connect(pick, &QComboBox::activated, this,
-            [this, pick] { Q_EMIT const_cast<HVGridDelegate *>(this)->commitData(pick); });
+        // A choice from the list is stored at once. Not what the box reports while the view
+        // closes it (its typed text matching an entry): that editor is no longer the view's.
+        connect(pick, &QComboBox::activated, this, [this, pick, wo = QPersistentModelIndex(index)] {
+            if (wo.isValid() && m_grid.indexWidget(wo) == pick)
+                Q_EMIT const_cast<HVGridDelegate *>(this)->commitData(pick);
+        });
         return pick;
     }
     auto *edit = new THVGridInplaceEdit(parent);
     edit->setNumber(e.type == THVEditType::etNumber, e.digits, e.min, e.max);
     edit->setEllipsis(e.type == THVEditType::etEllipsis);
+    if (e.maxLength > 0)
+        edit->setMaxLength(e.maxLength);
     edit->setReadOnly(m_grid.istZelleReadOnly(row, column));
     connect(edit, &THVGridInplaceEdit::ellipsisClicked, &m_grid,
         [grid = &m_grid, row, column] { Q_EMIT grid->ellipsisClicked(column, row); });

@@ -17,6 +17,7 @@ struct THVCellEditor
     int digits = 1; // etNumber
     double min = 0;
     double max = 99999999.9;
+    int maxLength = 0; // text, free-text pick and ellipsis cells: the column's size (0: none)
 };
 
 // The base of the typed string grids (property grid, column edit grid): the subclass says per

@@ -6,12 +6,15 @@
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBTools.h>
 #include <controls/DBVoCheckbox.h>
+#include <controls/Meldungen.h>
 #include <db/DataSet.h>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 db::DataSetSql BetriebsgruppenSql()
 {
@@ -28,6 +31,24 @@ db::DataSetSql BetriebsgruppenSql()
         .remove = QStringLiteral("DELETE FROM T_BETRIEBSGRUPPEN WHERE ID = :OLD_ID")};
 }
 
+std::optional<QString> NormaleBetriebsnummer(const QString &eingabe)
+{
+    QString nummer;
+    for (const QChar c : eingabe) {
+        if (!c.isSpace())
+            nummer.append(c);
+    }
+    if (nummer.isEmpty())
+        return nummer;
+    if (nummer.size() == 12)
+        nummer.prepend(QStringLiteral("276"));
+    const bool ziffern = std::all_of(
+        nummer.cbegin(), nummer.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!ziffern || nummer.size() != 15)
+        return std::nullopt;
+    return nummer;
+}
+
 TfrmBetriebsgruppe::TfrmBetriebsgruppe(QWidget *parent)
     : QDialog(parent)
     , m_bezeichnung(new TDBHVBaseEdit(this))
@@ -37,7 +58,8 @@ TfrmBetriebsgruppe::TfrmBetriebsgruppe(QWidget *parent)
     setWindowTitle(QStringLiteral("Betriebsgruppe"));
     SetzeHilfeKontext(this, 13120);
     m_bezeichnung->setMaxLength(50);
-    m_nummer->setMaxLength(15);
+    // Room for the blanks of the number as printed on the farm's papers; stored without them.
+    m_nummer->setMaxLength(20);
     m_gv->setValueChecked(QStringLiteral("T"));
     m_gv->setValueUnchecked(QStringLiteral("F"));
 
@@ -85,8 +107,26 @@ void TfrmBetriebsgruppe::Init(db::Transaction &transaktion, int id)
 
 void TfrmBetriebsgruppe::OkClick()
 {
-    if (m_gruppe)
+    if (m_gruppe) {
+        const db::Field feld = m_gruppe->field(QStringLiteral("NUMMER"));
+        if (!feld.isNull()) {
+            const std::optional<QString> nummer = NormaleBetriebsnummer(feld.asString());
+            if (!nummer) {
+                FehlerUndAbbruch(m_nummer,
+                    QStringLiteral("Die Betriebsnummer muß 12 Ziffern (ohne Länderkennung) oder "
+                                   "15 Ziffern (mit Länderkennung, z. B. 276) haben."));
+            }
+            if (*nummer != feld.asString() || nummer->isEmpty()) {
+                if (m_gruppe->state() == db::DataSetState::Browse)
+                    m_gruppe->edit();
+                if (nummer->isEmpty())
+                    m_gruppe->setNull(QStringLiteral("NUMMER"));
+                else
+                    m_gruppe->setValue(QStringLiteral("NUMMER"), *nummer);
+            }
+        }
         SafePost(*m_gruppe);
+    }
     accept();
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 class TDBHVBaseEdit;
 class TDBVoCheckbox;
@@ -16,6 +17,11 @@ class Transaction;
 // The statements of the farm-group datasets (the page's and the dialog's): every group with
 // its registration number formatted as BNR.
 [[nodiscard]] db::DataSetSql BetriebsgruppenSql();
+
+// A farm number in the one stored form, as the server's HVBO_CORRECTBNR makes it: blanks
+// removed, a German number given without its country (12 digits) preceded by 276. nullopt for
+// anything that is not 15 digits then; an empty text gives an empty text.
+[[nodiscard]] std::optional<QString> NormaleBetriebsnummer(const QString &eingabe);
 
 // "Betriebsgruppe": edits one farm group in the caller's transaction (nothing is committed).
 class TfrmBetriebsgruppe final : public QDialog

@@ -247,3 +247,11 @@ QString TframeSettingBetriebsstaetten::loeschFrage() const
 {
     return QStringLiteral("Wollen Sie diese Betriebsstätte wirklich löschen?");
 }
+
+void TframeSettingBetriebsstaetten::showEvent(QShowEvent *event)
+{
+    TframeSettingListe::showEvent(event);
+    // The group page may have renamed or renumbered a group meanwhile.
+    if (m_daten && m_daten->isOpen())
+        SeitenAktion([this] { DatenNeuLaden(); });
+}

@@ -92,6 +92,7 @@ public:
 protected:
     bool bearbeiten(int id) override;
     QString loeschFrage() const override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     db::DataSet *m_gruppen = nullptr;

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfrmVersionInfo::TfrmVersionInfo(QWidget *parent)
@@ -45,7 +46,20 @@ TfrmVersionInfo::TfrmVersionInfo(QWidget *parent)
     layout->addLayout(knoepfe);
     connect(zwischenablage, &QPushButton::clicked, this, &TfrmVersionInfo::ZwischenablageClick);
     connect(schliessen, &QPushButton::clicked, this, &QDialog::reject);
+}
 
+void TfrmVersionInfo::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_gelesen)
+        QTimer::singleShot(0, this, [this] { Einlesen(); });
+}
+
+void TfrmVersionInfo::Einlesen()
+{
+    if (m_gelesen)
+        return;
+    m_gelesen = true;
     {
         const Sanduhr sanduhr;
         m_dateien = SammleDateiVersionen(QCoreApplication::applicationFilePath(),
@@ -63,6 +77,7 @@ TfrmVersionInfo::TfrmVersionInfo(QWidget *parent)
 
 void TfrmVersionInfo::ZwischenablageClick()
 {
+    Einlesen();
     TEinstellungen &e = *Einstellungen;
     QApplication::clipboard()->setText(VersionsText(e.Programmverzeichnis(), e.Datenbankname(),
         QString::fromStdString(GetProgVersion()), BetriebssystemText(), m_dateien));

@@ -16,11 +16,17 @@ class TfrmVersionInfo final : public QDialog
 public:
     explicit TfrmVersionInfo(QWidget *parent = nullptr);
 
+    // The files are read once the window shows (it opens at once), or when first needed.
+    void Einlesen();
     [[nodiscard]] QTableWidget *Liste() const { return m_liste; }
     [[nodiscard]] const std::vector<TFileInfo> &FileInfo() const { return m_dateien; }
     void ZwischenablageClick();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QTableWidget *m_liste;
     std::vector<TFileInfo> m_dateien;
+    bool m_gelesen = false;
 };

@@ -32,7 +32,10 @@ QString cString(const QByteArray &daten, quint64 offset)
 {
     if (offset >= quint64(daten.size()))
         return {};
-    return QString::fromUtf8(daten.constData() + offset);
+    // Bounded: a mapped file has no terminating NUL after its end.
+    const char *anfang = daten.constData() + offset;
+    const void *ende = std::memchr(anfang, '\0', size_t(quint64(daten.size()) - offset));
+    return ende ? QString::fromUtf8(anfang, static_cast<const char *>(ende) - anfang) : QString();
 }
 
 QString suchen(const QString &name, const QStringList &ordner)
@@ -52,7 +55,14 @@ QStringList TFilesVersionInfo::Needed(const QString &datei, QStringList *runpath
     QFile f(datei);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray daten = f.readAll();
+    // Mapped, not read: only the headers and the dynamic section are touched, not the
+    // megabytes of a library's code.
+    const qint64 groesse = f.size();
+    const uchar *abbild = groesse > 0 ? f.map(0, groesse) : nullptr;
+    if (!abbild)
+        return {};
+    const QByteArray daten
+        = QByteArray::fromRawData(reinterpret_cast<const char *>(abbild), qsizetype(groesse));
     Elf64_Ehdr kopf;
     if (!lies(daten, 0, kopf) || std::memcmp(kopf.e_ident, ELFMAG, SELFMAG) != 0
         || kopf.e_ident[EI_CLASS] != ELFCLASS64 || kopf.e_shentsize != sizeof(Elf64_Shdr))

@@ -20,6 +20,9 @@ namespace {
 
 enum Spalte { DATUM, VERABREICHUNG, MENGE };
 
+// The size of the columns VERABREICHUNG and MENGE.
+constexpr int kTextLaenge = 10;
+
 const QString &feld(int spalte)
 {
     static const QString felder[] = {u"DATUM"_s, u"VERABREICHUNG"_s, u"MENGE"_s};
@@ -107,9 +110,12 @@ THVCellEditor TAnwendungenGrid::cellEditor(int row, int column) const
     case DATUM:
         return {.type = THVEditType::etEllipsis};
     case VERABREICHUNG:
-        return {.type = THVEditType::etPick, .pickList = Verabreichungen(), .dropDownRows = 10};
+        return {.type = THVEditType::etPick,
+            .pickList = Verabreichungen(),
+            .dropDownRows = 10,
+            .maxLength = kTextLaenge};
     case MENGE:
-        return {.type = THVEditType::etPick, .pickList = m_mengen};
+        return {.type = THVEditType::etPick, .pickList = m_mengen, .maxLength = kTextLaenge};
     default:
         return {.type = THVEditType::etReadOnly};
     }
@@ -137,8 +143,15 @@ void TAnwendungenGrid::setCellText(int row, int column, const QString &text)
                 return;
             }
             m_ds->setValue(feld(column), *datum);
+        } else if (text.trimmed().size() > kTextLaenge) {
+            // Refused, not cut: the stock book must hold what was given.
+            ZeigeFehler(u"%1 darf höchstens %2 Zeichen lang sein."_s
+                            .arg(horizontalHeaderItem(column)->text())
+                            .arg(kTextLaenge));
+            requestUpdate();
+            return;
         } else {
-            m_ds->setValue(feld(column), text.left(10));
+            m_ds->setValue(feld(column), text.trimmed());
         }
     });
 }
@@ -253,16 +266,27 @@ void TAnwendungenGrid::keyPressEvent(QKeyEvent *event)
 bool TAnwendungenGrid::eventFilter(QObject *object, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && object->isWidgetType()
-        && static_cast<QWidget *>(object)->parentWidget() == viewport()
-        && currentColumn() == DATUM) {
+        && static_cast<QWidget *>(object)->parentWidget() == viewport()) {
+        auto *editor = static_cast<QWidget *>(object);
         auto *k = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
         bool genommen = false;
         Sicher([&] {
-            if (k->modifiers() == Qt::AltModifier && k->key() == Qt::Key_Down) {
-                DatumWaehlen();
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+                && mods == Qt::NoModifier) {
+                // Stored and closed here, before the delegate would close the editor once more
+                // after the grid has moved on.
+                commitData(editor);
+                closeEditor(editor, QAbstractItemDelegate::NoHint);
                 genommen = true;
-            } else if (k->modifiers() == Qt::NoModifier) {
-                genommen = datumTaste(k->key());
+                EnterGedrueckt();
+            } else if (currentColumn() == DATUM) {
+                if (k->modifiers() == Qt::AltModifier && k->key() == Qt::Key_Down) {
+                    DatumWaehlen();
+                    genommen = true;
+                } else if (k->modifiers() == Qt::NoModifier) {
+                    genommen = datumTaste(k->key());
+                }
             }
         });
         if (genommen)
@@ -274,18 +298,10 @@ bool TAnwendungenGrid::eventFilter(QObject *object, QEvent *event)
 bool TAnwendungenGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     const bool offen = THVCustomGrid::edit(index, trigger, event);
-    // The date keys reach the grid before the editor uses them.
-    if (offen && index.column() == DATUM) {
+    // Enter and the date keys reach the grid before the editor (and its delegate) use them.
+    if (offen) {
         if (QWidget *editor = indexWidget(index))
             editor->installEventFilter(this);
     }
     return offen;
-}
-
-void TAnwendungenGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    THVCustomGrid::closeEditor(editor, hint);
-    // The delegate closes with SubmitModelCache after Enter.
-    if (hint == QAbstractItemDelegate::SubmitModelCache)
-        Sicher([this] { EnterGedrueckt(); });
 }

@@ -145,3 +145,17 @@ std::optional<QString> StatusNachTU(const QString &status, const QString &ergebn
         return status == u"B" || status == u"N" ? std::optional(QStringLiteral("T")) : std::nullopt;
     return status == u"B" || status == u"T" ? std::optional(QStringLiteral("N")) : std::nullopt;
 }
+
+std::optional<QString> StatusNachBesamung(const QString &status)
+{
+    if (status == u"D" || status == u"L" || status == u"N")
+        return QStringLiteral("B");
+    return std::nullopt;
+}
+
+std::optional<QString> StatusNachKalbung(const QString &status)
+{
+    if (status == u"T" || status == u"R")
+        return QStringLiteral("L");
+    return std::nullopt;
+}

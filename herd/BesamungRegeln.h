@@ -75,3 +75,10 @@ enum class TDatumFehler { Keiner, Leer, Zukunft, VorGeburt, AusserLaktation };
 // The status after a new pregnancy check: "T" (pregnant) turns B or N into T; any other result
 // turns B or T into N; nullopt leaves the status as it is.
 [[nodiscard]] std::optional<QString> StatusNachTU(const QString &status, const QString &ergebnis);
+
+// The status after a new insemination: D, L and N become "B"; nullopt leaves it as it is.
+[[nodiscard]] std::optional<QString> StatusNachBesamung(const QString &status);
+
+// The status after a new calving: pregnant (T) or dry (R) becomes "L", since the new lactation
+// has no insemination yet; nullopt leaves it as it is.
+[[nodiscard]] std::optional<QString> StatusNachKalbung(const QString &status);

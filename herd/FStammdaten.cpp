@@ -74,6 +74,11 @@ TfrmStammdaten::TfrmStammdaten(QWidget *owner, const TSeitenErzeuger &erzeuger)
     d->qTier = std::make_unique<QTier>(DM->TAStammdaten());
     baueOberflaeche();
     seitenErzeugen(erzeuger ? erzeuger : TSeitenErzeuger(&StammdatenSeitenErzeugen));
+    // Enter in a field moves on; it never presses a button of a page.
+    for (QPushButton *knopf : findChildren<QPushButton *>()) {
+        knopf->setAutoDefault(false);
+        knopf->setDefault(false);
+    }
 
     QTier &tier = *d->qTier;
     QTier::Anbindung anbindung;
@@ -184,6 +189,23 @@ void TfrmStammdaten::Init(int tierId, TStammdatenArt art, const QString &query)
         UpdateAnzeige(); // also when no animal was loaded
     }
     SetAktSeite(TSeite::ssStammdaten);
+    // Also when the page stays: the next animal is typed at once, not into the button pressed.
+    seitenFokus();
+}
+
+void TfrmStammdaten::seitenFokus()
+{
+    if (isVisible() && !d->noFokusSet) {
+        if (TframeStammBase *seite = d->aktuelle(); seite && d->seiteGezeigt)
+            seite->SetzeFokus();
+    }
+}
+
+void TfrmStammdaten::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The page was chosen before the window could take the focus.
+    seitenFokus();
 }
 
 // The pages go through the same load as for a stored animal, so none keeps showing the

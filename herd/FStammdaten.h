@@ -63,6 +63,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override; // Escape, the close box and "Schließen" all end here
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Private;
@@ -77,6 +78,7 @@ private:
     void SetzeGrossKlein(TSeite seite);
     void statusAnzeigen();
     bool FormShortCut(const QKeyEvent &event);
+    void seitenFokus(); // the first field of the page shown, when the window is visible
     // The close query: saves everything and commits; false keeps the window open.
     bool schliessenErlaubt();
 };

@@ -5,6 +5,7 @@
 #include "FrameStammBase.h"
 
 #include <controls/DBIndexImage.h>
+#include <controls/Meldungen.h>
 #include <core/Datenmodul.h>
 #include <core/FHauptSymbole.h>
 #include <core/Hilfe.h>
@@ -180,6 +181,14 @@ bool TfrmStammdaten::FormShortCut(const QKeyEvent &event)
             return true;
         }
     }
+    if (mods == Qt::ControlModifier && key == Qt::Key_S) {
+        // Saves as the window's button does; an animal shown is stored where it is.
+        if (d->art == saNeu)
+            OkClick();
+        else
+            DatenSpeichern(true, false);
+        return true;
+    }
     if (mods == Qt::ShiftModifier && key == Qt::Key_F2) {
         SetAktSeite(TSeite::ssBetriebsstaetten);
         return true;
@@ -233,6 +242,19 @@ bool TfrmStammdaten::schliessenErlaubt()
         if (d->qTier->forceClose())
             return true;
         GlobalExceptionHandler::handle(std::current_exception());
+        // A new animal the database refused (its ear tag exists, say) would be refused again
+        // on every try to close: the farmer may give it up.
+        if (d->qTier->state() == db::DataSetState::Insert
+            && ZeigeFrage(QStringLiteral("Das neue Tier wurde nicht gespeichert.\n\nWollen Sie die "
+                                         "Bearbeitung des neuen Tieres rückgängig machen?\nDie "
+                                         "eingegebenen Daten werden dann nicht gespeichert!"),
+                   1)
+                == ModalResult::Yes) {
+            d->qTier->cancel();
+            DM->TAStammdaten().rollbackRetaining();
+            d->qTier->setForceClose(true);
+            return true;
+        }
         return false;
     }
 }

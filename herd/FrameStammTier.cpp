@@ -217,8 +217,10 @@ QString TframeStammTier::GetPageTitle() const
 
 void TframeStammTier::SetzeFokus()
 {
-    if (ui->knr->isEnabled() && ui->knr->isVisible())
-        ui->knr->setFocus();
+    // A new animal starts with its ear tag; a stored one is found by its cow number.
+    QWidget *feld = neuesTierOffen() ? static_cast<QWidget *>(ui->nummer) : ui->knr;
+    if (feld->isEnabled() && feld->isVisibleTo(window()))
+        feld->setFocus(Qt::OtherFocusReason);
 }
 
 void TframeStammTier::TestDaten()

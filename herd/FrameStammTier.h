@@ -4,6 +4,9 @@
 
 #include <db/Value.h>
 
+#include <QDate>
+#include <QString>
+
 #include <memory>
 #include <optional>
 
@@ -109,6 +112,8 @@ private:
     void zeigeBesamungMenue(const QPoint &pos);
     [[nodiscard]] int tierId() const;
     [[nodiscard]] bool neuesTierOffen() const; // the record holds a new animal not yet stored
+    // Stores the status an event leaves (and with "besamt" the next heat from that day).
+    void statusNachEreignis(const std::optional<QString> &status, const QDate &besamung);
     // The calf of a calving with several calves, chosen by the user; 0 when none.
     int WaehleKalb(int kalbungId);
 

@@ -36,6 +36,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 db::Value intOderNull(const db::DataSet &q, const QString &feld)
@@ -98,9 +100,9 @@ void TframeStammTier::verbinde()
         [this] { d->gewaehlteRasse = db::Field(QString(), ui->rasse->aktuellerWert()).toInt(); });
 
     for (QWidget *w : std::initializer_list<QWidget *>{u.nummer, u.name, u.knr, u.transponder,
-             u.gebDat, u.maennlich, u.weiblich, u.vater, u.vaterNr, u.mutter, u.mutterNr, u.gekauft,
-             u.gekauftBem, u.verkauft, u.verkauftBem, u.rindern, u.trocken, u.status,
-             u.status->view()}) {
+             u.gebDat, u.maennlich, u.weiblich, u.rasse, u.art, u.vater, u.vaterNr, u.mutter,
+             u.mutterNr, u.gekauft, u.gekauftBem, u.verkauft, u.verkauftBem, u.rindern, u.trocken,
+             u.status, u.status->view()}) {
         w->installEventFilter(this);
     }
 }
@@ -367,7 +369,14 @@ void TframeStammTier::BesamungBearbeiten(bool neu)
     if (!d->qTier || tierId() <= 0)
         return;
     TfrmBesamungen dialog(this);
-    dialog.OnBesamungUpdate = [this] { BesamungenUpdate(); };
+    QDate neueste; // the latest insemination the dialog added
+    dialog.OnBesamungUpdate = [this, &dialog, &neueste, neu] {
+        const QDate datum
+            = dialog.QBesamung().field(QStringLiteral("DATUM")).asDate().value_or(QDate());
+        if (neu && datum.isValid() && (!neueste.isValid() || datum > neueste))
+            neueste = datum;
+        BesamungenUpdate();
+    };
     const bool ersteNeue = NeuesTier() && AktTierInfo() && AktTierInfo()->AnzahlBesamungen == 0;
     const TBesamungenArt art = !neu ? baEdit : ersteNeue ? baNeuTier : baNeu;
     const auto zahl = [&zeile, neu](const db::Value &v) {
@@ -376,6 +385,37 @@ void TframeStammTier::BesamungBearbeiten(bool neu)
     dialog.Init(tierId(), d->qTier->field(QStringLiteral("GEBDAT")).asDate().value_or(QDate()), 0,
         art, zahl(zeile.id), zahl(zeile.nr));
     dialog.exec();
+    if (neueste.isValid() && d->qTier && d->qTier->isOpen()) {
+        const QString status = d->qTier->field(QStringLiteral("STATUS")).asString().trimmed();
+        const std::optional<QString> folge = StatusNachBesamung(status);
+        // A cow already inseminated came into heat again: the next heat counts from now.
+        statusNachEreignis(folge ? folge
+                : status == u"B" ? std::optional(status)
+                                 : std::nullopt,
+            neueste);
+    }
+}
+
+void TframeStammTier::statusNachEreignis(
+    const std::optional<QString> &status, const QDate &besamung)
+{
+    if (!status || !d->qTier || !d->qTier->isOpen())
+        return;
+    if (!bearbeitet(*d->qTier))
+        d->qTier->edit();
+    d->qTier->setValue(QStringLiteral("STATUS"), *status);
+    if (*status == u"B" && besamung.isValid()) {
+        const int intervall = DM->GetSQLValueInteger(DM->TAStammdaten(),
+            QStringLiteral("SELECT NAECHSTES_RINDERN FROM T_RASSEN WHERE ID = :ID"), false,
+            {{QStringLiteral("ID"), intOderNull(*d->qTier, QStringLiteral("RASSE"))}});
+        if (intervall > 0) {
+            const QDate ab = std::max(ProgrammDatum(), besamung.addDays(1));
+            d->qTier->setValue(
+                QStringLiteral("RINDERN"), NaechstesRindern(besamung, intervall, ab));
+        }
+    }
+    DoDatenSpeichern(false, false);
+    DoUpdateTier(true);
 }
 
 void TframeStammTier::TUBearbeiten(bool neu, const db::Value &id)
@@ -421,8 +461,13 @@ void TframeStammTier::KalbungNeu(bool normal)
     dialog.Init(normal, NeuesTier(), tierId(),
         d->qTier->field(QStringLiteral("GEBDAT")).asDate().value_or(QDate()),
         d->qTier->field(QStringLiteral("TROCKEN")).asDate().value_or(QDate()));
-    if (dialog.exec() == QDialog::Accepted)
-        DoUpdateTier(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    DoUpdateTier(true);
+    if (d->qTier && d->qTier->isOpen())
+        statusNachEreignis(
+            StatusNachKalbung(d->qTier->field(QStringLiteral("STATUS")).asString().trimmed()),
+            QDate());
 }
 
 void TframeStammTier::KalbungBearbeiten()

@@ -1,6 +1,7 @@
 #include "FViehverzeichnis.h"
 
 #include <controls/HVDateEdit.h>
+#include <controls/Meldungen.h>
 #include <controls/Sanduhr.h>
 #include <core/Datenmodul.h>
 #include <core/GlobalExceptionHandler.h>
@@ -296,6 +297,17 @@ void TfrmViehverzeichnis::SpeichereAuswahl()
 
 void TfrmViehverzeichnis::Berechnen()
 {
+    // Nothing to compute is said, not shown as a register of zeros.
+    const bool von = d->von->date().has_value();
+    const bool bis = d->bis->date().has_value();
+    if (von != bis) {
+        FehlerUndAbbruch(von ? d->bis : d->von,
+            u"Für den Durchschnitt geben Sie bitte Anfang und Ende des Zeitraums ein."_s);
+    }
+    if (!von && !d->am->date()) {
+        FehlerUndAbbruch(
+            d->am, u"Bitte geben Sie den Stichtag oder den Zeitraum für den Durchschnitt ein."_s);
+    }
     SpeichereAuswahl();
     Sanduhr sanduhr;
     TViehverzeichnisBerechnung b;

@@ -264,9 +264,19 @@ DECLARE VARIABLE BREITE INTEGER;
 DECLARE VARIABLE AUSRICHTUNG CHAR(1);
 DECLARE VARIABLE POSITION_X INTEGER;
 DECLARE VARIABLE KATALOG_ID INTEGER;
+DECLARE VARIABLE NEU_D INTEGER;
+DECLARE VARIABLE RECHTS INTEGER;
+DECLARE VARIABLE PAPIER CHAR(1);
+DECLARE VARIABLE BREIT_HOCH INTEGER;
+DECLARE VARIABLE BREIT_QUER INTEGER;
+DECLARE VARIABLE BREIT INTEGER;
+DECLARE VARIABLE ZEILE_NEU INTEGER;
+DECLARE VARIABLE D_ID INTEGER;
+DECLARE VARIABLE D_BREITE INTEGER;
 BEGIN
     SELECT FELDER, QUELLE1, QUELLE2, QUELLE3 FROM T_LISTEN WHERE ID = :LISTE
     INTO :FELDER, :Q1, :Q2, :Q3;
+    NEU_D = 0;
     SELECT COALESCE(MAX(ID), 0) FROM T_LISTEN_BILDSCHIRM WHERE LISTE = :LISTE INTO :ALT_B;
     SELECT COALESCE(MAX(ID), 0) FROM T_LISTEN_DRUCK WHERE LISTE = :LISTE INTO :ALT_D;
     POSITION_X = 0;
@@ -321,20 +331,65 @@ BEGIN
             END
             ELSE
             BEGIN
-                -- A new field is printed on the first line, right of the rightmost one.
+                -- A new field is printed on the first line, right of the rightmost one, wide
+                -- enough for its bold title (about 2 mm a letter; the status icons have none).
                 SELECT COALESCE(MAX(D.L_POSITION + COALESCE(D.BREITE, 0) + 2), 0)
                 FROM T_LISTEN_DRUCK D
                 WHERE D.LISTE = :LISTE AND D.ID > :ALT_D AND COALESCE(D.ZEILE, 1) = 1
                 INTO :POSITION_X;
                 INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, SCHRIFT,
                     TITEL, AUSRICHTUNG, SICHTBAR, TITEL_SCHRIFT)
-                VALUES (:LISTE, :TOKEN, :POSITION_X, 1, MAXVALUE(8, :BREITE * 3 / 10), 'Arial;9;',
-                    :TITEL, :AUSRICHTUNG, 'T', 'Arial;9;B');
+                VALUES (:LISTE, :TOKEN, :POSITION_X, 1, MAXVALUE(8, :BREITE * 3 / 10,
+                    IIF(:TOKEN LIKE '%.STATUSIDX', 0, COALESCE(CHAR_LENGTH(:TITEL), 0) * 2 + 1)),
+                    'Arial;9;', :TITEL, :AUSRICHTUNG, 'T', 'Arial;9;B');
+                NEU_D = NEU_D + 1;
             END
         END
     END
     DELETE FROM T_LISTEN_BILDSCHIRM WHERE LISTE = :LISTE AND ID <= :ALT_B;
     DELETE FROM T_LISTEN_DRUCK WHERE LISTE = :LISTE AND ID <= :ALT_D;
+    -- A layout placed here fits its A4 sheet: landscape when the columns need it, and further
+    -- lines of the record when even that is too narrow. A layout the farmer placed is left as
+    -- it is.
+    IF (NEU_D > 0) THEN
+    BEGIN
+        SELECT COALESCE(MAX(L_POSITION + COALESCE(BREITE, 0)), 0) FROM T_LISTEN_DRUCK
+        WHERE LISTE = :LISTE AND SICHTBAR = 'T'
+        INTO :RECHTS;
+        SELECT PAPIER_AUSRICHTUNG, 210 - COALESCE(RAND_LINKS, 0) - COALESCE(RAND_RECHTS, 0),
+            297 - COALESCE(RAND_LINKS, 0) - COALESCE(RAND_RECHTS, 0)
+        FROM T_LISTEN WHERE ID = :LISTE
+        INTO :PAPIER, :BREIT_HOCH, :BREIT_QUER;
+        IF (RECHTS > BREIT_HOCH AND PAPIER IS DISTINCT FROM 'Q') THEN
+        BEGIN
+            UPDATE T_LISTEN SET PAPIER_AUSRICHTUNG = 'Q' WHERE ID = :LISTE;
+            PAPIER = 'Q';
+        END
+        BREIT = IIF(PAPIER = 'Q', BREIT_QUER, BREIT_HOCH);
+        IF (RECHTS > BREIT AND BREIT > 0) THEN
+        BEGIN
+            -- What still sticks out goes onto further lines of the record, in field order.
+            SELECT COALESCE(MAX(ZEILE), 1) + 1 FROM T_LISTEN_DRUCK WHERE LISTE = :LISTE
+            INTO :ZEILE_NEU;
+            POSITION_X = 0;
+            FOR SELECT ID, MINVALUE(COALESCE(BREITE, 0), :BREIT) FROM T_LISTEN_DRUCK
+                WHERE LISTE = :LISTE AND SICHTBAR = 'T'
+                    AND L_POSITION + COALESCE(BREITE, 0) > :BREIT
+                ORDER BY ID
+                INTO :D_ID, :D_BREITE DO
+            BEGIN
+                IF (POSITION_X > 0 AND POSITION_X + D_BREITE > BREIT) THEN
+                BEGIN
+                    ZEILE_NEU = ZEILE_NEU + 1;
+                    POSITION_X = 0;
+                END
+                UPDATE T_LISTEN_DRUCK SET ZEILE = :ZEILE_NEU, L_POSITION = :POSITION_X,
+                    BREITE = :D_BREITE
+                WHERE ID = :D_ID;
+                POSITION_X = POSITION_X + D_BREITE + 2;
+            END
+        END
+    END
 END^
 SET TERM ; ^
 -=#=-

@@ -138,7 +138,7 @@ BEGIN
     VALUES (:ID, 'NAME', 134, 1, 23, 'Name', 'T', 'F', 'F', 'F');
     INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, SICHTBAR,
         ZEILENUMBRUCH, LEERZEILE, SCHRIFTSCHMAL)
-    VALUES (:ID, 'NUMMER', 157, 1, 30, 'Nummer', 'T', 'F', 'F', 'F');
+    VALUES (:ID, 'NUMMER', 157, 1, 28, 'Nummer', 'T', 'F', 'F', 'F');
     INSERT INTO T_EINSTELLUNGEN (NAME, WERT) VALUES ('ListenVorlageGesendeteBesamungsmeldungen', '1');
 END^
 SET TERM ; ^

@@ -7,6 +7,7 @@
 #include <controls/DBVoCheckbox.h>
 #include <controls/DBVoRadioButton.h>
 #include <controls/DbFloat.h>
+#include <controls/FloatEdit.h>
 #include <controls/HVFilterEdit.h>
 #include <controls/ImageList.h>
 
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -111,6 +113,54 @@ protected:
     QVBoxLayout *layout = new QVBoxLayout(&window);
     QLineEdit *other = add<QLineEdit>();
 };
+
+// Clicking or tabbing into a filled number and typing replaces it: "38500" into "452,30" is
+// 38500, never "452,3038500".
+TEST_F(DataAware, NumberEditsTakeTheTypedNumberInsteadOfAppendingIt)
+{
+    auto *edit = add<TDBFloatEdit>();
+    edit->setDigits(2);
+    edit->setMax(99999999);
+    edit->setDataSet(&ds);
+    edit->setDataField(QStringLiteral("MENGE"));
+    auto *frei = add<TFloatEdit>();
+    frei->setDigits(2);
+    frei->setMax(99999999);
+    enum Weg { Klick, Tab };
+    for (const Weg weg : {Klick, Tab}) {
+        for (QLineEdit *e : {static_cast<QLineEdit *>(edit), static_cast<QLineEdit *>(frei)}) {
+            SCOPED_TRACE(
+                std::string(weg == Klick ? "click " : "Tab ") + e->metaObject()->className());
+            if (e == frei)
+                frei->setValue(452.3);
+            else
+                ds.setValue(QStringLiteral("MENGE"), 452.3);
+            other->setFocus();
+            QCoreApplication::processEvents();
+            if (weg == Klick) {
+                QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() / 2, e->height() / 2));
+            } else {
+                e->setFocus(Qt::TabFocusReason);
+            }
+            QCoreApplication::processEvents();
+            QTest::keyClicks(e, QStringLiteral("38500"));
+            EXPECT_EQ(e->text(), u"38500");
+            other->setFocus();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(e->text(), u"38500,00");
+        }
+    }
+    EXPECT_DOUBLE_EQ(edit->value(), 38500);
+    ds.cancel();
+    // Coming back from another window keeps the cursor where the user left it.
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    edit->setCursorPosition(1);
+    QFocusEvent zurueck(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(edit, &zurueck);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(edit->hasSelectedText());
+}
 
 } // namespace
 

@@ -76,7 +76,7 @@ TEST_F(FGrundeinstellungenTest, OkBehaeltAllesAbbrechenNichts)
     auto &gruppen = seite<TframeSettingBetriebsgruppen>(gkBetriebsgruppen);
     beimNaechstenDialog<TfrmBetriebsgruppe>([](TfrmBetriebsgruppe &d) {
         d.Daten().setValue(u"BEZEICHNUNG"_s, u"Hof"_s);
-        d.Daten().setValue(u"NUMMER"_s, u"276091234567"_s);
+        d.Daten().setValue(u"NUMMER"_s, u"276091234567890"_s);
         d.OkClick();
     });
     gruppen.HinzuClick();
@@ -101,7 +101,7 @@ TEST_F(FGrundeinstellungenTest, OkBehaeltAllesAbbrechenNichts)
     neuerStart();
     EXPECT_EQ(seite<TframeSettingBetrieb>(gkBetrieb).BetriebName->text(), u"Hof Bärenwiese"_s);
     EXPECT_EQ(rows(u"SELECT BEZEICHNUNG, NUMMER, GV FROM T_BETRIEBSGRUPPEN"_s),
-        QStringList{u"Hof|276091234567|T"_s});
+        QStringList{u"Hof|276091234567890|T"_s});
     EXPECT_EQ(rows(u"SELECT S.BEZEICHNUNG, S.STANDARD, G.BEZEICHNUNG FROM T_BETRIEBSSTAETTEN S "
                    "JOIN T_BETRIEBSGRUPPEN G ON G.ID = S.GRUPPE"_s),
         QStringList{u"Stall|T|Hof"_s});

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -179,6 +180,77 @@ TEST_F(FSettingBetriebTest, BetriebsstaettenUndIhrStandard)
     EXPECT_EQ(boxes.texts(), QStringList{u"Wollen Sie diese Betriebsstätte wirklich löschen?"_s});
     ASSERT_EQ(staetten2.Daten()->rowCount(), 1);
     EXPECT_EQ(staetten2.Daten()->field(u"STANDARD"_s).asString(), u"T"_s);
+}
+
+// The farm number goes into the animal-tracing reports: it is stored in one form however it
+// was typed, or refused; the site page shows a renamed group at once.
+TEST_F(FSettingBetriebTest, BetriebsnummerEinheitlichUndUmbenennungSofortSichtbar)
+{
+    zweiGruppen();
+    exec({u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE, STANDARD) "
+          "VALUES (1, 'Stall', 1, 'T')"_s});
+    struct Fall
+    {
+        QString getippt;
+        QString gespeichert; // "": refused, the number stays
+    };
+    const Fall faelle[] = {
+        {u"09 123 456 7890"_s, u"276091234567890"_s},
+        {u"276 09 123 456 7890"_s, u"276091234567890"_s},
+        {u"276091234567890"_s, u"276091234567890"_s},
+        {u" 091234567890"_s, u"276091234567890"_s},
+        {u"09 123 456 789"_s, QString()},
+        {u"2760912345678901"_s, QString()},
+        {u"09 123 456 789O"_s, QString()},
+    };
+    auto &gruppen = seite<TframeSettingBetriebsgruppen>(gkBetriebsgruppen);
+    const QString meldung = u"Die Betriebsnummer muß 12 Ziffern (ohne Länderkennung) oder "
+                            "15 Ziffern (mit Länderkennung, z. B. 276) haben."_s;
+    QString vorher = u"276091234567"_s;
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.getippt.toStdString());
+        ASSERT_TRUE(LocateInteger(*gruppen.Daten(), u"ID"_s, 1));
+        QStringList texte;
+        bool angenommen = false;
+        beimNaechstenDialog<TfrmBetriebsgruppe>([&](TfrmBetriebsgruppe &d) {
+            ScriptedResponder boxes;
+            d.Nummer()->selectAll();
+            QTest::keyClicks(d.Nummer(), f.getippt);
+            try {
+                d.OkClick();
+            } catch (const SilentAbort &) {
+            }
+            texte = boxes.texts();
+            angenommen = d.result() == QDialog::Accepted;
+            if (!angenommen)
+                d.reject();
+        });
+        gruppen.BearbeitenClick();
+        EXPECT_EQ(angenommen, !f.gespeichert.isEmpty());
+        EXPECT_EQ(texte, f.gespeichert.isEmpty() ? QStringList{meldung} : QStringList{});
+        // Read in the dialog's transaction: nothing is committed before "Ok".
+        ASSERT_TRUE(LocateInteger(*gruppen.Daten(), u"ID"_s, 1));
+        if (!f.gespeichert.isEmpty())
+            vorher = f.gespeichert;
+        EXPECT_EQ(gruppen.Daten()->field(u"NUMMER"_s).asString(), vorher);
+    }
+
+    // Renamed on the group page, shown so on the site page.
+    dialog().show();
+    dialog().ZeigeKategorie(gkBetriebsstaetten);
+    dialog().ZeigeKategorie(gkBetriebsgruppen);
+    ASSERT_TRUE(LocateInteger(*gruppen.Daten(), u"ID"_s, 1));
+    beimNaechstenDialog<TfrmBetriebsgruppe>([](TfrmBetriebsgruppe &d) {
+        d.Bezeichnung()->selectAll();
+        QTest::keyClicks(d.Bezeichnung(), u"Hof Neu"_s);
+        d.OkClick();
+    });
+    gruppen.BearbeitenClick();
+    dialog().ZeigeKategorie(gkBetriebsstaetten);
+    auto &staetten = seite<TframeSettingBetriebsstaetten>(gkBetriebsstaetten);
+    ASSERT_TRUE(staetten.Daten()->locate(u"BEZEICHNUNG"_s, u"Stall"_s));
+    EXPECT_EQ(staetten.Daten()->field(u"GRP_BEZEICHNUNG"_s).asString(), u"Hof Neu"_s);
+    EXPECT_EQ(staetten.Daten()->field(u"BNR"_s).asString(), u"276 09 123 456 7890"_s);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -155,10 +156,14 @@ TEST_F(FSystemInfoTest, ScriptRunsOnlyAfterTheWarning)
     }
 }
 
+// The window opens at once and reads the files once it shows.
 TEST_F(FSystemInfoTest, VersionWindowListsAndCopies)
 {
     TfrmVersionInfo fenster;
-    ASSERT_GT(fenster.Liste()->rowCount(), 2);
+    EXPECT_EQ(fenster.Liste()->rowCount(), 0) << "nothing read before the window shows";
+    fenster.show();
+    EXPECT_EQ(fenster.Liste()->rowCount(), 0);
+    QTRY_VERIFY(fenster.Liste()->rowCount() > 2);
     EXPECT_EQ(fenster.Liste()->item(0, 0)->text(),
         QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     fenster.ZwischenablageClick();

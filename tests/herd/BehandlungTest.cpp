@@ -13,9 +13,13 @@
 #include <herd/FGruppenbehandlung.h>
 #include <herd/FTierarzt.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -445,4 +449,73 @@ TEST_F(BehandlungTest, TheGroupWindowWarnsAboveTenAnimalsAndOpensTheDialogOnce)
         EXPECT_EQ(fenster.frameTierarzt1()->Liste()->rowCount(), 0);
         EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_TIERARZTLEISTUNG"_s), QStringList{u"0"_s});
     }
+}
+
+namespace {
+
+QStringList g_qtWarnungen;
+
+void warnungMerken(QtMsgType typ, const QMessageLogContext &, const QString &text)
+{
+    // The offscreen platform's own notes are no fault of the grid.
+    if (typ != QtDebugMsg && typ != QtInfoMsg && !text.startsWith(u"This plugin does not support"))
+        g_qtWarnungen.append(text);
+}
+
+} // namespace
+
+// An administration typed with the keyboard only: Enter opens each next cell of the row (the
+// route's pick list when it is empty), and what the stock book stores is what was typed:
+// the editors take no more than the columns hold, and a longer text is refused, never cut.
+TEST_F(BehandlungTest, AnAdministrationRowIsTypedWithEnterAndStoredWhole)
+{
+    DM->TATierarztEdit().start();
+    TfrmBehandlungEdit d;
+    int id = 0;
+    d.Init(id, kuh, false);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    TAnwendungenGrid *g = d.Anwendungen();
+    g_qtWarnungen.clear();
+    const QtMessageHandler vorher = qInstallMessageHandler(warnungMerken);
+    const auto zurueck = qScopeGuard([vorher] { qInstallMessageHandler(vorher); });
+
+    g->setFocus();
+    g->setCurrentCell(0, 0);
+    QTest::keyClick(g, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentColumn(), 1);
+    auto *route = qobject_cast<QComboBox *>(g->indexWidget(g->currentIndex()));
+    ASSERT_TRUE(route) << "the route cell is open for typing";
+    EXPECT_TRUE(route->view()->isVisible()) << "an empty route opens its list";
+    route->hidePopup();
+    ASSERT_TRUE(route->lineEdit());
+    EXPECT_EQ(route->lineEdit()->maxLength(), 10);
+    QTest::keyClicks(QApplication::focusWidget(), u"oral"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentColumn(), 2);
+    auto *menge = qobject_cast<QComboBox *>(g->indexWidget(g->currentIndex()));
+    ASSERT_TRUE(menge) << "the amount cell is open for typing";
+    ASSERT_TRUE(menge->lineEdit());
+    EXPECT_EQ(menge->lineEdit()->maxLength(), 10);
+    QTest::keyClicks(QApplication::focusWidget(), u"2 Tablette"_s);
+    boxes.press(MsgDlgBtn::No); // "Weitere Anwendung eingeben?"
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(d.QAnwendungen().field(u"VERABREICHUNG"_s).asString(), u"oral"_s);
+    EXPECT_EQ(d.QAnwendungen().field(u"MENGE"_s).asString(), u"2 Tablette"_s);
+    EXPECT_EQ(boxes.texts(), QStringList{u"Weitere Anwendung eingeben?"_s});
+    EXPECT_TRUE(g_qtWarnungen.isEmpty()) << g_qtWarnungen.join(u" / "_s).toStdString();
+
+    // A longer text that reaches the grid otherwise is refused with the reason.
+    for (const int spalte : {1, 2}) {
+        SCOPED_TRACE(spalte);
+        g->setCellText(0, spalte, u"2 Tabletten"_s);
+        EXPECT_EQ(boxes.texts().last(),
+            g->horizontalHeaderItem(spalte)->text() + u" darf höchstens 10 Zeichen lang sein."_s);
+    }
+    EXPECT_EQ(d.QAnwendungen().field(u"VERABREICHUNG"_s).asString(), u"oral"_s);
+    EXPECT_EQ(d.QAnwendungen().field(u"MENGE"_s).asString(), u"2 Tablette"_s);
+    d.reject();
 }

@@ -13,9 +13,12 @@
 
 #include <support/Eingabe.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -321,3 +324,83 @@ TEST_F(FStammdatenAblaufTest, SelectionTurnsTheWindowToTheChosenAnimalOrClosesIt
 }
 
 } // namespace
+
+// A new animal typed without the mouse: the focus waits in the ear tag on opening and after
+// "next animal", Enter in a choice list moves on instead of pressing a page's button, Ctrl+S
+// stores.
+TEST_F(FStammdatenAblaufTest, ANewAnimalIsTypedAndStoredWithTheKeyboardOnly)
+{
+    TfrmStammdaten &f = oeffne(0, saNeu);
+    auto *nummer = feld<TDBHVBaseEdit>(u"NUMMER"_s);
+    EXPECT_EQ(QApplication::focusWidget(), nummer);
+    QTest::keyClicks(QApplication::focusWidget(), u"DE 09 123 45678"_s);
+    tippe(feld<TDBHVDateEdit>(u"GEBDAT"_s), u"2.5.23"_s);
+
+    // Any dialog a key opened is closed at once and counted.
+    int dialoge = 0;
+    QTimer waechter;
+    QObject::connect(&waechter, &QTimer::timeout, [&dialoge, &f] {
+        if (QWidget *w = QApplication::activeModalWidget(); w && w != &f) {
+            ++dialoge;
+            static_cast<QDialog *>(w)->reject();
+        }
+    });
+    waechter.start(10);
+    auto *rasse = feld<TDBAuswahlBox>(u"RASSE"_s);
+    rasse->setFocus();
+    QTest::keyClick(rasse, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dialoge, 0) << "Enter pressed a button";
+    EXPECT_NE(QApplication::focusWidget(), rasse) << "Enter moves on";
+    for (QPushButton *knopf : f.findChildren<QPushButton *>())
+        EXPECT_FALSE(knopf->autoDefault() || knopf->isDefault()) << knopf->text().toStdString();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+    EXPECT_EQ(rows(u"SELECT NUMMER, GEBDAT FROM T_STAMMDATEN"_s),
+        QStringList{u"DE 09 123 45678|02.05.2023"_s});
+
+    // The next animal: typed straight into its ear tag, not into the button.
+    auto *neu = qobject_cast<QAbstractButton *>(f.Knopf(u"Neu"_s));
+    ASSERT_TRUE(neu);
+    neu->setFocus();
+    QTest::keyClick(neu, Qt::Key_Space);
+    EXPECT_EQ(f.Tier().state(), db::DataSetState::Insert);
+    EXPECT_EQ(QApplication::focusWidget(), nummer);
+    QTest::keyClicks(QApplication::focusWidget(), u"DE 09 123 45679"_s);
+    EXPECT_EQ(f.Tier().field(u"NUMMER"_s).asString(), u"DE 09 123 45679"_s);
+    waechter.stop();
+    EXPECT_EQ(dialoge, 0);
+    f.Tier().cancel();
+}
+
+// A new animal the database refuses (its ear tag exists) is kept for correction, and closing
+// offers to give it up instead of refusing again and again.
+TEST_F(FStammdatenAblaufTest, ARefusedNewAnimalCanBeGivenUpOnClosing)
+{
+    TfrmStammdaten &f = oeffne(0, saNeu);
+    tippe(feld<TDBHVBaseEdit>(u"NUMMER"_s), u"DE 09 123 45678"_s);
+    tippe(feld<TDBHVDateEdit>(u"GEBDAT"_s), u"2.5.23"_s);
+    f.OkClick();
+    f.NeuClick();
+    tippe(feld<TDBHVBaseEdit>(u"NUMMER"_s), u"DE 09 123 45678"_s);
+    tippe(feld<TDBHVDateEdit>(u"GEBDAT"_s), u"3.5.23"_s);
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+
+    boxes.press(MsgDlgBtn::OK);
+    boxes.press(MsgDlgBtn::No); // keep it to correct
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.Tier().state(), db::DataSetState::Insert);
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join(u" / "_s).toStdString();
+    EXPECT_TRUE(boxes.texts().at(0).startsWith(u"Ein Tier mit dieser Ohrmarkennummer"_s));
+    EXPECT_TRUE(boxes.texts().at(1).contains(u"rückgängig machen?"_s));
+
+    boxes.press(MsgDlgBtn::OK);
+    boxes.press(MsgDlgBtn::Yes); // given up
+    qobject_cast<QAbstractButton *>(f.Knopf(u"Schliessen"_s))->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(boxes.texts().size(), 4);
+    EXPECT_EQ(rows(u"SELECT NUMMER, GEBDAT FROM T_STAMMDATEN"_s),
+        QStringList{u"DE 09 123 45678|02.05.2023"_s});
+}

@@ -13,6 +13,8 @@
 #include <herd/FStammdaten.h>
 #include <herd/FTU.h>
 #include <herd/FrameStammTier.h>
+#include <herd/FrameStammTierAuswahlBox.h>
+#include <herd/TierDatensatz.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -163,4 +165,74 @@ TEST_F(HerdEreignisAblaufTest, InseminationCheckCalvingWithTwoCalvesAndTheEdit)
     EXPECT_EQ(m_dialoge, 5);
     EXPECT_EQ(boxes.texts().size(), 2) << boxes.texts().join(u" / ").toStdString();
     f.close();
+}
+
+// After an insemination or a calving the page stores the status the event leaves, so that the
+// next edit of the cow passes the record's checks.
+TEST_F(HerdEreignisAblaufTest, TheStatusFollowsAnInseminationOrACalving)
+{
+    enum Ereignis { Besamung, Kalbung, KalbungOhneBesamung };
+    struct Case
+    {
+        const char *vorher;
+        Ereignis ereignis;
+        const char *nachher;
+        const char *text; // shown in the status box
+        QString rindern; // "n. Rindern" afterwards
+    };
+    // The breed's next heat is 21 days after the insemination, moved past today (15.03.2024).
+    const Case cases[] = {
+        {"D", Besamung, "B", "besamt", u"22.03.2024"_s},
+        {"L", Besamung, "B", "besamt", u"22.03.2024"_s},
+        {"N", Besamung, "B", "besamt", u"22.03.2024"_s},
+        {"B", Besamung, "B", "besamt", u"22.03.2024"_s},
+        {"T", Besamung, "T", "trächtig", QString()},
+        {"T", Kalbung, "L", "Leer", QString()},
+        {"R", Kalbung, "L", "Leer", QString()},
+        {"D", KalbungOhneBesamung, "D", "deckfähig", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.vorher) + " event " + std::to_string(c.ereignis));
+        exec({u"DELETE FROM T_BESAMUNGEN"_s, u"DELETE FROM T_KALBUNGEN"_s,
+            u"UPDATE T_STAMMDATEN SET STATUS = '%1', RINDERN = NULL WHERE ID = 10"_s.arg(
+                QLatin1String(c.vorher))});
+        kalbung(u"2023-02-01"_s, 1);
+        if (QByteArray("NBTR").contains(c.vorher))
+            besamung(u"2023-06-01"_s, 1);
+        TfrmStammdaten f(nullptr);
+        f.Init(kuh, saEdit, QString());
+        f.show();
+        QApplication::setActiveWindow(&f);
+        auto *seite = qobject_cast<TframeStammTier *>(f.Seite(TSeite::ssStammdaten));
+        ASSERT_TRUE(seite);
+        if (c.ereignis == Besamung) {
+            imDialog<TfrmBesamungen>([this](TfrmBesamungen &d) {
+                tippe(d.DatumEdit(), u"1.3.24"_s);
+                d.QBesamung().setValue(u"STIER"_s, u"FREMD"_s);
+                d.OkClick();
+            });
+            seite->BesamungBearbeiten(true);
+        } else {
+            imDialog<TfrmKalbungNeu>([this](TfrmKalbungNeu &d) {
+                tippe(d.Datum(), u"10.3.24"_s);
+                d.Nummer(0)->setText(u"TOTGEBURT"_s);
+                d.Datensatz(0)->setChecked(false);
+                d.OkClick();
+            });
+            seite->KalbungNeu(c.ereignis == Kalbung);
+        }
+        EXPECT_EQ(rows(u"SELECT STATUS, RINDERN FROM T_STAMMDATEN WHERE ID = 10"_s),
+            QStringList{QLatin1String(c.nachher) + u'|' + c.rindern});
+        EXPECT_EQ(seite->StatusBox()->currentText(), QString::fromUtf8(c.text));
+        // The next edit of any field is stored.
+        f.Tier().edit();
+        f.Tier().setValue(u"NAME"_s, u"Berta II"_s);
+        EXPECT_TRUE(gelingt([&] { f.DatenSpeichern(true, false); }))
+            << boxes.texts().join(u" / ").toStdString();
+        EXPECT_EQ(
+            rows(u"SELECT NAME FROM T_STAMMDATEN WHERE ID = 10"_s), QStringList{u"Berta II"_s});
+        exec({u"UPDATE T_STAMMDATEN SET NAME = 'Berta' WHERE ID = 10"_s});
+        f.close();
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / ").toStdString();
 }

@@ -5,6 +5,12 @@
 #include <controls/DBTools.h>
 #include <db/Error.h>
 
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QSet>
+
 namespace {
 
 struct GenErgebnis
@@ -209,7 +215,7 @@ TEST_F(ListenSqlTest, DieDatenbankHaeltSqlUndLayoutImSchritt)
     EXPECT_EQ(rows("SELECT FELD, TITEL FROM P_GET_LISTE_BILDSCHIRM_FELDER(:L)", {{"L", id}}),
         QStringList({"Q1.NAME|Rufname", "Q1.GEBDAT|Geburtsdatum", "S.N1|Nr."}));
     EXPECT_EQ(rows("SELECT FELD, L_POSITION FROM P_GET_LISTE_DRUCK_FELDER(:L)", {{"L", id}}),
-        QStringList({"Q1.NAME|18", "Q1.GEBDAT|50", "S.N1|82"}));
+        QStringList({"Q1.NAME|21", "Q1.GEBDAT|53", "S.N1|86"}));
 
     // A refused definition leaves the row as it was.
     EXPECT_THROW(
@@ -277,6 +283,99 @@ TEST_F(ListenSqlTest, DesignFelderDerQuellen)
     EXPECT_EQ(rows("SELECT KOMBI FROM P_GET_DESIGN_FELDER(1, 1, 0) WHERE FELD LIKE '%.NAME'"),
         QStringList({"Name (1: Tiere)", "Name (2: Tiere)"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM P_GET_DESIGN_FELDER(0, 0, 0)"), QStringList({"0"}));
+}
+
+// Every list the farm starts with, and one the wizard makes with many fields, prints inside its
+// A4 sheet, and no column's bold title runs into the next one's.
+TEST_F(ListenSqlTest, GedruckteListenPassenAufsBlatt)
+{
+    // The farm's first list, as a new database ships it, and a long one.
+    neueListe("Alle Tiere im Bestand",
+        "Q1.STATUSIDX;Q1.KNRDISPLAY;Q1.NUMMER;Q1.NAME;Q1.GEBDAT;Q1.GESCHLECHT;Q1.STATUSTEXT;"
+        "Q1.LAKTATION;Q1.BETRIEB");
+    neueListe("Viele Felder",
+        "Q1.STATUSIDX;Q1.KNRDISPLAY;Q1.NUMMER;Q1.NAME;Q1.GEBDAT;Q1.GESCHLECHT;Q1.STATUSTEXT;"
+        "Q1.LAKTATION;Q1.BETRIEB;Q1.L_BESAMUNG;Q1.SOLL_KALBEN;Q1.TROCKENSTELLEN");
+    QFont schrift(QStringLiteral("Arial"));
+    schrift.setPointSizeF(9);
+    schrift.setBold(true);
+    const QFontMetricsF masse(schrift);
+    const double mmJePixel = 25.4 / masse.fontDpi();
+    const QStringList zeilen
+        = rows("SELECT L.BEZEICHNUNG, L.PAPIER_AUSRICHTUNG, COALESCE(L.RAND_LINKS, 0) + "
+               "COALESCE(L.RAND_RECHTS, 0), D.ZEILE, D.L_POSITION, COALESCE(D.BREITE, 0), "
+               "D.AUSRICHTUNG, IIF(D.FELD LIKE '%STATUSIDX', '', COALESCE(D.TITEL, '')) "
+               "FROM T_LISTEN_DRUCK D JOIN T_LISTEN L ON L.ID = D.LISTE WHERE D.SICHTBAR = 'T' "
+               "ORDER BY L.ID, D.ZEILE, D.L_POSITION");
+    ASSERT_FALSE(zeilen.isEmpty());
+    QSet<QString> listen;
+    QString vorige; // list and line of the previous title
+    double vorigesEnde = 0;
+    for (const QString &z : zeilen) {
+        const QStringList f = z.split(u'|');
+        ASSERT_EQ(f.size(), 8) << z.toStdString();
+        listen.insert(f[0]);
+        const int breite = (f[1] == "Q" ? 297 : 210) - f[2].toInt();
+        const int links = f[4].toInt();
+        const int spalte = f[5].toInt();
+        EXPECT_LE(links + spalte, breite) << "beyond the sheet: " << z.toStdString();
+        const double titel = masse.horizontalAdvance(f[7]) * mmJePixel;
+        const double anfang = f[6] == "R" ? links + spalte - titel
+            : f[6] == "L"                 ? links
+                                          : links + (spalte - titel) / 2;
+        const QString hier = f[0] + u'|' + f[3];
+        if (hier == vorige && !f[7].isEmpty())
+            EXPECT_GE(anfang, vorigesEnde) << "titles overlap: " << z.toStdString();
+        if (!f[7].isEmpty() || hier != vorige)
+            vorigesEnde = f[7].isEmpty() ? 0 : anfang + titel;
+        vorige = hier;
+    }
+    EXPECT_TRUE(listen.contains("Alle Tiere im Bestand"));
+    EXPECT_TRUE(listen.contains("Viele Felder"));
+}
+
+// What matters is readable at the shipped widths, in the program's own font: the header, a
+// full date, the longest ear tag.
+TEST_F(ListenSqlTest, VorgegebeneBreitenZeigenTitelDatumUndOhrmarke)
+{
+    const QFontMetrics text(QApplication::font());
+    const QFontMetrics &titel = text;
+    // Cell and header padding of the grid, and the header's sort mark. (The status icons'
+    // column shows no text.)
+    const auto noetig = [&](const QString &kopf, const QString &typ, const QString &feld) {
+        int n = titel.horizontalAdvance(kopf) + 18;
+        if (typ == "DATE")
+            n = std::max(n, text.horizontalAdvance("30.09.2024") + 12);
+        if (feld.endsWith("NUMMER"))
+            n = std::max(n, text.horizontalAdvance("DE 09 876 54321") + 12);
+        return n;
+    };
+    QStringList zuSchmal;
+    const QStringList katalog = rows("SELECT TEXT, TYP, FELD, BREITE FROM T_DESIGN_LISTEN_FELDER "
+                                     "WHERE FELD <> 'STATUSIDX' ORDER BY ID");
+    ASSERT_FALSE(katalog.isEmpty());
+    for (const QString &z : katalog) {
+        const QStringList f = z.split(u'|');
+        if (const int n = noetig(f[0], f[1], f[2]); f[3].toInt() < n)
+            zuSchmal.append(QStringLiteral("%1: %2 < %3").arg(z).arg(f[3]).arg(n));
+    }
+    // The shipped designs of the calving journal, the event list and the herd list.
+    const QStringList eingebaut
+        = rows("SELECT L.BEZEICHNUNG, B.TITEL, B.FELD, B.BREITE FROM T_LISTEN_BILDSCHIRM B JOIN "
+               "T_LISTEN L ON L.ID = B.LISTE WHERE B.SICHTBAR = 'T' AND L.BEDINGUNGEN IN "
+               "('EREIGNISLISTE', 'KALBEJOURNAL', 'BESTANDSLISTEPARAMETER') AND "
+               "B.FELD NOT LIKE '%STATUSIDX' ORDER BY B.ID");
+    EXPECT_GE(eingebaut.size(), 20);
+    for (const QString &z : eingebaut) {
+        const QStringList f = z.split(u'|');
+        const QString typ = f[2].endsWith("DATUM") || f[2].endsWith("GEBDAT") || f[2] == "TROCKEN"
+                || f[2] == "SOLL_KALBEN"
+            ? QStringLiteral("DATE")
+            : QString();
+        if (const int n = noetig(f[1].section(u'\n', 0, 0), typ, f[2]); f[3].toInt() < n)
+            zuSchmal.append(QStringLiteral("%1: %2 < %3").arg(z).arg(f[3]).arg(n));
+    }
+    EXPECT_TRUE(zuSchmal.isEmpty()) << zuSchmal.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "TierbestandFixture.h"
 
 #include <controls/HVDateEdit.h>
+#include <controls/SilentAbort.h>
 #include <core/Openers.h>
 #include <lists/FViehverzeichnis.h>
 #include <lists/ViehverzeichnisOeffner.h>
 #include <print/Paper.h>
 #include <print/Preview.h>
 #include <support/PaperCalls.h>
+#include <support/ScriptedResponder.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,6 +231,47 @@ TEST_F(ViehverzeichnisTest, Registriert)
     ASSERT_TRUE(DialogVorhanden(Dialog::Viehverzeichnis));
     auto fenster = Oeffner().dialoge.at(Dialog::Viehverzeichnis)(nullptr);
     EXPECT_TRUE(qobject_cast<TfrmViehverzeichnis *>(fenster.get()));
+}
+
+// "Berechnen" without the dates it needs says so and leaves the last result as it was.
+TEST_F(ViehverzeichnisTest, OhneDatenWirdNichtsBerechnetUndDasGesagt)
+{
+    struct Fall
+    {
+        const char *name;
+        std::optional<QDate> am, von, bis;
+        QString meldung; // empty: computed
+    };
+    const QString keinZeitraum
+        = QStringLiteral("Für den Durchschnitt geben Sie bitte Anfang und Ende des Zeitraums ein.");
+    const QString nichts = QStringLiteral(
+        "Bitte geben Sie den Stichtag oder den Zeitraum für den Durchschnitt ein.");
+    const Fall faelle[] = {
+        {"all empty", {}, {}, {}, nichts},
+        {"only von", {}, QDate(2024, 1, 1), {}, keinZeitraum},
+        {"only bis", kStichtag, {}, QDate(2024, 1, 31), keinZeitraum},
+        {"only the reference day", kStichtag, {}, {}, QString()},
+        {"only the period", {}, QDate(2024, 1, 1), QDate(2024, 1, 31), QString()},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        TfrmViehverzeichnis f;
+        f.AmEdit().setDate(fall.am);
+        f.VonEdit().setDate(fall.von);
+        f.BisEdit().setDate(fall.bis);
+        ScriptedResponder boxes;
+        bool abgebrochen = false;
+        try {
+            f.Berechnen();
+        } catch (const SilentAbort &) {
+            abgebrochen = true;
+        }
+        EXPECT_EQ(abgebrochen, !fall.meldung.isEmpty());
+        EXPECT_EQ(
+            boxes.texts(), fall.meldung.isEmpty() ? QStringList{} : QStringList{fall.meldung});
+        EXPECT_EQ(f.findChild<QPushButton *>(QStringLiteral("Drucken"))->isEnabled(),
+            fall.meldung.isEmpty());
+    }
 }
 
 } // namespace

@@ -255,8 +255,9 @@ TEST(DatabaseCreator, EveryNamedConstraintHasAGermanText)
     EXPECT_EQ(leer.scalar(), db::Value());
 }
 
-// The print designs a new database ships are in millimetres and fit on an A4 sheet (210 mm
-// wide); a design written in tenths of a millimetre would print its columns off the paper.
+// The print designs a new database ships are in millimetres and end inside the printable
+// width of their A4 sheet (portrait 210 mm, landscape 297 mm, less the list's margins); a
+// design written in tenths of a millimetre would print its columns off the paper.
 TEST(DatabaseCreator, ShippedPrintDesignsFitOnTheSheet)
 {
     TestDatabase database;
@@ -264,7 +265,9 @@ TEST(DatabaseCreator, ShippedPrintDesignsFitOnTheSheet)
     db::Query query(transaction,
         QStringLiteral("SELECT LIST(L.BEZEICHNUNG || '.' || TRIM(D.FELD), ', ') "
                        "FROM T_LISTEN_DRUCK D JOIN T_LISTEN L ON L.ID = D.LISTE "
-                       "WHERE COALESCE(D.L_POSITION, 0) + COALESCE(D.BREITE, 0) > 200"));
+                       "WHERE D.SICHTBAR = 'T' AND COALESCE(D.L_POSITION, 0) + "
+                       "COALESCE(D.BREITE, 0) > IIF(L.PAPIER_AUSRICHTUNG = 'Q', 297, 210) - "
+                       "COALESCE(L.RAND_LINKS, 0) - COALESCE(L.RAND_RECHTS, 0)"));
     EXPECT_EQ(db::Field(QString(), query.scalar()).asString(), QString());
     db::Query anzahl(transaction, QStringLiteral("SELECT COUNT(*) FROM T_LISTEN_DRUCK"));
     EXPECT_GT(db::Field(QString(), anzahl.scalar()).asInt(0), 0);
