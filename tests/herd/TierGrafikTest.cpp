@@ -181,12 +181,13 @@ TEST_F(TierGrafikTest, SpaetererErsterProbetagBeginntAmProbetag)
     g->SetLaktation(2);
     g->SetSerie(TLaktationsgrafikTier::Fett, false);
     g->EndUpdate();
-    // The running lactation ends today at the earliest: its axis covers the longest span.
-    EXPECT_EQ(g->AnzahlTage(), 730);
+    // The running lactation ends on the program date (15.03.2024) at the earliest, not on the
+    // server's: its 65 days fit the shortest axis.
+    EXPECT_EQ(g->AnzahlTage(), 365);
     EXPECT_TRUE(canvas->calls(u"Polyline"_s).isEmpty()); // one test day: no line
     const QList<RecordedCall> kreise = canvas->calls(u"Ellipse"_s);
     ASSERT_EQ(kreise.size(), 1);
-    EXPECT_EQ(kreise.at(0).args.value(0), int(x(30, 730)) - 4);
+    EXPECT_EQ(kreise.at(0).args.value(0), int(x(30, 365)) - 4);
 }
 
 TEST_F(TierGrafikTest, OhneKalbungNurAchsen)
