@@ -317,7 +317,7 @@ TEST_F(FrameStammBetriebTest, ButtonsReportFailuresInABox)
         boxes.press(MsgDlgBtn::OK);
         EXPECT_NO_THROW(m_seite->SpeichernButton()->click());
         EXPECT_EQ(boxes.texts(),
-            QStringList{u"Das Von-Datum darf nicht in der Zukunft sein."_s + kHinweis});
+            QStringList{u"Das Von-Datum darf nicht in der Zukunft sein."_s + kHinweisZeitraum});
         EXPECT_EQ(gespeichert(), QStringList{u"1|01.01.2020|"_s});
     }
     m_seite->Zeitraeume().cancel();
