@@ -218,7 +218,7 @@ void BetriebEinrichten(Hof &hof)
         ImDialog<TfrmBetriebsgruppe>([](TfrmBetriebsgruppe &g) {
             EXPECT_EQ(g.Bezeichnung()->text(), u"Betrieb"_s);
             Tippe(g.Bezeichnung(), u"Moserhof"_s);
-            Tippe(g.Nummer(), u"276091234567"_s);
+            Tippe(g.Nummer(), u"09 123 456 7890"_s); // as on the farm's papers
             g.OkClick();
         });
         gruppen->BearbeitenClick();
@@ -244,7 +244,7 @@ void BetriebEinrichten(Hof &hof)
     aktion->trigger();
 
     EXPECT_EQ(hof.zeilen(u"SELECT BEZEICHNUNG, NUMMER FROM T_BETRIEBSGRUPPEN"_s),
-        QStringList{u"Moserhof|276091234567"_s});
+        QStringList{u"Moserhof|276091234567890"_s});
     EXPECT_EQ(hof.zeilen(u"SELECT B.BEZEICHNUNG, B.STANDARD, G.BEZEICHNUNG FROM "
                          "T_BETRIEBSSTAETTEN B JOIN T_BETRIEBSGRUPPEN G ON G.ID = B.GRUPPE"_s),
         QStringList{u"Stall|T|Moserhof"_s});

@@ -3,6 +3,7 @@
 // checks run, a failed write retried, the clamp as stored.
 #include "TierDatensatzFixture.h"
 
+#include <controls/ProgrammDatum.h>
 #include <db/Error.h>
 #include <herd/TierSpeichern.h>
 
@@ -124,7 +125,11 @@ TEST_F(TierDatensatzTest, StoredCowShowsItsComputedColumns)
     EXPECT_EQ(QTier::statusText(m_tier->field(u"STATUSIDX"_s).asInt(-1)), u"trächtig"_s);
     EXPECT_EQ(m_tier->field(u"AKT_BETRIEB"_s).asString().trimmed(), u"Stall Nord"_s);
     EXPECT_EQ(m_tier->field(u"SOLL_KALBEN"_s).asDate(), QDate(2023, 9, 1).addDays(290));
-    EXPECT_FALSE(m_tier->field(u"TAGEINFO"_s).asString().trimmed().isEmpty());
+    // The days count to the program date, as the age beside them does.
+    const QString tage = m_tier->field(u"TAGEINFO"_s).asString().trimmed();
+    EXPECT_FALSE(tage.isEmpty());
+    const QString heute = ProgrammDatum().toString(Qt::ISODate);
+    EXPECT_EQ(QStringList{tage}, rows(u"SELECT TAGE FROM P_KUH_TAG_INFO(4, '%1')"_s.arg(heute)));
     EXPECT_EQ(m_tier->field(u"T_ALTER"_s).asString().trimmed(), u"3 J 11 M"_s);
 }
 
