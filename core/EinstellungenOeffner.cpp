@@ -1,6 +1,6 @@
 #include "EinstellungenOeffner.h"
 
-#include "FGrundeinstellungen.h"
+#include "core/settings/FGrundeinstellungen.h"
 #include "Openers.h"
 
 void RegistriereEinstellungenOeffner()

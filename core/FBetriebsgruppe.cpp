@@ -1,6 +1,6 @@
 #include "FBetriebsgruppe.h"
 
-#include "FSettingBase.h"
+#include "core/settings/FSettingBase.h"
 #include "Hilfe.h"
 
 #include <controls/DBHVBaseEdit.h>

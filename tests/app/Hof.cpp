@@ -8,7 +8,7 @@
 #include <core/Openers.h>
 #include <core/ProgrammStart.h>
 #include <core/StartStandard.h>
-#include <herd/FStammdaten.h>
+#include <herd/animal/FStammdaten.h>
 #include <db/Database.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

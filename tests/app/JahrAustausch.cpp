@@ -9,12 +9,12 @@
 #include <controls/DbFloat.h>
 #include <controls/HVDateEdit.h>
 #include <controls/HVPropGrid.h>
-#include <core/FGrundeinstellungen.h>
+#include <core/settings/FGrundeinstellungen.h>
 #include <core/FHaupt.h>
 #include <core/FInternListeWahl.h>
-#include <core/FSettingEigenbesamung.h>
-#include <core/FSettingHIT.h>
-#include <core/FSettingSeiten.h>
+#include <core/settings/FSettingEigenbesamung.h>
+#include <core/settings/FSettingHIT.h>
+#include <core/settings/FSettingSeiten.h>
 #include <core/Grundeinstellungen.h>
 #include <core/Openers.h>
 #include <db/DataSet.h>
@@ -28,7 +28,7 @@
 #include <exchange/MLPImport.h>
 #include <fakes/FakeHitServer.h>
 #include <fakes/FakeSmtpServer.h>
-#include <herd/FStammdaten.h>
+#include <herd/animal/FStammdaten.h>
 #include <support/Eingabe.h>
 #include <support/ScriptedResponder.h>
 

@@ -10,7 +10,7 @@
 #include <controls/DBTools.h>
 #include <controls/SilentAbort.h>
 #include <db/DataSet.h>
-#include <herd/FrameStammBase.h>
+#include <herd/animal/FrameStammBase.h>
 #include <support/ScriptedResponder.h>
 
 #include <QList>

@@ -7,7 +7,7 @@
 #include "../core/DatenmodulFixture.h"
 
 #include <core/Grundeinstellungen.h>
-#include <herd/FrameStammBaseTypen.h>
+#include <herd/animal/FrameStammBaseTypen.h>
 #include <support/ScriptedResponder.h>
 
 #include <QTemporaryDir>

@@ -7,9 +7,9 @@
 
 #include <controls/DBTools.h>
 #include <controls/SilentAbort.h>
-#include <herd/FStammdaten.h>
-#include <herd/FrameStammBase.h>
-#include <herd/TierDatensatz.h>
+#include <herd/animal/FStammdaten.h>
+#include <herd/animal/FrameStammBase.h>
+#include <herd/animal/TierDatensatz.h>
 #include <support/ScriptedResponder.h>
 
 #include <QKeyEvent>

@@ -1,9 +1,0 @@
-#include "FKraftfutterliste.h"
-#include "HerdOeffner.h"
-
-#include <core/Openers.h>
-
-void RegistriereKraftfutterlisteOeffner()
-{
-    RegistriereDialog<TfrmKraftfutterliste>(Dialog::Kraftfutterliste);
-}

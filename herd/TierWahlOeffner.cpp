@@ -1,8 +1,0 @@
-#include "HerdOeffner.h"
-
-#include "FTierWahl.h"
-
-void RegistriereTierWahlOeffner()
-{
-    Oeffner().TierAuswahl = &TierAuswahl;
-}

@@ -1,0 +1,14 @@
+#include "herd/HerdOeffner.h"
+
+#include "FBullenStammdaten.h"
+#include "FContainer.h"
+#include "herd/milkdelivery/FMilchanlieferung.h"
+
+#include <core/Openers.h>
+
+void RegistriereBullenOeffner()
+{
+    RegistriereDialog<TfrmMilchanlieferung>(Dialog::Milchanlieferung);
+    RegistriereDialog<TfrmBullenStammdaten>(Dialog::BullenStammdaten);
+    RegistriereDialog<TfrmContainer>(Dialog::Container);
+}

@@ -1,0 +1,84 @@
+#include "ContainerEditBasis.h"
+
+#include "herd/DialogHilfen.h"
+
+#include <controls/DBTools.h>
+#include <core/Datenmodul.h>
+#include <core/Hilfe.h>
+
+#include <QFormLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kHilfeKontext = 14100;
+}
+
+TfrmContainerEditBasis::TfrmContainerEditBasis(QWidget *owner, const QString &titel,
+    const QString &tabelle, const QStringList &spalten, const QString &generator)
+    : QDialog(owner)
+    , m_ta(DM->Datenbank(),
+          {.isolation = db::Isolation::ReadCommitted, .lockTimeoutSeconds = db::kSperrWartezeit},
+          u"TAEdit"_s)
+    , m_ds(m_ta)
+{
+    setWindowTitle(titel);
+    SetzeHilfeKontext(this, kHilfeKontext);
+    QStringList werte;
+    QStringList zuweisungen;
+    for (const QString &s : spalten) {
+        werte << u":"_s + s;
+        zuweisungen << s + u" = :"_s + s;
+    }
+    m_ds.setSql({.select = u"SELECT * FROM "_s + tabelle + u" WHERE ID = :ID"_s,
+        .refresh = u"SELECT * FROM "_s + tabelle + u" WHERE ID = :ID"_s,
+        .insert = u"INSERT INTO "_s + tabelle + u" ("_s + spalten.join(u", "_s) + u") VALUES ("_s
+            + werte.join(u", "_s) + u")"_s,
+        .update = u"UPDATE "_s + tabelle + u" SET "_s + zuweisungen.join(u", "_s)
+            + u" WHERE ID = :OLD_ID"_s});
+    m_ds.setKeyFields({u"ID"_s});
+    m_ds.setGenerator(u"ID"_s, generator);
+
+    auto *haupt = new QVBoxLayout(this);
+    m_form = new QFormLayout;
+    haupt->addLayout(m_form);
+    const TDialogKnoepfe k = DialogKnoepfe(this, haupt, kHilfeKontext);
+    connect(k.ok, &QPushButton::clicked, this, [this] { Sicher([this] { OkClick(); }); });
+}
+
+void TfrmContainerEditBasis::Neu()
+{
+    if (!m_ta.isActive())
+        m_ta.start();
+    m_ds.setParam(u"ID"_s, -1);
+    m_ds.open();
+    m_ds.insert();
+    Geladen();
+}
+
+void TfrmContainerEditBasis::Bearbeiten(int id)
+{
+    if (!m_ta.isActive())
+        m_ta.start();
+    m_ds.setParam(u"ID"_s, id);
+    m_ds.open();
+    if (!m_ds.isEmpty())
+        m_ds.edit();
+    Geladen();
+}
+
+int TfrmContainerEditBasis::Id() const
+{
+    return m_ds.isOpen() && !m_ds.isEmpty() ? m_ds.field(u"ID"_s).asInt(0) : 0;
+}
+
+void TfrmContainerEditBasis::OkClick()
+{
+    if (!VorDemSpeichern())
+        return;
+    SafePost(m_ds);
+    NachDemSpeichern();
+    accept();
+}

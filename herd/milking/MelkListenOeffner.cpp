@@ -1,0 +1,13 @@
+#include "herd/feeding/FFutter.h"
+#include "FMelkarbeit.h"
+#include "FMelken.h"
+#include "herd/HerdOeffner.h"
+
+#include <core/Openers.h>
+
+void RegistriereMelkListenOeffner()
+{
+    Oeffner().ZeigeMelken = ZeigeMelken;
+    Oeffner().ZeigeFutter = ZeigeFutter;
+    Oeffner().ZeigeMelkarbeit = ZeigeMelkarbeit;
+}

@@ -1,0 +1,8 @@
+#include "herd/HerdOeffner.h"
+
+#include "FTierWahl.h"
+
+void RegistriereTierWahlOeffner()
+{
+    Oeffner().TierAuswahl = &TierAuswahl;
+}
