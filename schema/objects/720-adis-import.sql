@@ -102,6 +102,13 @@ BEGIN
                    ORDER BY b.ID)
     WHERE x.STIER IS NULL AND x.NUMMER IS NOT NULL
       AND EXISTS (SELECT 1 FROM T_BULLEN_STAMM b WHERE b.HBNR = x.NUMMER);
+    -- A new animal comes as "Jungrind"; one that brought calvings or current inseminations is
+    -- none, and the animal window would refuse every save of her.
+    UPDATE T_STAMMDATEN s
+    SET s.STATUS = IIF(EXISTS (SELECT 1 FROM P_GET_AKT_BES_TU(s.ID) b WHERE b.BT = 'B'), 'B', 'L')
+    WHERE s.STATUS = 'J' AND s.GESCHLECHT = 'W'
+      AND (EXISTS (SELECT 1 FROM T_KALBUNGEN k WHERE k.TIER = s.ID)
+           OR EXISTS (SELECT 1 FROM P_GET_AKT_BES_TU(s.ID) b WHERE b.BT = 'B'));
 END^
 SET TERM ; ^
 -=#=-

@@ -156,6 +156,15 @@ TEST_F(MLPImportTest, DeliveryFillsTheTablesAndASecondImportChangesNothing)
     EXPECT_EQ(anzahl("T_PROBEMELKEN_WERTE"), 60);
     EXPECT_EQ(anzahl("T_PROBEMELKEN_HERDE"), 3);
     EXPECT_EQ(anzahl("T_ZUCHTWERTE"), 20);
+    // A cow that came with calvings or inseminations is no young animal: the animal window's
+    // check refuses every save of such a "Jungrind".
+    EXPECT_EQ(db::Field({}, wert(QStringLiteral(
+                               "SELECT COUNT(*) FROM T_STAMMDATEN s WHERE s.STATUS = 'J' AND "
+                               "(EXISTS (SELECT 1 FROM T_KALBUNGEN k WHERE k.TIER = s.ID) OR "
+                               "EXISTS (SELECT 1 FROM P_GET_AKT_BES_TU(s.ID) b "
+                               "WHERE b.BT = 'B'))")))
+                  .asInt(-1),
+        0);
 
     // Cow 3 at the second test day: milk 25.4 kg, fat 3.83 %, urea 23 (whole units: x10).
     const QString kuh3 = QStringLiteral(
