@@ -525,6 +525,10 @@ TEST_F(DBBackupTest, RestoreKilledAtAnyRenameLeavesOneWholeHerd)
         umgebung.insert(QStringLiteral("HV_BOVARO_KIND_DB"), db);
         umgebung.insert(QStringLiteral("HV_BOVARO_KIND_INI"), ini);
         umgebung.insert(QStringLiteral("HV_BOVARO_KIND_TEMP"), QDir(lauf).filePath(QStringLiteral("tmp")));
+        // LeakSanitizer refuses to run under ptrace and would end a sanitizer build's child.
+        const QString asan = umgebung.value(QStringLiteral("ASAN_OPTIONS"));
+        umgebung.insert(QStringLiteral("ASAN_OPTIONS"),
+            asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("detect_leaks=0"));
         p.setProcessEnvironment(umgebung);
         p.start(QStringLiteral("strace"),
             straceOptionen
