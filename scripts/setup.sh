@@ -25,7 +25,7 @@ PACKAGES=(
     libcurl4-openssl-dev libqrencode-dev libxlsxwriter-dev libzbar-dev
     fonts-liberation2 fonts-dejavu-core
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth poppler-utils
+    xvfb xauth poppler-utils strace
 )
 
 case "${1:-}" in
