@@ -15,8 +15,9 @@ void fail(const QString &operation, const QString &message)
     failDataSet(operation, message);
 }
 
-// Values that a person would call equal: numbers across types, CHAR padding ignored.
-bool sameValue(const Value &a, const Value &b, LocateOption option = LocateOption::Exact)
+} // namespace
+
+bool sameValue(const Value &a, const Value &b, LocateOption option)
 {
     if (a.index() == b.index()) {
         if (const auto *s = std::get_if<QString>(&a)) {
@@ -48,8 +49,6 @@ bool sameValue(const Value &a, const Value &b, LocateOption option = LocateOptio
         return false; // not both numbers
     }
 }
-
-} // namespace
 
 std::vector<int> DataSet::Private::filtered()
 {
@@ -123,6 +122,16 @@ DataSet::~DataSet() = default;
 void DataSet::setSql(const DataSetSql &sql)
 {
     d->sql = sql;
+    d->table.reset();
+}
+
+void DataSet::setTable(const TableDef &def)
+{
+    setSql(tableSql(def));
+    setKeyFields({def.key});
+    if (!def.generator.isEmpty())
+        setGenerator(def.key, def.generator);
+    d->table = def;
 }
 
 const DataSetSql &DataSet::sql() const

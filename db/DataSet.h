@@ -13,6 +13,7 @@
 namespace db {
 
 class Transaction;
+struct TableDef;
 
 // The SQL of an editable DataSet. Modify statements name new values as :FIELD and the values
 // read from the database as :OLD_FIELD; refresh re-reads one row by its key (:FIELD).
@@ -40,6 +41,9 @@ public:
     ~DataSet() override;
 
     void setSql(const DataSetSql &sql);
+    // The statements, key and generator of one table (db/TableSql.h); a post of an edited
+    // row then writes only the columns that differ from the row as read.
+    void setTable(const TableDef &def);
     [[nodiscard]] const DataSetSql &sql() const;
     void setParam(const QString &name, const Value &value); // parameters of the select
     void setParam(const QString &name, const char *) = delete;
@@ -83,7 +87,12 @@ public:
     void edit();
     void insert(); // a new row at the current position; the newRecord hook fills defaults
     void append(); // a new row at the end
-    void post();   // before-post hook, then insert/update SQL, then refresh of the row
+    // Before-post hook, then insert/update SQL, then refresh of the row. An edited row is
+    // first read again by the refresh SQL, so that a save never undoes what another seat
+    // committed since it was read: fields changed there and not here take the stored value;
+    // a field changed on both is refused (the row then shows what is stored, with this edit
+    // kept, and the next post stores the edit). A row deleted there is refused too.
+    void post();
     void cancel();
     void remove(); // delete SQL for the current row
 

@@ -64,13 +64,17 @@ void DataSet::Private::dropCurrentRow()
 void DataSet::Private::bind(Query &query, bool insertState) const
 {
     const Value *row = rows.row(visible[size_t(current)]);
+    bind(query, row, !insertState && !original.empty() ? original.data() : row);
+}
+
+void DataSet::Private::bind(Query &query, const Value *values, const Value *old) const
+{
     for (const QString &name : query.paramNames()) {
         int index = columnIndex.value(name, -1);
-        const Value *source = row;
+        const Value *source = values;
         if (index < 0 && name.startsWith(QLatin1String("OLD_"))) {
             index = columnIndex.value(name.mid(4), -1);
-            if (!insertState && !original.empty())
-                source = original.data();
+            source = old;
         }
         if (index < 0) {
             throw Error(QStringLiteral("Datensatz speichern"),
@@ -79,6 +83,68 @@ void DataSet::Private::bind(Query &query, bool insertState) const
         }
         query.setParam(name, source[index]);
     }
+}
+
+// Another seat may have committed this row since it was read. Writing the edit as it stands
+// would put that seat's values back to the ones read here, without a word.
+void DataSet::Private::mergeStored()
+{
+    if (sql.refresh.isEmpty() || original.empty())
+        return;
+    Query fresh(transaction, sql.refresh);
+    bind(fresh, original.data(), original.data()); // the row's key as read
+    fresh.execute();
+    if (!fresh.next()) {
+        throw Error(QStringLiteral("Datensatz speichern"),
+            QStringLiteral("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz "
+                           "gelöscht.\nIhre Änderungen sind nicht gespeichert."));
+    }
+    Value *row = currentRow();
+    DataSetRow stored = original;
+    bool taken = false;
+    bool conflict = false;
+    for (int i = 0; i < fresh.columnCount(); ++i) {
+        const int c = columnIndex.value(fresh.columnName(i).toUpper(), -1);
+        if (c < 0)
+            continue;
+        Value now = fresh.value(i);
+        const size_t k = size_t(c);
+        if (!sameValue(now, original[k])) {
+            if (sameValue(row[c], original[k])) {
+                row[c] = now; // changed there only
+                taken = true;
+            } else if (!sameValue(row[c], now)) {
+                conflict = true; // changed on both seats: this edit stays in the buffer
+            }
+        }
+        stored[k] = std::move(now);
+    }
+    original = std::move(stored); // the next post compares with what is stored now
+    if (taken || conflict)
+        Q_EMIT q->rowChanged(current);
+    if (conflict) {
+        throw Error(QStringLiteral("Datensatz speichern"),
+            QStringLiteral("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz "
+                           "geändert.\nEs werden jetzt die dort gespeicherten Angaben angezeigt, "
+                           "Ihre eigenen Eingaben sind erhalten, aber noch nicht gespeichert.\n"
+                           "Bitte prüfen Sie den Datensatz und speichern Sie ihn noch einmal."));
+    }
+}
+
+QString DataSet::Private::updateSql() const
+{
+    if (!table)
+        return sql.update;
+    const Value *row = rows.row(visible[size_t(current)]);
+    QStringList changed;
+    QStringList candidates = table->columns;
+    candidates.prepend(table->key);
+    for (const QString &name : std::as_const(candidates)) {
+        const int c = columnIndex.value(name.toUpper(), -1);
+        if (c >= 0 && (original.empty() || !sameValue(row[c], original[size_t(c)])))
+            changed.append(name);
+    }
+    return tableUpdateSql(*table, changed);
 }
 
 void DataSet::setValue(const QString &name, const Value &value)
@@ -138,8 +204,11 @@ void DataSet::post()
     if (beforePost)
         beforePost(*this); // may throw: the row stays in Edit/Insert state
     const bool inserting = d->state == DataSetState::Insert;
-    const QString text = inserting ? d->sql.insert : d->sql.update;
-    if (text.isEmpty()) {
+    if (!inserting)
+        d->mergeStored(); // may throw: the row stays in Edit state
+    const QString text = inserting ? d->sql.insert : d->updateSql();
+    const bool nothingChanged = !inserting && d->table && text.isEmpty();
+    if (text.isEmpty() && !nothingChanged) {
         fail(QStringLiteral("Datensatz speichern"),
             QStringLiteral("Für diese Datenmenge ist kein SQL zum Speichern gesetzt."));
     }
@@ -154,17 +223,31 @@ void DataSet::post()
             }
         }
     }
-    Query write(d->transaction, text);
-    d->bind(write, inserting);
-    write.execute();
+    if (!nothingChanged) {
+        Query write(d->transaction, text);
+        d->bind(write, inserting);
+        write.execute();
+        if (!inserting && d->table && write.rowsAffected() == 0) {
+            fail(QStringLiteral("Datensatz speichern"),
+                QStringLiteral("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz "
+                               "gelöscht.\nIhre Änderungen sind nicht gespeichert."));
+        }
+    }
     if (!d->sql.refresh.isEmpty()) {
         // The row as the database has it now (computed columns, defaults, triggers).
         Query fresh(d->transaction, d->sql.refresh);
         d->bind(fresh, inserting);
         fresh.execute();
-        if (fresh.next() && fresh.columnCount() == fieldCount()) {
-            for (int i = 0; i < fieldCount(); ++i)
-                row[i] = fresh.value(i);
+        if (fresh.next()) {
+            // By name: the refresh may read the table while the select reads a view or a join.
+            const bool sameShape = fresh.columnCount() == fieldCount();
+            for (int i = 0; i < fresh.columnCount(); ++i) {
+                int c = d->columnIndex.value(fresh.columnName(i).toUpper(), -1);
+                if (c < 0 && sameShape)
+                    c = i;
+                if (c >= 0)
+                    row[c] = fresh.value(i);
+            }
         }
     }
     d->state = DataSetState::Browse;

@@ -4,11 +4,13 @@
 
 #include <db/DataSet.h>
 #include <db/Error.h>
+#include <db/TableSql.h>
 
 #include <QHash>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -71,6 +73,9 @@ private:
     int m_size = 0;
 };
 
+// Values that a person would call equal: numbers across types, CHAR padding ignored.
+bool sameValue(const Value &a, const Value &b, LocateOption option = LocateOption::Exact);
+
 [[noreturn]] inline void failDataSet(const QString &operation, const QString &message)
 {
     throw Error(operation, message);
@@ -90,6 +95,7 @@ struct DataSet::Private
     QHash<QString, Value> selectParams;
     QStringList keyFields;
     QHash<QString, QString> generators; // field -> generator
+    std::optional<TableDef> table;      // set by setTable: updates name the changed columns
 
     bool open = false;
     QStringList columns;
@@ -123,6 +129,12 @@ struct DataSet::Private
     // Runs the select with its parameters: the rows, and the column names into names.
     RowStore select(QStringList &names);
     void bind(Query &query, bool insertState) const;
+    // :FIELD from values, :OLD_FIELD from old.
+    void bind(Query &query, const Value *values, const Value *old) const;
+    // Before an edited row is written: the row as stored now merged into the edit (see post).
+    void mergeStored();
+    // The update for an edited row: setTable's columns that changed, else the set update.
+    QString updateSql() const;
     std::vector<int> filtered();
     void moveTo(int row, bool atBof, bool atEof);
     void insertAt(int row);
