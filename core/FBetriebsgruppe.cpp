@@ -8,6 +8,7 @@
 #include <controls/DBVoCheckbox.h>
 #include <controls/Meldungen.h>
 #include <db/DataSet.h>
+#include <db/TableSql.h>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,17 +19,11 @@
 
 db::DataSetSql BetriebsgruppenSql()
 {
-    return {.select = QStringLiteral(
-                "SELECT ID, BEZEICHNUNG, NUMMER, GV, CASE WHEN NUMMER IS NULL THEN NULL ELSE "
-                "HVBO_FORMATBNR(NUMMER) END AS BNR FROM T_BETRIEBSGRUPPEN ORDER BY BEZEICHNUNG"),
-        .refresh = QStringLiteral(
-            "SELECT ID, BEZEICHNUNG, NUMMER, GV, CASE WHEN NUMMER IS NULL THEN NULL ELSE "
-            "HVBO_FORMATBNR(NUMMER) END AS BNR FROM T_BETRIEBSGRUPPEN WHERE ID = :ID"),
-        .insert = QStringLiteral("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER, GV) "
-                                 "VALUES (:ID, :BEZEICHNUNG, :NUMMER, :GV)"),
-        .update = QStringLiteral("UPDATE T_BETRIEBSGRUPPEN SET ID = :ID, BEZEICHNUNG = "
-                                 ":BEZEICHNUNG, NUMMER = :NUMMER, GV = :GV WHERE ID = :OLD_ID"),
-        .remove = QStringLiteral("DELETE FROM T_BETRIEBSGRUPPEN WHERE ID = :OLD_ID")};
+    return db::tableSql({.table = QStringLiteral("T_BETRIEBSGRUPPEN"),
+        .columns = {QStringLiteral("BEZEICHNUNG"), QStringLiteral("NUMMER"), QStringLiteral("GV")},
+        .orderBy = QStringLiteral("BEZEICHNUNG"),
+        .selectList = QStringLiteral("ID, BEZEICHNUNG, NUMMER, GV, CASE WHEN NUMMER IS NULL THEN "
+                                     "NULL ELSE HVBO_FORMATBNR(NUMMER) END AS BNR")});
 }
 
 std::optional<QString> NormaleBetriebsnummer(const QString &eingabe)

@@ -2,11 +2,13 @@
 
 #include <controls/DBTools.h>
 #include <controls/Meldungen.h>
+#include <controls/Sanduhr.h>
 #include <controls/SilentAbort.h>
 #include <core/GlobalExceptionHandler.h>
 #include <db/DataSet.h>
 #include <db/Transaction.h>
 
+#include <QGroupBox>
 #include <QScopeGuard>
 #include <QWidget>
 
@@ -68,12 +70,12 @@ void TStammdatenZyklus::Oeffne(int id, int vorher)
         liste.setCurrentRow(vorher);
 }
 
-bool TStammdatenZyklus::Schliessen(const std::function<void(bool)> &speichere)
+bool TStammdatenZyklus::Schliessen()
 {
     if (forceClose)
         return true;
     try {
-        speichere(true);
+        SpeichereUndLade(true);
         ta.commit();
     } catch (const SilentAbort &) {
         // Told already; a new record the user discarded still lets the dialog close.
@@ -83,6 +85,61 @@ bool TStammdatenZyklus::Schliessen(const std::function<void(bool)> &speichere)
         return false;
     }
     return true;
+}
+
+void TStammdatenZyklus::LadeListe()
+{
+    const Sanduhr sanduhr;
+    if (listenGrid)
+        listenGrid->setUpdatesEnabled(false);
+    const auto an = qScopeGuard([this] {
+        if (listenGrid)
+            listenGrid->setUpdatesEnabled(true);
+    });
+    if (liste.isOpen())
+        liste.close();
+    liste.open();
+    if (listenGruppe)
+        listenGruppe->setTitle(QString::number(liste.rowCount()) + einheit);
+}
+
+void TStammdatenZyklus::ZeigeListenZeile()
+{
+    const int id = liste.isOpen() && !liste.isEmpty() && liste.currentRow() >= 0
+        ? liste.field(u"ID"_s).asInt(0)
+        : 0;
+    Zeige(id);
+}
+
+void TStammdatenZyklus::Zeige(int id)
+{
+    if (IstGezeigt(id))
+        return;
+    SpeichereUndLade(false);
+    Oeffne(id, liste.currentRow());
+}
+
+void TStammdatenZyklus::SpeichereUndLade(bool beimSchliessen)
+{
+    if (!Speichere(beimSchliessen))
+        return;
+    const int id = AktuelleId();
+    const int vorher = liste.currentRow();
+    ta.commit();
+    ta.start();
+    if (auswahlLaden)
+        auswahlLaden();
+    LadeListe();
+    Oeffne(id, vorher);
+}
+
+void TStammdatenZyklus::NachLoeschen()
+{
+    ta.commit();
+    ta.start();
+    LadeListe();
+    datensatz.close();
+    ZeigeListenZeile();
 }
 
 QString Suchform(const QString &text)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
+class QGroupBox;
 class QWidget;
 
 namespace db {
@@ -41,6 +42,13 @@ struct TStammdatenZyklus
     QString rueckgaengigFrage;
     bool forceClose = false; // FForceClose
     bool validating = false; // FValidating
+    // The list's widgets, set once they exist: the grid (not repainted while the list loads)
+    // and the group whose title counts the rows ("12 Bulle(n)").
+    QWidget *listenGrid = nullptr;
+    QGroupBox *listenGruppe = nullptr;
+    QString einheit; // " Bulle(n)"
+    // What the dialog reads besides the list after a commit (e.g. the breeds); may be empty.
+    std::function<void()> auswahlLaden;
 
     // Posts the record when it is being edited or inserted; true when something was posted.
     // A failed check asks as designed (discard the new record, or undo the edit), focuses
@@ -52,9 +60,21 @@ struct TStammdatenZyklus
     [[nodiscard]] bool IstGezeigt(int id) const;
     // Reopens the record on id and puts the list on it (else back on the row vorher).
     void Oeffne(int id, int vorher);
-    // Closing: saves with speichere(true) and commits; false keeps the dialog open (a new
-    // record discarded in the undo question lets it close).
-    bool Schliessen(const std::function<void(bool)> &speichere);
+    // Closing: saves with SpeichereUndLade(true) and commits; false keeps the dialog open (a
+    // new record discarded in the undo question lets it close).
+    bool Schliessen();
+
+    // The list read again, its count in the group's title.
+    void LadeListe();
+    // The record of the list's current row (none for an empty list).
+    void ZeigeListenZeile();
+    // Saves the shown record, then shows the one with this id (nothing when it is shown).
+    void Zeige(int id);
+    // Saves (see Speichere); a saved change is committed at once, and the list shows it and
+    // stands on it.
+    void SpeichereUndLade(bool beimSchliessen);
+    // After a delete: committed at once, the list read again and its row shown.
+    void NachLoeschen();
 };
 
 // Case and blanks do not count when searching: upper case, blanks removed.

@@ -27,8 +27,8 @@ QString keyCondition(const TableDef &def, const QString &prefix)
 
 DataSetSql tableSql(const TableDef &def)
 {
-    const QString from
-        = QStringLiteral("SELECT ") + def.selectList + QStringLiteral(" FROM ") + checked(def.table);
+    const QString from = QStringLiteral("SELECT ") + def.selectList + QStringLiteral(" FROM ")
+        + checked(def.table);
     DataSetSql sql;
     sql.select = from;
     if (!def.where.isEmpty())

@@ -12,12 +12,12 @@ namespace db {
 struct TableDef
 {
     QString table;
-    QStringList columns;                     // written by insert and update, without the key
-    QString where;                           // the select's condition, e.g. "TIER = :TIER"
-    QString orderBy;                         // e.g. "DATUM NULLS LAST"
+    QStringList columns; // written by insert and update, without the key
+    QString where; // the select's condition, e.g. "TIER = :TIER"
+    QString orderBy; // e.g. "DATUM NULLS LAST"
     QString selectList = QStringLiteral("*"); // what select and refresh read (computed columns)
     QString key = QStringLiteral("ID");
-    QString generator;                       // a new row's key, when it is NULL
+    QString generator; // a new row's key, when it is NULL
     bool canInsert = true;
     bool canRemove = true;
 };

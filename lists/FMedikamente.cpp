@@ -9,7 +9,6 @@
 #include <controls/HVcxGrid.h>
 #include <controls/Meldungen.h>
 #include <controls/MessageRequest.h>
-#include <controls/Sanduhr.h>
 #include <controls/SilentAbort.h>
 #include <controls/Tastatur.h>
 #include <core/Datenmodul.h>
@@ -17,6 +16,7 @@
 #include <core/Hilfe.h>
 #include <core/StammdatenZyklus.h>
 #include <db/DataSet.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QFormLayout>
@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -69,17 +68,10 @@ TfrmMedikamente::TfrmMedikamente(QWidget *owner)
     setWindowTitle(u"Medikamente"_s);
     SetzeHilfeKontext(this, 13400);
 
-    d->medikament.setSql({.select = u"select * from T_MEDIKAMENTE where ID = :MEDIKAMENT"_s,
-        .refresh = u"select * from T_MEDIKAMENTE where ID = :ID"_s,
-        .insert = u"INSERT INTO T_MEDIKAMENTE (ID, BEZEICHNUNG, WMILCH, WMILCHKALB, WFLEISCH, "
-                  "ANZEIGEN) VALUES (:ID, :BEZEICHNUNG, :WMILCH, :WMILCHKALB, :WFLEISCH, "
-                  ":ANZEIGEN)"_s,
-        .update = u"UPDATE T_MEDIKAMENTE SET ID = :ID, BEZEICHNUNG = :BEZEICHNUNG, "
-                  "WMILCH = :WMILCH, WMILCHKALB = :WMILCHKALB, WFLEISCH = :WFLEISCH, "
-                  "ANZEIGEN = :ANZEIGEN WHERE ID = :OLD_ID"_s,
-        .remove = u"DELETE FROM T_MEDIKAMENTE WHERE ID = :OLD_ID"_s});
-    d->medikament.setKeyFields({u"ID"_s});
-    d->medikament.setGenerator(u"ID"_s, u"G_MEDIKAMENTE"_s);
+    d->medikament.setTable({.table = u"T_MEDIKAMENTE"_s,
+        .columns = {u"BEZEICHNUNG"_s, u"WMILCH"_s, u"WMILCHKALB"_s, u"WFLEISCH"_s, u"ANZEIGEN"_s},
+        .where = u"ID = :MEDIKAMENT"_s,
+        .generator = u"G_MEDIKAMENTE"_s});
     d->medikament.onNewRecord = [](db::DataSet &ds) {
         ds.setValue(u"WMILCH"_s, db::Value(0));
         ds.setValue(u"WMILCHKALB"_s, db::Value(0));
@@ -211,8 +203,11 @@ TfrmMedikamente::TfrmMedikamente(QWidget *owner)
     d->ta.start();
     d->medikament.setParam(u"MEDIKAMENT"_s, db::Value());
     d->medikament.open();
-    ladeListe();
-    ZeigeListenZeile();
+    d->zyklus.listenGrid = d->grid;
+    d->zyklus.listenGruppe = d->gruppe;
+    d->zyklus.einheit = u" Medikament(e)"_s;
+    d->zyklus.LadeListe();
+    d->zyklus.ZeigeListenZeile();
 }
 
 TfrmMedikamente::~TfrmMedikamente()
@@ -275,53 +270,19 @@ TDBFloatEdit &TfrmMedikamente::WFleisch() const
     return *d->wFleisch;
 }
 
-void TfrmMedikamente::ladeListe()
-{
-    const Sanduhr sanduhr;
-    d->grid->setUpdatesEnabled(false);
-    const auto an = qScopeGuard([this] { d->grid->setUpdatesEnabled(true); });
-    if (d->liste.isOpen())
-        d->liste.close();
-    d->liste.open();
-    d->gruppe->setTitle(QString::number(d->liste.rowCount()) + u" Medikament(e)"_s);
-}
-
 void TfrmMedikamente::ZeigeListenZeile()
 {
-    const int id = d->liste.isOpen() && !d->liste.isEmpty() && d->liste.currentRow() >= 0
-        ? d->liste.field(u"ID"_s).asInt(0)
-        : 0;
-    ZeigeMedikament(id);
+    d->zyklus.ZeigeListenZeile();
 }
 
 void TfrmMedikamente::ZeigeMedikament(int id)
 {
-    if (d->zyklus.IstGezeigt(id))
-        return;
-    SpeichereDatensatz();
-    d->zyklus.Oeffne(id, d->liste.currentRow());
+    d->zyklus.Zeige(id);
 }
 
 void TfrmMedikamente::SpeichereDatensatz()
 {
-    speichere(false);
-}
-
-void TfrmMedikamente::speichere(bool beimSchliessen)
-{
-    if (d->zyklus.Speichere(beimSchliessen))
-        nachPost();
-}
-
-// Every saved change is committed at once; the list shows it and stands on it.
-void TfrmMedikamente::nachPost()
-{
-    const int id = d->zyklus.AktuelleId();
-    const int vorher = d->liste.currentRow();
-    d->ta.commit();
-    d->ta.start();
-    ladeListe();
-    d->zyklus.Oeffne(id, vorher);
+    d->zyklus.SpeichereUndLade(false);
 }
 
 void TfrmMedikamente::NeuesMedikament()
@@ -335,17 +296,12 @@ void TfrmMedikamente::MedikamentLoeschen()
 {
     if (!DeleteConfirmed(d->medikament, u"Wollen Sie das Medikament wirklich löschen?"_s))
         return;
-    // Committed at once like every other saved change.
-    d->ta.commit();
-    d->ta.start();
-    ladeListe();
-    d->medikament.close();
-    ZeigeListenZeile();
+    d->zyklus.NachLoeschen(); // committed at once like every other saved change
 }
 
 void TfrmMedikamente::done(int result)
 {
-    if (d->zyklus.Schliessen([this](bool beimSchliessen) { speichere(beimSchliessen); }))
+    if (d->zyklus.Schliessen())
         QDialog::done(result);
 }
 

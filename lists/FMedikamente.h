@@ -52,10 +52,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ladeListe();
-    void nachPost();
-    void speichere(bool beimSchliessen);
-
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -7,6 +7,7 @@
 #include <controls/HVPropGrid.h>
 #include <db/DataSet.h>
 #include <db/GermanFormat.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QCheckBox>
@@ -50,24 +51,13 @@ QString spalte(const Faktor &f)
 
 db::DataSetSql gvSql()
 {
-    QStringList spalten{QStringLiteral("ID"), QStringLiteral("BEZEICHNUNG")};
+    QStringList spalten{QStringLiteral("BEZEICHNUNG")};
     for (const Faktor &f : kFaktoren)
         spalten << spalte(f);
-    QStringList parameter, zuweisungen;
-    for (const QString &s : std::as_const(spalten)) {
-        parameter << u':' + s;
-        zuweisungen << s + QStringLiteral(" = :") + s;
-    }
-    const QString auswahl = QStringLiteral("SELECT ") + spalten.join(QStringLiteral(", "))
-        + QStringLiteral(" FROM T_GV_SCHLUESSEL");
-    return {.select = auswahl + QStringLiteral(" ORDER BY BEZEICHNUNG NULLS LAST"),
-        .refresh = auswahl + QStringLiteral(" WHERE ID = :ID"),
-        .insert
-        = QStringLiteral("INSERT INTO T_GV_SCHLUESSEL (%1) VALUES (%2)")
-              .arg(spalten.join(QStringLiteral(", ")), parameter.join(QStringLiteral(", "))),
-        .update = QStringLiteral("UPDATE T_GV_SCHLUESSEL SET %1 WHERE ID = :OLD_ID")
-                      .arg(zuweisungen.join(QStringLiteral(", "))),
-        .remove = QStringLiteral("DELETE FROM T_GV_SCHLUESSEL WHERE ID = :OLD_ID")};
+    return db::tableSql({.table = QStringLiteral("T_GV_SCHLUESSEL"),
+        .columns = spalten,
+        .orderBy = QStringLiteral("BEZEICHNUNG NULLS LAST"),
+        .selectList = QStringLiteral("ID, ") + spalten.join(QStringLiteral(", "))});
 }
 
 // Young stock: the first insemination on or after the start, younger than 1000 days.

@@ -9,6 +9,7 @@
 #include <controls/Meldungen.h>
 #include <controls/MessageRequest.h>
 #include <db/DataSet.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QComboBox>
@@ -21,20 +22,23 @@
 
 namespace {
 
-const QString kSpalten = QStringLiteral(
-    "SELECT ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, "
-    "KUH_BESAMEN_ANZEIGEN, TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN FROM T_RASSEN ");
-
-db::DataSetSql rassenSql()
+// Breeds are chosen from the stored list, never added or deleted here.
+db::TableDef rassenTabelle()
 {
-    return {.select = kSpalten + QStringLiteral("WHERE VERWENDET = 'T' ORDER BY BEZEICHNUNG"),
-        .refresh = kSpalten + QStringLiteral("WHERE ID = :ID"),
-        .update = QStringLiteral(
-            "UPDATE T_RASSEN SET ID = :ID, BEZEICHNUNG = :BEZEICHNUNG, VERWENDET = :VERWENDET, "
-            "RASSE_KURZ = :RASSE_KURZ, KALB_BESAMEN_ANZEIGEN = :KALB_BESAMEN_ANZEIGEN, "
-            "NAECHSTES_RINDERN = :NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN = "
-            ":KUH_BESAMEN_ANZEIGEN, TRAECHTIG_UNTERSUCHUNG = :TRAECHTIG_UNTERSUCHUNG, "
-            "TROCKENSTELLEN = :TROCKENSTELLEN, SOLL_KALBEN = :SOLL_KALBEN WHERE ID = :OLD_ID")};
+    return {.table = QStringLiteral("T_RASSEN"),
+        .columns
+        = {QStringLiteral("BEZEICHNUNG"), QStringLiteral("VERWENDET"), QStringLiteral("RASSE_KURZ"),
+            QStringLiteral("KALB_BESAMEN_ANZEIGEN"), QStringLiteral("NAECHSTES_RINDERN"),
+            QStringLiteral("KUH_BESAMEN_ANZEIGEN"), QStringLiteral("TRAECHTIG_UNTERSUCHUNG"),
+            QStringLiteral("TROCKENSTELLEN"), QStringLiteral("SOLL_KALBEN")},
+        .where = QStringLiteral("VERWENDET = 'T'"),
+        .orderBy = QStringLiteral("BEZEICHNUNG"),
+        .selectList = QStringLiteral("ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
+                                     "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, "
+                                     "KUH_BESAMEN_ANZEIGEN, TRAECHTIG_UNTERSUCHUNG, "
+                                     "TROCKENSTELLEN, SOLL_KALBEN"),
+        .canInsert = false,
+        .canRemove = false};
 }
 
 GridColumn rasseSpalte()
@@ -103,8 +107,7 @@ TframeSettingRassen::~TframeSettingRassen() = default;
 void TframeSettingRassen::SetTransaction(db::Transaction &transaktion)
 {
     m_rassen = std::make_unique<db::DataSet>(transaktion);
-    m_rassen->setSql(rassenSql());
-    m_rassen->setKeyFields({QStringLiteral("ID")});
+    m_rassen->setTable(rassenTabelle());
     m_grid->setDataSet(*m_rassen);
 }
 
@@ -268,10 +271,13 @@ TfrmRasse::~TfrmRasse() = default;
 void TfrmRasse::Init(db::Transaction &transaktion)
 {
     m_rasse = std::make_unique<db::DataSet>(transaktion);
-    m_rasse->setSql({.select = QStringLiteral("SELECT BEZEICHNUNG, ID, VERWENDET FROM T_RASSEN "
-                                              "WHERE VERWENDET = 'F' ORDER BY BEZEICHNUNG"),
-        .update = QStringLiteral("UPDATE T_RASSEN SET VERWENDET = :VERWENDET WHERE ID = :OLD_ID")});
-    m_rasse->setKeyFields({QStringLiteral("ID")});
+    m_rasse->setTable({.table = QStringLiteral("T_RASSEN"),
+        .columns = {QStringLiteral("VERWENDET")},
+        .where = QStringLiteral("VERWENDET = 'F'"),
+        .orderBy = QStringLiteral("BEZEICHNUNG"),
+        .selectList = QStringLiteral("BEZEICHNUNG, ID, VERWENDET"),
+        .canInsert = false,
+        .canRemove = false});
     m_rasse->open();
     m_liste->setDataSet(*m_rasse);
     m_ok->setEnabled(!m_rasse->isEmpty());

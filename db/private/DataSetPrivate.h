@@ -95,7 +95,7 @@ struct DataSet::Private
     QHash<QString, Value> selectParams;
     QStringList keyFields;
     QHash<QString, QString> generators; // field -> generator
-    std::optional<TableDef> table;      // set by setTable: updates name the changed columns
+    std::optional<TableDef> table; // set by setTable: updates name the changed columns
 
     bool open = false;
     QStringList columns;

@@ -13,6 +13,7 @@
 #include <core/Datenmodul.h>
 #include <core/Grundeinstellungen.h>
 #include <db/DataSet.h>
+#include <db/TableSql.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,15 +41,11 @@ TframeStammBemerkung::TframeStammBemerkung(QWidget *parent)
     , d(std::make_unique<Private>())
 {
     db::DataSet &q = d->QBemerkungen;
-    q.setSql({.select = QStringLiteral(
-                  "select * from T_BEMERKUNGEN\nwhere TIER = :TIER\norder by DATUM NULLS LAST"),
-        .insert = QStringLiteral("INSERT INTO T_BEMERKUNGEN (ID, TIER, DATUM, BEMERKUNG) "
-                                 "VALUES (:ID, :TIER, :DATUM, :BEMERKUNG)"),
-        .update = QStringLiteral("UPDATE T_BEMERKUNGEN SET ID = :ID, TIER = :TIER, "
-                                 "DATUM = :DATUM, BEMERKUNG = :BEMERKUNG WHERE ID = :OLD_ID"),
-        .remove = QStringLiteral("DELETE FROM T_BEMERKUNGEN WHERE ID = :OLD_ID")});
-    q.setKeyFields({QStringLiteral("ID")});
-    q.setGenerator(QStringLiteral("ID"), QStringLiteral("G_BEMERKUNGEN_ID"));
+    q.setTable({.table = QStringLiteral("T_BEMERKUNGEN"),
+        .columns = {QStringLiteral("TIER"), QStringLiteral("DATUM"), QStringLiteral("BEMERKUNG")},
+        .where = QStringLiteral("TIER = :TIER"),
+        .orderBy = QStringLiteral("DATUM NULLS LAST"),
+        .generator = QStringLiteral("G_BEMERKUNGEN_ID")});
 
     d->liste = new THVDBcxGrid(this);
     d->liste->setObjectName(QStringLiteral("Liste"));

@@ -64,6 +64,12 @@ TframeStammBetrieb::TframeStammBetrieb(QWidget *parent)
 {
     db::DataSet &q = d->qTierBetrieb;
     q.setSql({.select = QStringLiteral("select * from P_GET_BETRIEBSSTAETTEN(:ID)"),
+        // The period as P_GET_BETRIEBSSTAETTEN shows it, read by its key.
+        .refresh = QStringLiteral(
+            "SELECT P.ID, P.VON, P.BIS, P.STALL, B.BEZEICHNUNG, G.BEZEICHNUNG AS GRUPPE, "
+            "TRIM(G.NUMMER) AS BNR, G.GV FROM T_STAELLE P "
+            "LEFT JOIN T_BETRIEBSSTAETTEN B ON B.ID = P.STALL "
+            "LEFT JOIN T_BETRIEBSGRUPPEN G ON G.ID = B.GRUPPE WHERE P.ID = :ID"),
         .update = QStringLiteral("UPDATE T_STAELLE SET VON = :VON, BIS = :BIS, STALL = :STALL "
                                  "WHERE ID = :OLD_ID"),
         .remove = QStringLiteral("DELETE FROM T_STAELLE WHERE ID = :OLD_ID")});

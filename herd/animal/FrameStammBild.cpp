@@ -8,6 +8,7 @@
 #include <controls/Sanduhr.h>
 #include <core/Datenmodul.h>
 #include <db/DataSet.h>
+#include <db/TableSql.h>
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -34,13 +35,10 @@ TframeStammBild::TframeStammBild(QWidget *parent)
     , d(std::make_unique<Private>())
 {
     db::DataSet &q = d->QBild;
-    q.setSql({.select = QStringLiteral("select * from T_TIER_BILD WHERE TIER = :ID"),
-        .insert
-        = QStringLiteral("INSERT INTO T_TIER_BILD (ID, TIER, BILD) VALUES (:ID, :TIER, :BILD)"),
-        .update = QStringLiteral("UPDATE T_TIER_BILD SET BILD = :BILD WHERE ID = :OLD_ID"),
-        .remove = QStringLiteral("DELETE FROM T_TIER_BILD WHERE ID = :OLD_ID")});
-    q.setKeyFields({QStringLiteral("ID")});
-    q.setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_T_TIER_BILD_ID"));
+    q.setTable({.table = QStringLiteral("T_TIER_BILD"),
+        .columns = {QStringLiteral("TIER"), QStringLiteral("BILD")},
+        .where = QStringLiteral("TIER = :ID"),
+        .generator = QStringLiteral("GEN_T_TIER_BILD_ID")});
 
     d->bild = new QLabel(this);
     d->bild->setObjectName(QStringLiteral("Bild"));

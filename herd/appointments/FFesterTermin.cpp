@@ -10,6 +10,7 @@
 #include <controls/SilentAbort.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QCheckBox>
@@ -131,16 +132,13 @@ void TfrmFesterTermin::Init(db::Transaction &ta, int id)
     d->ta = &ta;
     d->termin = std::make_unique<db::DataSet>(ta);
     db::DataSet &q = *d->termin;
-    q.setSql({.select = QStringLiteral("SELECT * FROM T_TERMINE WHERE ID = :ID"),
-        .refresh = QStringLiteral("SELECT * FROM T_TERMINE WHERE ID = :ID"),
-        .insert = QStringLiteral("INSERT INTO T_TERMINE (ID, DATUM, VOR, NACH, TEXT, ERLEDIGT, "
-                                 "BEMERKUNG, ERLEDIGEN) VALUES (:ID, :DATUM, :VOR, :NACH, :TEXT, "
-                                 ":ERLEDIGT, :BEMERKUNG, :ERLEDIGEN)"),
-        .update = QStringLiteral("UPDATE T_TERMINE SET DATUM = :DATUM, VOR = :VOR, NACH = :NACH, "
-                                 "TEXT = :TEXT, BEMERKUNG = :BEMERKUNG, ERLEDIGEN = :ERLEDIGEN "
-                                 "WHERE ID = :OLD_ID")});
-    q.setKeyFields({QStringLiteral("ID")});
-    q.setGenerator(QStringLiteral("ID"), QStringLiteral("G_TERMINE_ID"));
+    q.setTable({.table = QStringLiteral("T_TERMINE"),
+        .columns = {QStringLiteral("DATUM"), QStringLiteral("VOR"), QStringLiteral("NACH"),
+            QStringLiteral("TEXT"), QStringLiteral("ERLEDIGT"), QStringLiteral("BEMERKUNG"),
+            QStringLiteral("ERLEDIGEN")},
+        .where = QStringLiteral("ID = :ID"),
+        .generator = QStringLiteral("G_TERMINE_ID"),
+        .canRemove = false});
     q.setParam(QStringLiteral("ID"), id > 0 ? id : -1);
     q.open();
 

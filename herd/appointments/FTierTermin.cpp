@@ -5,6 +5,7 @@
 #include <controls/DBTools.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QCheckBox>
@@ -154,20 +155,14 @@ void TfrmTierTermin::Init(db::Transaction &ta, int id)
 
     d->regel = std::make_unique<db::DataSet>(ta);
     db::DataSet &q = *d->regel;
-    q.setSql({.select = QStringLiteral("SELECT * FROM T_TERMINE_EINSTELLUNG WHERE ID = :ID"),
-        .refresh = QStringLiteral("SELECT * FROM T_TERMINE_EINSTELLUNG WHERE ID = :ID"),
-        .insert = QStringLiteral(
-            "INSERT INTO T_TERMINE_EINSTELLUNG (ID, ANKERPUNKT, TERMIN, VOR, NACH, WOCHENTAGE, "
-            "BETRIEBSSTAETTE, TIERKLASSE, TEXT, MEDIKAMENT, ERLEDIGEN) VALUES (:ID, :ANKERPUNKT, "
-            ":TERMIN, :VOR, :NACH, :WOCHENTAGE, :BETRIEBSSTAETTE, :TIERKLASSE, :TEXT, "
-            ":MEDIKAMENT, :ERLEDIGEN)"),
-        .update = QStringLiteral(
-            "UPDATE T_TERMINE_EINSTELLUNG SET ANKERPUNKT = :ANKERPUNKT, TERMIN = :TERMIN, "
-            "VOR = :VOR, NACH = :NACH, WOCHENTAGE = :WOCHENTAGE, BETRIEBSSTAETTE = "
-            ":BETRIEBSSTAETTE, TIERKLASSE = :TIERKLASSE, TEXT = :TEXT, MEDIKAMENT = :MEDIKAMENT, "
-            "ERLEDIGEN = :ERLEDIGEN WHERE ID = :OLD_ID")});
-    q.setKeyFields({QStringLiteral("ID")});
-    q.setGenerator(QStringLiteral("ID"), QStringLiteral("G_TERMINE_EINSTELLUNG_ID"));
+    q.setTable({.table = QStringLiteral("T_TERMINE_EINSTELLUNG"),
+        .columns = {QStringLiteral("ANKERPUNKT"), QStringLiteral("TERMIN"), QStringLiteral("VOR"),
+            QStringLiteral("NACH"), QStringLiteral("WOCHENTAGE"), QStringLiteral("BETRIEBSSTAETTE"),
+            QStringLiteral("TIERKLASSE"), QStringLiteral("TEXT"), QStringLiteral("MEDIKAMENT"),
+            QStringLiteral("ERLEDIGEN")},
+        .where = QStringLiteral("ID = :ID"),
+        .generator = QStringLiteral("G_TERMINE_EINSTELLUNG_ID"),
+        .canRemove = false});
     q.setParam(QStringLiteral("ID"), id > 0 ? id : -1);
     q.open();
     if (id <= 0 || q.isEmpty()) {

@@ -5,6 +5,7 @@
 #include <controls/DBTools.h>
 #include <core/Datenmodul.h>
 #include <core/Hilfe.h>
+#include <db/TableSql.h>
 
 #include <QFormLayout>
 #include <QPushButton>
@@ -26,20 +27,13 @@ TfrmContainerEditBasis::TfrmContainerEditBasis(QWidget *owner, const QString &ti
 {
     setWindowTitle(titel);
     SetzeHilfeKontext(this, kHilfeKontext);
-    QStringList werte;
-    QStringList zuweisungen;
-    for (const QString &s : spalten) {
-        werte << u":"_s + s;
-        zuweisungen << s + u" = :"_s + s;
-    }
-    m_ds.setSql({.select = u"SELECT * FROM "_s + tabelle + u" WHERE ID = :ID"_s,
-        .refresh = u"SELECT * FROM "_s + tabelle + u" WHERE ID = :ID"_s,
-        .insert = u"INSERT INTO "_s + tabelle + u" ("_s + spalten.join(u", "_s) + u") VALUES ("_s
-            + werte.join(u", "_s) + u")"_s,
-        .update = u"UPDATE "_s + tabelle + u" SET "_s + zuweisungen.join(u", "_s)
-            + u" WHERE ID = :OLD_ID"_s});
-    m_ds.setKeyFields({u"ID"_s});
-    m_ds.setGenerator(u"ID"_s, generator);
+    QStringList ohneSchluessel = spalten;
+    ohneSchluessel.removeAll(u"ID"_s);
+    m_ds.setTable({.table = tabelle,
+        .columns = ohneSchluessel,
+        .where = u"ID = :ID"_s,
+        .generator = generator,
+        .canRemove = false});
 
     auto *haupt = new QVBoxLayout(this);
     m_form = new QFormLayout;

@@ -15,7 +15,6 @@
 #include <controls/IniFile.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
-#include <controls/Sanduhr.h>
 #include <controls/SilentAbort.h>
 #include <controls/Tastatur.h>
 #include <core/Datenmodul.h>
@@ -25,6 +24,7 @@
 #include <core/StammdatenZyklus.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QFormLayout>
@@ -33,7 +33,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +45,7 @@ const QString kListe = u"SELECT B.HBNR, B.ID, B.LETZTE_VERWENDUNG, B.NAME, B.SIC
 
 const QStringList &spalten()
 {
-    static const QStringList s{u"ID"_s, u"NAME"_s, u"HBNR"_s, u"RASSE"_s, u"GEBDAT"_s, u"VATER"_s,
+    static const QStringList s{u"NAME"_s, u"HBNR"_s, u"RASSE"_s, u"GEBDAT"_s, u"VATER"_s,
         u"VATERNR"_s, u"MUTTER"_s, u"MUTTERNR"_s, u"SICHTBAR"_s, u"LETZTE_VERWENDUNG"_s,
         u"BEMERKUNG"_s, u"PRUEFBULLE_BIS"_s};
     return s;
@@ -99,21 +98,10 @@ TfrmBullenStammdaten::TfrmBullenStammdaten(QWidget *owner)
     setWindowTitle(u"Bullen Stammdaten"_s);
     SetzeHilfeKontext(this, 13300);
 
-    QStringList werte;
-    QStringList zuweisungen;
-    for (const QString &s : spalten()) {
-        werte << u":"_s + s;
-        zuweisungen << s + u" = :"_s + s;
-    }
-    d->bulle.setSql({.select = u"select * from T_BULLEN_STAMM where ID = :BULLE"_s,
-        .refresh = u"select * from T_BULLEN_STAMM where ID = :ID"_s,
-        .insert = u"INSERT INTO T_BULLEN_STAMM ("_s + spalten().join(u", "_s) + u") VALUES ("_s
-            + werte.join(u", "_s) + u")"_s,
-        .update
-        = u"UPDATE T_BULLEN_STAMM SET "_s + zuweisungen.join(u", "_s) + u" WHERE ID = :OLD_ID"_s,
-        .remove = u"DELETE FROM T_BULLEN_STAMM WHERE ID = :OLD_ID"_s});
-    d->bulle.setKeyFields({u"ID"_s});
-    d->bulle.setGenerator(u"ID"_s, u"G_BULLEN_STAMM"_s);
+    d->bulle.setTable({.table = u"T_BULLEN_STAMM"_s,
+        .columns = spalten(),
+        .where = u"ID = :BULLE"_s,
+        .generator = u"G_BULLEN_STAMM"_s});
     d->bulle.onNewRecord = [this](db::DataSet &ds) {
         ds.setValue(u"SICHTBAR"_s, u"T"_s);
         if (!d->rasse->eintraege().isEmpty())
@@ -292,9 +280,13 @@ TfrmBullenStammdaten::TfrmBullenStammdaten(QWidget *owner)
     d->ta.start();
     d->bulle.setParam(u"BULLE"_s, db::Value());
     d->bulle.open();
-    ladeListe();
+    d->zyklus.listenGrid = d->grid;
+    d->zyklus.listenGruppe = d->gruppe;
+    d->zyklus.einheit = u" Bulle(n)"_s;
+    d->zyklus.auswahlLaden = [this] { ladeRassen(); };
+    d->zyklus.LadeListe();
     ladeRassen();
-    ZeigeListenZeile();
+    d->zyklus.ZeigeListenZeile();
     if (Einstellungen) {
         d->layouts.load(Einstellungen->IniDatei());
         d->grid->setLayoutStore(d->layouts, u"TfrmBullenStammdaten"_s, u"Liste"_s);
@@ -367,18 +359,6 @@ TDBVoCheckbox &TfrmBullenStammdaten::Sichtbar() const
     return *d->sichtbar;
 }
 
-void TfrmBullenStammdaten::ladeListe()
-{
-    const Sanduhr sanduhr;
-    d->grid->setUpdatesEnabled(false);
-    const auto an = qScopeGuard([this] { d->grid->setUpdatesEnabled(true); });
-    if (d->liste.isOpen())
-        d->liste.close();
-    d->liste.setSql({.select = kListe});
-    d->liste.open();
-    d->gruppe->setTitle(QString::number(d->liste.rowCount()) + u" Bulle(n)"_s);
-}
-
 void TfrmBullenStammdaten::ladeRassen()
 {
     d->rasse->ladeEintraege(d->ta,
@@ -387,41 +367,17 @@ void TfrmBullenStammdaten::ladeRassen()
 
 void TfrmBullenStammdaten::ZeigeListenZeile()
 {
-    const int id = d->liste.isOpen() && !d->liste.isEmpty() && d->liste.currentRow() >= 0
-        ? d->liste.field(u"ID"_s).asInt(0)
-        : 0;
-    ZeigeBulle(id);
+    d->zyklus.ZeigeListenZeile();
 }
 
 void TfrmBullenStammdaten::ZeigeBulle(int id)
 {
-    if (d->zyklus.IstGezeigt(id))
-        return;
-    SpeichereDatensatz();
-    d->zyklus.Oeffne(id, d->liste.currentRow());
+    d->zyklus.Zeige(id);
 }
 
 void TfrmBullenStammdaten::SpeichereDatensatz()
 {
-    speichere(false);
-}
-
-void TfrmBullenStammdaten::speichere(bool beimSchliessen)
-{
-    if (d->zyklus.Speichere(beimSchliessen))
-        nachPost();
-}
-
-// Every saved change is committed at once; the list shows it and stands on it.
-void TfrmBullenStammdaten::nachPost()
-{
-    const int id = d->zyklus.AktuelleId();
-    const int vorher = d->liste.currentRow();
-    d->ta.commit();
-    d->ta.start();
-    ladeRassen();
-    ladeListe();
-    d->zyklus.Oeffne(id, vorher);
+    d->zyklus.SpeichereUndLade(false);
 }
 
 void TfrmBullenStammdaten::NeuerBulle()
@@ -444,11 +400,7 @@ void TfrmBullenStammdaten::BulleLoeschen()
     }
     if (!DeleteConfirmed(d->bulle, u"Wollen Sie den Bullen wirklich löschen?"_s))
         return;
-    d->ta.commit();
-    d->ta.start();
-    ladeListe();
-    d->bulle.close();
-    ZeigeListenZeile();
+    d->zyklus.NachLoeschen();
 }
 
 void TfrmBullenStammdaten::VaterWaehlen()
@@ -477,7 +429,7 @@ void TfrmBullenStammdaten::VaterWaehlen()
 
 void TfrmBullenStammdaten::done(int result)
 {
-    if (d->zyklus.Schliessen([this](bool beimSchliessen) { speichere(beimSchliessen); }))
+    if (d->zyklus.Schliessen())
         QDialog::done(result);
 }
 

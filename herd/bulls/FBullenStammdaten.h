@@ -54,10 +54,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ladeListe();
     void ladeRassen();
-    void nachPost();
-    void speichere(bool beimSchliessen);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -17,6 +17,7 @@
 #include <db/DataSet.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QComboBox>
@@ -150,23 +151,12 @@ TfrmMilchanlieferung::TfrmMilchanlieferung(QWidget *owner)
     setWindowTitle(u"Milchanlieferung"_s);
     SetzeHilfeKontext(this, 7000);
 
-    QStringList spalten{u"ID"_s, u"MONAT"_s, u"WAEHRUNG"_s};
+    QStringList spalten{u"MONAT"_s, u"WAEHRUNG"_s};
     spalten << wertSpalten();
-    QStringList werte;
-    QStringList zuweisungen;
-    for (const QString &s : std::as_const(spalten)) {
-        werte << u":"_s + s;
-        zuweisungen << s + u" = :"_s + s;
-    }
-    d->ds.setSql({.select = u"SELECT * FROM T_MILCHANLIEFERUNG WHERE ID = :ID"_s,
-        .refresh = u"SELECT * FROM T_MILCHANLIEFERUNG WHERE ID = :ID"_s,
-        .insert = u"INSERT INTO T_MILCHANLIEFERUNG ("_s + spalten.join(u", "_s) + u") VALUES ("_s
-            + werte.join(u", "_s) + u")"_s,
-        .update = u"UPDATE T_MILCHANLIEFERUNG SET "_s + zuweisungen.join(u", "_s)
-            + u" WHERE ID = :OLD_ID"_s,
-        .remove = u"DELETE FROM T_MILCHANLIEFERUNG WHERE ID = :OLD_ID"_s});
-    d->ds.setKeyFields({u"ID"_s});
-    d->ds.setGenerator(u"ID"_s, u"G_MILCHANLIEFERUNG"_s);
+    d->ds.setTable({.table = u"T_MILCHANLIEFERUNG"_s,
+        .columns = spalten,
+        .where = u"ID = :ID"_s,
+        .generator = u"G_MILCHANLIEFERUNG"_s});
 
     auto *haupt = new QVBoxLayout(this);
     auto *kopf = new QHBoxLayout;

@@ -43,6 +43,9 @@ TfrmMelkenEdit::TfrmMelkenEdit(QWidget *owner)
     q.setSql({.select = QStringLiteral(
                   "select ID, MENGE1, MENGE2, TIER, DATUM, MENGE1_MOD, MENGE2_MOD, ART1, ART2 "
                   "from T_MELKEN where TIER = :TIER and DATUM = :DATUM"),
+        .refresh = QStringLiteral(
+            "select ID, MENGE1, MENGE2, TIER, DATUM, MENGE1_MOD, MENGE2_MOD, ART1, ART2 "
+            "from T_MELKEN where ID = :ID"),
         // An amount entered or changed here is set by hand: the parlour exchange must not
         // overwrite it (the SET clause compares with the stored value).
         .insert = QStringLiteral(

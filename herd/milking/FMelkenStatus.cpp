@@ -8,6 +8,7 @@
 #include <core/Datenmodul.h>
 #include <core/Grundeinstellungen.h>
 #include <db/DataSet.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QGridLayout>
@@ -43,19 +44,11 @@ TfrmMelkenStatus::TfrmMelkenStatus(QWidget *owner)
     QStringList felder;
     for (const char *feld : MelkInfoFelder)
         felder << QString::fromLatin1(feld);
-    QStringList werte;
-    QStringList zuweisungen;
-    for (const QString &f : std::as_const(felder)) {
-        werte << QStringLiteral(":") + f;
-        zuweisungen << f + QStringLiteral(" = :") + f;
-    }
-    q.setSql({.select = QStringLiteral("SELECT * FROM T_MELKEN_INFO WHERE TIER=:TIER"),
-        .insert = QStringLiteral("INSERT INTO T_MELKEN_INFO (ID, TIER, %1) VALUES (:ID, :TIER, %2)")
-                      .arg(felder.join(QStringLiteral(", ")), werte.join(QStringLiteral(", "))),
-        .update = QStringLiteral("UPDATE T_MELKEN_INFO SET %1 WHERE ID = :OLD_ID")
-                      .arg(zuweisungen.join(QStringLiteral(", ")))});
-    q.setKeyFields({QStringLiteral("ID")});
-    q.setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_T_MELKEN_INFO_ID"));
+    q.setTable({.table = QStringLiteral("T_MELKEN_INFO"),
+        .columns = QStringList{QStringLiteral("TIER")} + felder,
+        .where = QStringLiteral("TIER = :TIER"),
+        .generator = QStringLiteral("GEN_T_MELKEN_INFO_ID"),
+        .canRemove = false});
 
     QStringList texte;
     for (int i = 1; i <= 4; ++i) {

@@ -13,6 +13,7 @@
 #include <core/Grundeinstellungen.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QFormLayout>
@@ -28,9 +29,6 @@ namespace {
 constexpr int kHilfeKontext = 8300;
 // Pressed within this many pixels of its top-left corner, the quick-next button goes back.
 constexpr int kZurueckEcke = 15;
-
-const QString kSelect = QStringLiteral(
-    "SELECT * FROM T_PROBEMELKEN_WERTE WHERE TIER = :TIER AND PROBEMELKEN = :PROBEMELKEN");
 
 // The quick-next button remembers where it was pressed.
 class TSchnellWeiterKnopf final : public QPushButton
@@ -66,21 +64,17 @@ struct TfrmMLPEinzelEdit::Private
 
 TfrmMLPEinzelEdit::TfrmMLPEinzelEdit(QWidget *owner)
     : TMLPEditDialog(owner,
-        {.select = kSelect,
-            .refresh = QStringLiteral("SELECT * FROM T_PROBEMELKEN_WERTE WHERE ID = :ID"),
-            .insert = QStringLiteral(
-                "INSERT INTO T_PROBEMELKEN_WERTE (ID, TIER, PROBEMELKEN, TYP, MILCHWERT, "
-                "MILCH, FETT, EIWEIS, ZELLZAHL, HARNSTOFF, LACTOSE, TROCKENMASSE, LTAGE, "
-                "LMILCH, LFETT, LEIWEIS) VALUES (:ID, :TIER, :PROBEMELKEN, :TYP, :MILCHWERT, "
-                ":MILCH, :FETT, :EIWEIS, :ZELLZAHL, :HARNSTOFF, :LACTOSE, :TROCKENMASSE, "
-                ":LTAGE, :LMILCH, :LFETT, :LEIWEIS)"),
-            .update = QStringLiteral(
-                "UPDATE T_PROBEMELKEN_WERTE SET TYP = :TYP, MILCHWERT = :MILCHWERT, "
-                "MILCH = :MILCH, FETT = :FETT, EIWEIS = :EIWEIS, ZELLZAHL = :ZELLZAHL, "
-                "HARNSTOFF = :HARNSTOFF, LACTOSE = :LACTOSE, TROCKENMASSE = :TROCKENMASSE, "
-                "LTAGE = :LTAGE, LMILCH = :LMILCH, LFETT = :LFETT, LEIWEIS = :LEIWEIS "
-                "WHERE ID = :OLD_ID")},
-        QStringLiteral("G_PROBEMELKEN_WERTE"), kHilfeKontext)
+        {.table = QStringLiteral("T_PROBEMELKEN_WERTE"),
+            .columns
+            = {QStringLiteral("TIER"), QStringLiteral("PROBEMELKEN"), QStringLiteral("TYP"),
+                QStringLiteral("MILCHWERT"), QStringLiteral("MILCH"), QStringLiteral("FETT"),
+                QStringLiteral("EIWEIS"), QStringLiteral("ZELLZAHL"), QStringLiteral("HARNSTOFF"),
+                QStringLiteral("LACTOSE"), QStringLiteral("TROCKENMASSE"), QStringLiteral("LTAGE"),
+                QStringLiteral("LMILCH"), QStringLiteral("LFETT"), QStringLiteral("LEIWEIS")},
+            .where = QStringLiteral("TIER = :TIER AND PROBEMELKEN = :PROBEMELKEN"),
+            .generator = QStringLiteral("G_PROBEMELKEN_WERTE"),
+            .canRemove = false},
+        kHilfeKontext)
     , d(std::make_unique<Private>())
 {
     setWindowTitle(QStringLiteral("Einzelwerte bearbeiten"));

@@ -4,6 +4,7 @@
 #include <controls/FieldLink.h>
 #include <core/Datenmodul.h>
 #include <db/DataSet.h>
+#include <db/TableSql.h>
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,17 +17,14 @@ const QString kBetrieb = QStringLiteral("BETRIEB");
 
 TfrmMLPHerdeEdit::TfrmMLPHerdeEdit(QWidget *owner)
     : TMLPEditDialog(owner,
-        {.select = QStringLiteral("SELECT * FROM T_PROBEMELKEN_HERDE WHERE ID = :ID"),
-            .refresh = QStringLiteral("SELECT * FROM T_PROBEMELKEN_HERDE WHERE ID = :ID"),
-            .insert = QStringLiteral(
-                "INSERT INTO T_PROBEMELKEN_HERDE (ID, PROBEMELKEN, BETRIEB, MILCH, FETTKG, "
-                "EIWEISKG, FETTPRO, EIWEISPRO) VALUES (:ID, :PROBEMELKEN, :BETRIEB, :MILCH, "
-                ":FETTKG, :EIWEISKG, :FETTPRO, :EIWEISPRO)"),
-            .update
-            = QStringLiteral("UPDATE T_PROBEMELKEN_HERDE SET BETRIEB = :BETRIEB, MILCH = :MILCH, "
-                             "FETTKG = :FETTKG, EIWEISKG = :EIWEISKG, FETTPRO = :FETTPRO, "
-                             "EIWEISPRO = :EIWEISPRO WHERE ID = :OLD_ID")},
-        QStringLiteral("G_PROBEMELKEN_HERDE"), kHilfeKontext)
+        {.table = QStringLiteral("T_PROBEMELKEN_HERDE"),
+            .columns = {QStringLiteral("PROBEMELKEN"), QStringLiteral("BETRIEB"),
+                QStringLiteral("MILCH"), QStringLiteral("FETTKG"), QStringLiteral("EIWEISKG"),
+                QStringLiteral("FETTPRO"), QStringLiteral("EIWEISPRO")},
+            .where = QStringLiteral("ID = :ID"),
+            .generator = QStringLiteral("G_PROBEMELKEN_HERDE"),
+            .canRemove = false},
+        kHilfeKontext)
 {
     setWindowTitle(QStringLiteral("Herdendurchschnitt bearbeiten"));
     m_betrieb = new QComboBox(this);

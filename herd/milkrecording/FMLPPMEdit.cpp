@@ -5,6 +5,7 @@
 #include <controls/HVDateTools.h>
 #include <controls/SilentAbort.h>
 #include <db/DataSet.h>
+#include <db/TableSql.h>
 
 #include <QFormLayout>
 
@@ -16,13 +17,12 @@ constexpr double kNummerMax = 32767;
 
 TfrmMLPPMEdit::TfrmMLPPMEdit(QWidget *owner)
     : TMLPEditDialog(owner,
-        {.select = QStringLiteral("SELECT * FROM T_PROBEMELKEN WHERE ID = :ID"),
-            .refresh = QStringLiteral("SELECT * FROM T_PROBEMELKEN WHERE ID = :ID"),
-            .insert = QStringLiteral("INSERT INTO T_PROBEMELKEN (ID, NUMMER, DATUM) "
-                                     "VALUES (:ID, :NUMMER, :DATUM)"),
-            .update = QStringLiteral("UPDATE T_PROBEMELKEN SET NUMMER = :NUMMER, "
-                                     "DATUM = :DATUM WHERE ID = :OLD_ID")},
-        QStringLiteral("G_PROBEMELKEN"), kHilfeKontext)
+        {.table = QStringLiteral("T_PROBEMELKEN"),
+            .columns = {QStringLiteral("NUMMER"), QStringLiteral("DATUM")},
+            .where = QStringLiteral("ID = :ID"),
+            .generator = QStringLiteral("G_PROBEMELKEN"),
+            .canRemove = false},
+        kHilfeKontext)
 {
     setWindowTitle(QStringLiteral("Probemelken"));
     m_nummer = zahlFeld(QStringLiteral("NUMMER"), 0, kNummerMax);

@@ -6,6 +6,7 @@
 #include <controls/DbFloat.h>
 #include <core/Datenmodul.h>
 #include <db/DataSet.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QFormLayout>
@@ -28,14 +29,11 @@ struct TMLPEditDialog::Private
     int id = 0;
 };
 
-TMLPEditDialog::TMLPEditDialog(
-    QWidget *owner, const db::DataSetSql &sql, const QString &generator, int hilfeKontext)
+TMLPEditDialog::TMLPEditDialog(QWidget *owner, const db::TableDef &tabelle, int hilfeKontext)
     : QDialog(owner)
     , d(std::make_unique<Private>(DM->Datenbank()))
 {
-    d->daten.setSql(sql);
-    d->daten.setKeyFields({QStringLiteral("ID")});
-    d->daten.setGenerator(QStringLiteral("ID"), generator);
+    d->daten.setTable(tabelle);
     d->haupt = new QVBoxLayout(this);
     d->form = new QFormLayout;
     d->haupt->addLayout(d->form);

@@ -11,7 +11,7 @@ class TDBFloatEdit;
 namespace db {
 class DataSet;
 class Transaction;
-struct DataSetSql;
+struct TableDef;
 } // namespace db
 
 // The base of the milk-recording edit dialogs: one record of one table in a transaction of the
@@ -33,8 +33,7 @@ public:
     void OkClick();
 
 protected:
-    TMLPEditDialog(
-        QWidget *owner, const db::DataSetSql &sql, const QString &generator, int hilfeKontext);
+    TMLPEditDialog(QWidget *owner, const db::TableDef &tabelle, int hilfeKontext);
     void done(int result) override;
     // Checks before the post (may end the action with SilentAbort).
     virtual void pruefen() { }

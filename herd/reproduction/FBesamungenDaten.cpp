@@ -20,6 +20,7 @@
 #include <core/Grundeinstellungen.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QComboBox>
@@ -29,8 +30,6 @@
 #include <QRadioButton>
 
 namespace {
-
-const QString kSelect = QStringLiteral("SELECT * FROM T_BESAMUNGEN WHERE ID = :ID");
 
 QString stationsCode(TBesamungsstation station)
 {
@@ -95,21 +94,14 @@ void TfrmBesamungen::Init(
 
     d->qBesamung = std::make_unique<db::DataSet>(*d->ta);
     db::DataSet &q = *d->qBesamung;
-    q.setSql({.select = kSelect,
-        .refresh = kSelect,
-        .insert = QStringLiteral(
-            "INSERT INTO T_BESAMUNGEN (ID, TIER, DATUM, NR, STIER, NUMMER, BEMERKUNG, "
-            "BESAMUNGSSCHEIN_NR, BES_NR_BY, EJAKULAT_NR, DOPPELBESAMUNG, PRUEFBULLE) VALUES "
-            "(:ID, :TIER, :DATUM, :NR, :STIER, :NUMMER, :BEMERKUNG, :BESAMUNGSSCHEIN_NR, "
-            ":BES_NR_BY, :EJAKULAT_NR, :DOPPELBESAMUNG, :PRUEFBULLE)"),
-        .update = QStringLiteral(
-            "UPDATE T_BESAMUNGEN SET TIER = :TIER, DATUM = :DATUM, NR = :NR, STIER = :STIER, "
-            "NUMMER = :NUMMER, BEMERKUNG = :BEMERKUNG, BESAMUNGSSCHEIN_NR = :BESAMUNGSSCHEIN_NR, "
-            "BES_NR_BY = :BES_NR_BY, EJAKULAT_NR = :EJAKULAT_NR, "
-            "DOPPELBESAMUNG = :DOPPELBESAMUNG, PRUEFBULLE = :PRUEFBULLE WHERE ID = :OLD_ID"),
-        .remove = QStringLiteral("DELETE FROM T_BESAMUNGEN WHERE ID = :OLD_ID")});
-    q.setKeyFields({QStringLiteral("ID")});
-    q.setGenerator(QStringLiteral("ID"), QStringLiteral("G_BESAMUNGEN"));
+    q.setTable({.table = QStringLiteral("T_BESAMUNGEN"),
+        .columns = {QStringLiteral("TIER"), QStringLiteral("DATUM"), QStringLiteral("NR"),
+            QStringLiteral("STIER"), QStringLiteral("NUMMER"), QStringLiteral("BEMERKUNG"),
+            QStringLiteral("BESAMUNGSSCHEIN_NR"), QStringLiteral("BES_NR_BY"),
+            QStringLiteral("EJAKULAT_NR"), QStringLiteral("DOPPELBESAMUNG"),
+            QStringLiteral("PRUEFBULLE")},
+        .where = QStringLiteral("ID = :ID"),
+        .generator = QStringLiteral("G_BESAMUNGEN")});
     q.setParam(QStringLiteral("ID"), art == baEdit ? id : -1);
     q.beforePost = [this](db::DataSet &ds) { testBesamung(ds); };
     q.open();

@@ -17,6 +17,7 @@
 #include <core/Grundeinstellungen.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QAction>
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr int kHilfeKontext = 2220;
-const QString kSelect = QStringLiteral("select * from T_KALBUNGEN\nwhere id = :KALBUNG");
 // The designed zero date: a calving created for a lactation without a record starts with it.
 const QDate kNullDatum(1899, 12, 30);
 
@@ -65,18 +65,13 @@ TfrmKalbungEdit::TfrmKalbungEdit(QWidget *owner)
 {
     setWindowTitle(QStringLiteral("Kalbung bearbeiten"));
     db::DataSet &q = d->qKalbung;
-    q.setSql({.select = kSelect,
-        .refresh = QStringLiteral("select * from T_KALBUNGEN where id = :ID"),
-        .insert = QStringLiteral(
-            "INSERT INTO T_KALBUNGEN (ID, TIER, DATUM, NR, NUMMER, GESCHLECHT, VERLAUF, TROCKEN, "
-            "BEMERKUNG) VALUES (:ID, :TIER, :DATUM, :NR, :NUMMER, :GESCHLECHT, :VERLAUF, "
-            ":TROCKEN, :BEMERKUNG)"),
-        .update = QStringLiteral(
-            "UPDATE T_KALBUNGEN SET TIER = :TIER, DATUM = :DATUM, NR = :NR, NUMMER = :NUMMER, "
-            "GESCHLECHT = :GESCHLECHT, VERLAUF = :VERLAUF, TROCKEN = :TROCKEN, "
-            "BEMERKUNG = :BEMERKUNG WHERE ID = :OLD_ID")});
-    q.setKeyFields({QStringLiteral("ID")});
-    q.setGenerator(QStringLiteral("ID"), QStringLiteral("G_KALBUNGEN"));
+    q.setTable({.table = QStringLiteral("T_KALBUNGEN"),
+        .columns = {QStringLiteral("TIER"), QStringLiteral("DATUM"), QStringLiteral("NR"),
+            QStringLiteral("NUMMER"), QStringLiteral("GESCHLECHT"), QStringLiteral("VERLAUF"),
+            QStringLiteral("TROCKEN"), QStringLiteral("BEMERKUNG")},
+        .where = QStringLiteral("ID = :KALBUNG"),
+        .generator = QStringLiteral("G_KALBUNGEN"),
+        .canRemove = false});
     q.beforePost = [this](db::DataSet &ds) { testKalbung(ds); };
     d->qBesamungen.setSql(
         {.select = QStringLiteral("SELECT * FROM P_GET_BESAMUNGEN_KALBUNG(:ID);")});

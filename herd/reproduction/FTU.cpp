@@ -14,6 +14,7 @@
 #include <controls/SilentAbort.h>
 #include <core/Datenmodul.h>
 #include <db/DataSet.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QCompleter>
@@ -99,16 +100,12 @@ void TfrmTU::Init(int tier, const QDate &gebDat, int kalbung, int id, bool neu)
     d->geburt = gebDat;
     d->qTU = std::make_unique<db::DataSet>(*d->ta);
     db::DataSet &q = *d->qTU;
-    q.setSql({.select = QStringLiteral("SELECT * FROM T_TU WHERE ID = :ID"),
-        .refresh = QStringLiteral("SELECT * FROM T_TU WHERE ID = :ID"),
-        .insert = QStringLiteral("INSERT INTO T_TU (ID, TIER, DATUM, ERGEBNIS, UNTERSUCHER, "
-                                 "BEMERKUNG) VALUES (:ID, :TIER, :DATUM, :ERGEBNIS, "
-                                 ":UNTERSUCHER, :BEMERKUNG)"),
-        .update = QStringLiteral("UPDATE T_TU SET DATUM = :DATUM, ERGEBNIS = :ERGEBNIS, "
-                                 "UNTERSUCHER = :UNTERSUCHER, BEMERKUNG = :BEMERKUNG "
-                                 "WHERE ID = :OLD_ID")});
-    q.setKeyFields({QStringLiteral("ID")});
-    q.setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_T_TU_ID"));
+    q.setTable({.table = QStringLiteral("T_TU"),
+        .columns = {QStringLiteral("TIER"), QStringLiteral("DATUM"), QStringLiteral("ERGEBNIS"),
+            QStringLiteral("UNTERSUCHER"), QStringLiteral("BEMERKUNG")},
+        .where = QStringLiteral("ID = :ID"),
+        .generator = QStringLiteral("GEN_T_TU_ID"),
+        .canRemove = false});
     q.setParam(QStringLiteral("ID"), neu ? -1 : id);
     q.beforePost = [this](db::DataSet &ds) { testTU(ds); };
     q.open();

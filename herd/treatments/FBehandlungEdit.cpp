@@ -13,6 +13,7 @@
 #include <core/Hilfe.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <QCheckBox>
@@ -251,21 +252,11 @@ void TfrmBehandlungEdit::Init(int &leistungId, int tier, bool gruppe)
 void TfrmBehandlungEdit::oeffne(int leistungId, bool neu, int tier)
 {
     db::DataSet &q = d->qBehandlung;
-    const QString zeile = u"SELECT * FROM T_TIERARZTLEISTUNG WHERE ID = :ID"_s;
-    q.setSql({.select = zeile,
-        .refresh = zeile,
-        .insert = u"INSERT INTO T_TIERARZTLEISTUNG (ID, BESTANDSBUCH, STANDORT, KATEGORIE, "
-                  "GRUND, ANWENDER, ARZNEIMITTEL, WMILCH, WMILCHKALB, WFLEISCH, BELEGNUMMER) "
-                  "VALUES (:ID, :BESTANDSBUCH, :STANDORT, :KATEGORIE, :GRUND, :ANWENDER, "
-                  ":ARZNEIMITTEL, :WMILCH, :WMILCHKALB, :WFLEISCH, :BELEGNUMMER)"_s,
-        .update = u"UPDATE T_TIERARZTLEISTUNG SET BESTANDSBUCH = :BESTANDSBUCH, "
-                  "STANDORT = :STANDORT, KATEGORIE = :KATEGORIE, GRUND = :GRUND, "
-                  "ANWENDER = :ANWENDER, ARZNEIMITTEL = :ARZNEIMITTEL, WMILCH = :WMILCH, "
-                  "WMILCHKALB = :WMILCHKALB, WFLEISCH = :WFLEISCH, "
-                  "BELEGNUMMER = :BELEGNUMMER WHERE ID = :OLD_ID"_s,
-        .remove = u"DELETE FROM T_TIERARZTLEISTUNG WHERE ID = :OLD_ID"_s});
-    q.setKeyFields({u"ID"_s});
-    q.setGenerator(u"ID"_s, u"G_TIERARZTLEISTUNG"_s);
+    q.setTable({.table = u"T_TIERARZTLEISTUNG"_s,
+        .columns = {u"BESTANDSBUCH"_s, u"STANDORT"_s, u"KATEGORIE"_s, u"GRUND"_s, u"ANWENDER"_s,
+            u"ARZNEIMITTEL"_s, u"WMILCH"_s, u"WMILCHKALB"_s, u"WFLEISCH"_s, u"BELEGNUMMER"_s},
+        .where = u"ID = :ID"_s,
+        .generator = u"G_TIERARZTLEISTUNG"_s});
     q.setParam(u"ID"_s, neu ? -1 : leistungId);
     q.beforePost = [this](db::DataSet &ds) { pruefeBehandlung(ds); };
     q.open();
@@ -290,17 +281,11 @@ void TfrmBehandlungEdit::oeffne(int leistungId, bool neu, int tier)
     }
 
     db::DataSet &a = d->qAnwendungen;
-    const QString anwendung = u"SELECT * FROM T_TIERARZTANWENDUNG WHERE ID = :ID"_s;
-    a.setSql({.select = u"SELECT * FROM T_TIERARZTANWENDUNG WHERE LEISTUNG = :LEISTUNG "
-                        "ORDER BY DATUM NULLS LAST, ID"_s,
-        .refresh = anwendung,
-        .insert = u"INSERT INTO T_TIERARZTANWENDUNG (ID, LEISTUNG, DATUM, MENGE, "
-                  "VERABREICHUNG) VALUES (:ID, :LEISTUNG, :DATUM, :MENGE, :VERABREICHUNG)"_s,
-        .update = u"UPDATE T_TIERARZTANWENDUNG SET DATUM = :DATUM, MENGE = :MENGE, "
-                  "VERABREICHUNG = :VERABREICHUNG WHERE ID = :OLD_ID"_s,
-        .remove = u"DELETE FROM T_TIERARZTANWENDUNG WHERE ID = :OLD_ID"_s});
-    a.setKeyFields({u"ID"_s});
-    a.setGenerator(u"ID"_s, u"G_TIERARZTANWENDUNG"_s);
+    a.setTable({.table = u"T_TIERARZTANWENDUNG"_s,
+        .columns = {u"LEISTUNG"_s, u"DATUM"_s, u"MENGE"_s, u"VERABREICHUNG"_s},
+        .where = u"LEISTUNG = :LEISTUNG"_s,
+        .orderBy = u"DATUM NULLS LAST, ID"_s,
+        .generator = u"G_TIERARZTANWENDUNG"_s});
     a.setParam(u"LEISTUNG"_s, q.field(u"ID"_s).asInt(0));
     a.beforePost = [](db::DataSet &ds) {
         if (!ds.field(u"DATUM"_s).asDate()) {

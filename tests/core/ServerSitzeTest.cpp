@@ -439,6 +439,41 @@ TEST_F(ZweiSitze, TheSameAnimalEditedOnBothSeatsGivesTheSecondSeatAClearMessage)
     EXPECT_EQ(name(3), u"A-Drei"_s);
 }
 
+// Seat B has the animal open while seat A (another process) changes its name. B's save of
+// another column meets A's lock first ("... an einem anderen Arbeitsplatz bearbeitet ..."); once
+// A has committed, B saves again, and A's name is still there: B's window writes the whole row,
+// but the row is read again before it is written.
+TEST_F(ZweiSitze, ASecondSaveAfterTheLockMessageKeepsTheOtherSeatsChange)
+{
+    db::Transaction &ta = m_b.TAStammdaten();
+    db::DataSet tier(ta);
+    const QString zeile = u"SELECT ID, NAME, VATER FROM T_STAMMDATEN WHERE ID = :ID"_s;
+    tier.setSql({.select = zeile,
+        .refresh = zeile,
+        .update = u"UPDATE T_STAMMDATEN SET NAME = :NAME, VATER = :VATER WHERE ID = :OLD_ID"_s});
+    tier.setKeyFields({u"ID"_s});
+    tier.setParam(u"ID"_s, 1);
+    tier.open();
+
+    AndererSitz a(m_server.remote(m_database.path()), programmBenutzer());
+    ASSERT_EQ(a.befehl(u"SQL UPDATE T_STAMMDATEN SET NAME = 'A-Eins' WHERE ID = 1"_s), u"OK"_s);
+    tier.setValue(u"VATER"_s, u"Bulle B"_s);
+    try {
+        SafePost(tier);
+        FAIL() << "the animal is locked by seat A";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(GlobalExceptionHandler::text(std::current_exception()),
+            u"Die Daten werden gerade an einem anderen Arbeitsplatz bearbeitet.\n"
+            "Bitte versuchen Sie es in einem Augenblick noch einmal."_s)
+            << e.what();
+    }
+    EXPECT_EQ(a.befehl(u"COMMIT"_s), u"OK"_s);
+    SafePost(tier);
+    ta.commit();
+    EXPECT_EQ(name(1), u"A-Eins"_s);
+    EXPECT_EQ(wert(u"SELECT VATER FROM T_STAMMDATEN WHERE ID = 1"_s), u"Bulle B"_s);
+}
+
 // Records the autostart wish only; the settings tests use no desktop.
 class KeinAutostart final : public Autostart
 {

@@ -20,9 +20,9 @@ namespace {
 
 // The kinds of statements the windows use for one row.
 enum class Art {
-    GanzeZeile,  // hand-written: every column written back, the row read again by its key
-    Tabelle,     // written by db::tableSql
-    Prozedur,    // read through a select of another shape, written to the table
+    GanzeZeile, // hand-written: every column written back, the row read again by its key
+    Tabelle, // written by db::tableSql
+    Prozedur, // read through a select of another shape, written to the table
 };
 
 struct Fall
@@ -85,11 +85,11 @@ protected:
     // The row as a third party sees it: "NAME|MENGE|NOTIZ".
     QString gespeichert(int id = 1)
     {
-        return std::get<QString>(scalar(
-            QStringLiteral("SELECT COALESCE(NAME, '-') || '|' || COALESCE(CAST(MENGE AS "
-                           "VARCHAR(20)), '-') || '|' || COALESCE(NOTIZ, '-') FROM T_SITZ "
-                           "WHERE ID = %1")
-                .arg(id)));
+        return std::get<QString>(
+            scalar(QStringLiteral("SELECT COALESCE(NAME, '-') || '|' || COALESCE(CAST(MENGE AS "
+                                  "VARCHAR(20)), '-') || '|' || COALESCE(NOTIZ, '-') FROM T_SITZ "
+                                  "WHERE ID = %1")
+                       .arg(id)));
     }
 
     Transaction m_a{m_db, {.isolation = Isolation::ReadCommitted, .wait = false}};
@@ -151,7 +151,7 @@ TEST_P(DataSetSeatsTest, TheSameColumnChangedOnBothSeatsIsRefusedOnce)
     } catch (const db::Error &e) {
         EXPECT_FALSE(e.isEngineError());
         EXPECT_TRUE(e.message().startsWith(u"Der Datensatz wurde inzwischen an einem anderen "
-                                            "Arbeitsplatz geändert."_s))
+                                           "Arbeitsplatz geändert."_s))
             << e.message().toStdString();
     }
     EXPECT_EQ(m_ds.state(), DataSetState::Edit);
@@ -187,8 +187,6 @@ INSTANTIATE_TEST_SUITE_P(Arten, DataSetSeatsTest,
         Fall{"TabelleLesenBestaetigt", Art::Tabelle, Isolation::ReadCommitted},
         Fall{"TabelleSnapshot", Art::Tabelle, Isolation::Snapshot},
         Fall{"AndereAuswahl", Art::Prozedur, Isolation::ReadCommitted}),
-    [](const ::testing::TestParamInfo<Fall> &info) {
-        return std::string(info.param.name);
-    });
+    [](const ::testing::TestParamInfo<Fall> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -182,4 +182,37 @@ TEST_F(MedikamenteTest, LoeschenDesEinzigenLeertDieListe)
     EXPECT_EQ(medikamente(), QStringList{"Calcium|0|0|0|T"});
 }
 
+// Another seat changes the medicine while it is shown here: the farmer's save keeps that
+// seat's values; where both changed the same value he is told once, sees the stored row with
+// his entry kept, and his second save stores it.
+TEST_F(MedikamenteTest, EinAndererArbeitsplatzBehaeltSeineAenderung)
+{
+    exec("INSERT INTO T_MEDIKAMENTE (BEZEICHNUNG, WMILCH, WFLEISCH) VALUES ('Oxytocin', 0, 0)");
+    TfrmMedikamente dialog;
+    zeige(dialog);
+    ASSERT_EQ(dialog.Bezeichnung().text(), "Oxytocin");
+    exec("UPDATE T_MEDIKAMENTE SET WFLEISCH = 28, WMILCHKALB = 2"); // the other seat, committed
+    tippe(dialog.WMilch(), "3");
+    dialog.SpeichereDatensatz();
+    EXPECT_EQ(medikamente(), QStringList{"Oxytocin|3|2|28|T"});
+    EXPECT_EQ(dialog.WFleisch().text(), "28");
+
+    exec("UPDATE T_MEDIKAMENTE SET WMILCH = 4, BEZEICHNUNG = 'Oxytocin 10'");
+    tippe(dialog.WMilch(), "5");
+    try {
+        dialog.SpeichereDatensatz();
+        FAIL() << "both seats changed the waiting time";
+    } catch (const db::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(
+            "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert."))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(medikamente(), QStringList{"Oxytocin 10|4|2|28|T"});
+    EXPECT_EQ(dialog.QMedikamente().state(), db::DataSetState::Edit);
+    EXPECT_EQ(dialog.WMilch().text(), "5");
+    EXPECT_EQ(dialog.Bezeichnung().text(), "Oxytocin 10");
+    dialog.SpeichereDatensatz();
+    EXPECT_EQ(medikamente(), QStringList{"Oxytocin 10|5|2|28|T"});
+}
+
 } // namespace
