@@ -228,6 +228,7 @@ void Transaction::rollbackRetaining()
 
 bool Transaction::isActive() const
 {
+    d->database.impl()->dropIfLost(); // a transaction of a broken connection is over
     return bool(d->transaction);
 }
 

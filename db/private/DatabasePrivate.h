@@ -50,10 +50,11 @@ struct Database::Private
         try {
             return call();
         } catch (const Error &e) {
-            if (watchdog && watchdog->takeAborted())
-                throw noAnswer(e);
-            if (e.isConnectionLost())
+            if (e.isConnectionLost()) {
                 lost = true;
+                if (watchdog && watchdog->takeAborted())
+                    throw noAnswer(e);
+            }
             throw;
         }
     }
