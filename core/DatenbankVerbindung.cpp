@@ -17,6 +17,8 @@ namespace {
 constexpr long kNetworkError = 335544721; // isc_network_error
 constexpr long kUnavailable = 335544375; // isc_unavailable
 constexpr long kLogin = 335544472; // isc_login
+// The connect time-out ran out: the server took the connection and did not answer.
+constexpr long kConnectReject = 335544421; // isc_connect_reject
 
 const QString kMeldung
     = QStringLiteral("Zur Datenbank\n>> %s <<\nkonnte nicht verbunden werden.\n\n%s");
@@ -29,7 +31,7 @@ void log(const QString &text)
 bool keinServer(const db::Error &e)
 {
     const long code = e.status().gdsCode;
-    return code == kNetworkError || code == kUnavailable;
+    return code == kNetworkError || code == kUnavailable || code == kConnectReject;
 }
 
 QString grundFuer(const db::Error &e, const DatenbankOrt &ort, const DatenbankVerbindung &v)

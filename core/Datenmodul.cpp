@@ -97,6 +97,12 @@ TDM::TDM(QObject *parent)
 {
     connect(&d->ereignis, &db::Events::eventPosted, this,
         [this](const QString &name, int) { ereignis(name); });
+    // A regained server connection gets the change events again: the registration died with
+    // the old connection.
+    d->datenbank.setAfterReconnect([this] {
+        d->ereignis.unregisterEvents();
+        d->ereignis.registerEvents();
+    });
 }
 
 TDM::~TDM()

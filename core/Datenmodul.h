@@ -32,6 +32,9 @@ using SQLParameter = QList<QPair<QString, db::Value>>;
 // constraint texts at connect), TABetriebsstaette (farm-site names). Whoever starts one
 // commits or rolls it back; at disconnect a transaction still active is logged and rolled back.
 //
+// A server connection that breaks is attached again by the next step that needs it (see
+// db::Database); the shared transactions start anew, the change events are registered again.
+//
 // Change events: after a commit that changed master data, treatments, settings or
 // milk-recording data, the matching signal is emitted once, on the main thread, to every
 // receiver. EinstellungenChange is also emitted right after each connect, so the settings

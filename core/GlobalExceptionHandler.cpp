@@ -36,22 +36,6 @@ void protokolliere(const std::string &klasse, const QString &meldung)
     DebugMsgAlways(std::string(59, 'x'));
 }
 
-// The engine's codes for a server or network that went away.
-bool verbindungVerloren(const db::Error &e)
-{
-    switch (e.status().gdsCode) {
-    case 335544648L: // isc_conn_lost
-    case 335544721L: // isc_network_error
-    case 335544726L: // isc_net_read_err
-    case 335544727L: // isc_net_write_err
-    case 335544741L: // isc_lost_db_connection
-    case 335544856L: // isc_att_shutdown
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString datenbankText(const db::Error &e)
 {
     QString text;
@@ -62,11 +46,26 @@ QString datenbankText(const db::Error &e)
                               "Bitte versuchen Sie es in einem Augenblick noch einmal.");
     if (!e.isEngineError())
         return e.message(); // our own German text
-    if (verbindungVerloren(e)) {
+    switch (e.connectionFault()) {
+    case db::Error::ConnectionFault::None:
+        break;
+    case db::Error::ConnectionFault::Lost:
         return QStringLiteral(
-            "Die Verbindung zur Datenbank ist unterbrochen (Netzwerk oder Datenbank-Server).\n"
-            "Noch nicht gespeicherte Eingaben sind nicht in der Datenbank. Bitte beenden Sie das "
-            "Programm und starten Sie es neu, sobald der Datenbank-Server wieder erreichbar ist.");
+            "Die Verbindung zum Datenbank-Server ist unterbrochen (Netzwerk oder Server).\n"
+            "Was Sie noch nicht gespeichert haben, bleibt im Fenster. Sobald der Server wieder "
+            "erreichbar ist, verbindet sich das Programm beim nächsten Schritt von selbst neu; "
+            "speichern Sie dann noch einmal.");
+    case db::Error::ConnectionFault::NoAnswer:
+        return QStringLiteral(
+            "Der Datenbank-Server antwortet nicht. Das Warten wurde abgebrochen.\n"
+            "Was Sie noch nicht gespeichert haben, bleibt im Fenster. Sobald der Server wieder "
+            "antwortet, verbindet sich das Programm beim nächsten Schritt von selbst neu; "
+            "speichern Sie dann noch einmal.");
+    case db::Error::ConnectionFault::WorkLost:
+        return QStringLiteral(
+            "Die Verbindung zum Datenbank-Server war unterbrochen und ist wiederhergestellt.\n"
+            "Änderungen, die vor der Unterbrechung noch nicht gespeichert waren, sind dabei "
+            "verloren gegangen. Bitte prüfen Sie die Daten und geben Sie sie neu ein.");
     }
     return QStringLiteral("Die Datenbank hat einen Fehler gemeldet (%1).\n"
                           "Die Einzelheiten stehen in der Datei debug.txt.")

@@ -12,9 +12,12 @@ namespace db {
 
 namespace {
 
-constexpr int kConnectTimeoutSeconds = 15;
+void log(const QString &text)
+{
+    DebugMsg(text.toUtf8().toStdString());
+}
 
-fb::ParameterBlock attachParameters(const Credentials &credentials)
+fb::ParameterBlock attachParameters(const Credentials &credentials, const Database::Timeouts &t)
 {
     fb::ParameterBlock dpb(fb::ParameterBlock::Database);
     // With utf8_filename every text of the block is UTF-8, as in the service manager's blocks
@@ -29,14 +32,101 @@ fb::ParameterBlock attachParameters(const Credentials &credentials)
         dpb.add(isc_dpb_sql_role_name, credentials.role.toUtf8());
     // A server that takes the connection but never answers (stopped, a network that drops
     // packets) must not hold the GUI thread: the attach gives up after this many seconds.
-    dpb.add(isc_dpb_connect_timeout, kConnectTimeoutSeconds);
+    dpb.add(isc_dpb_connect_timeout, t.connectSeconds);
     return dpb;
+}
+
+// Lets go of the dead attachment: transactions and statements first, none of it asks the
+// server (the release of a remote object whose connection broke only frees it here).
+void dropAttachment(Database::Private &d) noexcept
+{
+    if (d.watchdog)
+        d.watchdog->watch(nullptr);
+    std::vector<Transaction::Private *> open;
+    {
+        const std::lock_guard lock(d.mutex);
+        open = d.transactions;
+    }
+    for (Transaction::Private *t : open)
+        t->attachmentLost();
+    d.attachment.reset();
+}
+
+// Watches a server attachment; an embedded one has no server to wait for.
+void startWatching(Database::Private &d)
+{
+    d.watchdog.reset();
+    const QString host = serverHostOf(d.path);
+    if (host.isEmpty())
+        return;
+    d.watchdog = std::make_unique<Watchdog>(host, d.credentials, d.timeouts);
+    d.watchdog->watch(d.attachment.get());
 }
 
 } // namespace
 
-fb::IAttachment *Database::Private::handle(const char *operation) const
+void Database::Private::dropIfLost() noexcept
 {
+    if (!lost)
+        return;
+    const std::lock_guard lock(reconnectMutex);
+    if (lost && attachment) {
+        log(QStringLiteral("Verbindung zu %1 unterbrochen: Transaktionen werden verworfen").arg(path));
+        dropAttachment(*this);
+    }
+}
+
+Error Database::Private::noAnswer(const Error &e)
+{
+    lost = true;
+    Error::Status status = e.status();
+    status.connectionFault = Error::ConnectionFault::NoAnswer;
+    return Error(e.operation(), e.message(), std::move(status), e.sql());
+}
+
+void Database::Private::attachAgain(const char *operation)
+{
+    {
+        const std::lock_guard lock(reconnectMutex);
+        if (!lost)
+            return;
+        if (attachment) {
+            log(QStringLiteral("Verbindung zu %1 unterbrochen: Transaktionen werden verworfen")
+                    .arg(path));
+            dropAttachment(*this);
+        }
+        fb::Status status;
+        try {
+            fb::ParameterBlock dpb = attachParameters(credentials, timeouts);
+            attachment.reset(provider->attachDatabase(
+                &status, path.toUtf8().constData(), dpb.size(), dpb.data()));
+        } catch (const fb::FbException &e) {
+            Error failed = fb::toError(e, QString::fromUtf8(operation));
+            log(QStringLiteral("Erneute Verbindung zu %1: %2")
+                    .arg(path, QString::fromLocal8Bit(failed.what())));
+            Error::Status s = failed.status();
+            if (s.connectionFault == Error::ConnectionFault::None)
+                s.connectionFault = Error::ConnectionFault::Lost;
+            throw Error(failed.operation(), failed.message(), std::move(s), failed.sql());
+        }
+        if (watchdog)
+            watchdog->watch(attachment.get());
+        lost = false;
+        log(QStringLiteral("Verbindung zu %1 wiederhergestellt").arg(path));
+    }
+    if (afterReconnect) {
+        try {
+            afterReconnect();
+        } catch (const std::exception &e) {
+            log(QStringLiteral("Nach der erneuten Verbindung: ") + QString::fromLocal8Bit(e.what()));
+        }
+    }
+}
+
+fb::IAttachment *Database::Private::handle(const char *operation)
+{
+    if (lost)
+        attachAgain(operation);
     if (!attachment) {
         throw Error(
             QString::fromUtf8(operation), QStringLiteral("Die Datenbank ist nicht verbunden."));
@@ -73,13 +163,15 @@ void Database::attach(const QString &path, const Credentials &credentials)
         [&] {
             if (!d->provider)
                 d->provider.reset(fb::master()->getDispatcher());
-            fb::ParameterBlock dpb = attachParameters(credentials);
+            fb::ParameterBlock dpb = attachParameters(credentials, d->timeouts);
             d->attachment.reset(d->provider->attachDatabase(
                 &status, path.toUtf8().constData(), dpb.size(), dpb.data()));
         },
         path);
     d->path = path;
     d->credentials = credentials;
+    d->lost = false;
+    startWatching(*d);
 }
 
 void Database::create(
@@ -95,7 +187,7 @@ void Database::create(
         [&] {
             if (!d->provider)
                 d->provider.reset(fb::master()->getDispatcher());
-            fb::ParameterBlock dpb = attachParameters(credentials);
+            fb::ParameterBlock dpb = attachParameters(credentials, d->timeouts);
             dpb.add(isc_dpb_page_size, options.pageSize);
             dpb.add(isc_dpb_sql_dialect, options.dialect);
             dpb.add(isc_dpb_set_db_charset, options.defaultCharset.toLatin1());
@@ -105,6 +197,8 @@ void Database::create(
         path);
     d->path = path;
     d->credentials = credentials;
+    d->lost = false;
+    startWatching(*d);
 }
 
 namespace {
@@ -134,13 +228,30 @@ void endAttachment(Database::Private &d)
 
 void Database::detach()
 {
-    if (!d->attachment)
+    d->dropIfLost();
+    d->lost = false;
+    if (!d->attachment) {
+        d->watchdog.reset();
         return;
+    }
     endAttachment(*d);
     fb::Status status;
-    fb::guard(
-        "Datenbank trennen",
-        [&] { d->attachment.end([&](fb::IAttachment *a) { a->detach(&status); }); }, d->path);
+    try {
+        d->supervised([&] {
+            fb::guard(
+                "Datenbank trennen",
+                [&] { d->attachment.end([&](fb::IAttachment *a) { a->detach(&status); }); },
+                d->path);
+        });
+    } catch (const Error &e) {
+        if (!e.isConnectionLost())
+            throw;
+        // The server is gone: there is nothing left to detach from.
+        log(QStringLiteral("Datenbank trennen: ") + QString::fromLocal8Bit(e.what()));
+        d->attachment.reset();
+        d->lost = false;
+    }
+    d->watchdog.reset();
 }
 
 void Database::drop()
@@ -148,14 +259,38 @@ void Database::drop()
     d->handle("Datenbank löschen");
     endAttachment(*d);
     fb::Status status;
-    fb::guard(
-        "Datenbank löschen",
-        [&] { d->attachment.end([&](fb::IAttachment *a) { a->dropDatabase(&status); }); }, d->path);
+    d->supervised([&] {
+        fb::guard(
+            "Datenbank löschen",
+            [&] { d->attachment.end([&](fb::IAttachment *a) { a->dropDatabase(&status); }); },
+            d->path);
+    });
+    d->watchdog.reset();
 }
 
 bool Database::isAttached() const
 {
-    return bool(d->attachment);
+    return bool(d->attachment) || d->lost;
+}
+
+void Database::setTimeouts(const Timeouts &timeouts)
+{
+    d->timeouts = timeouts;
+}
+
+const Database::Timeouts &Database::timeouts() const
+{
+    return d->timeouts;
+}
+
+bool Database::isConnectionLost() const
+{
+    return d->lost;
+}
+
+void Database::setAfterReconnect(std::function<void()> afterReconnect)
+{
+    d->afterReconnect = std::move(afterReconnect);
 }
 
 const QString &Database::path() const

@@ -1,5 +1,8 @@
 #include "Error.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace db {
 
 namespace {
@@ -10,6 +13,17 @@ constexpr long deadlockCode = 335544336L;
 constexpr long lockConflictCode = 335544345L;
 constexpr long updateConflictCode = 335544451L;
 constexpr long lockTimeoutCode = 335544510L;
+
+// Engine codes of a connection that broke: network error, read/write error on the socket,
+// connection lost, the connection shut down by the server.
+constexpr long lostCodes[] = {
+    335544648L, // isc_conn_lost
+    335544721L, // isc_network_error
+    335544726L, // isc_net_read_err
+    335544727L, // isc_net_write_err
+    335544741L, // isc_lost_db_connection
+    335544856L, // isc_att_shutdown
+};
 
 std::string describe(const QString &operation, const QString &message, const Error::Status &status,
     const QString &sql)
@@ -43,6 +57,18 @@ Error::Error(QString operation, QString message, Status status, QString sql)
     , m_status(std::move(status))
     , m_sql(std::move(sql))
 {
+    if (m_status.connectionFault == ConnectionFault::None && isConnectionLostCode(m_status.gdsCode))
+        m_status.connectionFault = ConnectionFault::Lost;
+}
+
+bool Error::isConnectionLostCode(long gdsCode)
+{
+    return std::find(std::begin(lostCodes), std::end(lostCodes), gdsCode) != std::end(lostCodes);
+}
+
+bool Error::isConnectionLost() const
+{
+    return m_status.connectionFault != ConnectionFault::None;
 }
 
 bool Error::isLockConflict() const

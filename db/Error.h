@@ -12,6 +12,14 @@ namespace db {
 class Error : public std::runtime_error
 {
 public:
+    // Why a call on a server connection failed, when the connection is the cause.
+    enum class ConnectionFault {
+        None,
+        Lost,     // network or server gone (read/write error, server shut down or restarted)
+        NoAnswer, // the server took the connection but did not answer: the wait was ended
+        WorkLost, // the connection was regained, but a transaction's unsaved work went with it
+    };
+
     struct Status
     {
         long gdsCode = 0;       // first isc_ code of the status vector, 0 if not an engine error
@@ -21,6 +29,8 @@ public:
                                 // or the name of a user exception raised by PSQL
         QString engineText;     // the engine's text
         QString exceptionText;  // a user exception's own message (as raised, else its text)
+        // Set from gdsCode by the constructor (Lost) unless given.
+        ConnectionFault connectionFault = ConnectionFault::None;
     };
 
     Error(QString operation, QString message);
@@ -33,6 +43,11 @@ public:
     [[nodiscard]] bool isEngineError() const { return m_status.gdsCode != 0; }
     // Lock conflict / update conflict (another transaction holds the row).
     [[nodiscard]] bool isLockConflict() const;
+    // The connection to the server broke or did not answer (see ConnectionFault): the one
+    // place that tells a lost connection from an error of the statement.
+    [[nodiscard]] bool isConnectionLost() const;
+    [[nodiscard]] ConnectionFault connectionFault() const { return m_status.connectionFault; }
+    [[nodiscard]] static bool isConnectionLostCode(long gdsCode);
 
 private:
     QString m_operation;

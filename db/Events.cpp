@@ -4,6 +4,8 @@
 #include "private/DatabasePrivate.h"
 #include "private/EventBlock.h"
 
+#include <common/HVDebug.h>
+
 #include <QMetaObject>
 #include <QPointer>
 
@@ -148,7 +150,15 @@ void Events::Private::deliver(quint64 deliveryGeneration)
         reinterpret_cast<const unsigned char *>(result.constData()), unsigned(result.size()));
     // Each registration fires once; queue again with the counts seen so far, so that nothing
     // posted meanwhile is lost.
-    queue();
+    try {
+        queue();
+    } catch (const Error &e) {
+        // The connection broke (the client fires the registration when it does): this runs
+        // from the event loop, so nothing may escape. Registering again after the reconnect
+        // brings the events back.
+        DebugMsg(std::string("Ereignisse anmelden: ") + e.what());
+        return;
+    }
     if (baseline) {
         baseline = false; // the first call only reports the counts as they stand
         return;

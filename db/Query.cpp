@@ -42,8 +42,9 @@ struct Query::Private final : TransactionClient
 
     template <typename Call> decltype(auto) run(const char *operation, Call &&call)
     {
-        return fb::guard(operation, std::forward<Call>(call), sql,
-            transaction.database().impl()->attachment.get());
+        Database::Private &db = *transaction.database().impl();
+        return db.supervised(
+            [&]() -> decltype(auto) { return fb::guard(operation, call, sql, db.attachment.get()); });
     }
 
     void prepare();
@@ -63,6 +64,9 @@ struct Query::Private final : TransactionClient
 
 void Query::Private::prepare()
 {
+    // A lost connection is regained first; that frees this statement, prepared on the old one.
+    if (transaction.database().impl()->lost)
+        (void)attachment();
     if (statement)
         return;
     if (parsed.sql.trimmed().isEmpty()) {
@@ -235,6 +239,7 @@ void Query::execute()
                 outputs ? d->output.metadata() : nullptr, outputs ? d->output.buffer() : nullptr);
             d->singletonPending = outputs;
             d->rowsAffected.reset();
+            d->tx().wrote = true; // what the statement did is lost with a broken connection
         }
     });
 }

@@ -8,6 +8,8 @@ namespace db {
 
 namespace {
 
+constexpr int kConnectTimeoutSeconds = 15;
+
 // One attachment to the service manager, for one action.
 class Session
 {
@@ -25,6 +27,8 @@ public:
                 spb.add(isc_spb_user_name, connection.user.toUtf8());
             if (!connection.password.isEmpty())
                 spb.add(isc_spb_password, connection.password.toUtf8());
+            // A server that takes the connection and never answers must not hold the caller.
+            spb.add(isc_spb_connect_timeout, kConnectTimeoutSeconds);
             m_service.reset(provider->attachServiceManager(
                 &m_status, name.toUtf8().constData(), spb.size(), spb.data()));
         });

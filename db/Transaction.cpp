@@ -45,22 +45,29 @@ fb::ParameterBlock transactionParameters(const TransactionOptions &options)
 // Runs a Firebird call on the transaction; failures name the transaction for the log.
 template <typename Call> void run(Transaction::Private &d, const char *operation, Call &&call)
 {
-    try {
-        call();
-    } catch (const fb::FbException &e) {
-        QString op = QString::fromUtf8(operation);
-        if (!d.name.isEmpty())
-            op += QStringLiteral(" (") + d.name + QLatin1Char(')');
-        throw fb::toError(e, op, {}, d.database.impl()->attachment.get());
-    }
+    Database::Private &db = *d.database.impl();
+    db.supervised([&] {
+        try {
+            call();
+        } catch (const fb::FbException &e) {
+            QString op = QString::fromUtf8(operation);
+            if (!d.name.isEmpty())
+                op += QStringLiteral(" (") + d.name + QLatin1Char(')');
+            throw fb::toError(e, op, {}, db.attachment.get());
+        }
+    });
 }
 
 } // namespace
 
 fb::ITransaction *Transaction::Private::handle()
 {
+    // A transaction of a lost connection is dead: regaining the connection lets go of it.
+    if (database.impl()->lost)
+        (void)attachment();
     if (!transaction) {
         fb::IAttachment *att = attachment();
+        reportLostWork();
         fb::Status status;
         fb::ParameterBlock tpb = transactionParameters(options);
         run(*this, "Transaktion starten",
@@ -96,6 +103,30 @@ void Transaction::Private::endAttachment() noexcept
         client->attachmentEnding();
 }
 
+void Transaction::Private::attachmentLost() noexcept
+{
+    endClients();
+    endAttachment();
+    if (transaction) {
+        lostWork = lostWork || wrote;
+        transaction.reset();
+    }
+    wrote = false;
+}
+
+void Transaction::Private::reportLostWork()
+{
+    if (!lostWork)
+        return;
+    lostWork = false;
+    Error::Status status;
+    status.connectionFault = Error::ConnectionFault::WorkLost;
+    throw Error(QStringLiteral("Transaktion %1").arg(name),
+        QStringLiteral("Die Verbindung zum Datenbank-Server war unterbrochen; "
+                       "nicht gespeicherte Änderungen sind verloren."),
+        std::move(status));
+}
+
 void Transaction::Private::rollbackQuietly() noexcept
 {
     if (!transaction)
@@ -104,12 +135,14 @@ void Transaction::Private::rollbackQuietly() noexcept
     try {
         fb::Status status;
         transaction.end([&](fb::ITransaction *t) { t->rollback(&status); });
+        wrote = false;
     } catch (const fb::FbException &e) {
         DebugMsg(
             ("Rollback der Transaktion " + name + ": " + fb::readStatus(e.getStatus()).engineText)
                 .toUtf8()
                 .toStdString());
         transaction.reset();
+        wrote = false;
     }
 }
 
@@ -133,6 +166,7 @@ Transaction::~Transaction()
 
 void Transaction::start()
 {
+    d->database.impl()->dropIfLost();
     if (d->transaction) {
         throw Error(QStringLiteral("Transaktion starten"),
             QStringLiteral("Die Transaktion %1 ist bereits aktiv.").arg(d->name));
@@ -140,44 +174,61 @@ void Transaction::start()
     d->handle();
 }
 
+// A commit never reports work stored that a broken connection took away.
 void Transaction::commit()
 {
-    if (!d->transaction)
+    d->database.impl()->dropIfLost();
+    if (!d->transaction) {
+        d->reportLostWork();
         return;
+    }
     d->endClients();
     fb::Status status;
     run(*d, "Transaktion bestätigen",
         [&] { d->transaction.end([&](fb::ITransaction *t) { t->commit(&status); }); });
+    d->wrote = false;
 }
 
 void Transaction::commitRetaining()
 {
-    if (!d->transaction)
+    d->database.impl()->dropIfLost();
+    if (!d->transaction) {
+        d->reportLostWork();
         return;
+    }
     fb::Status status;
     run(*d, "Transaktion bestätigen", [&] { d->transaction->commitRetaining(&status); });
+    d->wrote = false;
 }
 
+// Undoing is what the lost connection did already: the owner has given the work up.
 void Transaction::rollback()
 {
+    d->database.impl()->dropIfLost();
+    d->lostWork = false;
     if (!d->transaction)
         return;
     d->endClients();
     fb::Status status;
     run(*d, "Transaktion zurücknehmen",
         [&] { d->transaction.end([&](fb::ITransaction *t) { t->rollback(&status); }); });
+    d->wrote = false;
 }
 
 void Transaction::rollbackRetaining()
 {
+    d->database.impl()->dropIfLost();
+    d->lostWork = false;
     if (!d->transaction)
         return;
     fb::Status status;
     run(*d, "Transaktion zurücknehmen", [&] { d->transaction->rollbackRetaining(&status); });
+    d->wrote = false;
 }
 
 bool Transaction::isActive() const
 {
+    d->database.impl()->dropIfLost(); // a transaction of a broken connection is over
     return bool(d->transaction);
 }
 

@@ -36,6 +36,11 @@ struct Transaction::Private
     QString name;
     fb::Ref<fb::ITransaction> transaction;
     std::vector<TransactionClient *> clients; // used by the transaction's own thread only
+    // A statement that may have written ran since the start or the last commit/rollback.
+    bool wrote = false;
+    // The connection broke while this transaction held written, uncommitted work: the next
+    // use says so once (Error, ConnectionFault::WorkLost).
+    bool lostWork = false;
 
     // The transaction, started with its options when inactive.
     fb::ITransaction *handle();
@@ -46,6 +51,10 @@ struct Transaction::Private
     void endAttachment() noexcept; // clients let go of their statements
     // Rolls back without throwing (destructor, detach of the database).
     void rollbackQuietly() noexcept;
+    // The attachment is gone: cursors, statements and the transaction are let go of here.
+    void attachmentLost() noexcept;
+    // Throws the WorkLost error once when the connection took unsaved work with it.
+    void reportLostWork();
 };
 
 } // namespace db

@@ -78,10 +78,37 @@ db::Error verbindungWeg(long gdsCode)
     return db::Error(u"Abfrage vorbereiten"_s, status.engineText, status, u"SELECT 1"_s);
 }
 
+// The watchdog ended a wait on a server that did not answer.
+db::Error keineAntwort()
+{
+    db::Error::Status status;
+    status.gdsCode = 335544726L;
+    status.engineText = u"Error reading data from the connection."_s;
+    status.connectionFault = db::Error::ConnectionFault::NoAnswer;
+    return db::Error(u"Abfrage ausführen"_s, status.engineText, status, u"UPDATE T"_s);
+}
+
+db::Error arbeitVerloren()
+{
+    db::Error::Status status;
+    status.connectionFault = db::Error::ConnectionFault::WorkLost;
+    return db::Error(u"Transaktion TAStammdaten"_s, u"verloren"_s, status);
+}
+
 const QString kVerbindungWeg
-    = u"Die Verbindung zur Datenbank ist unterbrochen (Netzwerk oder Datenbank-Server).\n"
-      "Noch nicht gespeicherte Eingaben sind nicht in der Datenbank. Bitte beenden Sie das "
-      "Programm und starten Sie es neu, sobald der Datenbank-Server wieder erreichbar ist."_s;
+    = u"Die Verbindung zum Datenbank-Server ist unterbrochen (Netzwerk oder Server).\n"
+      "Was Sie noch nicht gespeichert haben, bleibt im Fenster. Sobald der Server wieder "
+      "erreichbar ist, verbindet sich das Programm beim nächsten Schritt von selbst neu; "
+      "speichern Sie dann noch einmal."_s;
+const QString kKeineAntwort
+    = u"Der Datenbank-Server antwortet nicht. Das Warten wurde abgebrochen.\n"
+      "Was Sie noch nicht gespeichert haben, bleibt im Fenster. Sobald der Server wieder "
+      "antwortet, verbindet sich das Programm beim nächsten Schritt von selbst neu; "
+      "speichern Sie dann noch einmal."_s;
+const QString kArbeitVerloren
+    = u"Die Verbindung zum Datenbank-Server war unterbrochen und ist wiederhergestellt.\n"
+      "Änderungen, die vor der Unterbrechung noch nicht gespeichert waren, sind dabei "
+      "verloren gegangen. Bitte prüfen Sie die Daten und geben Sie sie neu ein."_s;
 
 } // namespace
 
@@ -153,6 +180,10 @@ TEST_F(GlobalerHandler, DatabaseErrorsShowGermanSentencesNeverTheEngineText)
         {"connection lost while writing", verbindungWeg(335544727L), kVerbindungWeg},
         {"network error", verbindungWeg(335544721L), kVerbindungWeg},
         {"connection lost to database", verbindungWeg(335544741L), kVerbindungWeg},
+        {"connection shut down by a restarted server", verbindungWeg(335544856L),
+            kVerbindungWeg},
+        {"server does not answer", keineAntwort(), kKeineAntwort},
+        {"unsaved work lost with the connection", arbeitVerloren(), kArbeitVerloren},
     };
     for (const auto &fall : faelle) {
         SCOPED_TRACE(fall.name);

@@ -6,10 +6,19 @@
 #include <db/Error.h>
 #include <db/Events.h>
 #include <db/Service.h>
+#include <db/Value.h>
 #include <support/FirebirdServer.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -130,6 +139,196 @@ TEST_F(ServerTest, EventsTravelBetweenAttachmentsOfTheServer)
         EXPECT_EQ(spy.last().at(0).toString(), u"CHANGE_MLP"_s);
     }
     events.unregisterEvents();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A server that stops answering or goes away
+
+// Continues a stopped server after a while whatever the test does, so that a call that waits
+// for the server without end ends the test instead of hanging it.
+class Aufwecker
+{
+public:
+    Aufwecker(FirebirdServer &server, std::chrono::seconds nach)
+        : m_thread([this, &server, nach] {
+            std::unique_lock lock(m_mutex);
+            if (!m_wake.wait_for(lock, nach, [this] { return m_ende; }))
+                server.resume();
+        })
+    {
+    }
+    ~Aufwecker()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ende = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_ende = false;
+    std::thread m_thread;
+};
+
+class Ausfall : public ServerTest
+{
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        m_path = m_dir.filePath(u"Herde.fdb"_s);
+        m_db.setTimeouts({.connectSeconds = 2, .answerSeconds = 1, .probeSeconds = 1});
+        m_db.create(m_server.remote(m_path), m_server.admin());
+        exec(m_db, u"CREATE TABLE T_KUH (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30))"_s);
+        exec(m_db, u"INSERT INTO T_KUH VALUES (1, 'Berta')"_s);
+        exec(m_db, u"INSERT INTO T_KUH VALUES (2, 'Clara')"_s);
+    }
+    void TearDown() override { m_server.resume(); }
+
+    // Through an attachment of its own, made after the server is back.
+    QString name(int id)
+    {
+        db::Database other;
+        other.attach(m_server.remote(m_path), m_server.admin());
+        db::Transaction tr(other);
+        db::Query q(tr, u"SELECT NAME FROM T_KUH WHERE ID = %1"_s.arg(id));
+        q.execute();
+        return q.next() ? q.field(0).asString() : QString();
+    }
+
+    QString m_path;
+    db::Database m_db;
+};
+
+// Stopped, the server keeps its socket open and answers nothing (as behind a network that
+// drops packets): a statement, and a commit, end after the bounded wait with NoAnswer instead
+// of waiting for the whole outage; once the server answers again the same Query runs anew.
+TEST_F(Ausfall, AStoppedServerEndsEachWaitInBoundedTime)
+{
+    db::Transaction tr(m_db);
+    db::Query update(tr, u"UPDATE T_KUH SET NAME = :NAME WHERE ID = 1"_s);
+    update.setParam(u"NAME"_s, u"Bärbel"_s);
+    const struct
+    {
+        const char *name;
+        std::function<void()> schritt;
+    } faelle[] = {
+        {"statement", [&] { update.execute(); }},
+        {"commit", [&] {
+             db::Transaction other(m_db);
+             db::Query(other, u"UPDATE T_KUH SET NAME = 'X' WHERE ID = 2"_s).execute();
+             m_server.pause();
+             other.commit();
+         }},
+    };
+    for (const auto &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        m_server.pause();
+        QElapsedTimer uhr;
+        uhr.start();
+        {
+            const Aufwecker aufwecker(m_server, std::chrono::seconds(30));
+            try {
+                fall.schritt();
+                ADD_FAILURE() << "the step waited " << uhr.elapsed() << " ms for the server";
+            } catch (const db::Error &e) {
+                EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::NoAnswer) << e.what();
+            }
+        }
+        const qint64 dauer = uhr.elapsed();
+        // answer + probe + the watchdog's tick; far below the 30 s the server stays stopped
+        EXPECT_LT(dauer, 8000);
+        std::cout << fall.name << ": ended after " << dauer << " ms" << std::endl;
+        EXPECT_TRUE(m_db.isConnectionLost());
+        m_server.resume();
+        update.execute(); // attached again; the statement is prepared anew
+        tr.commit();
+        EXPECT_EQ(name(1), u"Bärbel"_s);
+        EXPECT_EQ(name(2), u"Clara"_s) << "the broken commit stored nothing";
+    }
+}
+
+// A server that is busy, not gone, answers the watchdog's probe: a long statement is not
+// ended because it runs longer than the answer time.
+TEST_F(Ausfall, ABusyServerIsNotMistakenForAStoppedOne)
+{
+    db::Transaction tr(m_db);
+    db::Query lang(tr,
+        u"EXECUTE BLOCK RETURNS (N BIGINT) AS DECLARE I BIGINT = 0; BEGIN "
+        "WHILE (I < 40000000) DO I = I + 1; N = I; SUSPEND; END"_s);
+    QElapsedTimer uhr;
+    uhr.start();
+    lang.execute();
+    ASSERT_TRUE(lang.next());
+    EXPECT_EQ(lang.value(0), db::Value(qint64(40000000)));
+    tr.commit();
+    std::cout << "long statement: " << uhr.elapsed() << " ms" << std::endl;
+    EXPECT_FALSE(m_db.isConnectionLost());
+}
+
+// Killed and started again: the next call fails as a lost connection, the one after it runs on
+// a new attachment with its statements prepared anew; a transaction that had written and not
+// committed reports the lost work once instead of a commit that stores nothing.
+TEST_F(Ausfall, AKilledServerIsAttachedAgainAndLostWorkIsNeverCommittedAsStored)
+{
+    db::Transaction lesen(m_db);
+    db::Query select(lesen, u"SELECT NAME FROM T_KUH WHERE ID = :ID"_s);
+    select.setParam(u"ID"_s, 1);
+    ASSERT_EQ(select.scalar(), db::Value(u"Berta"_s));
+    db::Transaction schreiben(m_db);
+    db::Query(schreiben, u"UPDATE T_KUH SET NAME = 'Verloren' WHERE ID = 2"_s).execute();
+
+    m_server.kill();
+    m_server.start();
+
+    try {
+        (void)select.scalar();
+        ADD_FAILURE() << "the old connection is gone";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::Lost) << e.what();
+    }
+    EXPECT_TRUE(m_db.isAttached()) << "lost, not detached";
+    EXPECT_EQ(select.scalar(), db::Value(u"Berta"_s));
+    lesen.commit();
+
+    try {
+        schreiben.commit();
+        ADD_FAILURE() << "the update went with the server, the commit reported it stored";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::WorkLost) << e.what();
+    }
+    EXPECT_EQ(name(2), u"Clara"_s);
+    db::Query(schreiben, u"UPDATE T_KUH SET NAME = 'Neu' WHERE ID = 2"_s).execute();
+    schreiben.commit(); // told once; the transaction works again
+    EXPECT_EQ(name(2), u"Neu"_s);
+}
+
+// While the server is still down each step fails at once as a lost connection (within the
+// connect time-out), and nothing is left to detach.
+TEST_F(Ausfall, WhileTheServerIsDownEachStepFailsBoundedAndDetachWorks)
+{
+    db::Transaction tr(m_db);
+    db::Query select(tr, u"SELECT NAME FROM T_KUH WHERE ID = 1"_s);
+    m_server.kill();
+    for (int versuch = 0; versuch < 2; ++versuch) {
+        QElapsedTimer uhr;
+        uhr.start();
+        try {
+            (void)select.scalar();
+            ADD_FAILURE() << "no server";
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::Lost) << e.what();
+        }
+        EXPECT_LT(uhr.elapsed(), 5000);
+    }
+    tr.rollback();
+    m_db.detach();
+    EXPECT_FALSE(m_db.isAttached());
+    m_server.start();
 }
 
 } // namespace

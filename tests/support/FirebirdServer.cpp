@@ -206,11 +206,33 @@ void FirebirdServer::stop()
 {
     if (d->server.state() == QProcess::NotRunning)
         return;
+    resume();
     d->server.terminate(); // the server's own orderly shutdown
     if (!d->server.waitForFinished(20000)) {
         d->server.kill();
         d->server.waitForFinished(5000);
     }
+}
+
+void FirebirdServer::kill()
+{
+    if (d->server.state() == QProcess::NotRunning)
+        return;
+    resume(); // a stopped process takes SIGKILL too, but may not be reaped until continued
+    d->server.kill();
+    d->server.waitForFinished(10000);
+}
+
+void FirebirdServer::pause()
+{
+    if (d->server.state() == QProcess::Running)
+        ::kill(pid_t(d->server.processId()), SIGSTOP);
+}
+
+void FirebirdServer::resume()
+{
+    if (d->server.state() == QProcess::Running)
+        ::kill(pid_t(d->server.processId()), SIGCONT);
 }
 
 bool FirebirdServer::running() const

@@ -23,8 +23,13 @@ public:
     FirebirdServer(const FirebirdServer &) = delete;
     FirebirdServer &operator=(const FirebirdServer &) = delete;
 
-    void start(); // again after stop(), on the same port
+    void start(); // again after stop() or kill(), on the same port
     void stop();
+    void kill(); // SIGKILL, as a crash or a power cut of the server machine
+    // SIGSTOP / SIGCONT: the server keeps its sockets but answers nothing, as behind a
+    // network that drops packets without a reset.
+    void pause();
+    void resume();
     [[nodiscard]] bool running() const;
 
     [[nodiscard]] int port() const;
