@@ -113,7 +113,8 @@ TEST_F(SchemaRenewTest, OlderBodiesOfACurrentDatabaseAreRenewedAndDataStays)
     EXPECT_EQ(update(), Result::Renewed);
 
     for (const Body &body : changed)
-        EXPECT_EQ(source(body.sourceQuery), body.source) << body.name;
+        EXPECT_EQ(source(body.sourceQuery).toStdString(), body.source.toStdString())
+            << body.name;
     // Behaviour, as the program user (the grants stay).
     EXPECT_EQ(value(QStringLiteral("SELECT ISTKUH FROM P_IST_KUH(0)"), &m_database.programUser()),
         QStringLiteral("F"));
