@@ -235,7 +235,8 @@ bool TDMUpdate::CheckVersion()
         transaction.commit();
     }
     database.detach();
-    if (result == SchemaUpdater::Result::Updated && d->ergebnis != Ergebnis::Angelegt)
+    if ((result == SchemaUpdater::Result::Updated || result == SchemaUpdater::Result::Renewed)
+        && d->ergebnis != Ergebnis::Angelegt)
         d->ergebnis = Ergebnis::Aktualisiert;
     return true;
 }

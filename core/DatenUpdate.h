@@ -26,7 +26,7 @@ public:
     enum class Ergebnis {
         Aktuell, // at the program's version (only WMilchkalbNull ran)
         Angelegt, // the local database file was missing and has been created
-        Aktualisiert, // the chain ran; the database is current now
+        Aktualisiert, // the chain ran or the objects were renewed; the database is current now
         KeineVerbindung, // connect refused (the connect function told the user)
         Fehlt, // the configured database file is missing and was not created
         ZuNeu, // newer than the program: "zu alt" message, data untouched

@@ -24,4 +24,14 @@ class Transaction;
 // Runs every block in the transaction and commits after each non-empty one. A failing
 // statement throws db::Error and leaves that block's work to the caller's rollback; a
 // malformed block throws SchemaError.
-void ExecuteDBScript(db::Transaction &transaction, const QString &script);
+//
+// Renew: a tested block whose create branch holds only CREATE PROCEDURE, TRIGGER, VIEW or
+// FUNCTION (PSQL) statements runs whether its object exists or not, as CREATE OR ALTER, so an
+// existing object gets the script's body (its grants stay). Every other block runs as in
+// Guarded, except that a block guarded by rows of a table of the database runs only for
+// T_DB_FEHLER (the program's constraint texts) or a table this run created: rows the farmer
+// may have changed or deleted are not added again. A failing CREATE OR ALTER throws
+// SchemaError (RenewFailed) naming the object.
+enum class ScriptMode { Guarded, Renew };
+void ExecuteDBScript(
+    db::Transaction &transaction, const QString &script, ScriptMode mode = ScriptMode::Guarded);

@@ -33,6 +33,7 @@ void buildSchema(db::Database &database, const DatabaseCreator::Options &options
     update.archivePath = options.archivePath;
     update.programUser = options.programUser;
     update.onCopy = false; // the new database is a work file already
+    update.newDatabase = true;
     SchemaUpdater(database, update).run();
 }
 

@@ -22,6 +22,7 @@ public:
         BadUserName, // the program's database user cannot be granted to
         InUse, // another attachment has the database open: it cannot be updated on a copy
         CannotUpdate, // the updated copy cannot be made or put in place; the file is unchanged
+        RenewFailed, // a procedure, trigger or view cannot be brought to this program's body
     };
 
     SchemaError(Kind kind, const QString &message)

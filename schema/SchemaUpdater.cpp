@@ -10,6 +10,7 @@
 #include <db/Query.h>
 #include <db/Transaction.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +33,16 @@ void recordVersion(db::Transaction &transaction, const SchemaVersion &version)
     record.execute();
     record.setParam(QStringLiteral("NAME"), db::Value(QStringLiteral("Unterversion")));
     record.setParam(QStringLiteral("WERT"), db::Value(QString::number(version.subversion)));
+    record.execute();
+}
+
+void recordObjectsStamp(db::Transaction &transaction, const QString &stamp)
+{
+    db::Query record(transaction,
+        QStringLiteral("UPDATE OR INSERT INTO T_EINSTELLUNGEN (NAME, WERT) "
+                       "VALUES (:NAME, :WERT) MATCHING (NAME)"));
+    record.setParam(QStringLiteral("NAME"), db::Value(SchemaUpdater::objectsStampName));
+    record.setParam(QStringLiteral("WERT"), db::Value(stamp));
     record.execute();
 }
 
@@ -189,23 +200,94 @@ SchemaVersion SchemaUpdater::readVersion(db::Database &database)
     return {*version, subversion};
 }
 
+QString SchemaUpdater::readObjectsStamp(db::Database &database)
+{
+    db::TransactionOptions options;
+    options.isolation = db::Isolation::ReadCommitted;
+    options.readOnly = true;
+    db::Transaction transaction(database, options);
+    db::Query query(transaction,
+        QStringLiteral("SELECT WERT FROM T_EINSTELLUNGEN WHERE NAME = :NAME"));
+    query.setParam(QStringLiteral("NAME"), db::Value(objectsStampName));
+    return db::Field({}, query.scalar()).asString().trimmed();
+}
+
 SchemaUpdater::Result SchemaUpdater::run()
 {
     const SchemaVersion current = readVersion(m_database);
     if (current > UpdateSteps::programVersion)
         return Result::TooNew;
+    const bool chain = current < UpdateSteps::programVersion;
+    std::optional<UpdateArchive> archive;
+    if (chain || QFileInfo::exists(m_options.archivePath)) {
+        archive.emplace(m_options.archivePath);
+    } else {
+        // The database is at the program's version and works; its bodies cannot be compared.
+        logAlways(QStringLiteral("Das Update-Archiv %1 fehlt: Prozeduren, Trigger und Sichten "
+                                 "der Datenbank wurden nicht geprüft.")
+                      .arg(QDir::toNativeSeparators(m_options.archivePath)));
+    }
+    Objects objects;
+    if (archive) {
+        if (const std::optional<QString> script
+            = archive->script(UpdateSteps::objectsEntryName())) {
+            objects.script = *script;
+            objects.stamp = QString::fromLatin1(
+                QCryptographicHash::hash(script->toUtf8(), QCryptographicHash::Sha256).toHex());
+        }
+    }
+    const bool renewal = !objects.script.isEmpty() && readObjectsStamp(m_database) != objects.stamp;
     Result result = Result::Current;
-    if (current < UpdateSteps::programVersion) {
-        const UpdateArchive archive(m_options.archivePath);
+    if (chain || renewal) {
         if (m_options.onCopy && isLocalFile(m_database.path()))
-            updateOnCopy(archive, current);
+            updateOnCopy(*archive, current, objects);
         else
-            runChain(m_database, archive, current);
-        result = Result::Updated;
+            update(m_database, *archive, current, objects, false);
+        result = chain ? Result::Updated : Result::Renewed;
     }
     if (!m_options.programUser.isEmpty())
         SchemaGrants::grantAll(m_database, m_options.programUser);
     return result;
+}
+
+void SchemaUpdater::update(db::Database &database, const UpdateArchive &archive,
+    SchemaVersion current, const Objects &objects, bool onCopy)
+{
+    if (current < UpdateSteps::programVersion)
+        runChain(database, archive, current);
+    if (objects.script.isEmpty() || readObjectsStamp(database) == objects.stamp)
+        return;
+    if (m_options.newDatabase) {
+        db::Transaction transaction(database);
+        recordObjectsStamp(transaction, objects.stamp);
+        transaction.commit();
+        return;
+    }
+    renew(database, objects, onCopy);
+}
+
+// objects/ once more, every procedure, trigger and view from this build's body; the stamp
+// is recorded only when all of it ran.
+void SchemaUpdater::renew(db::Database &database, const Objects &objects, bool onCopy)
+{
+    logAlways(QStringLiteral("Prozeduren, Trigger und Sichten werden auf den Stand dieses "
+                             "Programms gebracht (%1)")
+                  .arg(objects.stamp.left(12)));
+    db::Transaction transaction(database);
+    try {
+        ExecuteDBScript(transaction, objects.script, ScriptMode::Renew);
+    } catch (const SchemaError &e) {
+        if (e.kind() != SchemaError::Kind::RenewFailed)
+            throw;
+        throw SchemaError(SchemaError::Kind::RenewFailed,
+            QStringLiteral("Das Datenupdate der Datenbank %1 ist nicht möglich:\n%2\n%3")
+                .arg(QDir::toNativeSeparators(database.path()), e.message(),
+                    onCopy ? QStringLiteral("Die Datenbank ist unverändert.")
+                           : QStringLiteral("Die Datenbank bleibt benutzbar; der nächste "
+                                            "Start versucht es erneut.")));
+    }
+    recordObjectsStamp(transaction, objects.stamp);
+    transaction.commit();
 }
 
 void SchemaUpdater::runChain(
@@ -228,7 +310,8 @@ void SchemaUpdater::runChain(
 }
 
 // The file keeps its name and content until the updated copy replaces it in one rename.
-void SchemaUpdater::updateOnCopy(const UpdateArchive &archive, SchemaVersion current)
+void SchemaUpdater::updateOnCopy(
+    const UpdateArchive &archive, SchemaVersion current, const Objects &objects)
 {
     requireSoleAttachment(m_database);
     const QString path = m_database.path();
@@ -246,7 +329,7 @@ void SchemaUpdater::updateOnCopy(const UpdateArchive &archive, SchemaVersion cur
         {
             db::Database copy;
             copy.attach(work, credentials);
-            runChain(copy, archive, current);
+            update(copy, archive, current, objects, true);
             copy.detach();
         }
         flush(work);

@@ -24,12 +24,22 @@ class UpdateArchive;
 // attachment is refused (SchemaError InUse). A database on a server is updated in place; there
 // a failure leaves the last completed step recorded and the next run resumes there, which is
 // safe because every script guards what it creates.
+//
+// A database at the program's version is renewed when the objects/ text of this build (the
+// archive's objekte.sql) is not the one it was last brought to (its SHA-256 in T_EINSTELLUNGEN,
+// "SchemaObjekte"): the objects/ script runs again with every procedure, trigger and view
+// (CREATE OR ALTER) re-created from this build's body, and what a guard misses (a new table,
+// field or row) added. It runs on a copy as the chain does (in place on a server) and the
+// stamp is recorded last; when nothing changed, the start costs reading the stamp and hashing
+// the entry. After a chain run the objects are renewed too: a database from an older program
+// may hold older bodies under names the guards skip.
 class SchemaUpdater
 {
 public:
     enum class Result {
         Current, // nothing to do
         Updated, // steps ran; the database is at the program's version now
+        Renewed, // at the program's version already; procedures, triggers, views renewed
         TooNew, // the database is newer than the program: nothing was touched
     };
 
@@ -44,6 +54,10 @@ public:
         StepHook afterStep;
         // false: update in place also for a file of this machine (a work file of its own).
         bool onCopy = true;
+        // The database was just made from the base script by this program (DatabaseCreator):
+        // every object comes from this build's objects/, so the stamp is recorded without a
+        // renewal.
+        bool newDatabase = false;
     };
 
     // The database is attached as the administrator and must outlive the updater.
@@ -57,10 +71,22 @@ public:
     // The version rows; a missing "Unterversion" counts as 0. Throws SchemaError
     // (VersionMissing) when there is no usable "Version" row.
     [[nodiscard]] static SchemaVersion readVersion(db::Database &database);
+    // The SHA-256 (hex) of the objects/ text the database was last brought to; empty when none.
+    [[nodiscard]] static QString readObjectsStamp(db::Database &database);
+    static inline const QString objectsStampName = QStringLiteral("SchemaObjekte");
 
 private:
+    struct Objects
+    {
+        QString script; // the archive's objekte.sql; empty when the archive has none
+        QString stamp;
+    };
+
+    void update(db::Database &database, const UpdateArchive &archive, SchemaVersion current,
+        const Objects &objects, bool onCopy);
     void runChain(db::Database &database, const UpdateArchive &archive, SchemaVersion current);
-    void updateOnCopy(const UpdateArchive &archive, SchemaVersion current);
+    static void renew(db::Database &database, const Objects &objects, bool onCopy);
+    void updateOnCopy(const UpdateArchive &archive, SchemaVersion current, const Objects &objects);
     static void ensureSubversionRow(db::Database &database);
     void runStep(db::Database &database, const UpdateArchive &archive, const UpdateStep &step);
 

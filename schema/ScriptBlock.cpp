@@ -100,6 +100,18 @@ ScriptBlock::TestQuery ScriptBlock::testQuery(const Test &test)
     return {test.kind, test.argument};
 }
 
+bool ScriptBlock::testsSchema(const Test &test)
+{
+    static const char16_t *const kinds[] = {u"DOMAIN", u"FUNCTION", u"GENERATOR", u"TABLE",
+        u"INDEX", u"REFCONS", u"RELCONS", u"TRIGGER", u"PROCEDURE", u"TABLEFIELD"};
+    for (const char16_t *kind : kinds) {
+        if (test.kind.compare(QStringView(kind), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return test.kind.startsWith(u"RDB$", Qt::CaseInsensitive)
+        || test.kind.startsWith(u"MON$", Qt::CaseInsensitive);
+}
+
 QString ScriptBlock::branch(const QString &body, bool objectExists)
 {
     if (objectExists) {

@@ -43,6 +43,9 @@ public:
     // keeps the (trimmed) rest. Throws SchemaError for a malformed head.
     [[nodiscard]] static std::optional<Test> takeTest(QString &block);
     [[nodiscard]] static TestQuery testQuery(const Test &test);
+    // True when the test looks at the schema (a kind above or a system table), false when it
+    // counts rows of a table of the database.
+    [[nodiscard]] static bool testsSchema(const Test &test);
     // The part of a tested block that runs: after "TESTELSE:" when the object exists, else the
     // part after "TESTTHEN:" (or the whole) up to "TESTELSE:".
     [[nodiscard]] static QString branch(const QString &body, bool objectExists);

@@ -68,6 +68,11 @@ QString baseEntryName()
     return QStringLiteral("basis-1-0.sql");
 }
 
+QString objectsEntryName()
+{
+    return QStringLiteral("objekte.sql");
+}
+
 std::span<const UpdateStep> chain()
 {
     return steps;

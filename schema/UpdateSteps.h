@@ -34,6 +34,9 @@ inline constexpr SchemaVersion programVersion{2, 1}; // what this program needs
 
 // The archive entry that creates a new database at the base version.
 [[nodiscard]] QString baseEntryName();
+// The archive entry holding objects/ alone (the last step runs it too): what a database at the
+// program's version is renewed from when its procedures, triggers and views differ.
+[[nodiscard]] QString objectsEntryName();
 // The 31 steps from 1.0 to 2.1, in the order they run.
 [[nodiscard]] std::span<const UpdateStep> chain();
 

@@ -65,16 +65,25 @@ BEGIN
 END^
 SET TERM ; ^
 -=#=-
+-- P_GET_LETZTE_BETRIEBSSTAETTE: the animal's current farm site (the list filters' procedure),
+-- with the site's name and its farm group's GV flag: the animal window shows the current site,
+-- the feed list keeps to sites counted for livestock units.
 TEST: PROCEDURE(P_GET_LETZTE_BETRIEBSSTAETTE)
 SET TERM ^ ;
 CREATE PROCEDURE P_GET_LETZTE_BETRIEBSSTAETTE (TIER INTEGER)
-RETURNS (STALL INTEGER)
+RETURNS (STALL INTEGER, BEZEICHNUNG VARCHAR(50), GV CHAR(1), VON DATE)
 AS
 BEGIN
     STALL = NULL;
-    SELECT FIRST 1 P.STALL FROM T_STAELLE P WHERE P.TIER = :TIER
+    BEZEICHNUNG = NULL;
+    GV = NULL;
+    VON = NULL;
+    SELECT FIRST 1 P.STALL, B.BEZEICHNUNG, G.GV, P.VON FROM T_STAELLE P
+        LEFT JOIN T_BETRIEBSSTAETTEN B ON B.ID = P.STALL
+        LEFT JOIN T_BETRIEBSGRUPPEN G ON G.ID = B.GRUPPE
+        WHERE P.TIER = :TIER
         ORDER BY P.VON DESC
-        INTO :STALL;
+        INTO :STALL, :BEZEICHNUNG, :GV, :VON;
     SUSPEND;
 END^
 SET TERM ; ^

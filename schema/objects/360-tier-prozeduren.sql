@@ -2,31 +2,7 @@
 -- its calving up to the day before the next one: an insemination or pregnancy check belongs to
 -- the lactation whose calving is the last one on or before its date. Days count from the
 -- server's date.
---
--- P_GET_LETZTE_BETRIEBSSTAETTE (the list filters' procedure) also gives the site's name and its
--- farm group's GV flag: the animal window shows the current site, the feed list keeps to
--- sites counted for livestock units.
-TEST: RDB$PROCEDURE_PARAMETERS(RDB$PROCEDURE_NAME = 'P_GET_LETZTE_BETRIEBSSTAETTE'
-    AND RDB$PARAMETER_NAME = 'BEZEICHNUNG')
-SET TERM ^ ;
-ALTER PROCEDURE P_GET_LETZTE_BETRIEBSSTAETTE (TIER INTEGER)
-RETURNS (STALL INTEGER, BEZEICHNUNG VARCHAR(50), GV CHAR(1), VON DATE)
-AS
-BEGIN
-    STALL = NULL;
-    BEZEICHNUNG = NULL;
-    GV = NULL;
-    VON = NULL;
-    SELECT FIRST 1 P.STALL, B.BEZEICHNUNG, G.GV, P.VON FROM T_STAELLE P
-        LEFT JOIN T_BETRIEBSSTAETTEN B ON B.ID = P.STALL
-        LEFT JOIN T_BETRIEBSGRUPPEN G ON G.ID = B.GRUPPE
-        WHERE P.TIER = :TIER
-        ORDER BY P.VON DESC
-        INTO :STALL, :BEZEICHNUNG, :GV, :VON;
-    SUSPEND;
-END^
-SET TERM ; ^
--=#=-
+
 -- P_IST_KUH: ISTKUH 'T' for a female with at least one calving, else 'F'.
 TEST: PROCEDURE(P_IST_KUH)
 SET TERM ^ ;

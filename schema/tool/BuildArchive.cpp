@@ -6,6 +6,7 @@
 // of the chain. A step's script is steps/<entry name> when that file exists, else a comment.
 // The last step (1.27 -> 2.1) gets, after its own script, every objects/*.sql in name order,
 // each as its own blocks: the current schema, guarded so that it may run on any database.
+// objekte.sql holds the same objects/ text alone, for renewing a database already at 2.1.
 #include <schema/ArchiveWriter.h>
 #include <schema/UpdateSteps.h>
 
@@ -50,6 +51,8 @@ void build(const QString &archivePath, const QDir &schema)
     ArchiveWriter::Entries entries;
     entries.append(
         {UpdateSteps::baseEntryName(), readFile(steps.filePath(UpdateSteps::baseEntryName()))});
+    const QByteArray objectsText = objectScripts(objects);
+    entries.append({UpdateSteps::objectsEntryName(), objectsText});
     const auto chain = UpdateSteps::chain();
     for (const UpdateStep &step : chain) {
         const QString name = step.entryName();
@@ -58,7 +61,7 @@ void build(const QString &archivePath, const QDir &schema)
             ? readFile(steps.filePath(name))
             : "-- " + name.toUtf8() + ": nothing to change in this step.\n";
         if (&step == &chain.back())
-            script += objectScripts(objects);
+            script += objectsText;
         entries.append({name, script});
     }
     // A misnamed step file would silently never run.

@@ -57,10 +57,10 @@ protected:
         ExecuteDBScript(transaction, utf8(setupScript));
     }
 
-    void run(const QString &script)
+    void run(const QString &script, ScriptMode mode = ScriptMode::Guarded)
     {
         db::Transaction transaction(m_database.admin());
-        ExecuteDBScript(transaction, script);
+        ExecuteDBScript(transaction, script, mode);
     }
 
     QStringList column(const QString &sql)
@@ -225,4 +225,41 @@ TEST_F(DBScriptTest, GuardedScriptsRunTwiceWithoutHarm)
         run(archive.script(step.entryName()).value());
     }
     EXPECT_EQ(column(countObjects), before);
+}
+
+// Renew: what exists gets the script's body; rows come only for the program's constraint
+// texts and for a table made in the same run, never again for rows the farmer deleted.
+TEST_F(DBScriptTest, RenewRecreatesBodiesAndAddsNoRowsTheFarmerDeleted)
+{
+    const QString kopf = QStringLiteral("TEST: T_KOPF(ID = 1)\n"
+                                        "INSERT INTO T_KOPF (ID, NAME) VALUES (1, 'wieder');\n");
+    const QString body = QStringLiteral(
+        "-=#=-\nTEST: PROCEDURE(P_ZAEHL)\nSET TERM ^ ;\n"
+        "CREATE PROCEDURE P_ZAEHL RETURNS (R INTEGER) AS BEGIN R = 7; SUSPEND; END^\n"
+        "SET TERM ; ^\n"
+        "-=#=-\nTEST: TRIGGER(TR_KOPF)\nSET TERM ^ ;\n"
+        "CREATE TRIGGER TR_KOPF FOR T_KOPF BEFORE INSERT AS BEGIN NEW.NAME = 'neu'; END^\n"
+        "SET TERM ; ^\n"
+        "-=#=-\nTEST: TABLE(V_KOPF)\nCREATE VIEW V_KOPF (ID) AS SELECT ID FROM T_KOPF;\n"
+        "-=#=-\nTEST: TABLE(T_NEU)\nCREATE TABLE T_NEU (ID INTEGER);\n"
+        "-=#=-\nTEST: T_NEU(ID = 1)\nINSERT INTO T_NEU VALUES (1);\n");
+    run(QStringLiteral("DELETE FROM T_KOPF"));
+    run(kopf + body, ScriptMode::Renew);
+    EXPECT_EQ(column(QStringLiteral("SELECT R FROM P_ZAEHL")), QStringList{QStringLiteral("7")});
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM T_KOPF")),
+        QStringList{QStringLiteral("0")});
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM T_NEU")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM V_KOPF")),
+        QStringList{QStringLiteral("0")});
+    run(QStringLiteral("INSERT INTO T_KOPF (ID, NAME) VALUES (2, 'x')"));
+    EXPECT_EQ(column(QStringLiteral("SELECT NAME FROM T_KOPF")), QStringList{QStringLiteral("neu")});
+    // A second renewal alters again and adds nothing.
+    run(QStringLiteral("DELETE FROM T_NEU"));
+    run(kopf + body, ScriptMode::Renew);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM T_NEU")),
+        QStringList{QStringLiteral("0")});
+    // Guarded, the same script leaves existing bodies alone.
+    QString guarded = body;
+    run(guarded.replace(QStringLiteral("R = 7"), QStringLiteral("R = 8")));
+    EXPECT_EQ(column(QStringLiteral("SELECT R FROM P_ZAEHL")), QStringList{QStringLiteral("7")});
 }
