@@ -14,50 +14,19 @@
 #include <db/Transaction.h>
 #include <platform/SingleInstance.h>
 #include <support/Bildschirmfoto.h>
+#include <support/Umgebung.h>
 #include <support/ZeilenText.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
-#include <QTemporaryDir>
 
 #include <optional>
 #include <stdexcept>
 
-namespace {
-
-// An environment variable set for the farm's life and given back afterwards.
-class Umgebungsvariable
-{
-public:
-    Umgebungsvariable(const char *name, const QByteArray &wert)
-        : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_alt = qgetenv(name);
-        qputenv(name, wert);
-    }
-    ~Umgebungsvariable()
-    {
-        if (m_alt)
-            qputenv(m_name, *m_alt);
-        else
-            qunsetenv(m_name);
-    }
-    Umgebungsvariable(const Umgebungsvariable &) = delete;
-    Umgebungsvariable &operator=(const Umgebungsvariable &) = delete;
-
-private:
-    const char *m_name;
-    std::optional<QByteArray> m_alt;
-};
-
-} // namespace
-
 struct Hof::Private
 {
-    QTemporaryDir ordner;
-    std::optional<Umgebungsvariable> home;
+    Datenordner ordner; // HV_BOVARO_HOME
     Umgebungsvariable tag{"HV_BOVARO_HEUTE", qgetenv("HV_BOVARO_HEUTE")};
     std::optional<SingleInstance> instanz;
     std::optional<ProgrammStart> start;
@@ -68,9 +37,6 @@ struct Hof::Private
 Hof::Hof()
     : d(std::make_unique<Private>())
 {
-    if (!d->ordner.isValid())
-        throw std::runtime_error("Hof: no temporary data folder");
-    d->home.emplace("HV_BOVARO_HOME", QFile::encodeName(d->ordner.path()));
     RegistriereAlleOeffner();
 
     d->instanz.emplace(d->ordner.path());

@@ -1,4 +1,4 @@
-#include "DatenmodulFixture.h"
+#include <support/Testumgebung.h>
 
 #include <common/HVDebug.h>
 #include <controls/DBTools.h>
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using DatenmodulTest = DatenmodulFixture;
+using DatenmodulTest = Testumgebung;
 
 TEST_F(DatenmodulTest, ConnectLoadsTheConstraintTextsAndHoldsNoTransaction)
 {

@@ -1,6 +1,5 @@
 // The main window on a real database: what depends on the connection and the settings.
 #include "FHauptFixture.h"
-#include "GrundeinstellungenFixture.h"
 
 #include <core/DatenbankVerbindung.h>
 #include <core/Datenmodul.h>
@@ -8,6 +7,7 @@
 #include <db/Error.h>
 
 #include <support/ScriptedResponder.h>
+#include <support/Testumgebung.h>
 
 #include <QAction>
 #include <QDialog>
@@ -48,20 +48,17 @@ void alleFensterVorhanden(int &geoeffnet)
 
 // The main window as the start sequence leaves it: the data module connected as the program's
 // user, the settings object on its connection.
-class FHauptDaten : public ::testing::Test
+class FHauptDaten : public Testumgebung
 {
 protected:
+    FHauptDaten()
+        : Testumgebung({.einstellungen = Einstellungsart::MitDatenmodul})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("HV_BOVARO_HOME", m_home.path().toLocal8Bit());
-        DM = &m_dm;
-        m_einstellungen = std::make_unique<TEinstellungen>(
-            m_dm.Datenbank(), std::make_unique<FakeAutostart>(m_autostart));
-        Einstellungen = m_einstellungen.get();
-        QObject::connect(
-            &m_dm, &TDM::EinstellungenChange, Einstellungen, &TEinstellungen::EinstellungenChange);
-        ASSERT_TRUE(m_dm.InitDB(verbindung()));
+        Testumgebung::SetUp();
         m_haupt = std::make_unique<TfrmHaupt>();
         m_haupt->AktBetriebListeChange();
         m_haupt->InitButtonleiste();
@@ -71,29 +68,10 @@ protected:
     {
         m_haupt.reset(); // the window and its children go before the data module
         Oeffner() = TOeffner{};
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
-        m_dm.DeInitDB();
-        DM = nullptr;
-        qunsetenv("HV_BOVARO_HOME");
+        Testumgebung::TearDown();
     }
 
-    DatenbankVerbindung verbindung() const
-    {
-        return {
-            m_database.path(), {TestDatabase::programUserName(), {}, {}}, {u"SYSDBA"_s, {}, {}}};
-    }
-
-    // Through the second seat, committed; the settings hear of it as from another seat.
-    void exec(const QStringList &sql)
-    {
-        db::Transaction ta(m_database.admin());
-        for (const QString &s : sql) {
-            db::Query q(ta, s);
-            q.execute();
-        }
-        ta.commit();
-    }
+    // exec() goes through the second seat; the settings hear of it as from another seat.
     void einstellung(const QString &name, const QString &wert)
     {
         exec({u"UPDATE OR INSERT INTO T_EINSTELLUNGEN (NAME, WERT) VALUES ('%1', '%2') "
@@ -114,11 +92,6 @@ protected:
     TfrmHaupt &haupt() { return *m_haupt; }
     QAction *aktion(const char *name) { return m_haupt->aktion(QLatin1String(name)); }
 
-    QTemporaryDir m_home;
-    TestDatabase m_database;
-    TDM m_dm;
-    FakeAutostart::State m_autostart;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
     std::unique_ptr<TfrmHaupt> m_haupt;
 };
 

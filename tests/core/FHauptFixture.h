@@ -6,10 +6,10 @@
 #include <core/FHauptKind.h>
 #include <core/Hilfe.h>
 #include <core/Openers.h>
+#include <support/Umgebung.h>
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
 
@@ -54,17 +54,11 @@ public Q_SLOTS:
 class FHauptFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("HV_BOVARO_HOME", m_home.path().toLocal8Bit());
-        m_haupt = std::make_unique<TfrmHaupt>();
-    }
+    void SetUp() override { m_haupt = std::make_unique<TfrmHaupt>(); }
     void TearDown() override
     {
         m_haupt.reset();
         Oeffner() = TOeffner{};
-        qunsetenv("HV_BOVARO_HOME");
     }
 
     TfrmHaupt &haupt() { return *m_haupt; }
@@ -72,6 +66,6 @@ protected:
     const QTemporaryDir &home() const { return m_home; }
 
 private:
-    QTemporaryDir m_home;
+    Datenordner m_home;
     std::unique_ptr<TfrmHaupt> m_haupt;
 };

@@ -3,22 +3,24 @@
 // A data module over a fresh database with three animals on two farm sites and one list
 // design (screen and print columns) over them.
 
-#include "DatenmodulFixture.h"
+#include <support/Testumgebung.h>
 
 #include <db/Database.h>
 
 #include <QDate>
 
-class FListeFixture : public DatenmodulFixture
+class FListeFixture : public Testumgebung
 {
 protected:
+    using Testumgebung::Testumgebung;
+
     static constexpr int kListe = 5;
     static constexpr int kStallA = 1;
     static constexpr int kStallB = 2;
 
     void SetUp() override
     {
-        DatenmodulFixture::SetUp();
+        Testumgebung::SetUp();
         db::Transaction ta(DM->Datenbank());
         auto exec = [&](const QString &sql, const QList<std::pair<QString, db::Value>> &p = {}) {
             db::Query q(ta, sql);

@@ -292,8 +292,6 @@ TEST_F(FListeNormalTest, OeffnerWirdBeimStartEingetragen)
 
 TEST_F(FListeNormalTest, ImHauptfensterMitZeilenzahlInDerStatuszeile)
 {
-    QTemporaryDir home;
-    qputenv("HV_BOVARO_HOME", home.path().toLocal8Bit());
     RegistriereListenOeffner();
     {
         TfrmHaupt haupt;
@@ -308,7 +306,6 @@ TEST_F(FListeNormalTest, ImHauptfensterMitZeilenzahlInDerStatuszeile)
         fenster->UpdateListe();
         EXPECT_EQ(haupt.StatusText(0), " 2 Einträge in der Liste");
     }
-    qunsetenv("HV_BOVARO_HOME");
 }
 
 } // namespace

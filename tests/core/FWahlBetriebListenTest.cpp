@@ -1,33 +1,17 @@
 #include "FListeFixture.h"
-#include "GrundeinstellungenFixture.h"
 
 #include <core/FWahlBetriebListen.h>
 #include <core/Grundeinstellungen.h>
 
 #include <QListWidget>
-#include <QTemporaryDir>
 
 // The farm-site choice for lists over the fixture's two sites ("Nord" and "Stall Süd").
 class FWahlBetriebListenTest : public FListeFixture
 {
 protected:
-    void SetUp() override
+    FWahlBetriebListenTest()
+        : FListeFixture({.einstellungen = Einstellungsart::Geladen})
     {
-        FListeFixture::SetUp();
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("HV_BOVARO_HOME", QFile::encodeName(m_home.path()));
-        m_einstellungen = std::make_unique<TEinstellungen>(
-            DM->Datenbank(), std::make_unique<FakeAutostart>(m_autostart));
-        m_einstellungen->EinstellungenChange();
-        Einstellungen = m_einstellungen.get();
-    }
-
-    void TearDown() override
-    {
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
-        qunsetenv("HV_BOVARO_HOME");
-        FListeFixture::TearDown();
     }
 
     static QStringList eintraege(const QListWidget &liste)
@@ -37,10 +21,6 @@ protected:
             texte << liste.item(i)->text();
         return texte;
     }
-
-    QTemporaryDir m_home;
-    FakeAutostart::State m_autostart;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
 };
 
 TEST_F(FWahlBetriebListenTest, ListetAlleUndWaehltDieAktiveBetriebsstaette)

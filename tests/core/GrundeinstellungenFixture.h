@@ -6,62 +6,24 @@
 #include <db/Database.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
-#include <platform/Autostart.h>
-
-#include <support/TestDatabase.h>
+#include <support/Testumgebung.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 
-// Records what the settings ask of the autostart entry.
-class FakeAutostart final : public Autostart
-{
-public:
-    struct State
-    {
-        bool enabled = false;
-        QString program;
-        QStringList arguments;
-    };
-    explicit FakeAutostart(State &state)
-        : m_state(state)
-    {
-    }
-    bool isEnabled() const override { return m_state.enabled; }
-    void enable(const QString &program, const QStringList &arguments) override
-    {
-        m_state = {true, program, arguments};
-    }
-    void disable() override { m_state.enabled = false; }
-
-private:
-    State &m_state;
-};
-
 // A settings object on a fresh database (as the program's user) with its files in a temporary
-// HV_BOVARO_HOME; the test's own admin connection plays the second seat.
-class GrundeinstellungenFixture : public ::testing::Test
+// HV_BOVARO_HOME, without the data module; the test's own admin connection plays the second
+// seat.
+class GrundeinstellungenFixture : public Testumgebung
 {
 protected:
-    void SetUp() override
+    GrundeinstellungenFixture()
+        : Testumgebung({.datenmodul = false})
     {
-        ASSERT_TRUE(m_home.isValid());
-        m_oldHome = qgetenv("HV_BOVARO_HOME");
-        qputenv("HV_BOVARO_HOME", QFile::encodeName(m_home.path()));
-    }
-
-    void TearDown() override
-    {
-        m_einstellungen.reset();
-        if (m_oldHome.isEmpty())
-            qunsetenv("HV_BOVARO_HOME");
-        else
-            qputenv("HV_BOVARO_HOME", m_oldHome);
     }
 
     // Created on first use, connected and loaded like after the data module's connect.
@@ -120,10 +82,4 @@ protected:
             return std::nullopt;
         return q.field(0).asString();
     }
-
-    QTemporaryDir m_home;
-    QByteArray m_oldHome;
-    TestDatabase m_database;
-    FakeAutostart::State m_autostart;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
 };

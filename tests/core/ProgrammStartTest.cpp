@@ -1,4 +1,4 @@
-#include "DatenmodulFixture.h"
+#include <support/Testumgebung.h>
 
 #include <common/HVDebug.h>
 #include <controls/Meldungen.h>

@@ -1,6 +1,6 @@
 // A restore in the running program: the main window's actions, the data module's reconnect.
-#include "GrundeinstellungenFixture.h"
 
+#include <controls/IniFile.h>
 #include <core/DBBackup.h>
 #include <core/DatenbankVerbindung.h>
 #include <core/Datenmodul.h>
@@ -9,19 +9,24 @@
 #include <core/Openers.h>
 #include <core/SicherungOeffner.h>
 #include <support/ScriptedResponder.h>
+#include <support/Testumgebung.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 
 namespace {
 
-class RuecksicherungProgramm : public ::testing::Test
+class RuecksicherungProgramm : public Testumgebung
 {
 protected:
+    RuecksicherungProgramm()
+        : Testumgebung({.einstellungen = Einstellungsart::MitDatenmodul})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("HV_BOVARO_HOME", m_home.path().toLocal8Bit());
         exec(QStringLiteral("CREATE TABLE T_SICHERUNG_PROBE (ID INTEGER NOT NULL PRIMARY KEY)"));
         exec(QStringLiteral("INSERT INTO T_SICHERUNG_PROBE VALUES (1)"));
         exec(QStringLiteral("GRANT SELECT ON T_SICHERUNG_PROBE TO USER BOVARO"));
@@ -30,14 +35,7 @@ protected:
         ini.setValue(QStringLiteral("Datenbank"), QStringLiteral("Pfad"), m_database.path());
         ini.save();
 
-        DM = &m_dm;
-        m_einstellungen = std::make_unique<TEinstellungen>(
-            m_dm.Datenbank(), std::make_unique<FakeAutostart>(m_autostart));
-        Einstellungen = m_einstellungen.get();
-        QObject::connect(
-            &m_dm, &TDM::EinstellungenChange, Einstellungen, &TEinstellungen::EinstellungenChange);
-        ASSERT_TRUE(m_dm.InitDB({m_database.path(), {TestDatabase::programUserName(), {}, {}},
-            {QStringLiteral("SYSDBA"), {}, {}}}));
+        ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
         m_haupt = std::make_unique<TfrmHaupt>();
         RegistriereSicherungOeffner();
     }
@@ -46,11 +44,7 @@ protected:
         m_haupt.reset();
         Oeffner() = TOeffner{};
         RuecksicherungUmgebung() = {};
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
-        m_dm.DeInitDB();
-        DM = nullptr;
-        qunsetenv("HV_BOVARO_HOME");
+        Testumgebung::TearDown();
     }
 
     void exec(const QString &sql)
@@ -67,11 +61,6 @@ protected:
         return DM->GetSQLValueInteger(ta, QStringLiteral("SELECT COUNT(*) FROM T_SICHERUNG_PROBE"));
     }
 
-    QTemporaryDir m_home;
-    TestDatabase m_database;
-    TDM m_dm;
-    FakeAutostart::State m_autostart;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
     std::unique_ptr<TfrmHaupt> m_haupt;
 };
 

@@ -16,15 +16,16 @@
 #include <db/Query.h>
 #include <db/Service.h>
 #include <db/Transaction.h>
-#include <platform/Autostart.h>
 #include <schema/DBScript.h>
 #include <schema/SchemaUpdater.h>
 #include <schema/UpdateArchive.h>
 #include <schema/UpdateSteps.h>
+#include <support/FakeAutostart.h>
 #include <support/FirebirdServer.h>
 #include <support/MehrplatzLast.h>
 #include <support/ScriptedResponder.h>
 #include <support/TestDatabase.h>
+#include <support/Umgebung.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -308,10 +309,7 @@ protected:
         if (IsSkipped())
             return;
         programmBenutzerAnlegen();
-        exec(u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-             "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-             "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
-             "VALUES (1, 'Fleckvieh', 'T', 'FV', 450, 21, 50, 42, 230, 290)"_s);
+        RassenAnlegen(admin(), {Rasse{.kuhBesamen = 50, .trockenstellen = 230}});
         for (int id : {1, 2, 3}) {
             exec(u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, STATUS, "
                  "STATUSEXT, RASSE) VALUES (%1, 'DE 09 000 0000%1', 'Kuh %1', DATE '2019-02-01', "
@@ -474,25 +472,14 @@ TEST_F(ZweiSitze, ASecondSaveAfterTheLockMessageKeepsTheOtherSeatsChange)
     EXPECT_EQ(wert(u"SELECT VATER FROM T_STAMMDATEN WHERE ID = 1"_s), u"Bulle B"_s);
 }
 
-// Records the autostart wish only; the settings tests use no desktop.
-class KeinAutostart final : public Autostart
-{
-public:
-    bool isEnabled() const override { return false; }
-    void enable(const QString &, const QStringList &) override { }
-    void disable() override { }
-};
-
 // A settings change saved on one seat reaches the other through CHANGE_EINSTELLUNGEN.
 TEST_F(ZweiSitze, ASettingsChangeReachesTheOtherSeat)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QByteArray alt = qgetenv("HV_BOVARO_HOME");
-    qputenv("HV_BOVARO_HOME", QFile::encodeName(home.path()));
+    const Datenordner home;
+    FakeAutostart::State autostart;
     {
-        TEinstellungen a(m_a.Datenbank(), std::make_unique<KeinAutostart>());
-        TEinstellungen b(m_b.Datenbank(), std::make_unique<KeinAutostart>());
+        TEinstellungen a(m_a.Datenbank(), std::make_unique<FakeAutostart>(autostart));
+        TEinstellungen b(m_b.Datenbank(), std::make_unique<FakeAutostart>(autostart));
         QObject::connect(&m_b, &TDM::EinstellungenChange, &b, &TEinstellungen::EinstellungenChange);
         a.EinstellungenChange();
         b.EinstellungenChange();
@@ -507,10 +494,6 @@ TEST_F(ZweiSitze, ASettingsChangeReachesTheOtherSeat)
         EXPECT_FALSE(b.GetValueBool(sMeldungAuto));
         EXPECT_EQ(b.GetValueInt(sHarnstoffAnzeigen), 17);
     }
-    if (alt.isEmpty())
-        qunsetenv("HV_BOVARO_HOME");
-    else
-        qputenv("HV_BOVARO_HOME", alt);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "DatenmodulFixture.h"
+#include <support/Testumgebung.h>
 
 #include <controls/LongWordList.h>
 #include <db/Error.h>
@@ -13,12 +13,12 @@ const QString kMeldenEinzel
 
 // Two holdings with their numbers; sites 1 and 3 belong to the first, 2 to the second. The
 // animals stand at site 1 from birth.
-class TierBetriebWechselTest : public DatenmodulFixture
+class TierBetriebWechselTest : public Testumgebung
 {
 protected:
     void SetUp() override
     {
-        DatenmodulFixture::SetUp();
+        Testumgebung::SetUp();
         exec({u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER) VALUES "
               "(1, 'Hof', '276091111111111')"_s,
             u"INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER) VALUES "

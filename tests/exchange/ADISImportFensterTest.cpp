@@ -1,8 +1,8 @@
 // The import window on a real database: a small generated ADIS delivery
 // imported through the engine, the warning before master data, the log's
 // layout, the messages, and the post-processing dialog with its parameters.
-#include "../core/DatenmodulFixture.h"
 #include "MLPLieferung.h"
+#include <support/Testumgebung.h>
 
 #include <controls/HVDateEdit.h>
 #include <core/Grundeinstellungen.h>
@@ -20,47 +20,34 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTextEdit>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class ADISImportFensterTest : public DatenmodulFixture
+class ADISImportFensterTest : public Testumgebung
 {
 protected:
+    ADISImportFensterTest()
+        : Testumgebung({.einstellungen = Einstellungsart::Geladen,
+            .rassen = {Rasse{.id = 2, .trockenstellen = 225}}})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_ordner.isValid());
-        m_alteHeimat = qgetenv("HV_BOVARO_HOME");
-        qputenv("HV_BOVARO_HOME", QFile::encodeName(m_ordner.path()));
-        DatenmodulFixture::SetUp();
-        m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
-        Einstellungen = m_einstellungen.get();
-        m_einstellungen->EinstellungenChange();
-        exec({u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-              "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-              "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
-              "(2, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 225, 290)"_s,
-            u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, "
-            u"STATUS, "
-            "STATUSEXT, RASSE) VALUES (10, 'DE 09 000 00010', 'Berta', "
-            "'2019-01-01', 'W', "
-            "'L', 'N', 2)"_s,
+        Testumgebung::SetUp();
+        exec({u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, "
+              u"STATUS, "
+              "STATUSEXT, RASSE) VALUES (10, 'DE 09 000 00010', 'Berta', "
+              "'2019-01-01', 'W', "
+              "'L', 'N', 2)"_s,
             u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, "
             u"STATUS, "
             "STATUSEXT, RASSE) VALUES (11, 'DE 09 000 00011', 'Alma', "
             "'2019-02-01', 'W', "
             "'L', 'N', 2)"_s});
-    }
-
-    void TearDown() override
-    {
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
-        DatenmodulFixture::TearDown();
-        qputenv("HV_BOVARO_HOME", m_alteHeimat);
     }
 
     qint64 nummerNum(int tier)
@@ -92,16 +79,13 @@ protected:
             + definition(880002, {{800151, 8, 0}, {800004, 15, 0}, {800020, 5, 0}, {800021, 3, 2}})
             + werte(880002, {"20240312", mlptest::text("091234567", 15), "09150", "415"})
             + "ZN\r\n";
-        const QString pfad = m_ordner.filePath(u"lieferung.ads"_s);
+        const QString pfad = m_home.filePath(u"lieferung.ads"_s);
         QFile datei(pfad);
         EXPECT_TRUE(datei.open(QIODevice::WriteOnly));
         datei.write(QByteArray::fromStdString(adis));
         return pfad;
     }
 
-    QTemporaryDir m_ordner;
-    QByteArray m_alteHeimat;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
     ScriptedResponder boxes;
 };
 
@@ -195,7 +179,7 @@ TEST_F(ADISImportFensterTest, DeliveriesAsTheyComeAndAFailedOneThroughTheWindow)
         TfrmADISImport f;
         int nachbearbeitung = 0;
         f.NachbearbeitungZeigen = [&](QWidget *) { ++nachbearbeitung; };
-        const QString pfad = m_ordner.filePath(u"fall.ads"_s);
+        const QString pfad = m_home.filePath(u"fall.ads"_s);
         QFile aus(pfad);
         ASSERT_TRUE(aus.open(QIODevice::WriteOnly));
         aus.write(fall.inhalt);

@@ -1,8 +1,8 @@
 // What a parlour run stores: the folding of a day's milkings, then the milking and feeding
 // rows of a small herd on a real database, written as the program's own user.
 #include "exchange/AlproErgebnisse.h"
-#include "../core/DatenmodulFixture.h"
 #include "exchange/AlproDaten.h"
+#include <support/Testumgebung.h>
 
 #include <db/Database.h>
 #include <db/Error.h>
@@ -126,18 +126,23 @@ public:
     QStringList log;
 };
 
-class AlproErgebnisseTest : public DatenmodulFixture
+class AlproErgebnisseTest : public Testumgebung
 {
 protected:
     static constexpr int kBerta = 1, kClara = 2, kDora = 3;
 
+    AlproErgebnisseTest()
+        : Testumgebung({.rassen = {Rasse{.bezeichnung = u"Holstein"_s,
+                            .kurz = u"HS"_s,
+                            .kuhBesamen = 50,
+                            .trockenstellen = 224,
+                            .sollKalben = 280}}})
+    {
+    }
+
     void SetUp() override
     {
-        DatenmodulFixture::SetUp();
-        exec({u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-              "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-              "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
-              "VALUES (1, 'Holstein', 'T', 'HS', 450, 21, 50, 42, 224, 280)"_s});
+        Testumgebung::SetUp();
         const char *const namen[] = {"Berta", "Clara", "Dora"};
         for (int id = 1; id <= 3; ++id) {
             exec({u"INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, TRANSPONDER, NAME, GEBDAT, "

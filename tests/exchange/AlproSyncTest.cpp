@@ -6,6 +6,7 @@
 #include <exchange/AlproSync.h>
 
 #include <support/TestDatabase.h>
+#include <support/Umgebung.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -253,13 +254,7 @@ TEST(AlproAbfragen, FaultyAnswersEndTheRunWithTheirErrorLine)
 class AlproAbgleich : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        exec(u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-             "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-             "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
-             "(2, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 225, 290)"_s);
-    }
+    void SetUp() override { RassenAnlegen(m_db.admin(), {Rasse{.id = 2, .trockenstellen = 225}}); }
 
     void exec(const QString &sql)
     {

@@ -1,7 +1,7 @@
 // The "ALPRO Sync" dialog against the stand-in parlour program: a whole run into the database,
 // runs that fail, closing during a run, the delete question and the main window's action.
-#include "../core/DatenmodulFixture.h"
 #include "AlproAntwort.h"
+#include <support/Testumgebung.h>
 
 #include <exchange/AlproSync.h>
 #include <exchange/ExchangeOeffner.h>
@@ -48,17 +48,22 @@ AlproAntwort parlourTag()
     };
 }
 
-class FAlproSyncTest : public DatenmodulFixture
+class FAlproSyncTest : public Testumgebung
 {
 protected:
+    FAlproSyncTest()
+        : Testumgebung({.rassen = {Rasse{.bezeichnung = u"Holstein"_s,
+                            .kurz = u"HS"_s,
+                            .kuhBesamen = 50,
+                            .trockenstellen = 224,
+                            .sollKalben = 280}}})
+    {
+    }
+
     void SetUp() override
     {
-        DatenmodulFixture::SetUp();
+        Testumgebung::SetUp();
         ASSERT_TRUE(m_ordner.isValid());
-        exec({u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-              "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-              "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
-              "VALUES (1, 'Holstein', 'T', 'HS', 450, 21, 50, 42, 224, 280)"_s});
         // Cows 1 to 3 are active (3 is new to the parlour); 4 left the herd.
         for (int knr = 1; knr <= 4; ++knr) {
             exec({u"INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, TRANSPONDER, NAME, GEBDAT, "
@@ -91,7 +96,7 @@ protected:
         for (const char *v :
             {"FAKE_ALPRO_ANTWORT", "FAKE_ALPRO_EXIT", "FAKE_ALPRO_SCHLAFEN", "FAKE_ALPRO_ANFRAGEN"})
             qunsetenv(v);
-        DatenmodulFixture::TearDown();
+        Testumgebung::TearDown();
     }
 
     void antwort(const QByteArray &inhalt)

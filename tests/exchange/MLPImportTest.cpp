@@ -5,6 +5,7 @@
 #include "exchange/MLPImport.h"
 #include "exchange/MLPImportPrivate.h"
 #include <support/TestDatabase.h>
+#include <support/Umgebung.h>
 
 #include <controls/DBTools.h>
 #include <db/Database.h>
@@ -31,12 +32,9 @@ protected:
     {
         m_db = std::make_unique<TestDatabase>();
         db::Transaction ta(m_db->admin());
-        db::Query(ta,
-            QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-                           "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-                           "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
-                           "VALUES (1, 'Holstein', 'T', 'HS', 450, 21, 50, 42, 224, 280)"))
-            .execute();
+        Rasse{.bezeichnung = QStringLiteral("Holstein"), .kurz = QStringLiteral("HS"),
+            .kuhBesamen = 50, .trockenstellen = 224, .sollKalben = 280}
+            .anlegen(ta);
         SetDBFehlerTexte(LeseDBFehlerTexte(ta));
         ta.commit();
         m_import = std::make_unique<MLPImport>(m_db->programUser());

@@ -5,7 +5,7 @@
 // record what the page asked for. Fixture rows: two farm groups with three sites, two breeds
 // (Fleckvieh with 21 days to the next heat, "Ohne" without an interval).
 
-#include "../core/DatenmodulFixture.h"
+#include <support/Testumgebung.h>
 
 #include <controls/DBTools.h>
 #include <controls/SilentAbort.h>
@@ -17,20 +17,24 @@
 
 #include <memory>
 
-class FrameStammSeitenFixture : public DatenmodulFixture
+class FrameStammSeitenFixture : public Testumgebung
 {
 protected:
+    FrameStammSeitenFixture()
+        : Testumgebung({.rassen = {Rasse{.id = 2, .trockenstellen = 225},
+                            Rasse{.id = 3,
+                                .bezeichnung = QStringLiteral("Ohne"),
+                                .kurz = QStringLiteral("OH"),
+                                .naechstesRindern = 0,
+                                .trockenstellen = 225}}})
+    {
+    }
+
     void SetUp() override
     {
-        DatenmodulFixture::SetUp();
-        const QString rasse
-            = QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-                             "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-                             "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES ");
-        exec({rasse + QStringLiteral("(2, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 225, 290)"),
-            rasse + QStringLiteral("(3, 'Ohne', 'T', 'OH', 450, 0, 60, 42, 225, 290)"),
-            QStringLiteral("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER, GV) "
-                           "VALUES (1, 'Hof', '276091111111111', 'T')"),
+        Testumgebung::SetUp();
+        exec({QStringLiteral("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER, GV) "
+                             "VALUES (1, 'Hof', '276091111111111', 'T')"),
             QStringLiteral("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER, GV) "
                            "VALUES (2, 'Pacht', '276092222222222', 'F')"),
             QStringLiteral("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE, STANDARD) "
@@ -58,7 +62,7 @@ protected:
     {
         m_seiten.clear();
         m_tier.reset();
-        DatenmodulFixture::TearDown();
+        Testumgebung::TearDown();
     }
 
     // An animal stored by someone else; dates as 'YYYY-MM-DD' or "" for NULL.

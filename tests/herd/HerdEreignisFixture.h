@@ -4,7 +4,7 @@
 // and a settings object as the program's user, a breed, two farm sites and a cow (id 10, born
 // 2019-01-01, standing at "Stall") with helpers for her records. Today is 2024-03-15.
 
-#include "../core/DatenmodulFixture.h"
+#include <support/Testumgebung.h>
 
 #include <controls/SilentAbort.h>
 #include <core/Grundeinstellungen.h>
@@ -12,30 +12,25 @@
 #include <support/ScriptedResponder.h>
 
 #include <QDate>
-#include <QTemporaryDir>
 
 #include <memory>
 
-class HerdEreignisFixture : public DatenmodulFixture
+class HerdEreignisFixture : public Testumgebung
 {
 protected:
     static constexpr int kuh = 10;
 
+    HerdEreignisFixture()
+        : Testumgebung({.einstellungen = Einstellungsart::Geladen,
+            .rassen = {Rasse{.id = 2, .trockenstellen = 225}}})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        m_alteHeimat = qgetenv("HV_BOVARO_HOME");
-        qputenv("HV_BOVARO_HOME", QFile::encodeName(m_home.path()));
-        DatenmodulFixture::SetUp();
-        m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
-        Einstellungen = m_einstellungen.get();
-        m_einstellungen->EinstellungenChange();
-        exec({QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-                             "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-                             "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
-                             "(2, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 225, 290)"),
-            QStringLiteral("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER, GV) "
-                           "VALUES (1, 'Hof', '276091111111111', 'T')"),
+        Testumgebung::SetUp();
+        exec({QStringLiteral("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER, GV) "
+                             "VALUES (1, 'Hof', '276091111111111', 'T')"),
             QStringLiteral("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE, STANDARD) "
                            "VALUES (1, 'Stall', 1, 'T')"),
             QStringLiteral("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, GRUPPE) "
@@ -53,10 +48,7 @@ protected:
             if (ta->isActive())
                 ta->rollback();
         }
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
-        DatenmodulFixture::TearDown();
-        qputenv("HV_BOVARO_HOME", m_alteHeimat);
+        Testumgebung::TearDown();
     }
 
     // The stations of own insemination ("" switches it off).
@@ -106,8 +98,5 @@ protected:
         }
     }
 
-    QTemporaryDir m_home;
-    QByteArray m_alteHeimat;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
     ScriptedResponder boxes;
 };

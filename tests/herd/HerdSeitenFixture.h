@@ -4,30 +4,27 @@
 // 2020-01-01), for the pages and dialogs on her milkings, feeding, milk recording, remarks
 // and picture. Every box is answered by the scripted responder.
 
-#include "../core/DatenmodulFixture.h"
+#include <support/Testumgebung.h>
 
 #include <core/Grundeinstellungen.h>
 #include <herd/animal/FrameStammBaseTypen.h>
 #include <support/ScriptedResponder.h>
 
-#include <QTemporaryDir>
-
 #include <memory>
 
-class HerdSeitenFixture : public DatenmodulFixture
+class HerdSeitenFixture : public Testumgebung
 {
 protected:
     static constexpr int kKuh = 1;
 
+    HerdSeitenFixture()
+        : Testumgebung({.einstellungen = Einstellungsart::MitDatenmodul})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("HV_BOVARO_HOME", m_home.path().toLocal8Bit());
-        DatenmodulFixture::SetUp();
-        m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
-        Einstellungen = m_einstellungen.get();
-        QObject::connect(
-            &m_dm, &TDM::EinstellungenChange, Einstellungen, &TEinstellungen::EinstellungenChange);
+        Testumgebung::SetUp();
         exec({QStringLiteral("INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, NAME, GEBDAT, "
                              "GESCHLECHT, STATUS, STATUSEXT, RASSE) VALUES (1, 'DE 0100000001', "
                              "7, 'Berta', '2020-01-01', 'W', 'L', 'N', 1)")});
@@ -36,12 +33,9 @@ protected:
 
     void TearDown() override
     {
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
         if (m_dm.TAStammdaten().isActive())
             m_dm.TAStammdaten().rollback();
-        DatenmodulFixture::TearDown();
-        qunsetenv("HV_BOVARO_HOME");
+        Testumgebung::TearDown();
     }
 
     // A calving of the cow; its NR is the lactation.
@@ -61,8 +55,6 @@ protected:
                       QString::fromLatin1(abend))});
     }
 
-    QTemporaryDir m_home;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
     TAktTierInfo m_info;
     ScriptedResponder boxes;
 };

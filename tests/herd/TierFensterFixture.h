@@ -3,7 +3,7 @@
 // The animal window on the data module's TAStammdaten of a fresh database, with pages that
 // record what the window asks of them (the protocol) or with the program's own pages.
 
-#include "../core/DatenmodulFixture.h"
+#include <support/Testumgebung.h>
 
 #include <controls/DBTools.h>
 #include <controls/SilentAbort.h>
@@ -81,16 +81,12 @@ private:
     QStringList &m_log;
 };
 
-class TierFensterFixture : public DatenmodulFixture
+class TierFensterFixture : public Testumgebung
 {
 protected:
-    void SetUp() override
+    TierFensterFixture()
+        : Testumgebung({.rassen = {Rasse{.id = 2, .trockenstellen = 225}}})
     {
-        DatenmodulFixture::SetUp();
-        exec({QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-                             "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-                             "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
-                             "(2, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 225, 290)")});
     }
 
     void TearDown() override
@@ -98,7 +94,7 @@ protected:
         m_fenster.reset();
         if (m_dm.TAStammdaten().isActive())
             m_dm.TAStammdaten().rollback();
-        DatenmodulFixture::TearDown();
+        Testumgebung::TearDown();
     }
 
     // An animal stored and committed by someone else.

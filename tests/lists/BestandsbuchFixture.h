@@ -19,11 +19,9 @@
 #include <db/Error.h>
 #include <support/ScriptedResponder.h>
 
-#include <QTemporaryDir>
-
 #include <memory>
 
-class BestandsbuchFixture : public ::testing::Test
+class BestandsbuchFixture : public Testumgebung
 {
 protected:
     static constexpr int kEinzelJ = 1;
@@ -37,17 +35,14 @@ protected:
     static inline const QDate kVon{2024, 3, 1};
     static inline const QDate kBis{2024, 3, 31};
 
+    BestandsbuchFixture()
+        : Testumgebung({.einstellungen = Einstellungsart::Geladen, .rassen = {Rasse{}}})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        m_alteHeimat = qgetenv("HV_BOVARO_HOME");
-        qputenv("HV_BOVARO_HOME", QFile::encodeName(m_home.path()));
-        DM = &m_dm;
-        ASSERT_TRUE(m_dm.InitDB({m_database.path(), {TestDatabase::programUserName(), {}, {}},
-            {QStringLiteral("SYSDBA"), {}, {}}}));
-        m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
-        Einstellungen = m_einstellungen.get();
-        m_einstellungen->EinstellungenChange();
+        ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
 
         db::Transaction ta(m_database.admin());
         const auto x = [&](const QString &sql, const QList<std::pair<QString, db::Value>> &p = {}) {
@@ -56,9 +51,6 @@ protected:
                 q.setParam(n, v);
             q.execute();
         };
-        x("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, KALB_BESAMEN_ANZEIGEN, "
-          "NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, "
-          "SOLL_KALBEN) VALUES (1, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 220, 290)");
         const auto tier = [&](int id, std::optional<int> knr, const QString &name,
                               const QString &nummer) {
             x("INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, NAME, GEBDAT, GESCHLECHT, STATUS, "
@@ -125,15 +117,6 @@ protected:
         ta.commit();
     }
 
-    void TearDown() override
-    {
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
-        m_dm.DeInitDB();
-        DM = nullptr;
-        qputenv("HV_BOVARO_HOME", m_alteHeimat);
-    }
-
     QStringList rows(const QString &sql, const QList<std::pair<QString, db::Value>> &p = {})
     {
         return ZeilenVon(sql, p);
@@ -164,10 +147,4 @@ protected:
             "SELECT BESTANDSBUCH FROM T_TIERARZTLEISTUNG WHERE ID = :ID", {{"ID", leistung}})
             .value(0);
     }
-
-    QTemporaryDir m_home;
-    QByteArray m_alteHeimat;
-    TestDatabase m_database;
-    TDM m_dm;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
 };

@@ -41,34 +41,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void exec(const QString &sql)
-{
-    db::Transaction ta(DM->Datenbank());
-    db::Query(ta, sql).execute();
-    ta.commit();
-}
-
-class EreignislistenTest : public ::testing::Test
+class EreignislistenTest : public Testumgebung
 {
 protected:
+    EreignislistenTest()
+        : Testumgebung({.einstellungen = Einstellungsart::Geladen, .rassen = {Rasse{}}})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        m_alteHeimat = qgetenv("HV_BOVARO_HOME");
-        qputenv("HV_BOVARO_HOME", QFile::encodeName(m_home.path()));
-        DM = &m_dm;
-        ASSERT_TRUE(m_dm.InitDB(
-            {m_database.path(), {TestDatabase::programUserName(), {}, {}}, {u"SYSDBA"_s, {}, {}}}));
-        m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
-        Einstellungen = m_einstellungen.get();
-        m_einstellungen->EinstellungenChange();
+        ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
         m_dienste = InternListeDienste();
 
         db::Transaction ta(m_database.admin());
         const auto x = [&](const QString &sql) { db::Query(ta, sql).execute(); };
-        x(u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, KALB_BESAMEN_ANZEIGEN, "
-          "NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, "
-          "SOLL_KALBEN) VALUES (1, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 220, 290)"_s);
         x(u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (1, 'Stall Süd')"_s);
         x(u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (2, 'Weide')"_s);
         const char *tiere[][6] = {{"1", "Berta", "2019-03-01", "W", "T", "1"},
@@ -109,11 +96,15 @@ protected:
     void TearDown() override
     {
         InternListeDienste() = m_dienste;
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
-        m_dm.DeInitDB();
-        DM = nullptr;
-        qputenv("HV_BOVARO_HOME", m_alteHeimat);
+        Testumgebung::TearDown();
+    }
+
+    // As the program's user, committed.
+    static void exec(const QString &sql)
+    {
+        db::Transaction ta(DM->Datenbank());
+        db::Query(ta, sql).execute();
+        ta.commit();
     }
 
     // The rows of a dialog's data, fields joined by "|".
@@ -161,11 +152,6 @@ protected:
         return text;
     }
 
-    QTemporaryDir m_home;
-    QByteArray m_alteHeimat;
-    TestDatabase m_database;
-    TDM m_dm;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
     TInternListeDienste m_dienste;
 };
 

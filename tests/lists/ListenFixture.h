@@ -1,19 +1,18 @@
 #pragma once
 
-// A data module over a fresh database with a breed, two farm sites and a few animals whose
-// dates lie relative to today (the designer's figures count from the server's date):
+// A data module over a fresh database with a breed (Fleckvieh, 1), two farm sites and a few
+// animals whose dates lie relative to today (the designer's figures count from the server's
+// date):
 //   1 "Berta"  cow, pregnant, dry-off due in 10 days (inseminated 210 days ago)
 //   2 "Clara"  cow, pregnant, dry-off in 120 days
 //   3 "Dora"   heifer of 20 months, not inseminated
 //   4 "Emil"   male calf
 //   5 "Frida"  cow, departed
 
-#include <core/DatenbankVerbindung.h>
-#include <core/Datenmodul.h>
 #include <core/ListenTools.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
-#include <support/TestDatabase.h>
+#include <support/Testumgebung.h>
 #include <support/ZeilenText.h>
 
 #include <QDate>
@@ -36,14 +35,17 @@ inline QStringList ZeilenVon(const QString &sql, const QList<std::pair<QString, 
     return ZeilenAlsText(q);
 }
 
-class ListenFixture : public ::testing::Test
+class ListenFixture : public Testumgebung
 {
 protected:
+    ListenFixture()
+        : Testumgebung({.rassen = {Rasse{}}})
+    {
+    }
+
     void SetUp() override
     {
-        DM = &m_dm;
-        ASSERT_TRUE(m_dm.InitDB({m_database.path(), {TestDatabase::programUserName(), {}, {}},
-            {QStringLiteral("SYSDBA"), {}, {}}}));
+        ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
         const QDate heute = QDate::currentDate();
         db::Transaction ta(m_database.admin());
         const auto x = [&](const QString &sql, const QList<std::pair<QString, db::Value>> &p = {}) {
@@ -52,9 +54,6 @@ protected:
                 q.setParam(n, v);
             q.execute();
         };
-        x("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, KALB_BESAMEN_ANZEIGEN, "
-          "NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, "
-          "SOLL_KALBEN) VALUES (1, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 220, 290)");
         x("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (1, 'Stall Süd')");
         struct Tier
         {
@@ -86,12 +85,6 @@ protected:
             x("INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER) VALUES (:T, :D, 1, 'Waldbrand')",
                 {{"T", tier}, {"D", heute.addDays(-tage)}});
         ta.commit();
-    }
-
-    void TearDown() override
-    {
-        m_dm.DeInitDB();
-        DM = nullptr;
     }
 
     QStringList rows(const QString &sql, const QList<std::pair<QString, db::Value>> &p = {})
@@ -145,7 +138,4 @@ protected:
             namen.append(q.field(spalte).asString());
         return namen;
     }
-
-    TestDatabase m_database;
-    TDM m_dm;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
 // The herd statistics on a real database: the data module and a settings object as the
-// program's user (today is 2024-03-15), animals, calvings and milk deliveries inserted by each
-// test through bound parameters; a chart's drawing is recorded on a RecordingCanvas, its
-// printout on the paper of the chart's print job.
+// program's user (today is 2024-03-15), the breed Fleckvieh (1), animals, calvings and milk
+// deliveries inserted by each test through bound parameters; a chart's drawing is recorded on a
+// RecordingCanvas, its printout on the paper of the chart's print job.
 
 #include "ListenFixture.h"
 
@@ -19,29 +19,22 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
 
-class StatistikFixture : public ::testing::Test
+class StatistikFixture : public Testumgebung
 {
 protected:
+    StatistikFixture()
+        : Testumgebung({.einstellungen = Einstellungsart::Geladen, .rassen = {Rasse{}}})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        m_alteHeimat = qgetenv("HV_BOVARO_HOME");
-        qputenv("HV_BOVARO_HOME", QFile::encodeName(m_home.path()));
-        DM = &m_dm;
-        ASSERT_TRUE(m_dm.InitDB({m_database.path(), {TestDatabase::programUserName(), {}, {}},
-            {QStringLiteral("SYSDBA"), {}, {}}}));
-        m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
-        Einstellungen = m_einstellungen.get();
-        m_einstellungen->EinstellungenChange();
+        ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
         m_ta = std::make_unique<db::Transaction>(m_database.admin());
-        x("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, KALB_BESAMEN_ANZEIGEN, "
-          "NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, "
-          "SOLL_KALBEN) VALUES (1, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 220, 290)");
     }
 
     void TearDown() override
@@ -51,11 +44,7 @@ protected:
             m_ta->rollback();
         m_ta.reset();
         ResetSharedPrinter();
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
-        m_dm.DeInitDB();
-        DM = nullptr;
-        qputenv("HV_BOVARO_HOME", m_alteHeimat);
+        Testumgebung::TearDown();
     }
 
     // A statement in the set-up transaction (as SYSDBA); commit() makes the rows visible.
@@ -152,11 +141,5 @@ protected:
     } m_bild;
     std::shared_ptr<RecordingCanvas> m_canvas = std::make_shared<RecordingCanvas>();
     std::unique_ptr<db::Transaction> m_lese;
-
-    QTemporaryDir m_home;
-    QByteArray m_alteHeimat;
-    TestDatabase m_database;
-    TDM m_dm;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
     std::unique_ptr<db::Transaction> m_ta;
 };

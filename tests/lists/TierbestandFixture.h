@@ -24,28 +24,23 @@
 
 #include <core/Grundeinstellungen.h>
 
-#include <QTemporaryDir>
-
 #include <memory>
 
-class TierbestandFixture : public ::testing::Test
+class TierbestandFixture : public Testumgebung
 {
 protected:
     static inline const QDate kStichtag{2024, 2, 1};
     static constexpr int kSchluessel = 5;
     static constexpr int kAndererSchluessel = 6;
 
+    TierbestandFixture()
+        : Testumgebung({.einstellungen = Einstellungsart::Geladen, .rassen = {Rasse{}}})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        m_alteHeimat = qgetenv("HV_BOVARO_HOME");
-        qputenv("HV_BOVARO_HOME", QFile::encodeName(m_home.path()));
-        DM = &m_dm;
-        ASSERT_TRUE(m_dm.InitDB({m_database.path(), {TestDatabase::programUserName(), {}, {}},
-            {QStringLiteral("SYSDBA"), {}, {}}}));
-        m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
-        Einstellungen = m_einstellungen.get();
-        m_einstellungen->EinstellungenChange();
+        ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
 
         db::Transaction ta(m_database.admin());
         const auto x = [&](const QString &sql, const QList<std::pair<QString, db::Value>> &p = {}) {
@@ -54,9 +49,6 @@ protected:
                 q.setParam(n, v);
             q.execute();
         };
-        x("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, KALB_BESAMEN_ANZEIGEN, "
-          "NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, "
-          "SOLL_KALBEN) VALUES (1, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 220, 290)");
         x("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER, GV) "
           "VALUES (1, 'Hof', '091234567', 'T')");
         x("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER, GV) "
@@ -126,19 +118,4 @@ protected:
         x("INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR) VALUES (1, '2023-08-01', 1)");
         ta.commit();
     }
-
-    void TearDown() override
-    {
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
-        m_dm.DeInitDB();
-        DM = nullptr;
-        qputenv("HV_BOVARO_HOME", m_alteHeimat);
-    }
-
-    QTemporaryDir m_home;
-    QByteArray m_alteHeimat;
-    TestDatabase m_database;
-    TDM m_dm;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
 };

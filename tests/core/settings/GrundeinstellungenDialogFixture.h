@@ -4,58 +4,50 @@
 // database, with its files in a temporary HV_BOVARO_HOME; the admin connection of the
 // fixture plays another seat that sees only what was committed.
 
-#include "core/DatenmodulFixture.h"
-#include "core/GrundeinstellungenFixture.h"
+#include <support/Testumgebung.h>
 
 #include <core/settings/FGrundeinstellungen.h>
 #include <core/Grundeinstellungen.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 
-class GrundeinstellungenDialogFixture : public DatenmodulFixture
+class GrundeinstellungenDialogFixture : public Testumgebung
 {
 protected:
     static constexpr int kFleckvieh = 4;
     static constexpr int kBraunvieh = 5;
     static constexpr int kJersey = 9;
 
+    GrundeinstellungenDialogFixture()
+        : Testumgebung({.rassen = {
+                            Rasse{.id = kFleckvieh, .kuhBesamen = 50, .trockenstellen = 233,
+                                .sollKalben = 289},
+                            Rasse{.id = kBraunvieh, .bezeichnung = QStringLiteral("Braunvieh"),
+                                .kurz = QStringLiteral("BV"), .kuhBesamen = 50,
+                                .trockenstellen = 234},
+                            Rasse{.id = kJersey, .bezeichnung = QStringLiteral("Jersey"),
+                                .verwendet = QStringLiteral("F"), .kurz = QStringLiteral("JER"),
+                                .kuhBesamen = 50, .trockenstellen = 223, .sollKalben = 279},
+                        }})
+    {
+    }
+
     void SetUp() override
     {
-        DatenmodulFixture::SetUp();
-        ASSERT_TRUE(m_home.isValid());
-        m_oldHome = qgetenv("HV_BOVARO_HOME");
-        qputenv("HV_BOVARO_HOME", QFile::encodeName(m_home.path()));
-        exec({QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-                             "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-                             "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
-                             "(4, 'Fleckvieh', 'T', 'FV', 450, 21, 50, 42, 233, 289)"),
-            QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-                           "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-                           "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
-                           "(5, 'Braunvieh', 'T', 'BV', 450, 21, 50, 42, 234, 290)"),
-            QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-                           "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-                           "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
-                           "(9, 'Jersey', 'F', 'JER', 450, 21, 50, 42, 223, 279)")});
+        ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
         neuerStart();
     }
 
     void TearDown() override
     {
         m_dialog.reset();
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
-        if (m_oldHome.isEmpty())
-            qunsetenv("HV_BOVARO_HOME");
-        else
-            qputenv("HV_BOVARO_HOME", m_oldHome);
-        DatenmodulFixture::TearDown();
+        Testumgebung::TearDown();
     }
 
     // A new settings object on the same files and database, as after a restart.
@@ -141,9 +133,5 @@ protected:
         return stand;
     }
 
-    QTemporaryDir m_home;
-    QByteArray m_oldHome;
-    FakeAutostart::State m_autostart;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
     std::unique_ptr<TfrmGrundeinstellungen> m_dialog;
 };

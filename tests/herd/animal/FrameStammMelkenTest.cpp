@@ -9,12 +9,11 @@
 #include <db/Database.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
-#include <support/TestDatabase.h>
+#include <support/Testumgebung.h>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -26,20 +25,17 @@ namespace {
 
 constexpr int kKuh = 1;
 
-class FrameStammMelkenTest : public ::testing::Test
+class FrameStammMelkenTest : public Testumgebung
 {
 protected:
+    FrameStammMelkenTest()
+        : Testumgebung({.einstellungen = Einstellungsart::MitDatenmodul})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("HV_BOVARO_HOME", m_home.path().toLocal8Bit());
-        DM = &m_dm;
-        m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
-        Einstellungen = m_einstellungen.get();
-        QObject::connect(
-            &m_dm, &TDM::EinstellungenChange, Einstellungen, &TEinstellungen::EinstellungenChange);
-        ASSERT_TRUE(m_dm.InitDB(
-            {m_database.path(), {TestDatabase::programUserName(), {}, {}}, {u"SYSDBA"_s, {}, {}}}));
+        ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
         exec("INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, NAME, GEBDAT, GESCHLECHT, STATUS, "
              "STATUSEXT, RASSE) VALUES (1, 'DE 0100000001', 7, 'Berta', '2020-01-01', 'W', "
              "'L', 'N', 1)");
@@ -61,15 +57,6 @@ protected:
         Einstellungen->EinstellungenChange();
         m_info.TierID = kKuh;
         m_info.AnzahlKalbungen = 1;
-    }
-
-    void TearDown() override
-    {
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
-        m_dm.DeInitDB();
-        DM = nullptr;
-        qunsetenv("HV_BOVARO_HOME");
     }
 
     void exec(const QString &sql)
@@ -114,10 +101,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir m_home;
-    TestDatabase m_database;
-    TDM m_dm;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
     TAktTierInfo m_info;
 };
 

@@ -1,4 +1,4 @@
-#include <core/DatenmodulFixture.h>
+#include <support/Testumgebung.h>
 #include <core/Openers.h>
 #include <herd/animal/FNeueBetriebsstaette.h>
 #include <herd/HerdOeffner.h>
@@ -15,12 +15,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class NeueBetriebsstaetteTest : public DatenmodulFixture
+class NeueBetriebsstaetteTest : public Testumgebung
 {
 protected:
     void SetUp() override
     {
-        DatenmodulFixture::SetUp();
+        Testumgebung::SetUp();
         // The standard site and two more, one with a quote in its name.
         exec({u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG, STANDARD) "
               "VALUES (19, 'Stall', 'T')"_s,

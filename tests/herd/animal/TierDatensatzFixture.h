@@ -4,7 +4,7 @@
 // the second in use) and helpers that store animals, calvings and inseminations through the
 // second connection.
 
-#include "core/DatenmodulFixture.h"
+#include <support/Testumgebung.h>
 
 #include <controls/DBTools.h>
 #include <controls/SilentAbort.h>
@@ -15,20 +15,21 @@
 
 #include <memory>
 
-class TierDatensatzFixture : public DatenmodulFixture
+class TierDatensatzFixture : public Testumgebung
 {
 protected:
+    TierDatensatzFixture()
+        : Testumgebung({.rassen = {Rasse{.id = 1, .bezeichnung = QStringLiteral("Alt"),
+                                       .verwendet = QStringLiteral("F"),
+                                       .kurz = QStringLiteral("ALT"), .trockenstellen = 225,
+                                       .sollKalben = 285},
+                            Rasse{.id = 2, .trockenstellen = 225}}})
+    {
+    }
+
     void SetUp() override
     {
-        DatenmodulFixture::SetUp();
-        exec({QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-                             "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-                             "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
-                             "(1, 'Alt', 'F', 'ALT', 450, 21, 60, 42, 225, 285)"),
-            QStringLiteral("INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-                           "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-                           "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
-                           "(2, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 225, 290)")});
+        Testumgebung::SetUp();
         // The helpers below store animals with ids of their own, below the generator's.
         exec({QStringLiteral("ALTER SEQUENCE G_STAMMDATEN RESTART WITH 1000")});
         m_tier = std::make_unique<QTier>(m_dm.TAStammdaten());
@@ -37,7 +38,7 @@ protected:
     void TearDown() override
     {
         m_tier.reset();
-        DatenmodulFixture::TearDown();
+        Testumgebung::TearDown();
     }
 
     // An animal stored and committed by someone else; dates as 'YYYY-MM-DD' or "" for NULL.

@@ -44,16 +44,6 @@ template <class T> db::Value wert(const std::optional<T> &v)
 class MilchanlieferungTest : public HerdEreignisFixture
 {
 protected:
-    void SetUp() override
-    {
-        HerdEreignisFixture::SetUp();
-        m_heute = qgetenv("HV_BOVARO_HEUTE");
-    }
-    void TearDown() override
-    {
-        qputenv("HV_BOVARO_HEUTE", m_heute);
-        HerdEreignisFixture::TearDown();
-    }
     static void heute(const char *datum) { qputenv("HV_BOVARO_HEUTE", datum); }
 
     void monate(const std::vector<Monat> &liste)
@@ -78,7 +68,8 @@ protected:
         return f.Anzeige(QString::fromLatin1(name)).text();
     }
 
-    QByteArray m_heute;
+    // The program date, given back after the test whatever heute() set.
+    Umgebungsvariable m_heute{"HV_BOVARO_HEUTE", qgetenv("HV_BOVARO_HEUTE")};
 };
 
 TEST(Quotenjahr, ZeitraumFolgtDemVormonat)

@@ -1,7 +1,7 @@
 // The pedigree: the female line from the chosen generation, the options, the layout of the
 // boxes on a recording canvas, marking, a mother chain that runs in a circle, printing and
 // the window.
-#include "core/DatenmodulFixture.h"
+#include <support/Testumgebung.h>
 
 #include <core/Openers.h>
 #include <core/StatistikDruck.h>
@@ -27,14 +27,19 @@ using namespace Qt::StringLiterals;
 //   Bella    -> Cora (3), Emma (5, sold)
 //   Cora     -> Dora (4, dam by name only), Gina (7, dam by name and number), twins
 // and two cows whose dams point at each other (8, 9), as a bad import leaves them.
-class StammbaumTest : public DatenmodulFixture
+class StammbaumTest : public Testumgebung
 {
 protected:
     enum : int { Alma = 1, Bella, Cora, Dora, Emma, Fritz, Gina, Xena, Yara };
 
+    StammbaumTest()
+        : Testumgebung({.rassen = {Rasse{.id = 2, .trockenstellen = 225}}})
+    {
+    }
+
     void SetUp() override
     {
-        DatenmodulFixture::SetUp();
+        Testumgebung::SetUp();
         const auto tier = [](int id, const QString &name, const QString &gebdat,
                               const QString &geschlecht, const QString &mutter,
                               const QString &mutterNr, const QString &verkauft = u"NULL"_s) {
@@ -49,11 +54,7 @@ protected:
                        .arg(datum)
                        .arg(nr);
         };
-        exec({u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-              "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-              "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) VALUES "
-              "(2, 'Fleckvieh', 'T', 'FV', 450, 21, 60, 42, 225, 290)"_s,
-            tier(Alma, u"Alma"_s, u"2010-01-01"_s, u"W"_s, u"NULL"_s, u"NULL"_s),
+        exec({tier(Alma, u"Alma"_s, u"2010-01-01"_s, u"W"_s, u"NULL"_s, u"NULL"_s),
             tier(Bella, u"Bella"_s, u"2012-03-01"_s, u"W"_s, u"'Alma'"_s, u"'DE 1'"_s),
             tier(Cora, u"Cora"_s, u"2014-05-01"_s, u"W"_s, u"NULL"_s, u"'de 2'"_s),
             tier(Dora, u"Dora"_s, u"2016-07-01"_s, u"W"_s, u"'Cora'"_s, u"NULL"_s),
@@ -76,7 +77,7 @@ protected:
     {
         m_painter.end();
         m_ta.reset();
-        DatenmodulFixture::TearDown();
+        Testumgebung::TearDown();
     }
 
     // A screen chart drawn once on a recording canvas.

@@ -8,7 +8,7 @@
 #include <db/Database.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
-#include <support/TestDatabase.h>
+#include <support/Testumgebung.h>
 
 #include <QTest>
 
@@ -18,14 +18,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class StierWahlTest : public ::testing::Test
+class StierWahlTest : public Testumgebung
 {
 protected:
     void SetUp() override
     {
-        DM = &m_dm;
-        ASSERT_TRUE(m_dm.InitDB(
-            {m_database.path(), {TestDatabase::programUserName(), {}, {}}, {u"SYSDBA"_s, {}, {}}}));
+        ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
         db::Transaction ta(m_database.admin());
         const auto exec = [&](const QString &sql) {
             db::Query q(ta, sql);
@@ -47,12 +45,6 @@ protected:
         ta.commit();
     }
 
-    void TearDown() override
-    {
-        m_dm.DeInitDB();
-        DM = nullptr;
-    }
-
     static QStringList zeilen(const THVDBcxGrid &g)
     {
         QStringList out;
@@ -60,9 +52,6 @@ protected:
             out << g.cellText(r, 0) + u'|' + g.cellText(r, 1) + u'|' + g.cellText(r, 2);
         return out;
     }
-
-    TestDatabase m_database;
-    TDM m_dm;
 };
 
 } // namespace

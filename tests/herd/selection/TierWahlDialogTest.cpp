@@ -14,7 +14,7 @@
 #include <db/Query.h>
 #include <db/Transaction.h>
 #include <support/ScriptedResponder.h>
-#include <support/TestDatabase.h>
+#include <support/Testumgebung.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,18 +37,17 @@ namespace {
 
 const QString orMaske = u"Jung oder laktierend"_s;
 
-class TierWahlDialogTest : public ::testing::Test
+class TierWahlDialogTest : public Testumgebung
 {
 protected:
+    TierWahlDialogTest()
+        : Testumgebung({.einstellungen = Einstellungsart::Geladen})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("HV_BOVARO_HOME", m_home.path().toLocal8Bit());
-        DM = &m_dm;
-        m_einstellungen = std::make_unique<TEinstellungen>(m_dm.Datenbank());
-        Einstellungen = m_einstellungen.get();
-        ASSERT_TRUE(m_dm.InitDB(
-            {m_database.path(), {TestDatabase::programUserName(), {}, {}}, {u"SYSDBA"_s, {}, {}}}));
+        ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
         db::Transaction ta(m_database.admin());
         const auto exec = [&](const QString &sql) {
             db::Query q(ta, sql);
@@ -93,11 +92,7 @@ protected:
     void TearDown() override
     {
         Oeffner() = TOeffner{};
-        Einstellungen = nullptr;
-        m_einstellungen.reset();
-        m_dm.DeInitDB();
-        DM = nullptr;
-        qunsetenv("HV_BOVARO_HOME");
+        Testumgebung::TearDown();
     }
 
     static int maskenIndex(const TfrmTierWahl &f, const QString &name)
@@ -149,11 +144,6 @@ protected:
         f.Betriebsmaske()->setCurrentIndex(f.Betriebsmaske()->findText(betrieb));
         f.TiereEinlesen();
     }
-
-    QTemporaryDir m_home;
-    TestDatabase m_database;
-    TDM m_dm;
-    std::unique_ptr<TEinstellungen> m_einstellungen;
 };
 
 } // namespace
