@@ -167,6 +167,7 @@ void requireSoleAttachment(db::Database &database)
 SchemaUpdater::SchemaUpdater(db::Database &database, Options options)
     : m_database(database)
     , m_options(std::move(options))
+    , m_path(database.path())
 {
 }
 
@@ -236,7 +237,8 @@ SchemaUpdater::Result SchemaUpdater::run()
                 QCryptographicHash::hash(script->toUtf8(), QCryptographicHash::Sha256).toHex());
         }
     }
-    const bool renewal = !objects.script.isEmpty() && readObjectsStamp(m_database) != objects.stamp;
+    const bool renewal
+        = !objects.script.isEmpty() && readObjectsStamp(m_database) != objects.stamp;
     Result result = Result::Current;
     if (chain || renewal) {
         if (m_options.onCopy && isLocalFile(m_database.path()))
@@ -268,7 +270,7 @@ void SchemaUpdater::update(db::Database &database, const UpdateArchive &archive,
 
 // objects/ once more, every procedure, trigger and view from this build's body; the stamp
 // is recorded only when all of it ran.
-void SchemaUpdater::renew(db::Database &database, const Objects &objects, bool onCopy)
+void SchemaUpdater::renew(db::Database &database, const Objects &objects, bool onCopy) const
 {
     logAlways(QStringLiteral("Prozeduren, Trigger und Sichten werden auf den Stand dieses "
                              "Programms gebracht (%1)")
@@ -281,7 +283,7 @@ void SchemaUpdater::renew(db::Database &database, const Objects &objects, bool o
             throw;
         throw SchemaError(SchemaError::Kind::RenewFailed,
             QStringLiteral("Das Datenupdate der Datenbank %1 ist nicht möglich:\n%2\n%3")
-                .arg(QDir::toNativeSeparators(database.path()), e.message(),
+                .arg(QDir::toNativeSeparators(m_path), e.message(),
                     onCopy ? QStringLiteral("Die Datenbank ist unverändert.")
                            : QStringLiteral("Die Datenbank bleibt benutzbar; der nächste "
                                             "Start versucht es erneut.")));

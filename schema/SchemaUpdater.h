@@ -85,11 +85,12 @@ private:
     void update(db::Database &database, const UpdateArchive &archive, SchemaVersion current,
         const Objects &objects, bool onCopy);
     void runChain(db::Database &database, const UpdateArchive &archive, SchemaVersion current);
-    static void renew(db::Database &database, const Objects &objects, bool onCopy);
+    void renew(db::Database &database, const Objects &objects, bool onCopy) const;
     void updateOnCopy(const UpdateArchive &archive, SchemaVersion current, const Objects &objects);
     static void ensureSubversionRow(db::Database &database);
     void runStep(db::Database &database, const UpdateArchive &archive, const UpdateStep &step);
 
     db::Database &m_database;
     Options m_options;
+    QString m_path; // the database as the user knows it (not its work copy)
 };

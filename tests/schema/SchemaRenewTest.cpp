@@ -170,7 +170,8 @@ TEST_F(SchemaRenewTest, ARenewalThatFailsLeavesTheFileAsItWas)
         ADD_FAILURE() << "no error";
     } catch (const SchemaError &e) {
         EXPECT_EQ(e.kind(), SchemaError::Kind::RenewFailed);
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Das Datenupdate der Datenbank ")))
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Das Datenupdate der Datenbank %1 ")
+                                               .arg(QDir::toNativeSeparators(m_database.path()))))
             << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral(
             "Die Prozedur P_IST_KUH kann nicht auf den Stand dieses Programms gebracht werden")))
