@@ -202,9 +202,15 @@ bool ProgrammStart::InitProgramm1()
         m_abschnitt = QStringLiteral("Protokollierung");
         InitProtokollierung();
 
+        const TParameter &p = *m_parameter;
+        const bool dbUpdate = p.IsSwitch(QStringLiteral("DBUPDATE"));
+        if (dbUpdate && !m_unbeaufsichtigt)
+            m_unbeaufsichtigt = std::make_unique<UnbeaufsichtigteAntwort>();
+
+        // An unattended update opens no window: the screen does not matter to it.
         m_abschnitt = QStringLiteral("Bildschirm");
         log(m_abschnitt);
-        if (!PruefeBildschirm(m_umgebung.bildschirm()))
+        if (!dbUpdate && !PruefeBildschirm(m_umgebung.bildschirm()))
             return false;
         m_splashBis = QDeadlineTimer(1000);
 
@@ -214,10 +220,6 @@ bool ProgrammStart::InitProgramm1()
         m_einstellungen = m_umgebung.einstellungenErzeugen(*m_dm);
         if (m_umgebung.aufraeumen)
             m_umgebung.aufraeumen();
-        const TParameter &p = *m_parameter;
-        const bool dbUpdate = p.IsSwitch(QStringLiteral("DBUPDATE"));
-        if (dbUpdate && !m_unbeaufsichtigt)
-            m_unbeaufsichtigt = std::make_unique<UnbeaufsichtigteAntwort>();
         if (!dbUpdate && !p.IsSwitch(QStringLiteral("DEBUG"))
             && !p.IsSwitch(QStringLiteral("HINWEISE"))) {
             m_splash = new TfrmSplash(m_umgebung.titelbild());

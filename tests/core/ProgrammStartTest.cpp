@@ -329,8 +329,8 @@ TEST_F(ProgrammStartTest, DbUpdateEndsBeforeTheMainWindow)
         pruefenOk = true;
         EXPECT_EQ(run({schalter}), 0);
         EXPECT_EQ(schritte,
-            (QStringList{u"einzigeInstanz"_s, u"bildschirm"_s, u"einstellungen"_s,
-                u"datenbankPruefen"_s, u"einstellungenFreigeben"_s}));
+            (QStringList{u"einzigeInstanz"_s, u"einstellungen"_s, u"datenbankPruefen"_s,
+                u"einstellungenFreigeben"_s}));
         EXPECT_FALSE(splashBeimPruefen);
         EXPECT_TRUE(ohneFragenBeimPruefen); // nobody would answer a question
     }
@@ -360,6 +360,17 @@ TEST_F(ProgrammStartTest, DbUpdateNeverWaitsForAClick)
     EXPECT_EQ(antwort, ModalResult::No);
     EXPECT_TRUE(fehler.contains("Die Prüfung ging schief.")) << fehler.toStdString();
     EXPECT_TRUE(fehler.contains("Wollen Sie das Update jetzt direkt starten?"));
+}
+
+// The offscreen platform of a package's install step has an 800 x 600 screen: the update is
+// done all the same, with no box about the screen.
+TEST_F(ProgrammStartTest, DbUpdateNeedsNoScreen)
+{
+    bildschirm = QSize(800, 600);
+    pruefenOk = true;
+    EXPECT_EQ(run({u"-dbupdate"_s}), 0);
+    EXPECT_TRUE(schritte.contains(u"datenbankPruefen"_s));
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
 TEST_F(ProgrammStartTest, SwitchesThatHideTheSplash)
