@@ -41,11 +41,6 @@ QString datenbankText(const db::Error &e)
     QString text;
     if (DBFehlerText(e, text) && !text.trimmed().isEmpty())
         return text;
-    if (e.isLockConflict())
-        return QStringLiteral("Die Daten werden gerade an einem anderen Arbeitsplatz bearbeitet.\n"
-                              "Bitte versuchen Sie es in einem Augenblick noch einmal.");
-    if (!e.isEngineError())
-        return e.message(); // our own German text
     switch (e.connectionFault()) {
     case db::Error::ConnectionFault::None:
         break;
@@ -67,6 +62,11 @@ QString datenbankText(const db::Error &e)
             "Änderungen, die vor der Unterbrechung noch nicht gespeichert waren, sind dabei "
             "verloren gegangen. Bitte prüfen Sie die Daten und geben Sie sie neu ein.");
     }
+    if (e.isLockConflict())
+        return QStringLiteral("Die Daten werden gerade an einem anderen Arbeitsplatz bearbeitet.\n"
+                              "Bitte versuchen Sie es in einem Augenblick noch einmal.");
+    if (!e.isEngineError())
+        return e.message(); // our own German text
     return QStringLiteral("Die Datenbank hat einen Fehler gemeldet (%1).\n"
                           "Die Einzelheiten stehen in der Datei debug.txt.")
         .arg(e.operation());

@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -104,6 +105,9 @@ protected:
         m_tier.close();
         m_dm.DeInitDB();
         DM = nullptr;
+        // The database is thrown away: no orderly shutdown, which may wait its 20 s for the
+        // connections the test broke.
+        m_server.kill();
     }
 
     // Through a connection of its own that is gone before the server is touched.
