@@ -182,6 +182,16 @@ void THVDBcxGrid::fitColumns()
         return;
     const int room = std::max(available - fixedWidth, int(flexible.size()) * minColumnWidth);
     d->fitting = true;
+    // Too narrow for the columns' own widths: they keep them and the grid scrolls, so no date
+    // or ear tag is cut.
+    if (room < int(baseTotal)) {
+        for (const int i : flexible)
+            d->header->resizeSection(i, std::max(d->baseWidths[i], minColumnWidth));
+        d->fitting = false;
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        return;
+    }
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int used = 0;
     for (size_t k = 0; k < flexible.size(); ++k) {
         const int i = flexible[k];

@@ -82,6 +82,10 @@ TfrmGesamtbestandStatistik::TfrmGesamtbestandStatistik(QSize mdiGroesse, QWidget
     d->statistik = new TStatistikBild(d->bild, panel);
     panelLayout->addWidget(d->statistik);
     layout->addWidget(panel);
+    if (d->mdiGroesse.isValid()) {
+        const int rand = 2 * (panel->frameWidth() + 1);
+        d->mdiGroesse = (d->mdiGroesse - QSize(rand, rand)).expandedTo(QSize(0, 0));
+    }
 }
 
 TfrmGesamtbestandStatistik::~TfrmGesamtbestandStatistik()

@@ -36,6 +36,9 @@ public:
 
     void SetOnAnzahlChanged(AnzahlChanged onAnzahlChanged);
     [[nodiscard]] db::Transaction &Transaktion() const;
+    // The room the chart has on the screen: the MDI client area the window was made for, less
+    // the frame the window draws around the picture (so a maximised window shows the chart
+    // whole and needs no scroll bars).
     [[nodiscard]] QSize MDIGroesse() const;
 
     // The chart's drawing surface: a painter on the window's bitmap. It stays the same painter

@@ -132,10 +132,10 @@ QString TBestandslisteBedingung::SqlSw(int betriebsstaette) const
 
 TfrmBestandslisteParameter::TfrmBestandslisteParameter(QWidget *owner)
     : TfrmInternListeDialog(owner,
-          {.objektName = u"frmBestandslisteParameter"_s,
-              .titel = u"Bestandsliste"_s,
-              .hilfe = 10800,
-              .transaktion = u"TABestandslisteParameter"_s})
+        {.objektName = u"frmBestandslisteParameter"_s,
+            .titel = u"Bestandsliste"_s,
+            .hilfe = 10800,
+            .transaktion = u"TABestandslisteParameter"_s})
     , AlterVon(new QCheckBox(u"von"_s, this))
     , AlterBis(new QCheckBox(u"bis"_s, this))
     , WertVon(new QSpinBox(this))
@@ -202,8 +202,8 @@ TfrmBestandslisteParameter::TfrmBestandslisteParameter(QWidget *owner)
     connect(AlterBis, &QCheckBox::clicked, this, [this] { AlterAnzeigen(); });
     AlterAnzeigen();
 
-    const auto spalte = [](const char *feld, const char *titel, int pos) {
-        return TInternSpalte{QString::fromLatin1(feld), QString::fromUtf8(titel), pos, 50};
+    const auto spalte = [](const char *feld, const char *titel, int pos, int breite = 50) {
+        return TInternSpalte{QString::fromLatin1(feld), QString::fromUtf8(titel), pos, breite};
     };
     Designs->Betriebsstaette = Einstellungen->AktBetriebListen();
     Designs->IsTierListe = true;
@@ -214,12 +214,13 @@ TfrmBestandslisteParameter::TfrmBestandslisteParameter(QWidget *owner)
         = u"Q1STATUSIDX;Q1KNR;Q1KNRDISPLAY;Q1NAME;Q1NUMMER;Q1GESCHLECHT;Q1GEBDAT;Q1T_ALTER;"
           "Q1TAGEINFO;Q1AKT_BETRIEB;TIERID"_s;
     SetzeInternSpalten(*Designs,
-        {spalte("Q1STATUSIDX", "Status-Symbol", 0), spalte("Q1KNR", "KNR-Intern", 0),
-            spalte("Q1KNRDISPLAY", "KNR", 0), spalte("Q1NAME", "Name", 0),
-            spalte("Q1NUMMER", "Nummer", 0), spalte("Q1GESCHLECHT", "G.", 0),
-            spalte("Q1GEBDAT", "Geb.Dat.", 0), spalte("Q1T_ALTER", "Alter", 0),
-            spalte("Q1TAGEINFO", "Tage-Info (seit Kalbung/trächtig/bis Kalbung)", 0),
-            spalte("Q1AKT_BETRIEB", "Aktueller Betrieb", 0), spalte("TIERID", "Tier-ID", 0)},
+        {spalte("Q1STATUSIDX", "Status-Symbol", 0, 30), spalte("Q1KNR", "KNR-Intern", 0, 85),
+            spalte("Q1KNRDISPLAY", "KNR", 0, 55), spalte("Q1NAME", "Name", 0, 100),
+            spalte("Q1NUMMER", "Nummer", 0, 120), spalte("Q1GESCHLECHT", "G.", 0, 35),
+            spalte("Q1GEBDAT", "Geb.Dat.", 0, 85), spalte("Q1T_ALTER", "Alter", 0, 90),
+            spalte("Q1TAGEINFO", "Tage-Info (seit Kalbung/trächtig/bis Kalbung)", 0, 285),
+            spalte("Q1AKT_BETRIEB", "Aktueller Betrieb", 0, 120),
+            spalte("TIERID", "Tier-ID", 0, 60)},
         {spalte("Q1STATUSIDX", "Status-Symbol", 0), spalte("Q1KNR", "KNR-Intern", 5),
             spalte("Q1KNRDISPLAY", "KNR", 5), spalte("Q1NAME", "Name", 20),
             spalte("Q1NUMMER", "Nummer", 40), spalte("Q1GESCHLECHT", "G.", 70),

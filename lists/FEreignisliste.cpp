@@ -50,10 +50,10 @@ TfrmEreignisliste::TfrmEreignisliste(QWidget *owner)
         return TInternSpalte{QString::fromLatin1(feld), QString::fromUtf8(titel), pos, breite};
     };
     SetzeInternSpalten(*Designs,
-        {spalte("ART", "Art", 0, 50), spalte("TIERID", "Tier-ID", 0, 50),
-            spalte("KNRDISPLAY", "KNR", 0, 50), spalte("NAME", "Name", 0, 50),
-            spalte("NUMMER", "Nummer", 0, 50), spalte("DATUM", "Datum", 0, 50),
-            spalte("TEXT", "Text", 0, 50)},
+        {spalte("ART", "Art", 0, 90), spalte("TIERID", "Tier-ID", 0, 60),
+            spalte("KNRDISPLAY", "KNR", 0, 55), spalte("NAME", "Name", 0, 100),
+            spalte("NUMMER", "Nummer", 0, 120), spalte("DATUM", "Datum", 0, 85),
+            spalte("TEXT", "Text", 0, 250)},
         {spalte("ART", "Art", 0, 40), spalte("TIERID", "Tier-ID", 0, 10),
             spalte("KNRDISPLAY", "KNR", 0, 15), spalte("NAME", "Name", 20, 30),
             spalte("NUMMER", "Nummer", 50, 35), spalte("DATUM", "Datum", 90, 60),

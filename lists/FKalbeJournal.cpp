@@ -14,16 +14,19 @@ struct Feld
     const char *feld;
     const char *titel;
     int druckPosition;
+    int breite; // on the screen: the title, a full date, the longest ear tag
 };
 
 // The journal's columns in their order, with the print position of a new design.
-const Feld kFelder[] = {{"TIERID", "Tier-ID", 0}, {"KNRDISPLAY", "KNR", 0}, {"NAME", "Name", 10},
-    {"NUMMER", "Nummer", 20}, {"GEBDAT", "Geb.Dat.", 30}, {"NR", "Nr", 40}, {"DATUM", "Datum", 50},
-    {"GESCHLECHT", "G.", 70}, {"KALBNUMMER", "K.-Nummer", 60}, {"VERLAUF", "Verlauf", 80},
-    {"BEMERKUNG", "Bemerkung", 90}, {"BES1_DATUM", "Bes. 1", 100}, {"BES2_DATUM", "Bes. 2", 110},
-    {"BES3_DATUM", "Bes. 3", 120}, {"BES4_DATUM", "Bes. 4", 130}, {"BES5_DATUM", "Bes. 5", 140},
-    {"BES6_DATUM", "Bes. 6", 150}, {"L_STIER", "l. Stier", 160}, {"TROCKEN", "trocken", 170},
-    {"SOLL_KALBEN", "soll kalben", 180}};
+const Feld kFelder[] = {{"TIERID", "Tier-ID", 0, 60}, {"KNRDISPLAY", "KNR", 0, 55},
+    {"NAME", "Name", 10, 100}, {"NUMMER", "Nummer", 20, 120}, {"GEBDAT", "Geb.Dat.", 30, 85},
+    {"NR", "Nr", 40, 35}, {"DATUM", "Datum", 50, 85}, {"GESCHLECHT", "G.", 70, 40},
+    {"KALBNUMMER", "K.-Nummer", 60, 120}, {"VERLAUF", "Verlauf", 80, 100},
+    {"BEMERKUNG", "Bemerkung", 90, 150}, {"BES1_DATUM", "Bes. 1", 100, 85},
+    {"BES2_DATUM", "Bes. 2", 110, 85}, {"BES3_DATUM", "Bes. 3", 120, 85},
+    {"BES4_DATUM", "Bes. 4", 130, 85}, {"BES5_DATUM", "Bes. 5", 140, 85},
+    {"BES6_DATUM", "Bes. 6", 150, 85}, {"L_STIER", "l. Stier", 160, 100},
+    {"TROCKEN", "trocken", 170, 85}, {"SOLL_KALBEN", "soll kalben", 180, 85}};
 
 } // namespace
 
@@ -40,7 +43,7 @@ TfrmKalbeJournal::TfrmKalbeJournal(QWidget *owner)
     for (const Feld &f : kFelder) {
         const QString feld = QString::fromLatin1(f.feld);
         felder << feld;
-        bildschirm << TInternSpalte{feld, QString::fromUtf8(f.titel), 0, 50};
+        bildschirm << TInternSpalte{feld, QString::fromUtf8(f.titel), 0, f.breite};
         druck << TInternSpalte{feld, QString::fromUtf8(f.titel), f.druckPosition, 50};
     }
     Designs->IsTierListe = false;

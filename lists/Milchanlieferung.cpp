@@ -149,7 +149,8 @@ void TMilchanlieferung::Copy(const TMilchanlieferung &quelle)
 void TMilchanlieferung::BerechneDiagrammPos()
 {
     TBestandstatistik::BerechneDiagrammPos();
-    SetzeRechteck(QMargins(50, 50, 70, 45), QMargins(120, 170, 200, 100));
+    // Room below the plot for the months turned by 45 degrees.
+    SetzeRechteck(QMargins(50, 50, 70, 62), QMargins(120, 170, 200, 160));
 }
 
 double TMilchanlieferung::Geld(const TMilchMonat &m, const std::optional<double> &betrag) const
@@ -254,8 +255,8 @@ void TMilchanlieferung::ZeichneAchsen()
 
     c->SetzeSchrift(u"Arial"_s, 9, FontStyle::Bold, Qt::black, false);
     for (int i = 0; i <= 10; ++i) {
-        ZeichneAchsenTick(
-            Links(), Unten() - i * m_scaleAllgemein, QString::number(i) + u"... "_s, true);
+        // The bare number: a trailing "..." reads as a label cut short.
+        ZeichneAchsenTick(Links(), Unten() - i * m_scaleAllgemein, QString::number(i), true);
     }
     for (qint64 v = 0; v <= m_achse.maximum; v += m_achse.schritt) {
         ZeichneAchsenTick(Rechts(), Unten() - double(v) * m_scaleMilch,
@@ -267,7 +268,7 @@ void TMilchanlieferung::ZeichneAchsen()
     c->SetzeSchrift(u"Arial"_s, 8, FontStyle::Bold, Qt::black, false);
     const int schritt = MilchMonatsSchritt(m_monate);
     for (int s = 0; s < m_monate; s += schritt) {
-        ZeichneDatumsTick(s, MonatText(m_erster.addMonths(s), false), 70, Tick());
+        ZeichneDatumsTick(s, MonatText(m_erster.addMonths(s), true), 70, Tick());
     }
 
     c->SetzeSchrift(u"Arial"_s, 9, {}, Qt::black, false);

@@ -7,6 +7,7 @@
 
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -227,7 +228,10 @@ QString TTierbestand::Titel() const
 void TTierbestand::BerechneDiagrammPos()
 {
     TBestandstatistik::BerechneDiagrammPos();
-    SetzeRechteck(QMargins(40, 50, 20, 55), QMargins(90, 170, 40, 100));
+    // Room below and left of the plot for the full dates turned by 45 degrees, above it for
+    // every block of the legend.
+    SetzeRechteck(QMargins(60, 50 + 40 * (LegendenBloecke() - 1), 20, 72),
+        QMargins(140, 170, 40, 180));
 }
 
 double TTierbestand::Wert(const TTierbestandSerie &serie, const QDate &tag) const
@@ -348,15 +352,33 @@ void TTierbestand::ZeichneAchsen()
     const int schritt = TierbestandDatumsSchritt(int(start.daysTo(ende) + 1));
     for (QDate tag = start; tag <= ende; tag = tag.addDays(schritt)) {
         ZeichneDatumsTick(
-            int(start.daysTo(tag)), tag.toString(u"dd.MM.yy"_s), 75, Druck() ? Tick() : 2 * Tick());
+            int(start.daysTo(tag)), GermanFormat::date(tag), 75, Druck() ? Tick() : 2 * Tick());
     }
+}
+
+int TTierbestand::LegendenSpaltenJeBlock() const
+{
+    const int spalten = (TierbestandBalken(m_art) + 1) / 2;
+    if (Druck())
+        return spalten;
+    // The plot's width on the screen less the legend's indent, 150 pixels a column.
+    return std::clamp((DiagrammPos().width() - 60 - 20 - 30) / 150, 1, spalten);
+}
+
+int TTierbestand::LegendenBloecke() const
+{
+    const int spalten = (TierbestandBalken(m_art) + 1) / 2;
+    const int jeBlock = LegendenSpaltenJeBlock();
+    return (spalten + jeBlock - 1) / jeBlock;
 }
 
 void TTierbestand::ZeichneLegende()
 {
     IMyCanvas *c = Canvas();
     const bool druck = Druck();
-    const double x0 = Links() + (druck ? 50 : 30), y0 = Oben() - (druck ? 90 : 40);
+    const int jeBlock = LegendenSpaltenJeBlock();
+    const double x0 = Links() + (druck ? 50 : 30),
+                 y0 = Oben() - (druck ? 90 : 40) - 40 * (LegendenBloecke() - 1);
     const int spalte = druck ? 425 : 150, bw = druck ? 75 : 25, bh = druck ? 25 : 10;
     const int ecke = druck ? 5 : 7, zeile = druck ? 40 : 20;
     if (druck) {
@@ -365,7 +387,9 @@ void TTierbestand::ZeichneLegende()
     }
     const QList<TTierbestandSerie> &serien = TierbestandSerien(m_art);
     for (int i = 0; i < TierbestandBalken(m_art); ++i) {
-        const double x = x0 + (i / 2) * spalte, y = y0 + (i % 2) * zeile;
+        const int block = (i / 2) / jeBlock;
+        const double x = x0 + ((i / 2) % jeBlock) * spalte,
+                     y = y0 + (2 * block + i % 2) * zeile;
         SetzeStandardPen();
         Fuellung(i, serien.at(i).fuellung);
         c->RoundRect(RundeX(x), RundeY(y), RundeX(x + bw), RundeY(y + bh), ecke, ecke);

@@ -92,6 +92,10 @@ private:
     void ZeichneBlock(const QDate &erster, const QDate &letzter);
     void ZeichneAchsen();
     void ZeichneLegende();
+    // Legend columns (two series each) side by side on the screen before the next block of
+    // two rows starts, so the legend stays inside a narrow window.
+    [[nodiscard]] int LegendenSpaltenJeBlock() const;
+    [[nodiscard]] int LegendenBloecke() const;
     void Fuellung(int serie, const QColor &farbe);
 
     std::unique_ptr<TPrognoseTierbestand> m_werte;

@@ -446,7 +446,7 @@ void TierbestandPrognoseDrucken(Hof &hof, const QDate &von, const QDate &bis, co
     // A double click on today's column shows the herd of today.
     const TTierbestand &grafik = *fenster->Grafik();
     const double heute = grafik.Links() + (von.daysTo(hof.heute()) + 0.5) * grafik.BreiteSpalte();
-    fenster->StatistikDblClick(QPoint(int(heute), int(grafik.Unten()) - 5));
+    fenster->StatistikDblClick(QPoint(qRound(heute), int(grafik.Unten()) - 5));
     ASSERT_TRUE(fenster->Daten()->isVisible());
     EXPECT_EQ(
         fenster->Daten()->Ueberschrift(), u"Daten am "_s + hof.heute().toString(u"dd.MM.yyyy"_s));

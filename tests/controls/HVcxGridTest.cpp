@@ -342,6 +342,19 @@ TEST(HVcxGrid, AutomaticWidthFillsTheGridAndKeepsFixedColumns)
     QCoreApplication::processEvents();
     EXPECT_EQ(total(), grid->viewport()->width());
     EXPECT_EQ(h->sectionSize(4), 30);
+
+    // Narrower than the columns' own widths: none is squeezed below it (a date or an ear tag
+    // would be cut); the grid scrolls instead.
+    grid->resize(150, 260);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h->sectionSize(0), 50);
+    EXPECT_EQ(h->sectionSize(1), 100);
+    EXPECT_EQ(h->sectionSize(4), 30);
+    EXPECT_GT(total(), grid->viewport()->width());
+    EXPECT_NE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    grid->resize(800, 260);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(total(), grid->viewport()->width());
 }
 
 class HVcxGridLayout : public ::testing::Test

@@ -118,7 +118,8 @@ TEST_F(FGesamtbestandStatistikTest, ZeichnetEinmalInDieMindestgroesseOhneHauptfe
     };
     const Fall faelle[] = {
         {"kleiner MDI-Bereich", {300, 200}, {630, 400}},
-        {"grosser MDI-Bereich", {900, 700}, {900, 700}},
+        // The window's frame around the picture (2 pixels a side) is not the chart's.
+        {"grosser MDI-Bereich", {900, 700}, {896, 696}},
     };
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.name);
@@ -142,7 +143,7 @@ TEST_F(FGesamtbestandStatistikTest, ZeichnetEinmalInDieMindestgroesseOhneHauptfe
 
 TEST_F(FGesamtbestandStatistikTest, DieGrafikLandetAufDerBitmapDesFensters)
 {
-    ZaehlFenster fenster({700, 500});
+    ZaehlFenster fenster({704, 504});
     fenster.ZeigeGrafik(fenster.grafik);
     const QImage &bild = fenster.Bild();
     ASSERT_EQ(bild.size(), QSize(700, 500));

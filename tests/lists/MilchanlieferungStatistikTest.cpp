@@ -91,7 +91,7 @@ TEST_F(MilchanlieferungStatistikTest, AchsenBalkenUndTexte)
     EXPECT_EQ(g->Monate(), 18);
     EXPECT_EQ(g->Achse().maximum, 15000);
     const QStringList texte = m_canvas->texts();
-    for (const char *t : {" 0", " 1.000", " 14.000", " 15.000", "0... ", "10... ", "Werte",
+    for (const char *t : {" 0", " 1.000", " 14.000", " 15.000", "0", "10", "Werte",
              "Milchgeld &", "-menge", "  Menge", "  Milchgeld", "  Fett", "  Eiweis", "  Keimzahl",
              "  Zellzahl", "  Preis bei 3,7%", "  Eigenpreis"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(t))) << t << "\n" << dump.toStdString();
@@ -104,7 +104,8 @@ TEST_F(MilchanlieferungStatistikTest, AchsenBalkenUndTexte)
     }
     EXPECT_EQ(monate,
         (QStringList{
-            "01.23", "03.23", "05.23", "07.23", "09.23", "11.23", "01.24", "03.24", "05.24"}));
+            "01.2023", "03.2023", "05.2023", "07.2023", "09.2023", "11.2023", "01.2024", "03.2024",
+            "05.2024"}));
 
     // Two bars for each of the 17 rows, none in March 2023's column.
     const auto rechtecke = m_canvas->calls("Rectangle");
