@@ -16,7 +16,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PACKAGES=(
-    build-essential cmake ninja-build ccache pkg-config git lld
+    build-essential cmake ninja-build ccache pkg-config git
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
     qt6-translations-l10n
     firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev libib-util
