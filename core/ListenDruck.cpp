@@ -326,7 +326,7 @@ void TListenDruck::InitDruck()
     const int links = SeitenrandLinks();
     if (d->linien.isEmpty()) {
         d->horLinks = links;
-        d->horRechts = Paper().Width() - SeitenrandRechts();
+        d->horRechts = links + GetPosRandRechts(); // the right margin in the sheet's units
     } else {
         d->horLinks = d->horRechts = links;
         auto decke = [&](int x) {

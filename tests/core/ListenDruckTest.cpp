@@ -79,7 +79,7 @@ TEST_F(ListenDruckTest, SpaltenTitelUndZeilenAnIhrenPositionen)
     ASSERT_EQ(l.size(), 3) << Dump(l).toStdString();
     for (const RecordedCall &c : l) {
         EXPECT_EQ(c.args.value(0), 150);
-        EXPECT_EQ(c.args.value(2), job.Paper().Width() - 100);
+        EXPECT_EQ(c.args.value(2), 2100 - 100); // A4 less the right margin, in 0.1 mm
     }
     EXPECT_LT(l[1].y(), baerbel->y());
     EXPECT_GT(l[1].y(), text(texts, QStringLiteral("3"))->y());
@@ -160,6 +160,26 @@ TEST_F(ListenDruckTest, LinienNachJederZeileUeberSeitenUndSenkrechteLinien)
             zeilen += c.x() == 150 + 1500 && c.text != u"Lfd." ? 1 : 0;
         // Lines between every two rows, none before a page's first row, one below the titles.
         EXPECT_EQ(l.size() - senkrecht, 1 + zeilen - 1) << seite;
+    }
+}
+
+// The lines across the list end at the right margin, also on a sheet turned to landscape.
+TEST_F(ListenDruckTest, WaagerechteLinienEndenAmRechtenRand)
+{
+    for (const QString ausrichtung : {QStringLiteral("H"), QStringLiteral("Q")}) {
+        SCOPED_TRACE(ausrichtung.toStdString());
+        sql(QStringLiteral("UPDATE T_LISTEN SET PAPIER_AUSRICHTUNG = '%1', LINIE_UNTER_TITEL = "
+                           "'T', RAND_LINKS = 15, RAND_RECHTS = 10 WHERE ID = 5")
+                .arg(ausrichtung));
+        TListenDruck job(kListe, kStallA, {});
+        job.PreviewPrint();
+        const int rechts = (ausrichtung == u"Q" ? 2970 : 2100) - 100;
+        const auto l = lines(job.Paper(), 1);
+        ASSERT_FALSE(l.isEmpty());
+        for (const RecordedCall &c : l) {
+            EXPECT_EQ(c.args.value(0), 150);
+            EXPECT_EQ(c.args.value(2), rechts);
+        }
     }
 }
 
