@@ -13,6 +13,7 @@
 #include <db/Error.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
+#include <support/Aufwecker.h>
 #include <support/FirebirdServer.h>
 #include <support/ScriptedResponder.h>
 #include <support/TestDatabase.h>
@@ -36,36 +37,6 @@ const QString kPasswort = u"Stall-Paßwort 2"_s;
 
 // Short bounds, so that a test of a silent server takes seconds.
 constexpr db::Database::Timeouts kKurz{.connectSeconds = 2, .answerSeconds = 1, .probeSeconds = 1};
-
-// Continues a stopped server after a while whatever the test does, so that a seat that would
-// wait for the server without end (the fault) ends the test instead of hanging it.
-class Aufwecker
-{
-public:
-    Aufwecker(FirebirdServer &server, std::chrono::seconds nach)
-        : m_thread([this, &server, nach] {
-            std::unique_lock lock(m_mutex);
-            if (!m_wake.wait_for(lock, nach, [this] { return m_ende; }))
-                server.resume();
-        })
-    {
-    }
-    ~Aufwecker()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_ende = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_ende = false;
-    std::thread m_thread;
-};
 
 class ServerAusfall : public ::testing::Test
 {

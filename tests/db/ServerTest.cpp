@@ -7,6 +7,7 @@
 #include <db/Events.h>
 #include <db/Service.h>
 #include <db/Value.h>
+#include <support/Aufwecker.h>
 #include <support/FirebirdServer.h>
 
 #include <QElapsedTimer>
@@ -143,36 +144,6 @@ TEST_F(ServerTest, EventsTravelBetweenAttachmentsOfTheServer)
 
 // ---------------------------------------------------------------------------------------------
 // A server that stops answering or goes away
-
-// Continues a stopped server after a while whatever the test does, so that a call that waits
-// for the server without end ends the test instead of hanging it.
-class Aufwecker
-{
-public:
-    Aufwecker(FirebirdServer &server, std::chrono::seconds nach)
-        : m_thread([this, &server, nach] {
-            std::unique_lock lock(m_mutex);
-            if (!m_wake.wait_for(lock, nach, [this] { return m_ende; }))
-                server.resume();
-        })
-    {
-    }
-    ~Aufwecker()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_ende = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_ende = false;
-    std::thread m_thread;
-};
 
 class Ausfall : public ServerTest
 {
