@@ -148,3 +148,13 @@ QString Suchform(const QString &text)
     s.remove(u' ');
     return s;
 }
+
+void TStammdatenZyklus::Freigeben()
+{
+    if (datensatz.isOpen())
+        datensatz.close();
+    if (liste.isOpen())
+        liste.close();
+    if (ta.isActive())
+        ta.rollback();
+}

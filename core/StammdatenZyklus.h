@@ -75,6 +75,8 @@ struct TStammdatenZyklus
     void SpeichereUndLade(bool beimSchliessen);
     // After a delete: committed at once, the list read again and its row shown.
     void NachLoeschen();
+    // The dialog goes away: record and list closed, what was not committed rolled back.
+    void Freigeben();
 };
 
 // Case and blanks do not count when searching: upper case, blanks removed.

@@ -212,12 +212,7 @@ TfrmMedikamente::TfrmMedikamente(QWidget *owner)
 
 TfrmMedikamente::~TfrmMedikamente()
 {
-    if (d->medikament.isOpen())
-        d->medikament.close();
-    if (d->liste.isOpen())
-        d->liste.close();
-    if (d->ta.isActive())
-        d->ta.rollback();
+    d->zyklus.Freigeben();
 }
 
 db::DataSet &TfrmMedikamente::QMedikamente() const

@@ -296,12 +296,7 @@ TfrmBullenStammdaten::TfrmBullenStammdaten(QWidget *owner)
 
 TfrmBullenStammdaten::~TfrmBullenStammdaten()
 {
-    if (d->bulle.isOpen())
-        d->bulle.close();
-    if (d->liste.isOpen())
-        d->liste.close();
-    if (d->ta.isActive())
-        d->ta.rollback();
+    d->zyklus.Freigeben();
 }
 
 db::DataSet &TfrmBullenStammdaten::QBullenStammdaten() const
