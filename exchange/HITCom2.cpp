@@ -82,6 +82,8 @@ THITServer THITCom2::Verbinden()
             status(letzter, hsConnecting);
 
         m_socket = std::make_unique<QTcpSocket>();
+        // What the socket holds unread stays bounded; room for one line at its bound.
+        m_socket->setReadBufferSize(2 * kMaxZeilenLaenge + 4096);
         m_socket->connectToHost(versuche[i].adresse, port);
         const QDeadlineTimer frist(TimeOut);
         QString fehler;
@@ -215,15 +217,21 @@ QString THITCom2::socketFehler(const QString &adresse, quint16 port) const
     }
 }
 
-bool THITCom2::leseZeile(std::string &zeile)
+bool THITCom2::leseZeile(std::string &zeile, const QDeadlineTimer &ganz, qint64 &bytes)
 {
     const QDeadlineTimer frist(TimeOut);
     m_zuLang = false;
+    m_zuGross = false;
     while (true) {
         if (m_socket && m_socket->canReadLine()) {
             QByteArray roh = m_socket->readLine(kMaxZeilenLaenge + 2);
             if (!roh.endsWith('\n')) {
                 m_zuLang = true;
+                return false;
+            }
+            bytes += roh.size();
+            if (bytes > MaxAntwortBytes) {
+                m_zuGross = true;
                 return false;
             }
             roh.chop(1); // line feed
@@ -247,12 +255,14 @@ bool THITCom2::leseZeile(std::string &zeile)
                 OnGetrennt();
             return false;
         }
-        if (frist.hasExpired()) {
+        if (frist.hasExpired() || ganz.hasExpired()) {
             m_leseEnde = LeseEnde::Zeitueberschreitung;
+            // A line that never ends within the reply's time is a slow server, not a silent one.
+            m_zuLangsam = ganz.hasExpired() && (bytes > 0 || m_socket->bytesAvailable() > 0);
             return false;
         }
-        m_socket->waitForReadyRead(
-            int(std::min<qint64>(kScheibeMs, std::max<qint64>(1, frist.remainingTime()))));
+        const qint64 rest = std::min(frist.remainingTime(), ganz.remainingTime());
+        m_socket->waitForReadyRead(int(std::min<qint64>(kScheibeMs, std::max<qint64>(1, rest))));
     }
 }
 
@@ -261,17 +271,27 @@ bool THITCom2::GetData(THITPAntworten &data, int maxZeilen)
     data.clear();
     m_letzteAntwort.clear();
     m_unlesbar = false;
+    m_zuLangsam = false;
     m_leseEnde = LeseEnde::Ende;
-    hit::AntwortLeser leser(m_letzterBefehl.Meldung);
+    // The reply belongs to the line written last: its main number (0 for the greeting).
+    hit::AntwortLeser leser(m_letzterBefehl.Meldung, m_zaehler.aktuell().HauptNummer);
+    const QDeadlineTimer ganz(m_letztesWarBefehl ? AntwortFrist : AbfrageFrist);
+    qint64 bytes = 0;
     bool weiter = true;
     std::string grenze; // why the reply was cut off at a bound
     while (weiter) {
         std::string roh;
-        if (!leseZeile(roh)) {
+        if (!leseZeile(roh, ganz, bytes)) {
             if (m_zuLang)
                 grenze = "Fehler: Eine Zeile der Antwort des HIT-Servers ist l\344nger als "
                     + std::to_string(kMaxZeilenLaenge / (1024 * 1024))
                     + " MB, die Verbindung wird getrennt";
+            else if (m_zuGross)
+                grenze = "Fehler: Die Antwort des HIT-Servers ist gr\366\337er als "
+                    + (MaxAntwortBytes >= 1024 * 1024
+                            ? std::to_string(MaxAntwortBytes / (1024 * 1024)) + " MB"
+                            : std::to_string(MaxAntwortBytes) + " Bytes")
+                    + ", die Verbindung wird getrennt";
             break;
         }
         // A carriage return inside what was read separates reply lines too.

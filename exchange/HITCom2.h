@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QDeadlineTimer;
 class QTcpSocket;
 
 // The client end of the line protocol over one TCP connection: connects to the primary or the
@@ -39,6 +40,12 @@ public:
     bool NormServer = false;
     int TimeOut = 60000; // ms: connect, and each reply line
     int MaxAntwortZeilen = 100000; // lines of one reply, see kMaxZeilenLaenge
+    // Bytes of one reply: a register of 100000 animals is about 20 MB.
+    qint64 MaxAntwortBytes = qint64(32) * 1024 * 1024;
+    // ms for a whole reply, however steadily its bytes come: to a command (and the greeting),
+    // and to a query (a register is long).
+    int AntwortFrist = 2 * 60 * 1000;
+    int AbfrageFrist = 10 * 60 * 1000;
 
     THITStatusEvent OnStatus;
     THITTerminateEvent OnTestTerminated;
@@ -67,6 +74,8 @@ public:
     [[nodiscard]] LeseEnde letztesLeseEnde() const { return m_leseEnde; }
     // The last reply held a line that could not be read: the dialogue is out of step.
     [[nodiscard]] bool unlesbar() const { return m_unlesbar; }
+    // The last time-out came while bytes of the reply were still arriving.
+    [[nodiscard]] bool zuLangsam() const { return m_zuLangsam; }
     // Why the last write failed (German, for the log).
     [[nodiscard]] const QString &schreibFehler() const { return m_schreibFehler; }
 
@@ -74,8 +83,9 @@ private:
     bool abgebrochen();
     void status(THITServer server, THITStatus s, const std::string &text = {});
     bool schreibe(const std::string &zeile);
-    // One line from the socket, without its line end; false on time-out, abort or lost line.
-    bool leseZeile(std::string &zeile);
+    // One line from the socket, without its line end; false on time-out (of the line or of
+    // the whole reply), abort or lost line. bytes counts what the reply has taken so far.
+    bool leseZeile(std::string &zeile, const QDeadlineTimer &ganz, qint64 &bytes);
     // German text of a socket failure, naming the address and the port.
     [[nodiscard]] QString socketFehler(const QString &adresse, quint16 port) const;
 
@@ -91,7 +101,9 @@ private:
     bool m_disconnecting = false;
     bool m_terminated = false;
     bool m_unlesbar = false;
+    bool m_zuLangsam = false;
     bool m_zuLang = false; // the last leseZeile stopped at kMaxZeilenLaenge
+    bool m_zuGross = false; // the last leseZeile stopped at MaxAntwortBytes
     QString m_adresse; // where the socket is connected
     quint16 m_port = 0;
 };

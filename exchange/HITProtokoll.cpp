@@ -94,19 +94,32 @@ bool istGeheimFeld(int feld)
     return feld == pin || feld == pin2;
 }
 
-void maskiereGeheimeWerte(std::string &text, const THITPBefehl &befehl)
+std::vector<std::string> geheimeWerte(const THITPBefehl &befehl)
+{
+    std::vector<std::string> werte;
+    for (std::size_t i = 0; i < befehl.Feld.size() && i < befehl.Daten.size(); ++i)
+        if (istGeheimFeld(befehl.Feld[i]) && !befehl.Daten[i].empty())
+            werte.push_back(befehl.Daten[i]);
+    return werte;
+}
+
+void maskiereGeheimeWerte(std::string &text, const std::vector<std::string> &geheim)
 {
     constexpr std::string_view kMaske = HITPin::kMaske;
-    for (std::size_t i = 0; i < befehl.Feld.size() && i < befehl.Daten.size(); ++i) {
-        if (!istGeheimFeld(befehl.Feld[i]) || befehl.Daten[i].empty())
+    for (const std::string &wert : geheim) {
+        if (wert.empty())
             continue;
-        const std::string &wert = befehl.Daten[i];
         for (const std::string &form : {wert, HITKodieren(wert), alsAscii(HITKodieren(wert))}) {
             for (std::size_t p = text.find(form); p != std::string::npos;
                  p = text.find(form, p + kMaske.size()))
                 text.replace(p, form.size(), kMaske);
         }
     }
+}
+
+void maskiereGeheimeWerte(std::string &text, const THITPBefehl &befehl)
+{
+    maskiereGeheimeWerte(text, geheimeWerte(befehl));
 }
 
 std::string wertVon(const THITPBefehl &befehl, int feld)
@@ -377,6 +390,13 @@ bool AntwortLeser::zeile(std::string_view text)
     }
     try {
         THITPAntwort a = antwortZeile(text);
+        if (m_hauptNummer >= 0 && a.BefehlNummer.HauptNummer != m_hauptNummer) {
+            fehlerZeile("Fehler: Die Antwort des HIT-Servers geh\366rt zu Befehl "
+                    + std::to_string(a.BefehlNummer.HauptNummer) + ", gesendet war Befehl "
+                    + std::to_string(m_hauptNummer),
+                text);
+            return true;
+        }
         if (a.Meldung == 0)
             a.Meldung = m_letzteMeldung;
         m_ende = a.AntwortKenner == akEnde;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The animal-tracing service's line protocol without the connection: escaping, command
 // numbering, the command and query lines, and the reply lines. Qt-free, so the parser can be
@@ -27,6 +28,10 @@ namespace hit {
 // Replaces every occurrence of the command's secret values (as typed and as escaped on the
 // line) in text by the mask, so a reply that quotes the command never carries the PIN on.
 void maskiereGeheimeWerte(std::string &text, const THITPBefehl &befehl);
+// The same for values sent on the connection earlier (a server may quote any of them later).
+void maskiereGeheimeWerte(std::string &text, const std::vector<std::string> &geheim);
+// The secret values of a command, as typed.
+[[nodiscard]] std::vector<std::string> geheimeWerte(const THITPBefehl &befehl);
 // The value of a field in a command, empty when the field is absent.
 [[nodiscard]] std::string wertVon(const THITPBefehl &befehl, int feld);
 
@@ -60,15 +65,18 @@ struct AntwortFormatFehler
 };
 [[nodiscard]] THITPAntwort antwortZeile(std::string_view zeile);
 
-// Collects the lines of one reply. A line that is neither "%" nor "=" nor parseable ends the
-// reply with a record of severity -3 holding the reason and the line; unlesbar() then tells
-// that the dialogue is out of step.
+// Collects the lines of one reply. A line that is neither "%" nor "=" nor parseable, or that
+// answers another command, ends the reply with a record of severity -3 holding the reason and
+// the line; unlesbar() then tells that the dialogue is out of step.
 class AntwortLeser
 {
 public:
     // letzteMeldung: entity of the command written last, taken by lines without a known one.
-    explicit AntwortLeser(int letzteMeldung = 0)
+    // hauptNummer: the main number of the line this reply answers; a line that carries another
+    // one belongs to another command, and the reply ends as unreadable. -1 takes any number.
+    explicit AntwortLeser(int letzteMeldung = 0, int hauptNummer = -1)
         : m_letzteMeldung(letzteMeldung)
+        , m_hauptNummer(hauptNummer)
     {
     }
 
@@ -85,6 +93,7 @@ private:
 
     THITPAntworten m_antworten;
     int m_letzteMeldung;
+    int m_hauptNummer;
     int m_zeilen = 0;
     bool m_ende = false;
     bool m_unlesbar = false;

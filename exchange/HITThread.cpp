@@ -102,6 +102,7 @@ void THITThread::run()
         fehler = QStringLiteral("unbekannter Fehler");
     }
     DebugMsgAlways("HIT-Thread: " + fehler.toStdString());
+    m_laufFehler = QStringLiteral("Interner Fehler bei der Übertragung: ") + fehler;
     QMetaObject::invokeMethod(
         this,
         [this, fehler] {

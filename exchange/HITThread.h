@@ -88,6 +88,8 @@ struct THITVerbindung
     quint16 testPort = 2223;
     bool normServer = true; // production port; false: test port
     int timeOut = 60000; // ms, connect and each reply line
+    int antwortFrist = 2 * 60 * 1000; // ms, a whole reply to a command
+    int abfrageFrist = 10 * 60 * 1000; // ms, a whole reply to a query
 };
 
 // From the settings (sHITPrimAddr, sHITPrimIP, sHITSekAddr, sHITSekIP, sHITNormPort, sHITTestPort,
@@ -119,6 +121,9 @@ public:
         std::function<void(int datNr)> OnMeldungLoschen;
         // Each line of a reply to a query, in order.
         std::function<void(const THITPAntwort &antwort)> OnRetrieve;
+        // Right before a report (datNr >= 0) goes out: false when it is no longer queued (another
+        // seat deleted it); it is then skipped. Unset: sent.
+        std::function<bool(int datNr)> NochVorgemerkt;
 
         // The four-button form: Nachfrage (mitRichtig) or refusal (Ändern, Verwerfen,
         // Verbindung trennen). Unset: Verwerfen.
@@ -154,6 +159,11 @@ public:
     // Asks the run to end; it stops between connect tries and while waiting for a reply line.
     void Terminate();
 
+    // After the run: why it ended before its queue was worked off (German; empty when it was
+    // not cut short), and whether the user has been shown that already.
+    [[nodiscard]] const QString &LaufFehler() const { return m_laufFehler; }
+    [[nodiscard]] bool LaufFehlerGemeldet() const { return m_laufFehlerGemeldet; }
+
 protected:
     void run() override;
 
@@ -165,4 +175,6 @@ private:
     Ereignisse m_ereignisse;
     std::deque<TMeldungen> m_befehle;
     THITPBefehl m_letzterBefehl;
+    QString m_laufFehler;
+    bool m_laufFehlerGemeldet = false;
 };

@@ -1,6 +1,7 @@
 #include "HITThreadLauf.h"
 
 #include "HITBefehle.h"
+#include "Protokoll.h"
 
 #include <common/HVDebug.h>
 #include <controls/Meldungen.h>
@@ -89,6 +90,8 @@ THITThread::Lauf::Lauf(THITThread &thread)
     m_com.TestPort = v.testPort;
     m_com.NormServer = v.normServer;
     m_com.TimeOut = v.timeOut;
+    m_com.AntwortFrist = v.antwortFrist;
+    m_com.AbfrageFrist = v.abfrageFrist;
     m_com.OnStatus = [this](THITServer server, THITStatus status, const std::string &text) {
         statusUebersetzen(server, status, text);
     };
@@ -120,10 +123,20 @@ void THITThread::Lauf::protokoll(const QString &text, TProtokollArt art)
 {
     if (text.isEmpty())
         return;
+    const QString zeile = ProtokollKuerzen(text);
     imHauptthread([&] {
         if (m_thread.m_ereignisse.OnProtokoll)
-            m_thread.m_ereignisse.OnProtokoll(text, art);
+            m_thread.m_ereignisse.OnProtokoll(zeile, art);
     });
+}
+
+void THITThread::Lauf::abbruch(const QString &grund, bool gemeldet)
+{
+    // The first reason counts; what follows from it adds nothing.
+    if (!m_thread.m_laufFehler.isEmpty())
+        return;
+    m_thread.m_laufFehler = grund;
+    m_thread.m_laufFehlerGemeldet = gemeldet;
 }
 
 void THITThread::Lauf::meldungStatus(int status)
@@ -164,7 +177,8 @@ void THITThread::Lauf::statusUebersetzen(
         zeile = backup ? u"Getrennt vom HIT - Backup - Server"_s : u"Getrennt vom HIT - Server"_s;
         break;
     case hsError:
-        protokoll(latin1(text), paFehler);
+        m_verbindungsFehler = latin1(text);
+        protokoll(m_verbindungsFehler, paFehler);
         return;
     case hsProgress:
         protokoll(latin1(text), paServer);
@@ -179,6 +193,8 @@ void THITThread::Lauf::ausfuehren()
     m_disconnect = false;
     m_com.Verbinden();
     m_aktBNR.clear();
+    if (m_com.ServerConn() == hsNotConn && !m_thread.isInterruptionRequested())
+        abbruch(u"Keine Verbindung zum HIT-Server. "_s + m_verbindungsFehler, false);
     bool leseZug = true; // the service greets first
     // Runs while the connection made at the start stands: a line the server has closed in
     // between shows up as a failed write or a lost reply, and the user is told.
@@ -198,14 +214,18 @@ void THITThread::Lauf::lesen()
 {
     THITPAntworten antworten;
     m_com.GetData(antworten, 0);
-    // An unreadable line is shown raw, and it may quote the command it answers: its PIN goes
-    // no further than this. Values of parsed lines stay as sent (an ear tag may hold the
-    // PIN's digits); their secret fields are masked where they are shown.
+    // An unreadable line is shown raw and may quote any line sent before; the answer to a
+    // log-on or PIN change may quote its PIN in free text: no secret sent on this connection
+    // goes further than this. Values of other parsed lines stay as sent (an ear tag may hold
+    // the PIN's digits); their secret fields are masked where they are shown.
+    const int meldung = m_com.LetzterBefehl().Meldung;
+    const bool pinBefehl = m_com.LetztesWarBefehl()
+        && (meldung == hit::entitaetIndex("LOGON") || meldung == hit::entitaetIndex("BTR_H"));
     for (THITPAntwort &zeile : antworten) {
-        if (zeile.Ergebnis.Schwere != swUebertragung)
+        if (zeile.Ergebnis.Schwere != swUebertragung && !pinBefehl)
             continue;
         for (std::string &wert : zeile.TextListe)
-            hit::maskiereGeheimeWerte(wert, m_com.LetzterBefehl());
+            hit::maskiereGeheimeWerte(wert, m_geheim);
     }
     switch (m_com.letztesLeseEnde()) {
     case THITCom2::LeseEnde::Ende:
@@ -216,6 +236,7 @@ void THITThread::Lauf::lesen()
             protokoll(
                 u"Die Antwort des HIT-Servers ist nicht lesbar, die Verbindung wird getrennt"_s,
                 paFehler);
+            abbruch(u"Die Antwort des HIT-Servers ist nicht lesbar."_s, true);
             m_disconnect = true;
         } else if (m_thread.m_befehle.empty()) {
             m_disconnect = true;
@@ -223,7 +244,13 @@ void THITThread::Lauf::lesen()
         break;
     case THITCom2::LeseEnde::Zeitueberschreitung:
         protokoll(u"Fehler: Zeitüberschreitung,"_s, paFehler);
-        protokoll(u"           der Server antwortet nicht"_s, paFehler);
+        if (m_com.zuLangsam()) {
+            protokoll(u"           der Server antwortet zu langsam"_s, paFehler);
+            abbruch(u"Der HIT-Server antwortet zu langsam (Zeitüberschreitung)."_s, false);
+        } else {
+            protokoll(u"           der Server antwortet nicht"_s, paFehler);
+            abbruch(u"Der HIT-Server antwortet nicht (Zeitüberschreitung)."_s, false);
+        }
         m_disconnect = true;
         break;
     case THITCom2::LeseEnde::Abgebrochen:
@@ -231,6 +258,7 @@ void THITThread::Lauf::lesen()
         break;
     case THITCom2::LeseEnde::Getrennt:
         verbindungVerloren();
+        abbruch(u"Der HIT-Server hat die Verbindung getrennt."_s, true);
         m_disconnect = true;
         break;
     }
@@ -257,6 +285,21 @@ void THITThread::Lauf::verbindungVerloren()
 void THITThread::Lauf::senden()
 {
     auto &schlange = m_thread.m_befehle;
+    // A report another seat has deleted meanwhile is not sent.
+    while (!schlange.empty() && schlange.front().IstBefehl && schlange.front().DatNr >= 0) {
+        const TMeldungen &naechste = schlange.front();
+        bool vorgemerkt = true;
+        imHauptthread([&] {
+            if (m_thread.m_ereignisse.NochVorgemerkt)
+                vorgemerkt = m_thread.m_ereignisse.NochVorgemerkt(naechste.DatNr);
+        });
+        if (vorgemerkt)
+            break;
+        protokoll(u"Meldung %1 %2 ist nicht mehr zum Senden vorgemerkt und wird nicht gesendet"_s
+                      .arg(anzeige(naechste.Befehl.Meldung), schluessel(naechste.Befehl)),
+            paClient);
+        schlange.pop_front();
+    }
     if (schlange.empty()) {
         m_disconnect = true;
         return;
@@ -267,6 +310,8 @@ void THITThread::Lauf::senden()
     bool ok = false;
     if (eintrag.IstBefehl) {
         const THITPBefehl &b = eintrag.Befehl;
+        for (std::string &wert : hit::geheimeWerte(b))
+            m_geheim.push_back(std::move(wert));
         ok = m_com.Befehl_senden(b);
         if (ok)
             imHauptthread([&] { m_thread.m_letzterBefehl = b; });
@@ -294,6 +339,7 @@ void THITThread::Lauf::senden()
             + feldBlock(eintrag.Befehl) + u"\nDie Meldung bleibt zum Senden vorgemerkt."_s;
     }
     info(text);
+    abbruch(u"Die Daten konnten nicht an den HIT-Server gesendet werden."_s, true);
     m_disconnect = true;
 }
 

@@ -25,6 +25,8 @@ private:
     // Runs f in the main thread and waits; no exception leaves f.
     void imHauptthread(const std::function<void()> &f);
     void protokoll(const QString &text, TProtokollArt art);
+    // The run ends before its queue is worked off; gemeldet: the user has seen a box about it.
+    void abbruch(const QString &grund, bool gemeldet);
     void meldungStatus(int status);
     void info(const QString &text);
     void statusUebersetzen(THITServer server, THITStatus status, const std::string &text);
@@ -58,4 +60,6 @@ private:
     bool m_pinChangeForce = false;
     int m_actualFileID = -1;
     bool m_disconnect = false;
+    std::vector<std::string> m_geheim; // secret values sent on this connection
+    QString m_verbindungsFehler; // the last connect error, for the end of the run
 };

@@ -42,8 +42,16 @@ void TProtokoll::Start()
     m_datei = datei;
 }
 
-void TProtokoll::Add(const QString &text, TProtokollArt art)
+QString ProtokollKuerzen(const QString &text)
 {
+    if (text.size() <= kMaxProtokollZeile)
+        return text;
+    return text.left(kMaxProtokollZeile) + QStringLiteral(" …");
+}
+
+void TProtokoll::Add(const QString &vollText, TProtokollArt art)
+{
+    const QString text = ProtokollKuerzen(vollText);
     if (!m_datei.isEmpty()) {
         QDir().mkpath(QFileInfo(m_datei).absolutePath());
         QFile file(m_datei);

@@ -50,5 +50,10 @@ private:
     TProtokollArray m_protokoll;
 };
 
+// A line as a log shows it: a server's answer can be megabytes long, a log line is read by a
+// person; longer lines are cut and end in "…".
+inline constexpr int kMaxProtokollZeile = 500;
+[[nodiscard]] QString ProtokollKuerzen(const QString &text);
+
 // The colour of a line of this kind (black, green, blue, red).
 [[nodiscard]] QColor ProtokollFarbe(TProtokollArt art);

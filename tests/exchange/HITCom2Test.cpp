@@ -3,6 +3,8 @@
 #include <exchange/HITCom2.h>
 #include <fakes/FakeHitServer.h>
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -136,6 +138,8 @@ TEST(HITCom2, ReadsOneReplyAndTellsHowTheReadingEnded)
     QList<QByteArray> zuViele(kGrenze + 1, QByteArray("%0:-1/0:BETRD:1"));
     zuViele << "=0:0/0:BETRD:";
     const QByteArray zuLang = "%0:-1/0:BETRD:" + QByteArray(THITCom2::kMaxZeilenLaenge, 'x');
+    constexpr qint64 kBytes = 20000; // bytes of one reply, instead of the real bound
+    const QList<QByteArray> zuGross(30, "%0:-1/0:BETRD:" + QByteArray(1000, 'x'));
     const Lesefall faelle[] = {
         {"Gruss", {"=0:0/0::Bereit"}, false, 0, true, THITCom2::LeseEnde::Ende, 1},
         {"leere Zeilen und Teile", {"%0:0/0::a", "", "=0:0/0::b"}, false, 0, true,
@@ -149,6 +153,16 @@ TEST(HITCom2, ReadsOneReplyAndTellsHowTheReadingEnded)
             "Fehler: Eine Zeile der Antwort des HIT-Servers ist l\344nger als 1 MB"},
         {"zu viele Zeilen", zuViele, false, 0, true, THITCom2::LeseEnde::Ende, 1, true,
             "Fehler: Die Antwort des HIT-Servers hat mehr als 500 Zeilen"},
+        {"zu viele Bytes", zuGross, false, 0, true, THITCom2::LeseEnde::Ende, 1, true,
+            "Fehler: Die Antwort des HIT-Servers ist gr\366\337er als 20000 Bytes"},
+        // A reply carries the number of the line it answers; the greeting answers number 0.
+        {"andere Nummer", {"=3:0/0::Bereit"}, false, 0, true, THITCom2::LeseEnde::Ende, 1, true,
+            "Fehler: Die Antwort des HIT-Servers geh\366rt zu Befehl 3"},
+        {"andere Nummer in einem Teil", {"%0:0/0::a", "%1:0/0::b", "=0:0/0::c"}, false, 0, true,
+            THITCom2::LeseEnde::Ende, 2, true,
+            "Fehler: Die Antwort des HIT-Servers geh\366rt zu Befehl 1"},
+        {"Unternummer und Teil zaehlen nicht", {"%0+1%2:0/0::a", "=0%3:0/0::b"}, false, 0, true,
+            THITCom2::LeseEnde::Ende, 2},
         {"Server schliesst mitten in der Antwort", {"%0:0/0::a"}, true, 0, false,
             THITCom2::LeseEnde::Getrennt, 1},
         {"kein Gruss", {}, false, 0, false, THITCom2::LeseEnde::Zeitueberschreitung, 0},
@@ -162,6 +176,7 @@ TEST(HITCom2, ReadsOneReplyAndTellsHowTheReadingEnded)
         c.com.PrimIP = "127.0.0.1";
         c.com.TimeOut = 300;
         c.com.MaxAntwortZeilen = kGrenze;
+        c.com.MaxAntwortBytes = kBytes;
         THITPAntworten antworten;
         bool ok = false;
         bool schreibt = true;
@@ -175,6 +190,7 @@ TEST(HITCom2, ReadsOneReplyAndTellsHowTheReadingEnded)
         EXPECT_EQ(c.com.letztesLeseEnde(), f.ende);
         EXPECT_EQ(antworten.size(), f.zeilen);
         EXPECT_EQ(c.com.unlesbar(), f.unlesbar);
+        EXPECT_FALSE(c.com.zuLangsam()); // a silent server is not a slow one
         if (f.unlesbar && !antworten.empty()) {
             EXPECT_EQ(antworten.back().Ergebnis.Schwere, -3);
             ASSERT_FALSE(antworten.back().TextListe.empty());
@@ -187,6 +203,32 @@ TEST(HITCom2, ReadsOneReplyAndTellsHowTheReadingEnded)
             EXPECT_FALSE(c.com.schreibFehler().isEmpty());
         }
     }
+}
+
+TEST(HITCom2, ASlowServerIsGivenOneDeadlineForTheWholeReply)
+{
+    // Every line comes well within the line time-out, the reply as a whole does not.
+    QList<QByteArray> zeilen(40, QByteArray("%0:-1/0::a"));
+    zeilen << "=0:0/0::b";
+    FakeHitServer hit;
+    hit.setGruss(zeilen);
+    hit.setTropfen(10);
+    Client c(hit.port());
+    c.com.PrimIP = "127.0.0.1";
+    c.com.TimeOut = 5000;
+    c.com.AntwortFrist = 1000;
+    THITPAntworten antworten;
+    bool ok = true;
+    QElapsedTimer uhr;
+    uhr.start();
+    ASSERT_TRUE(imEigenenThread([&] {
+        c.com.Verbinden();
+        ok = c.com.GetData(antworten, 0);
+    }));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(c.com.letztesLeseEnde(), THITCom2::LeseEnde::Zeitueberschreitung);
+    EXPECT_TRUE(c.com.zuLangsam());
+    EXPECT_LT(uhr.elapsed(), 4000);
 }
 
 TEST(HITCom2, ReportsProgressEveryFiftyLines)

@@ -4,6 +4,8 @@
 #include <support/ScriptedResponder.h>
 
 #include <QElapsedTimer>
+
+#include <functional>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -431,24 +433,45 @@ TEST_F(HITThreadTest, RepliesQuotingTheLoginNeverCarryItsPinOn)
     {
         const char *name;
         const char *pin;
-        std::function<Antwort(const Zeile &)> login;
+        // The answer to a line; anmeldung is the log-on line as the service received it.
+        std::function<Antwort(const Zeile &, const QByteArray &anmeldung)> antwort;
+        QString erwartet; // what the user reads instead of the PIN
     };
+    const QString zitiert = u"LOGON/BNR15;PIN;MELD_WG:276091234567890;*****;4"_s;
     const Fall faelle[] = {
         {"unlesbar, der Befehl zitiert", "4711",
-            [](const Zeile &z) {
-                return Antwort{{z.roh, "=1:0/0:LOGON:"}};
-            }},
+            [](const Zeile &z, const QByteArray &) {
+                return z.meldung == "LOGON" ? Antwort{{z.roh, "=1:0/0:LOGON:"}} : dienst(z);
+            },
+            zitiert},
         {"unlesbar, maskierte Zeichen", "47;1",
-            [](const Zeile &z) {
-                return Antwort{{z.roh, "=1:0/0:LOGON:"}};
-            }},
+            [](const Zeile &z, const QByteArray &) {
+                return z.meldung == "LOGON" ? Antwort{{z.roh, "=1:0/0:LOGON:"}} : dienst(z);
+            },
+            zitiert},
+        {"Ablehnung nennt die PIN", "4711",
+            [](const Zeile &z, const QByteArray &) {
+                return z.meldung == "LOGON"
+                    ? Antwort{{ende(z, 3, 171, {"Die PIN 4711 ist falsch"})}}
+                    : dienst(z);
+            },
+            u"Die PIN ***** ist falsch"_s},
+        {"Anmeldung nach spaeterem Befehl wiederholt", "4711",
+            [](const Zeile &z, const QByteArray &anmeldung) {
+                return z.meldung == "LOGOFF" ? Antwort{{anmeldung, "=2:0/0:LOGOFF:"}} : dienst(z);
+            },
+            zitiert},
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
         SetUp();
         m_log.clear();
-        m_hit.setSkript(
-            [&](const Zeile &z) { return z.meldung == "LOGON" ? f.login(z) : dienst(z); });
+        QByteArray anmeldung;
+        m_hit.setSkript([&](const Zeile &z) {
+            if (z.meldung == "LOGON")
+                anmeldung = z.roh;
+            return f.antwort(z, anmeldung);
+        });
         QStringList anmeldeTexte;
         m_thread->ereignisse().Anmeldung = [&](const QString &, const QString &fehler) {
             anmeldeTexte << fehler;
@@ -456,14 +479,106 @@ TEST_F(HITThreadTest, RepliesQuotingTheLoginNeverCarryItsPinOn)
         };
         ScriptedResponder boxen;
         m_thread->AddBefehl(BefehlAnAbmelden(2, kBetrieb, HITPin(f.pin)), -1);
+        m_thread->AddBefehl(BefehlAnAbmelden(1, kBetrieb, {}), -1);
         laufen();
 
         const QString alles = (m_log + boxen.texts() + anmeldeTexte).join(u'\n');
-        EXPECT_TRUE(alles.contains(u"LOGON/BNR15;PIN;MELD_WG:276091234567890;*****;4"_s))
-            << alles.toStdString();
+        EXPECT_TRUE(alles.contains(f.erwartet)) << alles.toStdString();
         for (const char *geheim : {"4711", "47;1", "47%3B1"})
             EXPECT_FALSE(alles.contains(QLatin1StringView(geheim))) << alles.toStdString();
     }
+}
+
+TEST_F(HITThreadTest, AReplyToAnotherCommandEndsTheRunAndTheReportStaysQueued)
+{
+    struct Fall
+    {
+        const char *name;
+        std::function<Antwort(const Zeile &)> skript;
+    };
+    const Fall faelle[] = {
+        // The log-on is answered twice: the second end line is no answer to the report.
+        {"doppelte Endzeile",
+            [](const Zeile &z) {
+                if (z.meldung == "LOGON")
+                    return Antwort{{ende(z, 0, 0), ende(z, 0, 0)}};
+                if (z.meldung == "GEBURT")
+                    return Antwort{{ende(z, 3, 600, {"Tier unbekannt"})}};
+                return dienst(z);
+            }},
+        {"OK mit fremder Nummer",
+            [](const Zeile &z) {
+                if (z.meldung == "GEBURT") {
+                    Zeile andere = z;
+                    andere.haupt = 10;
+                    return Antwort{{FakeHitServer::antwort('=', andere, 0, 0, "GEBURT")}};
+                }
+                return dienst(z);
+            }},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        SetUp();
+        m_gesendet.clear();
+        m_geloescht.clear();
+        m_status.clear();
+        m_log.clear();
+        m_hit.setSkript(f.skript);
+        const qsizetype vorher = m_hit.zeilen().size();
+        ScriptedResponder boxen;
+        m_thread->AddBefehl(BefehlAnAbmelden(2, kBetrieb, HITPin(kPinRichtig)), -1);
+        m_thread->AddBefehl(geburt("A"), 81);
+        m_thread->AddBefehl(BefehlAnAbmelden(1, kBetrieb, {}), -1);
+        laufen();
+
+        EXPECT_TRUE(m_gesendet.empty());
+        EXPECT_FALSE(m_geloescht.contains(81));
+        EXPECT_TRUE(m_status.contains(qMakePair(81, int(swUebertragung))));
+        ASSERT_EQ(boxen.texts().size(), 1);
+        EXPECT_TRUE(boxen.texts()[0].contains(u"gehört zu Befehl"_s))
+            << boxen.texts()[0].toStdString();
+        // Out of step: nothing more is sent on this connection.
+        EXPECT_EQ(m_hit.zeilen().size(), vorher + 2);
+    }
+}
+
+TEST_F(HITThreadTest, ASlowServerIsToldAsSlowNotAsSilent)
+{
+    QList<QByteArray> gruss(40, QByteArray("%0:0/0::a"));
+    gruss << "=0:0/0::Bereit";
+    m_hit.setGruss(gruss);
+    m_hit.setTropfen(10);
+    THITVerbindung v = m_thread->verbindung();
+    v.antwortFrist = 1000;
+    m_thread->setVerbindung(v);
+    m_thread->AddBefehl(geburt("A"), 91);
+    QElapsedTimer uhr;
+    uhr.start();
+    laufen();
+
+    EXPECT_LT(uhr.elapsed(), 4000);
+    EXPECT_TRUE(m_hit.zeilen().isEmpty());
+    EXPECT_TRUE(m_log.contains(u"           der Server antwortet zu langsam"_s))
+        << m_log.join(u'\n').toStdString();
+}
+
+TEST_F(HITThreadTest, LogLinesAreCutToAReadableLength)
+{
+    m_hit.setSkript([](const Zeile &z) {
+        if (z.meldung == "GEBURT")
+            return Antwort{{ende(z, 3, 600, {QByteArray(200000, 'x')})}};
+        return dienst(z);
+    });
+    m_thread->AddBefehl(geburt("A"), 95);
+    laufen();
+
+    ASSERT_FALSE(m_log.isEmpty());
+    bool lang = false;
+    for (const QString &zeile : m_log) {
+        EXPECT_LE(zeile.size(), 1000);
+        lang = lang || zeile.endsWith(u"…"_s);
+    }
+    EXPECT_TRUE(lang) << "the cut line says it was cut";
 }
 
 TEST(HITNichtSendbareZeichen, NamesEachCharacterThatWouldBecomeAQuestionMark)

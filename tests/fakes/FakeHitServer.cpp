@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -43,7 +44,9 @@ QByteArray FakeHitServer::Zeile::wert(const QByteArray &feld) const
 FakeHitServer::FakeHitServer()
     : m_server(new QTcpServer(this))
     , m_gruss{"=0:0/0::Bereit"}
+    , m_tropfer(new QTimer(this))
 {
+    connect(m_tropfer, &QTimer::timeout, this, [this] { tropfen(); });
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
@@ -66,6 +69,32 @@ void FakeHitServer::setGruss(const QList<QByteArray> &zeilen, bool schliessen)
 {
     m_gruss = zeilen;
     m_grussSchliessen = schliessen;
+}
+
+void FakeHitServer::setTropfen(int msJeByte)
+{
+    m_tropfenMs = msJeByte;
+}
+
+void FakeHitServer::tropfen()
+{
+    while (!m_ausstehend.isEmpty()) {
+        Ausstehend &a = m_ausstehend.front();
+        if (!a.socket || a.socket->state() != QAbstractSocket::ConnectedState) {
+            m_ausstehend.removeFirst();
+            continue;
+        }
+        a.socket->write(a.daten.left(1));
+        a.socket->flush();
+        a.daten.remove(0, 1);
+        if (a.daten.isEmpty()) {
+            if (a.schliessen)
+                a.socket->disconnectFromHost();
+            m_ausstehend.removeFirst();
+        }
+        return;
+    }
+    m_tropfer->stop();
 }
 
 void FakeHitServer::setSkript(Skript skript)
@@ -131,6 +160,15 @@ void FakeHitServer::lesen(QTcpSocket *socket)
 
 void FakeHitServer::senden(QTcpSocket *socket, const Antwort &antwort)
 {
+    if (m_tropfenMs > 0) {
+        QByteArray daten;
+        for (const QByteArray &zeile : antwort.zeilen)
+            daten += zeile + "\r\n";
+        m_ausstehend.append({socket, daten, antwort.schliessen});
+        if (!m_tropfer->isActive())
+            m_tropfer->start(m_tropfenMs);
+        return;
+    }
     for (const QByteArray &zeile : antwort.zeilen)
         socket->write(zeile + "\r\n");
     socket->flush();

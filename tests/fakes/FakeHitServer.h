@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 // The animal-tracing service's end of the line protocol, for tests: listens on 127.0.0.1 on a
 // port it picks, greets each connection and answers each line the client writes as the test's
@@ -53,6 +55,10 @@ public:
     // Without a script every line gets "=<number>:0/0:<entity>:".
     void setSkript(Skript skript);
 
+    // A slow line: every byte the service sends leaves msJeByte milliseconds after the one
+    // before (0: all at once).
+    void setTropfen(int msJeByte);
+
     [[nodiscard]] const QList<Zeile> &zeilen() const { return m_zeilen; }
     [[nodiscard]] int verbindungen() const { return m_verbindungen; }
 
@@ -66,6 +72,7 @@ public:
 private:
     void lesen(QTcpSocket *socket);
     void senden(QTcpSocket *socket, const Antwort &antwort);
+    void tropfen();
 
     QTcpServer *m_server;
     QList<QByteArray> m_gruss;
@@ -73,4 +80,13 @@ private:
     Skript m_skript;
     QList<Zeile> m_zeilen;
     int m_verbindungen = 0;
+    int m_tropfenMs = 0;
+    QTimer *m_tropfer;
+    struct Ausstehend
+    {
+        QPointer<QTcpSocket> socket;
+        QByteArray daten;
+        bool schliessen = false;
+    };
+    QList<Ausstehend> m_ausstehend; // what a slow line has still to send, in order
 };
