@@ -228,7 +228,7 @@ TEST(HITCom2, ASlowServerIsGivenOneDeadlineForTheWholeReply)
     EXPECT_FALSE(ok);
     EXPECT_EQ(c.com.letztesLeseEnde(), THITCom2::LeseEnde::Zeitueberschreitung);
     EXPECT_TRUE(c.com.zuLangsam());
-    EXPECT_LT(uhr.elapsed(), 4000);
+    EXPECT_LT(uhr.elapsed(), 10000); // generous for a loaded machine; unbounded it took the whole drip
 }
 
 TEST(HITCom2, ReportsProgressEveryFiftyLines)

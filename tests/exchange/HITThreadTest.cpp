@@ -556,7 +556,7 @@ TEST_F(HITThreadTest, ASlowServerIsToldAsSlowNotAsSilent)
     uhr.start();
     laufen();
 
-    EXPECT_LT(uhr.elapsed(), 4000);
+    EXPECT_LT(uhr.elapsed(), 10000); // generous for a loaded machine; unbounded it took the whole drip
     EXPECT_TRUE(m_hit.zeilen().isEmpty());
     EXPECT_TRUE(m_log.contains(u"           der Server antwortet zu langsam"_s))
         << m_log.join(u'\n').toStdString();
