@@ -7,6 +7,7 @@
 #include "HITThread.h"
 #include "InetVerbindung.h"
 
+#include <common/HVDebug.h>
 #include <controls/HVDateEdit.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
@@ -295,6 +296,12 @@ void TfrmHITImport::starteLauf()
     m_prepared = true;
     std::vector<std::pair<THITPBefehl, std::pair<THITPQuery, QString>>> queue;
     queue.swap(m_queue);
+    // A run works on its own rows: what an earlier run left (it broke off) goes first.
+    {
+        db::Query leeren(*m_ta, QStringLiteral("DELETE FROM T_HIT_BESTANDSREGISTER"));
+        leeren.execute();
+        m_ta->commit();
+    }
     if (m_thread)
         delete m_thread;
     auto *thread = new THITThread(this);
@@ -317,6 +324,13 @@ void TfrmHITImport::starteLauf()
             Antwort(a);
         } catch (const std::exception &e) {
             ++m_abgelehnteZeilen;
+            // The sentence of the log points to debug.txt: the engine's text and the row go there.
+            const qsizetype lom = m_letzteFeldzuordnung.indexOf(QStringLiteral("LOM"));
+            const std::string ohrmarke = lom >= 0 && size_t(lom) < a.TextListe.size()
+                ? HITText(a.TextListe[size_t(lom)]).trimmed().toStdString()
+                : std::string("?");
+            DebugMsgAlways("HIT Import: Zeile des Bestandsregisters abgelehnt, Ohrmarke "
+                + ohrmarke + ": " + e.what());
             m_protokoll.Add(QStringLiteral("Zeile des Bestandsregisters abgelehnt: ")
                     + GlobalExceptionHandler::text(std::current_exception()),
                 paFehler);
@@ -326,8 +340,10 @@ void TfrmHITImport::starteLauf()
         return HITPinErneut(this, betriebsNr, fehler);
     };
     connect(thread, &QThread::finished, this, [this] { laufEnde(); });
-    m_fertigeRegister.clear();
+    m_register.clear();
     m_anfrageFehler = false;
+    m_registerZeilen = 0;
+    m_gespeichert = 0;
     m_abgelehnteZeilen = 0;
     m_fehlerTexte.clear();
     Importieren->setEnabled(false);
@@ -343,8 +359,13 @@ void TfrmHITImport::Antwort(const THITPAntwort &a)
     if (a.Ergebnis.Schwere >= swNachfrage || a.Ergebnis.Schwere == swUebertragung)
         m_anfrageFehler = true;
     if (a.Ergebnis.Schwere >= 0 && a.AntwortKenner == akEnde) {
-        m_fertigeRegister << !m_anfrageFehler;
+        // An accepted register that names no animal (a wrong period, a holding without stays)
+        // says nothing about the herd.
+        m_register << (m_anfrageFehler ? Register::Fehler
+                : m_registerZeilen == 0 ? Register::Leer
+                                        : Register::Ganz);
         m_anfrageFehler = false;
+        m_registerZeilen = 0;
     }
     if (a.Ergebnis.Schwere == -1 || a.Ergebnis.Schwere == -2) {
         if (!a.MeldungText.empty())
@@ -358,6 +379,7 @@ void TfrmHITImport::Antwort(const THITPAntwort &a)
         }
         if (m_letzterMeldungText != u"#BESTREG")
             return;
+        ++m_registerZeilen;
         QStringList spalten;
         QStringList parameter;
         std::vector<db::Value> werte;
@@ -390,6 +412,7 @@ void TfrmHITImport::Antwort(const THITPAntwort &a)
         for (int i = 0; i < spalten.size(); ++i)
             ins.setParam(spalten.at(i), werte[size_t(i)]);
         ins.execute();
+        ++m_gespeichert;
         if (m_commitAnz > 49) {
             m_ta->commitRetaining();
             m_commitAnz = 0;
@@ -406,7 +429,7 @@ void TfrmHITImport::Antwort(const THITPAntwort &a)
     }
 }
 
-void TfrmHITImport::Nachbearbeitung()
+bool TfrmHITImport::Nachbearbeitung()
 {
     m_protokoll.Add(
         QStringLiteral("Starte die Nachbearbeitung der empfangenen Daten"), paVerbindung);
@@ -459,6 +482,30 @@ void TfrmHITImport::Nachbearbeitung()
             m_ta->commitRetaining();
     }
     m_ta->commit();
+    if (!SichererModus->isChecked()) {
+        // The procedure deletes every animal the register does not name (none when it names
+        // no animal at all): the user sees how many before it happens.
+        db::Query zahl(*m_ta,
+            QStringLiteral("SELECT COUNT(*) FROM T_STAMMDATEN S WHERE EXISTS (SELECT 1 FROM "
+                           "T_HIT_BESTANDSREGISTER R WHERE R.LOM > 0) AND (S.NUMMER_NUM IS NULL "
+                           "OR NOT EXISTS (SELECT 1 FROM T_HIT_BESTANDSREGISTER R "
+                           "WHERE R.LOM = S.NUMMER_NUM))"));
+        const int anzahl = db::Field(QString(), zahl.scalar()).asInt(0);
+        m_ta->commit();
+        if (anzahl > 0
+            && ZeigeMeldung(QStringLiteral("Warnung:\n\nDas Bestandsregister nennt %1 des "
+                                           "Programms nicht. Der Abgleich löscht sie mit allen "
+                                           "ihren Daten.\n\nWollen Sie diese Tiere jetzt "
+                                           "löschen?")
+                                .arg(anzahl == 1 ? QStringLiteral("1 Tier")
+                                                 : QStringLiteral("%1 Tiere").arg(anzahl)),
+                   MsgDlgType::Warning, MsgDlgBtn::Yes | MsgDlgBtn::No, 0, 1)
+                != ModalResult::Yes) {
+            m_protokoll.Add(
+                QStringLiteral("Abgleich abgebrochen, es wurden keine Tiere geändert"), paFehler);
+            return false;
+        }
+    }
     m_protokoll.Add(QStringLiteral("- Daten abgleichen"), paVerbindung);
     Protokoll->repaint();
     db::Query proc(*m_ta, QStringLiteral("EXECUTE PROCEDURE P_DO_ERST_HIT(:SAVE)"));
@@ -466,6 +513,7 @@ void TfrmHITImport::Nachbearbeitung()
         SichererModus->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
     proc.execute();
     m_ta->commit();
+    return true;
 }
 
 void TfrmHITImport::laufEnde()
@@ -478,12 +526,13 @@ void TfrmHITImport::laufEnde()
     // the missing rows: it runs only when every chosen holding's register came complete.
     const QString fehlt = m_warteAufThread ? QString() : unvollstaendig();
     bool fertig = false;
+    bool abgelehnt = false;
     try {
         if (m_ta->isActive())
             m_ta->commit();
         if (!m_warteAufThread && fehlt.isEmpty()) {
-            Nachbearbeitung();
-            fertig = true;
+            fertig = Nachbearbeitung();
+            abgelehnt = !fertig;
         }
     } catch (...) {
         if (m_ta->isActive())
@@ -496,6 +545,9 @@ void TfrmHITImport::laufEnde()
     if (!m_warteAufThread && fertig) {
         m_protokoll.Add(QStringLiteral("Fertig"), paVerbindung);
         ZeigeInfo(QStringLiteral("Der Import ist abgeschlossen"));
+    } else if (abgelehnt) {
+        ZeigeInfo(QStringLiteral("Der Abgleich wurde abgebrochen. Es wurden keine Tiere "
+                                 "angelegt, geändert oder gelöscht."));
     } else if (!fehlt.isEmpty()) {
         m_protokoll.Add(
             QStringLiteral("Import nicht vollständig, keine Nachbearbeitung"), paFehler);
@@ -507,23 +559,35 @@ void TfrmHITImport::laufEnde()
 QString TfrmHITImport::unvollstaendig() const
 {
     QStringList fehlend;
-    for (int i = 0; i < m_betriebe.size(); ++i)
-        if (i >= m_fertigeRegister.size() || !m_fertigeRegister.at(i))
+    QStringList leer;
+    for (int i = 0; i < m_betriebe.size(); ++i) {
+        if (i < m_register.size() && m_register.at(i) == Register::Leer)
+            leer << m_betriebe.at(i);
+        else if (i >= m_register.size() || m_register.at(i) != Register::Ganz)
             fehlend << m_betriebe.at(i);
-    if (fehlend.isEmpty() && m_abgelehnteZeilen == 0)
+    }
+    if (fehlend.isEmpty() && leer.isEmpty() && m_abgelehnteZeilen == 0)
         return {};
     QString text = QStringLiteral("Der Import ist nicht vollständig.\n");
     if (!fehlend.isEmpty())
         text += QStringLiteral("\nDas Bestandsregister ist nicht vollständig angekommen für: ")
             + fehlend.join(QStringLiteral(", ")) + u'\n';
+    if (!leer.isEmpty())
+        text += QStringLiteral("\nDas Bestandsregister nennt kein Tier: ")
+            + leer.join(QStringLiteral(", "))
+            + QStringLiteral("\nBitte prüfen Sie den Zeitraum und die Betriebsnummer.\n");
     if (m_abgelehnteZeilen > 0)
         text += QStringLiteral("\n%1 Zeile(n) des Bestandsregisters wurden abgelehnt.\n")
                     .arg(m_abgelehnteZeilen);
     if (!m_fehlerTexte.isEmpty())
         text += u'\n' + m_fehlerTexte.join(u'\n') + u'\n';
-    text += QStringLiteral("\nDie empfangenen Zeilen sind gespeichert. Es wurden keine Tiere "
-                           "angelegt, geändert oder gelöscht. Die Einzelheiten stehen im "
-                           "Protokoll.");
+    text += m_gespeichert == 0
+        ? QStringLiteral("\nEs wurden keine Zeilen des Bestandsregisters gespeichert.")
+        : QStringLiteral("\n%1 empfangene Zeile(n) des Bestandsregisters sind gespeichert; "
+                         "der nächste Import ersetzt sie.")
+              .arg(m_gespeichert);
+    text += QStringLiteral(" Es wurden keine Tiere angelegt, geändert oder gelöscht. Die "
+                           "Einzelheiten stehen im Protokoll.");
     return text;
 }
 

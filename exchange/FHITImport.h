@@ -35,8 +35,9 @@ public:
     void ImportClick();
     // One part of an answer (in the GUI thread, as the client thread hands it over).
     void Antwort(const THITPAntwort &antwort);
-    // Duplicates out, then the procedure; the rows received so far are committed first.
-    void Nachbearbeitung();
+    // Duplicates out, then the procedure; the rows received so far are committed first. In
+    // full mode the user confirms how many animals go; false when he does not (nothing changed).
+    bool Nachbearbeitung();
     [[nodiscard]] bool LaeuftThread() const { return !m_threadTerminated; }
     [[nodiscard]] TProtokoll &HITProtokoll() { return m_protokoll; }
 
@@ -80,8 +81,11 @@ private:
     int m_commitAnz = 0;
     QString m_letzterMeldungText;
     QStringList m_letzteFeldzuordnung;
-    QList<bool> m_fertigeRegister; // per answered query in order: true when complete
+    enum class Register { Ganz, Fehler, Leer };
+    QList<Register> m_register; // per answered query in order
     bool m_anfrageFehler = false;
+    int m_registerZeilen = 0; // register rows of the answer being received
+    int m_gespeichert = 0; // register rows stored in this run
     int m_abgelehnteZeilen = 0;
     QStringList m_fehlerTexte;
 };

@@ -933,6 +933,7 @@ void TfrmHITMeldung::starteLauf()
     ev.OnMeldungProtokoll
         = [this](int datNr, const THITPBefehl &b, const THITPAntwort &a) { gesendet(datNr, b, a); };
     ev.OnMeldungLoschen = [this](int datNr) { meldungLoeschen(datNr); };
+    ev.NochVorgemerkt = [this](int datNr) { return nochVorgemerkt(datNr); };
     ev.OnRetrieve = [this](const THITPAntwort &a) { vorgaengeAntwort(a); };
     ev.Nachfrage = [](const QString &text, bool mitRichtig) {
         const QList<THITKnopf> knoepfe = mitRichtig
@@ -964,6 +965,10 @@ void TfrmHITMeldung::starteLauf()
     connect(thread, &QThread::finished, this, [this] { laufEnde(); });
     Melden->setEnabled(false);
     Zurueck->setEnabled(false);
+    m_angenommen = 0;
+    m_entfernt.clear();
+    m_nichtEntfernt.clear();
+    m_nichtVermerkt.clear();
     m_warteAufThread = false;
     m_threadTerminated = false;
     m_gelaufen = !m_testModus;
@@ -999,10 +1004,16 @@ void TfrmHITMeldung::gesendet(int datNr, const THITPBefehl &befehl, const THITPA
     QStringList ergebnis;
     for (const std::string &t : antwort.TextListe)
         ergebnis << HITText(t);
-    // The sent row and the end of the queued report in one step: a report is either sent or
-    // queued, never both.
+    ++m_angenommen;
+    const QString bezeichnung = anzeigeName(befehl.Meldung) + u' '
+        + HITText(hit::wertVon(befehl, hit::feldIndex("LOM"))).trimmed();
+    // What the service accepted is recorded whatever becomes of the queued row: in a short
+    // transaction of its own, so a queue row another seat holds or deleted cannot undo it.
     try {
-        db::Query ins(*m_ta,
+        db::Transaction ta(DM->Datenbank(),
+            {.isolation = db::Isolation::ReadCommitted, .lockTimeoutSeconds = db::kSperrWartezeit},
+            QStringLiteral("TAGesendet"));
+        db::Query ins(ta,
             QStringLiteral("INSERT INTO T_HIT_GESENDET (ZEIT, MELDUNG, TIER, BETRIEB, WERTE, "
                            "SCHWERE, ERGEBNIS) VALUES (:ZEIT, :MELDUNG, :TIER, :BETRIEB, :WERTE, "
                            ":SCHWERE, :ERGEBNIS)"));
@@ -1016,33 +1027,68 @@ void TfrmHITMeldung::gesendet(int datNr, const THITPBefehl &befehl, const THITPA
         ins.setParam(QStringLiteral("SCHWERE"), int(antwort.Ergebnis.Schwere));
         ins.setParam(QStringLiteral("ERGEBNIS"), ergebnis.join(u';').left(1000));
         ins.execute();
-        if (datNr >= 0) {
-            db::Query del(*m_ta, QStringLiteral("DELETE FROM T_HITMELDUNGEN WHERE ID = :ID"));
-            del.setParam(QStringLiteral("ID"), datNr);
-            del.execute();
-        }
-        m_ta->commitRetaining();
+        ta.commit();
     } catch (...) {
-        m_ta->rollbackRetaining();
+        m_nichtVermerkt << bezeichnung;
         m_protokoll.Add(QStringLiteral("Fehler beim Speichern der gesendeten Meldung: ")
                 + GlobalExceptionHandler::text(std::current_exception()),
             paFehler);
+    }
+    if (datNr < 0 || m_entfernt.count(datNr))
+        return;
+    m_entfernt.insert(datNr);
+    if (!ausSchlangeEntfernen(datNr)) {
+        m_nichtEntfernt << bezeichnung;
+        m_protokoll.Add(QStringLiteral("Die gesendete Meldung %1 konnte nicht aus der Liste der "
+                                       "vorgemerkten Meldungen entfernt werden")
+                            .arg(bezeichnung),
+            paFehler);
+    }
+}
+
+bool TfrmHITMeldung::ausSchlangeEntfernen(int datNr)
+{
+    try {
+        db::Transaction ta(DM->Datenbank(),
+            {.isolation = db::Isolation::ReadCommitted, .lockTimeoutSeconds = db::kSperrWartezeit},
+            QStringLiteral("TASchlange"));
+        db::Query del(ta, QStringLiteral("DELETE FROM T_HITMELDUNGEN WHERE ID = :ID"));
+        del.setParam(QStringLiteral("ID"), datNr);
+        del.execute();
+        ta.commit();
+        return true;
+    } catch (const std::exception &e) {
+        DebugMsgAlways(std::string("HIT Meldung: queued report not deleted: ") + e.what());
+        return false;
+    }
+}
+
+bool TfrmHITMeldung::nochVorgemerkt(int datNr)
+{
+    try {
+        db::Transaction ta(DM->Datenbank(),
+            {.isolation = db::Isolation::ReadCommitted, .readOnly = true},
+            QStringLiteral("TAVorgemerkt"));
+        db::Query q(ta, QStringLiteral("SELECT COUNT(*) FROM T_HITMELDUNGEN WHERE ID = :ID"));
+        q.setParam(QStringLiteral("ID"), datNr);
+        const bool da = db::Field(QString(), q.scalar()).asInt(0) > 0;
+        ta.commit();
+        return da;
+    } catch (...) {
+        // Unknown: sending it could report twice, so it waits for the next run.
+        m_protokoll.Add(QStringLiteral("Die vorgemerkte Meldung konnte nicht gelesen werden: ")
+                + GlobalExceptionHandler::text(std::current_exception()),
+            paFehler);
+        return false;
     }
 }
 
 void TfrmHITMeldung::meldungLoeschen(int datNr)
 {
-    if (datNr < 0)
+    // A report is handled where it is recorded as sent.
+    if (datNr < 0 || m_entfernt.count(datNr))
         return;
-    try {
-        db::Query del(*m_ta, QStringLiteral("DELETE FROM T_HITMELDUNGEN WHERE ID = :ID"));
-        del.setParam(QStringLiteral("ID"), datNr);
-        del.execute();
-        m_ta->commitRetaining();
-    } catch (const std::exception &e) {
-        m_ta->rollbackRetaining();
-        DebugMsgAlways(std::string("HIT Meldung: queued report not deleted: ") + e.what());
-    }
+    ausSchlangeEntfernen(datNr);
 }
 
 void TfrmHITMeldung::vorgaengeAntwort(const THITPAntwort &a)
@@ -1103,10 +1149,35 @@ void TfrmHITMeldung::laufEnde()
         GlobalExceptionHandler::handle(std::current_exception());
     }
     m_threadTerminated = true;
-    if (!m_warteAufThread)
+    const QString fehler = m_thread ? m_thread->LaufFehler() : QString();
+    if (!fehler.isEmpty())
+        m_protokoll.Add(QStringLiteral("Abgebrochen: ") + fehler, paFehler);
+    else if (!m_warteAufThread)
         m_protokoll.Add(QStringLiteral("Fertig"), paVerbindung);
     if (m_testModus)
         Melden->setEnabled(true);
+    if (!m_warteAufThread) {
+        if (!fehler.isEmpty() && !m_thread->LaufFehlerGemeldet()) {
+            ZeigeFehler((m_angenommen == 0
+                                ? QStringLiteral("Die Meldungen wurden nicht gesendet und bleiben "
+                                                 "zum Senden vorgemerkt.\n\n")
+                                : QStringLiteral("Die Übertragung wurde abgebrochen. Die "
+                                                 "Meldungen, die der HIT-Server nicht angenommen "
+                                                 "hat, bleiben zum Senden vorgemerkt.\n\n"))
+                + fehler);
+        }
+        if (!m_nichtVermerkt.isEmpty())
+            ZeigeFehler(QStringLiteral("Diese Meldungen hat der HIT-Server angenommen, sie "
+                                       "konnten aber nicht als gesendet vermerkt werden:\n\n")
+                + m_nichtVermerkt.join(u'\n'));
+        if (!m_nichtEntfernt.isEmpty())
+            ZeigeFehler(QStringLiteral("Diese Meldungen hat der HIT-Server angenommen, sie "
+                                       "konnten aber nicht aus der Liste der vorgemerkten "
+                                       "Meldungen entfernt werden (ein anderer Arbeitsplatz "
+                                       "bearbeitet sie):\n\n")
+                + m_nichtEntfernt.join(u'\n')
+                + QStringLiteral("\n\nBitte löschen Sie sie, bevor Sie wieder melden."));
+    }
     Q_EMIT laufBeendet();
 }
 

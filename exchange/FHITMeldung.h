@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QPointer>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -124,6 +125,10 @@ private:
     void statusIcon(int datNr, int status);
     void gesendet(int datNr, const THITPBefehl &befehl, const THITPAntwort &antwort);
     void meldungLoeschen(int datNr);
+    // Still in the queue table as other seats see it (read committed).
+    bool nochVorgemerkt(int datNr);
+    // Removes a queued report in a short transaction of its own; false when that failed.
+    bool ausSchlangeEntfernen(int datNr);
     void vorgaengeAntwort(const THITPAntwort &antwort);
     bool aktion(const std::function<void()> &f);
     bool warteAufThread();
@@ -142,6 +147,10 @@ private:
     bool m_warteAufThread = false;
     bool m_updateSeite2 = false;
     bool m_gelaufen = false;
+    int m_angenommen = 0; // reports the service accepted in this run
+    std::set<int> m_entfernt; // queued reports handled after their acceptance
+    QStringList m_nichtEntfernt; // accepted, but still in the queue table
+    QStringList m_nichtVermerkt; // accepted, but not recorded as sent
     struct Eintrag
     {
         bool istBefehl;

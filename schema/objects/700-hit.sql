@@ -297,7 +297,10 @@ BEGIN
     ORDER BY CASE WHEN R.VERWENDET = 'T' THEN 0 ELSE 1 END, R.ID
     INTO :RASSE_ID;
 
-    IF (SAVE IS DISTINCT FROM 'T') THEN
+    -- A register without a single animal is no reason to delete the herd: nothing is deleted
+    -- unless it names at least one.
+    IF (SAVE IS DISTINCT FROM 'T'
+        AND EXISTS (SELECT 1 FROM T_HIT_BESTANDSREGISTER R WHERE R.LOM > 0)) THEN
     BEGIN
         FOR SELECT S.ID FROM T_STAMMDATEN S
             WHERE S.NUMMER_NUM IS NULL OR NOT EXISTS (

@@ -67,6 +67,18 @@ protected:
             schleife.exec();
     }
 
+    // One import run of the dialog, as "Importieren" starts it.
+    static void importieren(TfrmHITImport &dialog)
+    {
+        QEventLoop schleife;
+        QObject::connect(&dialog, &TfrmHITImport::laufBeendet, &schleife, &QEventLoop::quit);
+        QTimer::singleShot(30000, &schleife, &QEventLoop::quit);
+        dialog.ImportClick();
+        if (dialog.LaeuftThread())
+            schleife.exec();
+        ASSERT_FALSE(dialog.LaeuftThread());
+    }
+
     static void bild(QWidget &w, const QString &name)
     {
         const QByteArray ordner = qgetenv("HV_BOVARO_BILDER");
@@ -443,6 +455,7 @@ TEST_F(HITFenster, AnIncompleteRegisterDeletesNoAnimalAndSaysWhy)
         bool dienstDa;
         FakeHitServer::Skript skript;
         QString imText;
+        QString zeilen = u"Es wurden keine Zeilen des Bestandsregisters gespeichert"_s;
     };
     const Fall faelle[] = {
         {"kein Server", false, {}, u"Verbindungsfehler 127.0.0.1"_s},
@@ -476,7 +489,16 @@ TEST_F(HITFenster, AnIncompleteRegisterDeletesNoAnimalAndSaysWhy)
                         FakeHitServer::antwort('=', z, 3, 900, "BETRD", {}, {"zu viele Daten"})}};
                 return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
             },
-            QString::fromLatin1(kBetrieb)},
+            QString::fromLatin1(kBetrieb), u"1 empfangene Zeile(n)"_s},
+        // Accepted, but it names no animal: a wrong period or a holding without stays.
+        {"leeres Register", true,
+            [](const FakeHitServer::Zeile &z) {
+                if (z.aktion == "RS")
+                    return eine("=" + QByteArray::number(z.haupt)
+                        + ":0/0:BETRD::Keine Daten im Zeitraum");
+                return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+            },
+            u"nennt kein Tier: "_s + QString::fromLatin1(kBetrieb)},
     };
     const int anna = tier(u"DE 09 111 22222"_s, u"Anna"_s, QDate(2019, 1, 1));
     tier(u"DE 09 111 22223"_s, u"Berta"_s, QDate(2019, 2, 1));
@@ -521,6 +543,7 @@ TEST_F(HITFenster, AnIncompleteRegisterDeletesNoAnimalAndSaysWhy)
         EXPECT_TRUE(texte.last().startsWith(u"Der Import ist nicht vollständig."_s))
             << texte.last().toStdString();
         EXPECT_TRUE(texte.last().contains(f.imText)) << texte.last().toStdString();
+        EXPECT_TRUE(texte.last().contains(f.zeilen)) << texte.last().toStdString();
         EXPECT_TRUE(texte.last().contains(u"keine Tiere angelegt, geändert oder gelöscht"_s));
         bool nachbearbeitet = false;
         for (const TProtokollEintrag &e : dialog.HITProtokoll().Protokoll())
@@ -528,4 +551,204 @@ TEST_F(HITFenster, AnIncompleteRegisterDeletesNoAnimalAndSaysWhy)
         EXPECT_FALSE(nachbearbeitet);
         exec(u"DELETE FROM T_HIT_BESTANDSREGISTER"_s);
     }
+}
+
+TEST_F(HITFenster, ARunWorksOnlyOnTheRegisterRowsItReceived)
+{
+    // Run 1 breaks off on a refused row after an animal arrived; run 2 is whole and does not
+    // name that animal: it must not come into the herd.
+    const QList<QByteArray> felder{"LOM", "GEB_DATR", "GESCHL_X", "BNR15", "DAT_EIN"};
+    int lauf = 0;
+    FakeHitServer hit;
+    hit.setSkript([&](const FakeHitServer::Zeile &z) {
+        if (z.aktion != "RS")
+            return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+        ++lauf;
+        FakeHitServer::Antwort a;
+        if (lauf == 1) {
+            a.zeilen << FakeHitServer::antwort('%', z, -1, 0, "#BESTREG", felder,
+                {"276000912399999", "01.01.2020", "W", kBetrieb, "01.01.2020"});
+            a.zeilen << FakeHitServer::antwort('%', z, -2, 0, "", {},
+                {"276000912345670", "31.02.2020", "W", kBetrieb, "01.01.2020"});
+        } else {
+            a.zeilen << FakeHitServer::antwort('%', z, -1, 0, "#BESTREG", felder,
+                {"276000912345678", "01.01.2020", "W", kBetrieb, "01.01.2020"});
+        }
+        a.zeilen << FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"fertig"});
+        return a;
+    });
+    server(hit.port());
+    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
+        pin = u"1234"_s;
+        return true;
+    };
+    ScriptedResponder antworten;
+    TfrmHITImport dialog;
+    ASSERT_TRUE(dialog.SichererModus->isChecked());
+    importieren(dialog);
+    ASSERT_EQ(antworten.texts().size(), 1);
+    EXPECT_TRUE(antworten.texts()[0].startsWith(u"Der Import ist nicht vollständig."_s));
+    EXPECT_TRUE(rows(u"SELECT NUMMER FROM T_STAMMDATEN"_s).isEmpty());
+
+    importieren(dialog);
+    ASSERT_EQ(antworten.texts().size(), 2);
+    EXPECT_EQ(antworten.texts()[1], u"Der Import ist abgeschlossen"_s);
+    EXPECT_EQ(rows(u"SELECT NUMMER FROM T_STAMMDATEN"_s), QStringList{u"DE 09 123 45678"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_HIT_BESTANDSREGISTER"_s), QStringList{u"0"_s});
+}
+
+TEST_F(HITFenster, FullModeNamesHowManyAnimalsItDeletesBeforeItDoes)
+{
+    tier(u"DE 09 111 22222"_s, u"Anna"_s, QDate(2019, 1, 1));
+    tier(u"DE 09 111 22223"_s, u"Berta"_s, QDate(2019, 2, 1));
+    const QList<QByteArray> felder{"LOM", "GEB_DATR", "GESCHL_X", "BNR15", "DAT_EIN"};
+    FakeHitServer hit;
+    hit.setSkript([&](const FakeHitServer::Zeile &z) {
+        if (z.aktion == "RS")
+            return FakeHitServer::Antwort{{FakeHitServer::antwort('%', z, -1, 0, "#BESTREG",
+                                               felder,
+                                               {"276000912345678", "01.01.2020", "W", kBetrieb,
+                                                   "01.01.2020"}),
+                FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"1 Tier"})}};
+        return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+    });
+    server(hit.port());
+    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
+        pin = u"1234"_s;
+        return true;
+    };
+    TfrmHITImport dialog;
+    dialog.SichererModus->setChecked(false);
+    struct Fall
+    {
+        const char *name;
+        MsgDlgBtn antwort;
+        QStringList herde;
+    };
+    const Fall faelle[] = {
+        {"Nein", MsgDlgBtn::No, {u"DE 09 111 22222"_s, u"DE 09 111 22223"_s}},
+        {"Ja", MsgDlgBtn::Yes, {u"DE 09 123 45678"_s}},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        ScriptedResponder antworten;
+        antworten.press(MsgDlgBtn::Yes); // the warning of the unsafe mode
+        antworten.press(f.antwort);
+        importieren(dialog);
+        const QStringList texte = antworten.texts();
+        ASSERT_GE(texte.size(), 2);
+        EXPECT_TRUE(texte[1].contains(u"2 Tiere"_s)) << texte[1].toStdString();
+        EXPECT_EQ(rows(u"SELECT NUMMER FROM T_STAMMDATEN ORDER BY NUMMER"_s), f.herde);
+        if (f.antwort == MsgDlgBtn::No) {
+            ASSERT_EQ(texte.size(), 3);
+            EXPECT_FALSE(texte[2].contains(u"abgeschlossen"_s)) << texte[2].toStdString();
+        }
+    }
+}
+
+TEST_F(HITFenster, OnlyAReportStillQueuedIsSentAndWhatTheServiceTookIsRecorded)
+{
+    struct Fall
+    {
+        const char *name;
+        QByteArray loeschenBei; // the line on which another seat deletes the queued report
+        bool sperren; // another seat holds the queued report during the run
+        int geburten; // births the service received
+        QStringList gesendet; // T_HIT_GESENDET afterwards
+        QStringList schlange; // T_HITMELDUNGEN afterwards
+        QString imProtokoll;
+        QString box;
+    };
+    const Fall faelle[] = {
+        {"vor dem Senden geloescht", "LOGON", false, 0, {}, {},
+            u"nicht mehr zum Senden vorgemerkt"_s, {}},
+        {"waehrend des Sendens geloescht", "GEBURT", false, 1,
+            {u"GEBURT|DE 09 123 45678|0"_s}, {}, u"Fertig"_s, {}},
+        {"von einem anderen Platz gesperrt", {}, true, 1, {u"GEBURT|DE 09 123 45678|0"_s},
+            {u"8"_s}, u"Fertig"_s, u"nicht aus der Liste der vorgemerkten Meldungen entfernt"_s},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec(u"DELETE FROM T_HIT_GESENDET"_s);
+        exec(u"DELETE FROM T_HITMELDUNGEN"_s);
+        exec(u"DELETE FROM T_STAMMDATEN"_s);
+        const int kalb = tier(u"DE 09 123 45678"_s, u"Kalb"_s, QDate(2024, 3, 1));
+        exec(u"INSERT INTO T_HITMELDUNGEN (ID, TIER, MELDUNG, DATUM, DATEN) VALUES (1, :T, 8, "
+             "'2024-03-01', 'MEHRLING=1;VERLAUF=0')"_s,
+            {{u"T"_s, kalb}});
+        FakeHitServer hit;
+        hit.setSkript([&](const FakeHitServer::Zeile &z) {
+            if (!f.loeschenBei.isEmpty() && z.meldung == f.loeschenBei)
+                exec(u"DELETE FROM T_HITMELDUNGEN"_s);
+            return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+        });
+        server(hit.port());
+        HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
+            pin = u"1234"_s;
+            return true;
+        };
+        ScriptedResponder boxen;
+        TfrmHITMeldung fenster;
+        ASSERT_TRUE(fenster.SeiteWechseln(1));
+        ASSERT_TRUE(fenster.SeiteWechseln(2));
+        std::unique_ptr<db::Transaction> sperre;
+        if (f.sperren) {
+            sperre = std::make_unique<db::Transaction>(DM->Datenbank());
+            db::Query q(*sperre, u"UPDATE T_HITMELDUNGEN SET DATEN = DATEN WHERE ID = 1"_s);
+            q.execute();
+        }
+        fenster.MeldenClick();
+        warte(fenster);
+        ASSERT_FALSE(fenster.LaeuftThread());
+        sperre.reset();
+
+        int geburten = 0;
+        for (const FakeHitServer::Zeile &z : hit.zeilen())
+            geburten += z.meldung == "GEBURT";
+        EXPECT_EQ(geburten, f.geburten);
+        EXPECT_EQ(rows(u"SELECT MELDUNG, TIER, SCHWERE FROM T_HIT_GESENDET"_s), f.gesendet);
+        EXPECT_EQ(rows(u"SELECT MELDUNG FROM T_HITMELDUNGEN"_s), f.schlange);
+        QStringList log;
+        for (const TProtokollEintrag &e : fenster.HITProtokoll().Protokoll())
+            log << e.Text;
+        EXPECT_TRUE(log.join(u'\n').contains(f.imProtokoll)) << log.join(u'\n').toStdString();
+        if (f.box.isEmpty()) {
+            EXPECT_TRUE(boxen.texts().isEmpty()) << boxen.texts().join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(boxen.texts().size(), 1);
+            EXPECT_TRUE(boxen.texts()[0].contains(f.box)) << boxen.texts()[0].toStdString();
+        }
+    }
+}
+
+TEST_F(HITFenster, AFailedTransferEndsInABoxAndTheReportsStayQueued)
+{
+    const int kalb = tier(u"DE 09 123 45678"_s, u"Kalb"_s, QDate(2024, 3, 1));
+    exec(u"INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM) VALUES (:T, 8, '2024-03-01')"_s,
+        {{u"T"_s, kalb}});
+    quint16 port = 0;
+    {
+        FakeHitServer weg; // a port where nothing listens any more
+        port = weg.port();
+    }
+    server(port);
+    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
+        pin = u"1234"_s;
+        return true;
+    };
+    ScriptedResponder boxen;
+    TfrmHITMeldung fenster;
+    ASSERT_TRUE(fenster.SeiteWechseln(1));
+    ASSERT_TRUE(fenster.SeiteWechseln(2));
+    fenster.MeldenClick();
+    warte(fenster);
+    ASSERT_FALSE(fenster.LaeuftThread());
+
+    ASSERT_EQ(boxen.texts().size(), 1);
+    EXPECT_TRUE(boxen.texts()[0].startsWith(u"Die Meldungen wurden nicht gesendet"_s))
+        << boxen.texts()[0].toStdString();
+    EXPECT_TRUE(boxen.texts()[0].contains(u"127.0.0.1"_s)) << boxen.texts()[0].toStdString();
+    for (const TProtokollEintrag &e : fenster.HITProtokoll().Protokoll())
+        EXPECT_NE(e.Text, u"Fertig"_s);
+    EXPECT_EQ(rows(u"SELECT MELDUNG FROM T_HITMELDUNGEN"_s), QStringList{u"8"_s});
 }

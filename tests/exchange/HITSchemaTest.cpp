@@ -112,6 +112,31 @@ TEST_F(HITSchema, FullModeDeletesAnimalsOutsideTheRegisterAndRebuildsStays)
     EXPECT_EQ(stalle("DE 09 123 45678"), u"21 2020-04-01-2024-02-01"_s);
 }
 
+TEST_F(HITSchema, FullModeDeletesNothingWithoutARegisterRow)
+{
+    // A register that named no animal (or only rows without an ear tag) is no reason to delete
+    // the herd.
+    struct Fall
+    {
+        const char *name;
+        bool zeileOhneOhrmarke;
+    };
+    for (const Fall &f : {Fall{"leer", false}, Fall{"nur Zeile ohne Ohrmarke", true}}) {
+        SCOPED_TRACE(f.name);
+        exec("DELETE FROM T_STAMMDATEN");
+        const int kuh = tier(QStringLiteral("DE 09 123 45678"), QDate(2018, 1, 1));
+        tier(QStringLiteral("DE 09 999 99999"), QDate(2018, 1, 1));
+        exec("INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (:T, 21, '2019-01-01')",
+            {{"T", kuh}});
+        if (f.zeileOhneOhrmarke)
+            register_(0, QDate(1900, 1, 1), "W", "?", std::nullopt, std::nullopt);
+        erstHit("F");
+
+        EXPECT_EQ(zahl("SELECT COUNT(*) FROM T_STAMMDATEN"), 2);
+        EXPECT_EQ(stalle("DE 09 123 45678"), u"21 2019-01-01-"_s);
+    }
+}
+
 TEST_F(HITSchema, SentReportsOfAPeriodAndOfTheChosenKinds)
 {
     struct Zeile
