@@ -329,8 +329,8 @@ void TfrmHITImport::starteLauf()
             const std::string ohrmarke = lom >= 0 && size_t(lom) < a.TextListe.size()
                 ? HITText(a.TextListe[size_t(lom)]).trimmed().toStdString()
                 : std::string("?");
-            DebugMsgAlways("HIT Import: Zeile des Bestandsregisters abgelehnt, Ohrmarke "
-                + ohrmarke + ": " + e.what());
+            DebugMsgAlways("HIT Import: Zeile des Bestandsregisters abgelehnt, Ohrmarke " + ohrmarke
+                + ": " + e.what());
             m_protokoll.Add(QStringLiteral("Zeile des Bestandsregisters abgelehnt: ")
                     + GlobalExceptionHandler::text(std::current_exception()),
                 paFehler);
@@ -361,7 +361,7 @@ void TfrmHITImport::Antwort(const THITPAntwort &a)
     if (a.Ergebnis.Schwere >= 0 && a.AntwortKenner == akEnde) {
         // An accepted register that names no animal (a wrong period, a holding without stays)
         // says nothing about the herd.
-        m_register << (m_anfrageFehler ? Register::Fehler
+        m_register << (m_anfrageFehler  ? Register::Fehler
                 : m_registerZeilen == 0 ? Register::Leer
                                         : Register::Ganz);
         m_anfrageFehler = false;

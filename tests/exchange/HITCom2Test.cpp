@@ -228,7 +228,8 @@ TEST(HITCom2, ASlowServerIsGivenOneDeadlineForTheWholeReply)
     EXPECT_FALSE(ok);
     EXPECT_EQ(c.com.letztesLeseEnde(), THITCom2::LeseEnde::Zeitueberschreitung);
     EXPECT_TRUE(c.com.zuLangsam());
-    EXPECT_LT(uhr.elapsed(), 10000); // generous for a loaded machine; unbounded it took the whole drip
+    // Generous for a loaded machine; unbounded, the read took the whole drip.
+    EXPECT_LT(uhr.elapsed(), 10000);
 }
 
 TEST(HITCom2, ReportsProgressEveryFiftyLines)

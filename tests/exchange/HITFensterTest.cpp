@@ -494,8 +494,8 @@ TEST_F(HITFenster, AnIncompleteRegisterDeletesNoAnimalAndSaysWhy)
         {"leeres Register", true,
             [](const FakeHitServer::Zeile &z) {
                 if (z.aktion == "RS")
-                    return eine("=" + QByteArray::number(z.haupt)
-                        + ":0/0:BETRD::Keine Daten im Zeitraum");
+                    return eine(
+                        "=" + QByteArray::number(z.haupt) + ":0/0:BETRD::Keine Daten im Zeitraum");
                 return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
             },
             u"nennt kein Tier: "_s + QString::fromLatin1(kBetrieb)},
@@ -605,11 +605,10 @@ TEST_F(HITFenster, FullModeNamesHowManyAnimalsItDeletesBeforeItDoes)
     FakeHitServer hit;
     hit.setSkript([&](const FakeHitServer::Zeile &z) {
         if (z.aktion == "RS")
-            return FakeHitServer::Antwort{{FakeHitServer::antwort('%', z, -1, 0, "#BESTREG",
-                                               felder,
-                                               {"276000912345678", "01.01.2020", "W", kBetrieb,
-                                                   "01.01.2020"}),
-                FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"1 Tier"})}};
+            return FakeHitServer::Antwort{
+                {FakeHitServer::antwort('%', z, -1, 0, "#BESTREG", felder,
+                     {"276000912345678", "01.01.2020", "W", kBetrieb, "01.01.2020"}),
+                    FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"1 Tier"})}};
         return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
     });
     server(hit.port());
@@ -662,10 +661,10 @@ TEST_F(HITFenster, OnlyAReportStillQueuedIsSentAndWhatTheServiceTookIsRecorded)
     const Fall faelle[] = {
         {"vor dem Senden geloescht", "LOGON", false, 0, {}, {},
             u"nicht mehr zum Senden vorgemerkt"_s, {}},
-        {"waehrend des Sendens geloescht", "GEBURT", false, 1,
-            {u"GEBURT|DE 09 123 45678|0"_s}, {}, u"Fertig"_s, {}},
-        {"von einem anderen Platz gesperrt", {}, true, 1, {u"GEBURT|DE 09 123 45678|0"_s},
-            {u"8"_s}, u"Fertig"_s, u"nicht aus der Liste der vorgemerkten Meldungen entfernt"_s},
+        {"waehrend des Sendens geloescht", "GEBURT", false, 1, {u"GEBURT|DE 09 123 45678|0"_s}, {},
+            u"Fertig"_s, {}},
+        {"von einem anderen Platz gesperrt", {}, true, 1, {u"GEBURT|DE 09 123 45678|0"_s}, {u"8"_s},
+            u"Fertig"_s, u"nicht aus der Liste der vorgemerkten Meldungen entfernt"_s},
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);

@@ -126,8 +126,8 @@ TEST_F(HITSchema, FullModeDeletesNothingWithoutARegisterRow)
         exec("DELETE FROM T_STAMMDATEN");
         const int kuh = tier(QStringLiteral("DE 09 123 45678"), QDate(2018, 1, 1));
         tier(QStringLiteral("DE 09 999 99999"), QDate(2018, 1, 1));
-        exec("INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (:T, 21, '2019-01-01')",
-            {{"T", kuh}});
+        exec(
+            "INSERT INTO T_STAELLE (TIER, STALL, VON) VALUES (:T, 21, '2019-01-01')", {{"T", kuh}});
         if (f.zeileOhneOhrmarke)
             register_(0, QDate(1900, 1, 1), "W", "?", std::nullopt, std::nullopt);
         erstHit("F");

@@ -4,13 +4,12 @@
 #include <support/ScriptedResponder.h>
 
 #include <QElapsedTimer>
-
-#include <functional>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -556,7 +555,8 @@ TEST_F(HITThreadTest, ASlowServerIsToldAsSlowNotAsSilent)
     uhr.start();
     laufen();
 
-    EXPECT_LT(uhr.elapsed(), 10000); // generous for a loaded machine; unbounded it took the whole drip
+    // Generous for a loaded machine; unbounded, the read took the whole drip.
+    EXPECT_LT(uhr.elapsed(), 10000);
     EXPECT_TRUE(m_hit.zeilen().isEmpty());
     EXPECT_TRUE(m_log.contains(u"           der Server antwortet zu langsam"_s))
         << m_log.join(u'\n').toStdString();
