@@ -292,14 +292,19 @@ QString TBesMeldungBasis::RechtsText(const QString &s, int laenge)
     return s.size() <= laenge ? s : s.right(laenge);
 }
 
+QString TBesMeldungBasis::Einzeilig(const QString &text)
+{
+    QString aus = text;
+    for (QChar &c : aus)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    return aus;
+}
+
 void TBesMeldungBasis::FeldText(
     QString &zeile, QString &werte, const QString &key, int laenge, const QString &wert)
 {
-    QString text = wert;
-    for (QChar &c : text)
-        if (c == u'\r' || c == u'\n')
-            c = u' ';
-    text = text.trimmed();
+    const QString text = Einzeilig(wert).trimmed();
     zeile += LinksText(text.leftJustified(laenge, u' '), laenge);
     AddWert(werte, key, text);
 }
@@ -308,6 +313,15 @@ void TBesMeldungBasis::FeldZahl(
     QString &zeile, QString &werte, const QString &key, int laenge, int zahl)
 {
     const QString text = zahlText(zahl, key);
+    if (text.size() > laenge) {
+        const QString feld = key.isEmpty() ? u"ein Zahlenfeld"_s : u"das Feld %1"_s.arg(key);
+        throw BesMeldungFehler(
+            u"Die Zahl %1 kann nicht gemeldet werden: %2 der Meldedatei hat nur %3 Stellen. "
+            "Bitte korrigieren Sie den Wert."_s.arg(zahl)
+                .arg(feld)
+                .arg(laenge)
+                .toStdString());
+    }
     zeile += zahlFeld(text, laenge);
     AddWert(werte, key, text);
 }

@@ -105,6 +105,8 @@ public:
     static void AddWert(QString &werte, const QString &key, const QString &wert);
     static void FeldText(
         QString &zeile, QString &werte, const QString &key, int laenge, const QString &wert);
+    // A number padded with "0" to laenge; a negative one or one wider than the field is refused
+    // (its last digits would name another cow or report).
     static void FeldZahl(QString &zeile, QString &werte, const QString &key, int laenge, int zahl);
     static void FeldInt64(
         QString &zeile, QString &werte, const QString &key, int laenge, qint64 zahl);
@@ -125,6 +127,8 @@ public:
 
     // The station's own settings: as text, and as a 64-bit number (0 when empty or no number).
     [[nodiscard]] QString StationText(const QString &name) const;
+    // A setting on one line of the file: line breaks become blanks.
+    [[nodiscard]] static QString Einzeilig(const QString &text);
     [[nodiscard]] qint64 StationZahl(const QString &name) const;
 
 protected:

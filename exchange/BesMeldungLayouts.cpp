@@ -88,7 +88,7 @@ QString latin1(const std::string &s)
 QString TBesMeldungHoechstaedt::GetKopf()
 {
     return u"Besamer: %1\r\nBetrieb: %2\r\n\r\nDatum        Nr  Ohrmarke               KNR   "
-           "HB-Nr.     Bulle             Doppelbesamung"_s.arg(StationText(u"Besamer"_s),
+           "HB-Nr.     Bulle             Doppelbesamung"_s.arg(Einzeilig(StationText(u"Besamer"_s)),
                QString::number(StationZahl(u"Betriebsnummer"_s)));
 }
 
@@ -155,7 +155,8 @@ void TBesMeldungRUW::SchreibeFelder(QString &zeile, QString &werte)
     AddWert(werte, u"BESAMUNGSDATUM"_s, kurzDatum(s.datum));
     FeldInt64(zeile, werte, {}, 4, person);
     FeldInt64(zeile, werte, {}, 4, person);
-    FeldZahl(zeile, werte, {}, 2, schein / 100);
+    // The layout carries the certificate's last four digits in two places of two digits.
+    FeldZahl(zeile, werte, {}, 2, (schein / 100) % 100);
     FeldDatum(zeile, werte, {}, s.datum, u"MMyyyy"_s);
     FeldInt64(zeile, werte, {}, 2, StationZahl(u"RegionalNr"_s));
     FeldZahl(zeile, werte, {}, 2, schein % 100);
@@ -334,8 +335,8 @@ QString TBesMeldungADIS::GetKopf()
     QString name;
     QString ort;
     if (Einstellungen) {
-        name = Einstellungen->GetValueString(sBetriebName);
-        ort = Einstellungen->GetValueString(sBetriebOrt);
+        name = Einzeilig(Einstellungen->GetValueString(sBetriebName));
+        ort = Einzeilig(Einstellungen->GetValueString(sBetriebOrt));
     }
     zeilen << u"VN880021"_s + padded(name, 50) + padded(ort, 50) + m_lkv + u"3"_s;
     zeilen << latin1(dn.at(2));

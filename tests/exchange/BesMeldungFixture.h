@@ -5,7 +5,7 @@
 //
 //   C  "DE 09 111 22222"  KNR 7     first-calving cow, certificate 99, 10.03.2024, half 2
 //   A  "DE 09 123 45678"  KNR 12    cow, certificate 123456, 01.03.2024, double insemination
-//   B  "DE 09 876 54321"  KNR 1234  heifer, no certificate, 05.03.2024, test bull "Max;Moritz=1"
+//   B  "DE 09 876 54321"  KNR 234   heifer, no certificate, 05.03.2024, test bull "Max;Moritz=1"
 //
 // (in the order the reports are written). Besides, an insemination of another station and a
 // report already sent, neither of which may be reported.
@@ -169,7 +169,7 @@ protected:
             exec(u"DELETE FROM "_s + QString::fromLatin1(tabelle));
         Herde h;
         h.a = kuh(u"DE 09 123 45678"_s, 276000912345678, 12, u"Berta"_s);
-        h.b = kuh(u"DE 09 876 54321"_s, 276000987654321, 1234, u"Cilly"_s);
+        h.b = kuh(u"DE 09 876 54321"_s, 276000987654321, 234, u"Cilly"_s);
         h.c = kuh(u"DE 09 111 22222"_s, 276000911122222, 7, u"Dora"_s);
         kalbung(h.a, "2022-01-10", 1);
         kalbung(h.a, "2023-02-01", 2);

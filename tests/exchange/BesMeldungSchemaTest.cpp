@@ -32,7 +32,7 @@ TEST_F(BesMeldungSchema, PendingReportsOfOneStationWithTheirColumns)
         QStringList({id(h.meldungA) + u"|01.03.2024|Rurex|DE 09/123456|"_s + id(h.a)
                 + u"|2|123456|1|4711|T|F|F|K|DE 09 123 45678|Berta|12|012|276000912345678"_s,
             id(h.meldungB) + u"|05.03.2024|Max;Moritz=1|12345678|"_s + id(h.b)
-                + u"|1||2||F|T|1|R|DE 09 876 54321|Cilly|1234|001234|276000987654321"_s,
+                + u"|1||2||F|T|1|R|DE 09 876 54321|Cilly|234|234|276000987654321"_s,
             id(h.meldungC) + u"|10.03.2024|Zorro|FR 12-654321|"_s + id(h.c)
                 + u"|3|99|3|12|F|F|2|E|DE 09 111 22222|Dora|7|007|276000911122222"_s}));
     EXPECT_EQ(zeilen(u"BAUER"_s).size(), 1);

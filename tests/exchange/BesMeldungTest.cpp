@@ -112,11 +112,11 @@ TEST_F(BesMeldung, ValueListsEscapeTheBullNameAndTheServerFunctionReadsItBack)
     };
     const Fall faelle[] = {
         {bsHoechstaedt, "HOECHSTAEDT",
-            u"BESAMUNGSDATUM=05.03.2024;BESAMUNG_NR=2;OHRMARKE=DE 09 876 54321;KNR=1234;"
+            u"BESAMUNGSDATUM=05.03.2024;BESAMUNG_NR=2;OHRMARKE=DE 09 876 54321;KNR=234;"
             "HBNR=12345678;STIER=Max\\;Moritz\\=1;DOPPELBESAMUNG=F"_s},
         {bsGrub, "GRUB",
             u"BESAMUNGSSCHEIN_NR=0;BESAMUNGSDATUM=05.03.2024;BESAMUNG_NR=2;"
-            "OHRMARKE=276000987654321;KNR=1234;HBNR=12345678;EJAKULAT_NR=0;DOPPELBESAMUNG=F;"
+            "OHRMARKE=276000987654321;KNR=234;HBNR=12345678;EJAKULAT_NR=0;DOPPELBESAMUNG=F;"
             "PRUEFBULLE=T"_s},
         {bsRUW, "RUW",
             u"BESAMUNGSSCHEIN_NR=;BESAMUNGSDATUM=05.03.2024;TIERART=R;OHRMARKE=276000987654321;"
@@ -203,10 +203,32 @@ TEST_F(BesMeldung, FieldFormatters)
 {
     QString zeile;
     QString werte;
-    // A five-digit number in four places: its last four digits, the pair with all five.
-    TBesMeldungBasis::FeldZahl(zeile, werte, u"N"_s, 4, 12345);
-    EXPECT_EQ(zeile, u"2345"_s);
-    EXPECT_EQ(werte, u"N=12345"_s);
+    // A number padded to its field; one wider than its field would name another cow or
+    // report: refused with the field and the value.
+    struct Breite
+    {
+        int zahl;
+        int laenge;
+        QString feld; // empty: refused
+    };
+    for (const Breite &b : {Breite{7, 3, u"007"_s}, Breite{999, 3, u"999"_s},
+             Breite{1000, 3, {}}, Breite{12345, 3, {}}, Breite{0, 1, u"0"_s}, Breite{10, 1, {}}}) {
+        SCOPED_TRACE(b.zahl);
+        zeile.clear();
+        werte.clear();
+        try {
+            TBesMeldungBasis::FeldZahl(zeile, werte, u"KNR"_s, b.laenge, b.zahl);
+            EXPECT_EQ(zeile, b.feld);
+            EXPECT_EQ(werte, u"KNR="_s + QString::number(b.zahl));
+        } catch (const BesMeldungFehler &e) {
+            const QString text = QString::fromStdString(e.what());
+            EXPECT_TRUE(b.feld.isEmpty()) << e.what();
+            EXPECT_TRUE(text.contains(u"das Feld KNR"_s)) << e.what();
+            EXPECT_TRUE(text.contains(QString::number(b.zahl))) << e.what();
+        }
+    }
+    zeile.clear();
+    werte.clear();
 
     // "T" is the only yes.
     for (const auto &[wert, text] :
@@ -301,6 +323,35 @@ TEST_F(BesMeldung, FilesAreWindowsAnsiAndNeitherLineBreaksNorSignsBreakARecord)
     EXPECT_TRUE(zeilen[4].contains("| Max  Moritz     |")) << zeilen[4].toStdString();
 }
 
+TEST_F(BesMeldung, SettingsWithALineBreakStayInTheirHeaderLine)
+{
+    Einstellungen->StartUpdate();
+    Einstellungen->SetValueString(sBetriebName, u"Hof\r\nHuber"_s);
+    Einstellungen->SetValueString(sBetriebOrt, u"Muster\ndorf"_s);
+    Einstellungen->EndeUpdate();
+    setzeStation(u"HOECHSTAEDT"_s, u"Besamer"_s, u"Hans\r\nHuber"_s);
+    struct Fall
+    {
+        TBesamungsstation station;
+        const char *code;
+        const char *zeile; // the header line that holds the settings
+    };
+    for (const Fall &f : {Fall{bsCRV, "CRVDEU", "VN880021Hof  Huber"},
+             Fall{bsHoechstaedt, "HOECHSTAEDT", "Besamer: Hans  Huber"}}) {
+        SCOPED_TRACE(f.code);
+        exec(u"DELETE FROM T_BESAMUNGSMELDUNG"_s);
+        const Herde h = herde(QString::fromLatin1(f.code));
+        const QByteArray datei = exportiere(f.station, ids({h.meldungA}));
+        EXPECT_EQ(datei.count('\n'), datei.count("\r\n")) << datei.toStdString();
+        bool gefunden = false;
+        for (const QByteArray &z : datei.split('\n')) {
+            EXPECT_FALSE(z.chopped(z.endsWith('\r') ? 1 : 0).contains('\r'));
+            gefunden = gefunden || z.startsWith(f.zeile);
+        }
+        EXPECT_TRUE(gefunden) << datei.toStdString();
+    }
+}
+
 TEST_F(BesMeldung, FileNames)
 {
     struct Fall
@@ -374,14 +425,14 @@ TEST_F(BesMeldungDruck, PrintedReportsAreMarkedAndTheRowsStandOnThePage)
                 u"Computer-Aussenstelle"_s, u"Ejakulats-Nr."_s,
                 u"007 DE 09 111 22222 99 10.03.2024 3 Zorro FR 12-654321 12"_s,
                 u"012 DE 09 123 45678 123456 01.03.2024 1 Rurex DE 09/123456 4711 ja"_s,
-                u"001234 DE 09 876 54321 05.03.2024 2 Max;Moritz=1 12345678 ja"_s}},
+                u"234 DE 09 876 54321 05.03.2024 2 Max;Moritz=1 12345678 ja"_s}},
         {bsRUW, "RUW",
             {u"Personennummer 42"_s, u"Port.-Teil."_s,
                 // (a long herd-book number runs into the half's column, so the text tool
                 // puts the half on a line of its own)
                 u"007 DE 09 111 22222 Erstk.-Kuh 99 10.03.2024 3 Zorro FR 12-654321"_s,
                 u"2. Hälfte"_s, u"012 DE 09 123 45678 Kuh 123456 01.03.2024 1 Rurex DE 09/123456"_s,
-                u"001234 DE 09 876 54321 Rind 05.03.2024 2 Max;Moritz=1"_s, u"1. Hälfte"_s}},
+                u"234 DE 09 876 54321 Rind 05.03.2024 2 Max;Moritz=1"_s, u"1. Hälfte"_s}},
         {bsHoechstaedt, "HOECHSTAEDT",
             {u"Besamer Hans Huber"_s, u"Betrieb 9876543210"_s,
                 u"012 DE 09 123 45678 01.03.2024 1 Rurex DE 09/123456 ja"_s}},
