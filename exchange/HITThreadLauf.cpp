@@ -236,7 +236,11 @@ void THITThread::Lauf::lesen()
             protokoll(
                 u"Die Antwort des HIT-Servers ist nicht lesbar, die Verbindung wird getrennt"_s,
                 paFehler);
-            abbruch(u"Die Antwort des HIT-Servers ist nicht lesbar."_s, true);
+            // A reply to a command was shown in a box; one to a query went to the owner.
+            QString grund = u"Die Antwort des HIT-Servers ist nicht lesbar."_s;
+            if (!antworten.empty() && !antworten.back().TextListe.empty())
+                grund += u'\n' + ansi(antworten.back().TextListe.front());
+            abbruch(grund, m_com.LetztesWarBefehl());
             m_disconnect = true;
         } else if (m_thread.m_befehle.empty()) {
             m_disconnect = true;

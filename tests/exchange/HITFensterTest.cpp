@@ -2,6 +2,7 @@
 // the herd-register import on a fixture.
 #include "HITFixture.h"
 
+#include <common/HVDebug.h>
 #include <controls/HVPropGrid.h>
 #include <controls/HVProperties.h>
 #include <exchange/FGesendeteHITMeldungen.h>
@@ -750,4 +751,74 @@ TEST_F(HITFenster, AFailedTransferEndsInABoxAndTheReportsStayQueued)
     for (const TProtokollEintrag &e : fenster.HITProtokoll().Protokoll())
         EXPECT_NE(e.Text, u"Fertig"_s);
     EXPECT_EQ(rows(u"SELECT MELDUNG FROM T_HITMELDUNGEN"_s), QStringList{u"8"_s});
+}
+
+TEST_F(HITFenster, AStrayEndLineLeavesTheReportQueuedAndUnrecorded)
+{
+    const int kalb = tier(u"DE 09 123 45678"_s, u"Kalb"_s, QDate(2024, 3, 1));
+    exec(u"INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM) VALUES (:T, 8, '2024-03-01')"_s,
+        {{u"T"_s, kalb}});
+    FakeHitServer hit;
+    hit.setSkript([](const FakeHitServer::Zeile &z) {
+        // The log-on is answered twice; the second end line must not answer the birth.
+        if (z.meldung == "LOGON")
+            return FakeHitServer::Antwort{{FakeHitServer::antwort('=', z, 0, 0, "LOGON"),
+                FakeHitServer::antwort('=', z, 0, 0, "LOGON")}};
+        return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+    });
+    server(hit.port());
+    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
+        pin = u"1234"_s;
+        return true;
+    };
+    ScriptedResponder boxen;
+    TfrmHITMeldung fenster;
+    ASSERT_TRUE(fenster.SeiteWechseln(1));
+    ASSERT_TRUE(fenster.SeiteWechseln(2));
+    fenster.MeldenClick();
+    warte(fenster);
+    ASSERT_FALSE(fenster.LaeuftThread());
+
+    EXPECT_TRUE(rows(u"SELECT MELDUNG FROM T_HIT_GESENDET"_s).isEmpty());
+    EXPECT_EQ(rows(u"SELECT MELDUNG FROM T_HITMELDUNGEN"_s), QStringList{u"8"_s});
+    ASSERT_FALSE(boxen.texts().isEmpty());
+    EXPECT_TRUE(boxen.texts()[0].contains(u"gehört zu Befehl"_s)) << boxen.texts()[0].toStdString();
+    for (const TProtokollEintrag &e : fenster.HITProtokoll().Protokoll())
+        EXPECT_NE(e.Text, u"Fertig"_s);
+}
+
+TEST_F(HITFenster, ARowTheDatabaseRefusesLeavesItsEarTagAndTheReasonInTheDebugLog)
+{
+    const QString debug = m_home.filePath(u"debug.txt"_s);
+    const std::string vorher = DebugLogFile();
+    SetDebugLogFile(debug.toStdString());
+    const QList<QByteArray> felder{"LOM", "GEB_DATR", "GESCHL_X", "BNR15", "DAT_EIN"};
+    FakeHitServer hit;
+    hit.setSkript([&](const FakeHitServer::Zeile &z) {
+        if (z.aktion == "RS")
+            // A holding number longer than its column.
+            return FakeHitServer::Antwort{
+                {FakeHitServer::antwort('%', z, -1, 0, "#BESTREG", felder,
+                     {"276000912345678", "01.01.2020", "W", "27609000000000123456", "01.01.2020"}),
+                    FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"1 Tier"})}};
+        return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+    });
+    server(hit.port());
+    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
+        pin = u"1234"_s;
+        return true;
+    };
+    ScriptedResponder antworten;
+    TfrmHITImport dialog;
+    importieren(dialog);
+    vorher.empty() ? ResetDebugLogFile() : SetDebugLogFile(vorher);
+
+    ASSERT_EQ(antworten.texts().size(), 1);
+    EXPECT_TRUE(
+        antworten.texts()[0].contains(u"1 Zeile(n) des Bestandsregisters wurden abgelehnt"_s));
+    QFile datei(debug);
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(datei.readAll());
+    EXPECT_TRUE(text.contains(u"Ohrmarke 276000912345678"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"truncation"_s, Qt::CaseInsensitive)) << text.toStdString();
 }
