@@ -299,8 +299,9 @@ void THITThread::Lauf::senden()
         });
         if (vorgemerkt)
             break;
-        protokoll(u"Meldung %1 %2 ist nicht mehr zum Senden vorgemerkt und wird nicht gesendet"_s
-                      .arg(anzeige(naechste.Befehl.Meldung), schluessel(naechste.Befehl)),
+        protokoll(
+            u"Meldung %1 %2 ist nicht mehr zum Senden vorgemerkt und wird nicht gesendet"_s.arg(
+                anzeige(naechste.Befehl.Meldung), schluessel(naechste.Befehl)),
             paClient);
         schlange.pop_front();
     }

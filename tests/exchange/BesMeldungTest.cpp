@@ -211,8 +211,8 @@ TEST_F(BesMeldung, FieldFormatters)
         int laenge;
         QString feld; // empty: refused
     };
-    for (const Breite &b : {Breite{7, 3, u"007"_s}, Breite{999, 3, u"999"_s},
-             Breite{1000, 3, {}}, Breite{12345, 3, {}}, Breite{0, 1, u"0"_s}, Breite{10, 1, {}}}) {
+    for (const Breite &b : {Breite{7, 3, u"007"_s}, Breite{999, 3, u"999"_s}, Breite{1000, 3, {}},
+             Breite{12345, 3, {}}, Breite{0, 1, u"0"_s}, Breite{10, 1, {}}}) {
         SCOPED_TRACE(b.zahl);
         zeile.clear();
         werte.clear();
