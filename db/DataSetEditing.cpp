@@ -134,13 +134,14 @@ bool DataSet::Private::lockRow()
         text = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :OLD_%1 WITH LOCK")
                    .arg(table->key, table->table);
     } else {
+        static const QString name = QStringLiteral("[A-Za-z][A-Za-z0-9_$]*");
+        static const QString byKey = name + QStringLiteral(R"(\s*=\s*:OLD_[A-Za-z0-9_$]+)");
         static const QRegularExpression form(
-            QStringLiteral(R"(^\s*UPDATE\s+([A-Za-z][A-Za-z0-9_$]*)\s+SET\s.*\sWHERE\s+()"
-                           R"([A-Za-z][A-Za-z0-9_$]*\s*=\s*:OLD_[A-Za-z0-9_$]+)"
-                           R"((?:\s+AND\s+[A-Za-z][A-Za-z0-9_$]*\s*=\s*:OLD_[A-Za-z0-9_$]+)*))"
-                           R"()\s*$)"),
+            QStringLiteral(R"(^\s*UPDATE\s+(%1)\s+SET\s.*\sWHERE\s+(%2(?:\s+AND\s+%2)*)\s*$)")
+                .arg(name, byKey),
             QRegularExpression::CaseInsensitiveOption
                 | QRegularExpression::DotMatchesEverythingOption);
+        Q_ASSERT(form.isValid());
         const QRegularExpressionMatch m = form.match(sql.update);
         if (!m.hasMatch())
             return false;

@@ -24,6 +24,7 @@ enum class Art {
     GanzeZeile, // hand-written: every column written back, the row read again by its key
     Tabelle, // written by db::tableSql
     Prozedur, // read through a select of another shape, written to the table
+    Berechnet, // hand-written with a computed SET, as the milk amounts mark a changed amount
 };
 
 struct Fall
@@ -67,6 +68,14 @@ protected:
                 .refresh = u"SELECT ID, NAME, MENGE, NOTIZ FROM T_SITZ WHERE ID = :ID"_s,
                 .update = u"UPDATE T_SITZ SET NAME = :NAME, MENGE = :MENGE, NOTIZ = :NOTIZ "
                           "WHERE ID = :OLD_ID"_s});
+            m_ds.setKeyFields({u"ID"_s});
+            break;
+        case Art::Berechnet:
+            m_ds.setSql({.select = u"SELECT * FROM T_SITZ WHERE ID = :ID"_s,
+                .refresh = u"SELECT * FROM T_SITZ WHERE ID = :ID"_s,
+                .update = u"UPDATE T_SITZ SET NAME = :NAME, MENGE = CASE WHEN MENGE IS "
+                          "DISTINCT FROM CAST(:MENGE AS NUMERIC(9, 2)) THEN :MENGE ELSE MENGE "
+                          "END, NOTIZ = :NOTIZ\n WHERE ID = :OLD_ID"_s});
             m_ds.setKeyFields({u"ID"_s});
             break;
         }
@@ -260,10 +269,21 @@ TEST_P(DataSetSeatsTest, ACommitBetweenTheReadAndTheWriteIsNotUndone)
         sitzA("UPDATE T_SITZ SET NOTIZ = 'neu' WHERE ID = 1");
         if (GetParam().isolation == Isolation::Snapshot)
             m_b.rollback();
-        bool einmal = false;
+        // Once B has read the row for the last time, no other seat gets a change in before
+        // B's write: the second time B's form takes A's change, A is locked out.
+        int mal = 0;
+        bool ausgesperrt = false;
         const auto verbindung = QObject::connect(&m_ds, &DataSet::rowChanged, [&] {
-            if (!std::exchange(einmal, true))
+            if (++mal == 1) {
                 sitzA(z.dazwischen);
+            } else if (mal == 2 && GetParam().isolation != Isolation::Snapshot) {
+                try {
+                    sitzA("UPDATE T_SITZ SET NOTIZ = 'zu spät' WHERE ID = 1");
+                } catch (const db::Error &e) {
+                    ausgesperrt = e.isLockConflict();
+                    m_a.rollback();
+                }
+            }
         });
         if (z.abgelehnt) {
             try {
@@ -280,6 +300,9 @@ TEST_P(DataSetSeatsTest, ACommitBetweenTheReadAndTheWriteIsNotUndone)
         QObject::disconnect(verbindung);
         m_b.commit();
         EXPECT_EQ(gespeichert(), QString::fromUtf8(z.gespeichert));
+        if (!z.abgelehnt && GetParam().isolation != Isolation::Snapshot) {
+            EXPECT_TRUE(ausgesperrt) << "A changed the row between B's last read and B's write";
+        }
     }
 }
 
@@ -306,7 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Arten, DataSetSeatsTest,
         Fall{"GanzeZeileSnapshot", Art::GanzeZeile, Isolation::Snapshot},
         Fall{"TabelleLesenBestaetigt", Art::Tabelle, Isolation::ReadCommitted},
         Fall{"TabelleSnapshot", Art::Tabelle, Isolation::Snapshot},
-        Fall{"AndereAuswahl", Art::Prozedur, Isolation::ReadCommitted}),
+        Fall{"AndereAuswahl", Art::Prozedur, Isolation::ReadCommitted},
+        Fall{"BerechneteZuweisung", Art::Berechnet, Isolation::ReadCommitted}),
     [](const ::testing::TestParamInfo<Fall> &info) { return std::string(info.param.name); });
 
 } // namespace
