@@ -107,6 +107,8 @@ QString shown(const Value &value)
     return QStringLiteral("»%1«").arg(text);
 }
 
+const QString kSicherung = QStringLiteral("DATASET_SPEICHERN");
+
 const QString kGeaendert = QStringLiteral(
     "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert.");
 
@@ -145,7 +147,8 @@ bool DataSet::Private::lockRow()
         const QRegularExpressionMatch m = form.match(sql.update);
         if (!m.hasMatch())
             return false;
-        text = QStringLiteral("SELECT 1 FROM %1 WHERE %2 WITH LOCK").arg(m.captured(1), m.captured(2));
+        text = QStringLiteral("SELECT 1 FROM %1 WHERE %2 WITH LOCK")
+                   .arg(m.captured(1), m.captured(2));
     }
     Query lock(transaction, text);
     bind(lock, original.data(), original.data());
@@ -199,12 +202,45 @@ std::vector<int> DataSet::Private::mergeStored(bool lock)
         Q_EMIT q->rowChanged(current);
     if (!conflicts.isEmpty()) {
         throw Error(QStringLiteral("Datensatz speichern"),
-            kGeaendert + QStringLiteral("\nDort und hier wurde geändert:\n") + conflicts.join(u'\n')
+            kGeaendert + QStringLiteral("\nDort und hier wurde geändert:\n")
+                + conflicts.join(u'\n')
                 + QStringLiteral("\n\nIhre Eingaben stehen noch im Fenster, sind aber nicht "
                                  "gespeichert. Speichern Sie noch einmal, um sie statt der dort "
                                  "gespeicherten Angaben zu übernehmen."));
     }
     return taken;
+}
+
+// Insert or update of the current row (generator values first for a new row).
+void DataSet::Private::write(bool inserting)
+{
+    const QString text = inserting ? sql.insert : updateSql();
+    const bool nothingChanged = !inserting && table && text.isEmpty();
+    if (text.isEmpty() && !nothingChanged) {
+        fail(QStringLiteral("Datensatz speichern"),
+            QStringLiteral("Für diese Datenmenge ist kein SQL zum Speichern gesetzt."));
+    }
+    Value *row = currentRow();
+    if (inserting) {
+        for (auto it = generators.cbegin(); it != generators.cend(); ++it) {
+            const int c = column(it.key());
+            if (std::holds_alternative<std::monostate>(row[c])) {
+                Query gen(transaction,
+                    QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(it.value()));
+                row[c] = gen.scalar();
+            }
+        }
+    }
+    if (!nothingChanged) {
+        Query statement(transaction, text);
+        bind(statement, inserting);
+        statement.execute();
+        if (!inserting && table && statement.rowsAffected() == 0) {
+            fail(QStringLiteral("Datensatz speichern"),
+                QStringLiteral("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz "
+                               "gelöscht.\nIhre Änderungen sind nicht gespeichert."));
+        }
+    }
 }
 
 QString DataSet::Private::updateSql() const
@@ -301,55 +337,58 @@ void DataSet::post()
         const auto done = qScopeGuard([this, &read] { read.swap(d->readByCheck); });
         beforePost(*this); // may throw: the row stays in Edit/Insert state
     }
-    if (!inserting) {
-        // What the farmer did not see may not pass a check unseen: show it, save again.
-        auto refuseSeen = [this, &read](const std::vector<int> &columns) {
-            QStringList seen;
-            for (const int c : columns) {
-                if (size_t(c) < read.size() && read[size_t(c)])
-                    seen.append(QStringLiteral("%1: %2").arg(d->label(c), shown(d->currentRow()[c])));
+    // What the farmer did not see may not pass a check unseen: show it, save again.
+    auto refuseSeen = [this, &read](const std::vector<int> &columns) {
+        QStringList seen;
+        for (const int c : columns) {
+            if (size_t(c) < read.size() && read[size_t(c)])
+                seen.append(QStringLiteral("%1: %2").arg(d->label(c), shown(d->currentRow()[c])));
+        }
+        if (seen.isEmpty())
+            return;
+        throw Error(QStringLiteral("Datensatz speichern"),
+            kGeaendert + QStringLiteral("\nEs werden jetzt die dort gespeicherten Angaben "
+                                        "angezeigt:\n")
+                + seen.join(u'\n')
+                + QStringLiteral("\n\nIhre Eingaben sind erhalten, aber noch nicht "
+                                 "gespeichert. Bitte prüfen Sie den Datensatz und speichern "
+                                 "Sie ihn noch einmal."));
+    };
+    refuseSeen(taken);
+    // The row is locked and read once more right before the write. A refused or failed save
+    // gives the row back (a failed statement alone undoes only its own write), so another seat
+    // is not kept from it while the farmer corrects his edit; a broken connection took it.
+    const bool locking = !inserting && !d->sql.refresh.isEmpty() && !d->original.empty()
+        && (!d->table || !d->updateSql().isEmpty());
+    if (!locking) {
+        d->write(inserting);
+    } else {
+        Query(d->transaction, QStringLiteral("SAVEPOINT ") + kSicherung).execute();
+        auto giveBack = [this] {
+            try {
+                Query(d->transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSicherung)
+                    .execute();
+                Query(d->transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(kSicherung))
+                    .execute();
+            } catch (const Error &) {
+                // The end of the transaction gives the row back.
             }
-            if (seen.isEmpty())
-                return;
-            throw Error(QStringLiteral("Datensatz speichern"),
-                kGeaendert + QStringLiteral("\nEs werden jetzt die dort gespeicherten Angaben "
-                                            "angezeigt:\n")
-                    + seen.join(u'\n')
-                    + QStringLiteral("\n\nIhre Eingaben sind erhalten, aber noch nicht "
-                                     "gespeichert. Bitte prüfen Sie den Datensatz und speichern "
-                                     "Sie ihn noch einmal."));
         };
-        refuseSeen(taken);
-        if (!d->table || !d->updateSql().isEmpty())
-            refuseSeen(d->mergeStored(true)); // locked until this transaction ends
-    }
-    const QString text = inserting ? d->sql.insert : d->updateSql();
-    const bool nothingChanged = !inserting && d->table && text.isEmpty();
-    if (text.isEmpty() && !nothingChanged) {
-        fail(QStringLiteral("Datensatz speichern"),
-            QStringLiteral("Für diese Datenmenge ist kein SQL zum Speichern gesetzt."));
+        try {
+            refuseSeen(d->mergeStored(true));
+            d->write(false);
+        } catch (const Error &e) {
+            if (!e.isConnectionLost())
+                giveBack();
+            throw;
+        } catch (...) {
+            giveBack();
+            throw;
+        }
+        Query(d->transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(kSicherung))
+            .execute();
     }
     Value *row = d->currentRow();
-    if (inserting) {
-        for (auto it = d->generators.cbegin(); it != d->generators.cend(); ++it) {
-            const int column = d->column(it.key());
-            if (std::holds_alternative<std::monostate>(row[column])) {
-                Query gen(d->transaction,
-                    QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(it.value()));
-                row[column] = gen.scalar();
-            }
-        }
-    }
-    if (!nothingChanged) {
-        Query write(d->transaction, text);
-        d->bind(write, inserting);
-        write.execute();
-        if (!inserting && d->table && write.rowsAffected() == 0) {
-            fail(QStringLiteral("Datensatz speichern"),
-                QStringLiteral("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz "
-                               "gelöscht.\nIhre Änderungen sind nicht gespeichert."));
-        }
-    }
     if (!d->sql.refresh.isEmpty()) {
         // The row as the database has it now (computed columns, defaults, triggers).
         Query fresh(d->transaction, d->sql.refresh);

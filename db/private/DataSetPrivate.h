@@ -141,6 +141,8 @@ struct DataSet::Private
     // false when the statement gives no table to lock.
     bool lockRow();
     [[nodiscard]] QString label(int column) const;
+    // Insert or update of the current row (see post).
+    void write(bool inserting);
     // The update for an edited row: setTable's columns that changed, else the set update.
     QString updateSql() const;
     std::vector<int> filtered();

@@ -293,6 +293,8 @@ TEST_P(DataSetSeatsTest, ACommitBetweenTheReadAndTheWriteIsNotUndone)
                 EXPECT_TRUE(e.message().contains(u"Menge: dort »9,00«, hier »7«"_s))
                     << e.message().toStdString();
             }
+            // B's refused save holds nothing: A saves the row again at once.
+            EXPECT_NO_THROW(sitzA("UPDATE T_SITZ SET NOTIZ = NOTIZ WHERE ID = 1"));
             m_b.rollback();
             EXPECT_EQ(gespeichert(), u"Anna|9.00|neu"_s);
         }
