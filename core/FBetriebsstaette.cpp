@@ -83,10 +83,14 @@ void TfrmBetriebsstaette::Init(db::Transaction &transaktion, db::DataSet &gruppe
     m_staette->setSql(BetriebsstaettenSql());
     m_staette->setKeyFields({QStringLiteral("ID")});
     m_staette->setGenerator(QStringLiteral("ID"), QStringLiteral("G_BETRIEBSSTAETTEN"));
+    m_staette->setFieldLabel(QStringLiteral("GRUPPE"), QStringLiteral("Betriebsgruppe"));
+    m_staette->setFieldLabel(QStringLiteral("STANDARD"), QStringLiteral("Standardbetrieb"));
     m_staette->beforePost = [this](db::DataSet &daten) {
         if (daten.field(QStringLiteral("GRUPPE")).isNull())
             FehlerUndAbbruch(m_gruppen, QStringLiteral("Bitte wählen Sie eine Betriebsgruppe."));
     };
+    // A save may take the group another seat stored meanwhile: the list shows it.
+    connect(m_staette.get(), &db::DataSet::rowChanged, this, [this] { gruppeAnzeigen(); });
     m_staette->open();
     if (id <= 0) {
         const bool erste = m_staette->isEmpty();

@@ -326,6 +326,8 @@ int DataSet::fieldIndex(const QString &name) const
 Field DataSet::field(const QString &name) const
 {
     const int column = d->column(name);
+    if (size_t(column) < d->readByCheck.size())
+        d->readByCheck[size_t(column)] = true;
     if (d->current < 0)
         return Field(d->columns.at(column), std::monostate{});
     return Field(d->columns.at(column), d->currentRow()[column]);

@@ -82,16 +82,23 @@ public:
     void setValue(const QString &name, const char *) = delete;
     void setNull(const QString &name);
     [[nodiscard]] bool isModified() const;
+    // In Edit state: the field differs from the row as stored when it was last read.
+    [[nodiscard]] bool isFieldChanged(const QString &name) const;
+    // The name of a field in messages to the user (default: the field name, capitalised).
+    void setFieldLabel(const QString &name, const QString &label);
 
     [[nodiscard]] DataSetState state() const;
     void edit();
     void insert(); // a new row at the current position; the newRecord hook fills defaults
     void append(); // a new row at the end
-    // Before-post hook, then insert/update SQL, then refresh of the row. An edited row is
+    // Insert/update SQL after the before-post hook, then refresh of the row. An edited row is
     // first read again by the refresh SQL, so that a save never undoes what another seat
     // committed since it was read: fields changed there and not here take the stored value;
-    // a field changed on both is refused (the row then shows what is stored, with this edit
-    // kept, and the next post stores the edit). A row deleted there is refused too.
+    // a field changed on both is refused with both values named (the edit stays, and the next
+    // post stores it). The hook checks the row as merged; when it read a field just taken
+    // from the other seat, the post is refused so that the row is seen before it is stored.
+    // Right before the write the row is locked and read once more, so that no commit of
+    // another seat falls between the last read and the write. A row deleted there is refused.
     void post();
     void cancel();
     void remove(); // delete SQL for the current row
@@ -105,7 +112,7 @@ public:
     void setFilter(std::function<bool(const DataSet &, int row)> predicate);
 
     // Hooks. beforePost may throw (a German message, or the silent abort) to keep the
-    // row in Edit/Insert state.
+    // row in Edit/Insert state; it reads the row through field().
     std::function<void(DataSet &)> onNewRecord;
     std::function<void(DataSet &)> beforePost;
     std::function<void(DataSet &)> afterPost;

@@ -5,6 +5,9 @@
 #include "Transaction.h"
 #include "private/DataSetPrivate.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
+
 namespace db {
 
 namespace {
@@ -85,12 +88,84 @@ void DataSet::Private::bind(Query &query, const Value *values, const Value *old)
     }
 }
 
+namespace {
+
+// A value as the farmer reads it in a message.
+QString shown(const Value &value)
+{
+    if (std::holds_alternative<Bytes>(value))
+        return QStringLiteral("andere Daten");
+    const Field field(QString(), value);
+    if (field.isNull())
+        return QStringLiteral("leer");
+    QString text = field.asString().trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("leer");
+    constexpr qsizetype longest = 60;
+    if (text.size() > longest)
+        text = text.left(longest) + QStringLiteral("…");
+    return QStringLiteral("»%1«").arg(text);
+}
+
+const QString kSicherung = QStringLiteral("DATASET_SPEICHERN");
+
+const QString kGeaendert = QStringLiteral(
+    "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert.");
+
+} // namespace
+
+QString DataSet::Private::label(int column) const
+{
+    const QString &name = columns.at(column);
+    const QString given = labels.value(name.toUpper());
+    if (!given.isEmpty())
+        return given;
+    QString text = name.toLower().replace(u'_', u' ');
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
+// The row the update writes, locked by this transaction until it ends: no other seat can
+// commit a change between the last read and the write. The update names the table and the
+// key (setTable, or "UPDATE <table> SET ... WHERE <key> = :OLD_<key> [AND ...]").
+bool DataSet::Private::lockRow()
+{
+    QString text;
+    if (table) {
+        text = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :OLD_%1 WITH LOCK")
+                   .arg(table->key, table->table);
+    } else {
+        static const QString name = QStringLiteral("[A-Za-z][A-Za-z0-9_$]*");
+        static const QString byKey = name + QStringLiteral(R"(\s*=\s*:OLD_[A-Za-z0-9_$]+)");
+        static const QRegularExpression form(
+            QStringLiteral(R"(^\s*UPDATE\s+(%1)\s+SET\s.*\sWHERE\s+(%2(?:\s+AND\s+%2)*)\s*$)")
+                .arg(name, byKey),
+            QRegularExpression::CaseInsensitiveOption
+                | QRegularExpression::DotMatchesEverythingOption);
+        Q_ASSERT(form.isValid());
+        const QRegularExpressionMatch m = form.match(sql.update);
+        if (!m.hasMatch())
+            return false;
+        text = QStringLiteral("SELECT 1 FROM %1 WHERE %2 WITH LOCK")
+                   .arg(m.captured(1), m.captured(2));
+    }
+    Query lock(transaction, text);
+    bind(lock, original.data(), original.data());
+    lock.execute();
+    // The lock is taken as the row is fetched; a row gone is found by the re-read.
+    static_cast<void>(lock.next());
+    return true;
+}
+
 // Another seat may have committed this row since it was read. Writing the edit as it stands
 // would put that seat's values back to the ones read here, without a word.
-void DataSet::Private::mergeStored()
+std::vector<int> DataSet::Private::mergeStored(bool lock)
 {
     if (sql.refresh.isEmpty() || original.empty())
-        return;
+        return {};
+    if (lock)
+        lockRow();
     Query fresh(transaction, sql.refresh);
     bind(fresh, original.data(), original.data()); // the row's key as read
     fresh.execute();
@@ -101,8 +176,8 @@ void DataSet::Private::mergeStored()
     }
     Value *row = currentRow();
     DataSetRow stored = original;
-    bool taken = false;
-    bool conflict = false;
+    std::vector<int> taken;
+    QStringList conflicts;
     for (int i = 0; i < fresh.columnCount(); ++i) {
         const int c = columnIndex.value(fresh.columnName(i).toUpper(), -1);
         if (c < 0)
@@ -112,22 +187,59 @@ void DataSet::Private::mergeStored()
         if (!sameValue(now, original[k])) {
             if (sameValue(row[c], original[k])) {
                 row[c] = now; // changed there only
-                taken = true;
+                taken.push_back(c);
             } else if (!sameValue(row[c], now)) {
-                conflict = true; // changed on both seats: this edit stays in the buffer
+                // Changed on both seats: this edit stays in the buffer, the other seat's
+                // value is named, so that a second save replaces it knowingly.
+                conflicts.append(QStringLiteral("%1: dort %2, hier %3")
+                                     .arg(label(c), shown(now), shown(row[c])));
             }
         }
         stored[k] = std::move(now);
     }
     original = std::move(stored); // the next post compares with what is stored now
-    if (taken || conflict)
+    if (!taken.empty() || !conflicts.isEmpty())
         Q_EMIT q->rowChanged(current);
-    if (conflict) {
+    if (!conflicts.isEmpty()) {
         throw Error(QStringLiteral("Datensatz speichern"),
-            QStringLiteral("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz "
-                           "geändert.\nEs werden jetzt die dort gespeicherten Angaben angezeigt, "
-                           "Ihre eigenen Eingaben sind erhalten, aber noch nicht gespeichert.\n"
-                           "Bitte prüfen Sie den Datensatz und speichern Sie ihn noch einmal."));
+            kGeaendert + QStringLiteral("\nDort und hier wurde geändert:\n")
+                + conflicts.join(u'\n')
+                + QStringLiteral("\n\nIhre Eingaben stehen noch im Fenster, sind aber nicht "
+                                 "gespeichert. Speichern Sie noch einmal, um sie statt der dort "
+                                 "gespeicherten Angaben zu übernehmen."));
+    }
+    return taken;
+}
+
+// Insert or update of the current row (generator values first for a new row).
+void DataSet::Private::write(bool inserting)
+{
+    const QString text = inserting ? sql.insert : updateSql();
+    const bool nothingChanged = !inserting && table && text.isEmpty();
+    if (text.isEmpty() && !nothingChanged) {
+        fail(QStringLiteral("Datensatz speichern"),
+            QStringLiteral("Für diese Datenmenge ist kein SQL zum Speichern gesetzt."));
+    }
+    Value *row = currentRow();
+    if (inserting) {
+        for (auto it = generators.cbegin(); it != generators.cend(); ++it) {
+            const int c = column(it.key());
+            if (std::holds_alternative<std::monostate>(row[c])) {
+                Query gen(transaction,
+                    QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(it.value()));
+                row[c] = gen.scalar();
+            }
+        }
+    }
+    if (!nothingChanged) {
+        Query statement(transaction, text);
+        bind(statement, inserting);
+        statement.execute();
+        if (!inserting && table && statement.rowsAffected() == 0) {
+            fail(QStringLiteral("Datensatz speichern"),
+                QStringLiteral("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz "
+                               "gelöscht.\nIhre Änderungen sind nicht gespeichert."));
+        }
     }
 }
 
@@ -157,6 +269,19 @@ void DataSet::setValue(const QString &name, const Value &value)
     d->currentRow()[column] = value;
     d->modified = true;
     Q_EMIT fieldChanged(d->columns.at(column));
+}
+
+bool DataSet::isFieldChanged(const QString &name) const
+{
+    const int column = d->column(name);
+    if (d->state != DataSetState::Edit || d->current < 0 || d->original.empty())
+        return false;
+    return !sameValue(d->currentRow()[column], d->original[size_t(column)]);
+}
+
+void DataSet::setFieldLabel(const QString &name, const QString &label)
+{
+    d->labels.insert(name.toUpper(), label);
 }
 
 void DataSet::setNull(const QString &name)
@@ -201,38 +326,69 @@ void DataSet::post()
 {
     if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
         return;
-    if (beforePost)
-        beforePost(*this); // may throw: the row stays in Edit/Insert state
     const bool inserting = d->state == DataSetState::Insert;
+    // The checks see the row that will be stored: the other seat's columns merged in first.
+    std::vector<int> taken;
     if (!inserting)
-        d->mergeStored(); // may throw: the row stays in Edit state
-    const QString text = inserting ? d->sql.insert : d->updateSql();
-    const bool nothingChanged = !inserting && d->table && text.isEmpty();
-    if (text.isEmpty() && !nothingChanged) {
-        fail(QStringLiteral("Datensatz speichern"),
-            QStringLiteral("Für diese Datenmenge ist kein SQL zum Speichern gesetzt."));
+        taken = d->mergeStored(false); // may throw: the row stays in Edit state
+    std::vector<bool> read;
+    if (beforePost) {
+        d->readByCheck.assign(size_t(fieldCount()), false);
+        const auto done = qScopeGuard([this, &read] { read.swap(d->readByCheck); });
+        beforePost(*this); // may throw: the row stays in Edit/Insert state
+    }
+    // What the farmer did not see may not pass a check unseen: show it, save again.
+    auto refuseSeen = [this, &read](const std::vector<int> &columns) {
+        QStringList seen;
+        for (const int c : columns) {
+            if (size_t(c) < read.size() && read[size_t(c)])
+                seen.append(QStringLiteral("%1: %2").arg(d->label(c), shown(d->currentRow()[c])));
+        }
+        if (seen.isEmpty())
+            return;
+        throw Error(QStringLiteral("Datensatz speichern"),
+            kGeaendert + QStringLiteral("\nEs werden jetzt die dort gespeicherten Angaben "
+                                        "angezeigt:\n")
+                + seen.join(u'\n')
+                + QStringLiteral("\n\nIhre Eingaben sind erhalten, aber noch nicht "
+                                 "gespeichert. Bitte prüfen Sie den Datensatz und speichern "
+                                 "Sie ihn noch einmal."));
+    };
+    refuseSeen(taken);
+    // The row is locked and read once more right before the write. A refused or failed save
+    // gives the row back (a failed statement alone undoes only its own write), so another seat
+    // is not kept from it while the farmer corrects his edit; a broken connection took it.
+    const bool locking = !inserting && !d->sql.refresh.isEmpty() && !d->original.empty()
+        && (!d->table || !d->updateSql().isEmpty());
+    if (!locking) {
+        d->write(inserting);
+    } else {
+        Query(d->transaction, QStringLiteral("SAVEPOINT ") + kSicherung).execute();
+        auto giveBack = [this] {
+            try {
+                Query(d->transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSicherung)
+                    .execute();
+                Query(d->transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(kSicherung))
+                    .execute();
+            } catch (const Error &) {
+                // The end of the transaction gives the row back.
+            }
+        };
+        try {
+            refuseSeen(d->mergeStored(true));
+            d->write(false);
+        } catch (const Error &e) {
+            if (!e.isConnectionLost())
+                giveBack();
+            throw;
+        } catch (...) {
+            giveBack();
+            throw;
+        }
+        Query(d->transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(kSicherung))
+            .execute();
     }
     Value *row = d->currentRow();
-    if (inserting) {
-        for (auto it = d->generators.cbegin(); it != d->generators.cend(); ++it) {
-            const int column = d->column(it.key());
-            if (std::holds_alternative<std::monostate>(row[column])) {
-                Query gen(d->transaction,
-                    QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(it.value()));
-                row[column] = gen.scalar();
-            }
-        }
-    }
-    if (!nothingChanged) {
-        Query write(d->transaction, text);
-        d->bind(write, inserting);
-        write.execute();
-        if (!inserting && d->table && write.rowsAffected() == 0) {
-            fail(QStringLiteral("Datensatz speichern"),
-                QStringLiteral("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz "
-                               "gelöscht.\nIhre Änderungen sind nicht gespeichert."));
-        }
-    }
     if (!d->sql.refresh.isEmpty()) {
         // The row as the database has it now (computed columns, defaults, triggers).
         Query fresh(d->transaction, d->sql.refresh);

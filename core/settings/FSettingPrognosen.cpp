@@ -111,6 +111,8 @@ void TframeSettingGV::SetTransaction(db::Transaction &transaktion)
     m_daten->setSql(gvSql());
     m_daten->setKeyFields({QStringLiteral("ID")});
     m_daten->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_T_GV_SCHLUESSEL_ID"));
+    for (const Faktor &f : kFaktoren)
+        m_daten->setFieldLabel(spalte(f), QString::fromUtf16(f.zeile));
 }
 
 void TframeSettingGV::SettingsRead()
@@ -198,6 +200,9 @@ void TframeSettingGV::SchluesselSpeichern()
         m_daten->setValue(spalte(f), db::Decimal::fromDouble(wert, 2));
     }
     SafePost(*m_daten);
+    // The save may have taken values another seat stored meanwhile: the grid shows the key as
+    // stored, else its next save would write the values read before back over them.
+    SchluesselLaden(-1);
 }
 
 void TframeSettingGV::GVSchluesselSelect(int index)

@@ -110,6 +110,9 @@ struct DataSet::Private
     DataSetState state = DataSetState::Inactive;
     DataSetRow original; // the row as read, while editing
     bool modified = false;
+    // Columns read through field() while the before-post hook runs (empty otherwise).
+    mutable std::vector<bool> readByCheck;
+    QHash<QString, QString> labels; // upper-case field name -> label
 
     Value *currentRow() { return rows.row(visible[size_t(current)]); }
     int column(const QString &name) const
@@ -132,7 +135,14 @@ struct DataSet::Private
     // :FIELD from values, :OLD_FIELD from old.
     void bind(Query &query, const Value *values, const Value *old) const;
     // Before an edited row is written: the row as stored now merged into the edit (see post).
-    void mergeStored();
+    // With lock the row is locked first. Returns the columns taken from the stored row.
+    std::vector<int> mergeStored(bool lock);
+    // Locks the row about to be updated (its table and key, from setTable or the update SQL);
+    // false when the statement gives no table to lock.
+    bool lockRow();
+    [[nodiscard]] QString label(int column) const;
+    // Insert or update of the current row (see post).
+    void write(bool inserting);
     // The update for an edited row: setTable's columns that changed, else the set update.
     QString updateSql() const;
     std::vector<int> filtered();

@@ -15,7 +15,6 @@
 #include <QStringList>
 
 #include <utility>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +64,14 @@ QString insertSql()
         + u") VALUES ("_s + werte.join(u", "_s) + u")"_s;
 }
 
+// The stored columns as they are now, by the key: the DataSet reads the row again before it
+// is saved and merges what another seat stored meanwhile (a field changed on both is refused).
+QString neuLesenSql()
+{
+    return u"SELECT "_s + gespeicherteSpalten().join(u", "_s)
+        + u" FROM T_STAMMDATEN WHERE ID = :ID"_s;
+}
+
 // Only the columns changed in this window: another seat may have stored others of the same
 // animal since it was read, and writing them back as read would undo that without a word.
 QString updateSql(const QStringList &geaendert)
@@ -105,27 +112,26 @@ struct QTier::Private
     TierMeldungAngebot meldungen;
     bool forceClose = false;
     bool ersterZeitraum = false; // a new animal passed its checks: its first period is due
-    std::vector<db::Value> gelesen; // the stored columns as read, while editing
 };
 
 QTier::QTier(db::Transaction &transaction, QObject *parent)
     : db::DataSet(transaction, parent)
     , d(std::make_unique<Private>())
 {
-    setSql({.select = selectSql(), .refresh = {}, .insert = insertSql(), .update = updateSql({}),
-        .remove = {}});
+    setSql({.select = selectSql(), .refresh = neuLesenSql(), .insert = insertSql(),
+        .update = updateSql({}), .remove = {}});
     setKeyFields({u"ID"_s});
     setGenerator(u"ID"_s, u"G_STAMMDATEN"_s);
     onNewRecord = [this](db::DataSet &) { neuerDatensatz(); };
     beforePost = [this](db::DataSet &) { vorDemSpeichern(); };
     afterPost = [this](db::DataSet &) { nachDemSpeichern(); };
-    connect(this, &db::DataSet::stateChanged, this, [this](db::DataSetState state) {
-        d->gelesen.clear();
-        if (state != db::DataSetState::Edit)
-            return;
-        for (const QString &s : gespeicherteSpalten())
-            d->gelesen.push_back(value(currentRow(), fieldIndex(s)));
-    });
+    // The names of the animal page, for the message of a field changed on two seats.
+    const std::pair<const char16_t *, const char16_t *> namen[] = {{u"GEBDAT", u"Geburtsdatum"},
+        {u"VATERNR", u"HB-Nr. des Vaters"}, {u"MUTTERNR", u"Nummer der Mutter"},
+        {u"GEKAUFTBEM", u"Bemerkung zum Kauf"}, {u"VERKAUFTBEM", u"Bemerkung zum Verkauf"},
+        {u"RINDERN", u"nach Rindern"}, {u"STATUSEXT", u"Art"}, {u"TROCKEN", u"trocken"}};
+    for (const auto &[feld, name] : namen)
+        setFieldLabel(QString::fromUtf16(feld), QString::fromUtf16(name));
 }
 
 QTier::~QTier() = default;
@@ -272,8 +278,7 @@ void QTier::vorDemSpeichern()
         QStringList geaendert;
         const QStringList &spalten = gespeicherteSpalten();
         for (qsizetype i = 1; i < spalten.size(); ++i) {
-            if (d->gelesen.size() != size_t(spalten.size())
-                || !(d->gelesen[size_t(i)] == value(currentRow(), fieldIndex(spalten[i]))))
+            if (isFieldChanged(spalten[i]))
                 geaendert.append(spalten[i]);
         }
         db::DataSetSql sql = this->sql();

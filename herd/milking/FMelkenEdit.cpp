@@ -63,6 +63,10 @@ TfrmMelkenEdit::TfrmMelkenEdit(QWidget *owner)
             "ART1 = :ART1, ART2 = :ART2 WHERE ID = :OLD_ID")});
     q.setKeyFields({QStringLiteral("ID")});
     q.setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_T_MELKEN_ID"));
+    q.setFieldLabel(QStringLiteral("MENGE1"), QStringLiteral("Menge Morgen"));
+    q.setFieldLabel(QStringLiteral("MENGE2"), QStringLiteral("Menge Abend"));
+    q.setFieldLabel(QStringLiteral("ART1"), QStringLiteral("Eimermelkung Morgen"));
+    q.setFieldLabel(QStringLiteral("ART2"), QStringLiteral("Eimermelkung Abend"));
 
     auto *raster = new QGridLayout;
     const QString texte[2] = {QStringLiteral("Menge Morgen:"), QStringLiteral("Menge Abend:")};
@@ -119,6 +123,13 @@ void TfrmMelkenEdit::GeheZuEinzelwert(int tier, const QDate &datum)
 
 void TfrmMelkenEdit::OkClick()
 {
+    // The dialog writes its row only here, so its snapshot holds no work of its own yet. Begun
+    // anew, it sees what other seats stored since the dialog opened, and the save merges that
+    // instead of meeting the engine's update conflict on every "Ok".
+    if (d->QMelken.isOpen() && d->QMelken.state() != db::DataSetState::Browse) {
+        d->TAEdit.rollback();
+        d->TAEdit.start();
+    }
     SafePost(d->QMelken);
     accept();
 }

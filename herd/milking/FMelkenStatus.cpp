@@ -98,6 +98,13 @@ void TfrmMelkenStatus::GeheZuTier(int tier)
 
 void TfrmMelkenStatus::OkClick()
 {
+    // The dialog writes its row only here, so its snapshot holds no work of its own yet. Begun
+    // anew, it sees what other seats stored since the dialog opened, and the save merges that
+    // instead of meeting the engine's update conflict on every "Ok".
+    if (d->QStatus.isOpen() && d->QStatus.state() != db::DataSetState::Browse) {
+        d->TAStatus.rollback();
+        d->TAStatus.start();
+    }
     SafePost(d->QStatus);
     accept();
 }

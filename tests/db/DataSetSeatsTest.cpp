@@ -8,6 +8,7 @@
 #include <db/TableSql.h>
 
 #include <functional>
+#include <utility>
 
 using db::DataSet;
 using db::DataSetState;
@@ -23,6 +24,7 @@ enum class Art {
     GanzeZeile, // hand-written: every column written back, the row read again by its key
     Tabelle, // written by db::tableSql
     Prozedur, // read through a select of another shape, written to the table
+    Berechnet, // hand-written with a computed SET, as the milk amounts mark a changed amount
 };
 
 struct Fall
@@ -68,6 +70,14 @@ protected:
                           "WHERE ID = :OLD_ID"_s});
             m_ds.setKeyFields({u"ID"_s});
             break;
+        case Art::Berechnet:
+            m_ds.setSql({.select = u"SELECT * FROM T_SITZ WHERE ID = :ID"_s,
+                .refresh = u"SELECT * FROM T_SITZ WHERE ID = :ID"_s,
+                .update = u"UPDATE T_SITZ SET NAME = :NAME, MENGE = CASE WHEN MENGE IS "
+                          "DISTINCT FROM CAST(:MENGE AS NUMERIC(9, 2)) THEN :MENGE ELSE MENGE "
+                          "END, NOTIZ = :NOTIZ\n WHERE ID = :OLD_ID"_s});
+            m_ds.setKeyFields({u"ID"_s});
+            break;
         }
         m_ds.setParam(u"ID"_s, 1);
         m_ds.open();
@@ -80,6 +90,20 @@ protected:
         q.execute();
         if (commit)
             m_a.commit();
+    }
+
+    // B's save as the windows make it: a snapshot begun before another seat's commit may not
+    // write over it and is begun anew (the next post then reads that commit).
+    void speichernB()
+    {
+        try {
+            m_ds.post();
+        } catch (const db::Error &e) {
+            if (GetParam().isolation != Isolation::Snapshot || !e.isLockConflict())
+                throw;
+            m_b.rollback();
+            m_ds.post();
+        }
     }
 
     // The row as a third party sees it: "NAME|MENGE|NOTIZ".
@@ -137,8 +161,8 @@ TEST_P(DataSetSeatsTest, ASaveKeepsTheColumnsAnotherSeatChanged)
         << "B sees A's amount after the save";
 }
 
-// Both seats changed the same column: B's save is refused in German, the row shows what is
-// stored now with B's edit kept, and a second save stores B's value knowingly.
+// Both seats changed the same column: B's save is refused in German, naming the column with
+// both values (the form keeps B's edit), and a second save stores B's value knowingly.
 TEST_P(DataSetSeatsTest, TheSameColumnChangedOnBothSeatsIsRefusedOnce)
 {
     m_ds.setValue(u"NAME"_s, u"Anna-B"_s);
@@ -153,6 +177,11 @@ TEST_P(DataSetSeatsTest, TheSameColumnChangedOnBothSeatsIsRefusedOnce)
         EXPECT_TRUE(e.message().startsWith(u"Der Datensatz wurde inzwischen an einem anderen "
                                            "Arbeitsplatz geändert."_s))
             << e.message().toStdString();
+        // The form keeps B's name: A's name is nowhere else for B to see.
+        EXPECT_TRUE(e.message().contains(u"Name: dort »Anna-A«, hier »Anna-B«"_s))
+            << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(u"Notiz"_s)) << "changed there only";
+        EXPECT_FALSE(e.message().contains(u"Angaben angezeigt"_s)) << e.message().toStdString();
     }
     EXPECT_EQ(m_ds.state(), DataSetState::Edit);
     EXPECT_EQ(m_ds.field(u"NAME"_s).asString(), u"Anna-B"_s);
@@ -161,6 +190,122 @@ TEST_P(DataSetSeatsTest, TheSameColumnChangedOnBothSeatsIsRefusedOnce)
     m_ds.post();
     m_b.commit();
     EXPECT_EQ(gespeichert(), u"Anna-B|1.50|neu"_s);
+}
+
+// B's check reads MENGE and NOTIZ (an amount over 5 needs a note, as a stock-book row needs its
+// receipt number). It judges the row that is stored: A's columns merged into B's edit. A column
+// the check read and A changed is shown to B before it is stored; one it did not read is not.
+TEST_P(DataSetSeatsTest, TheCheckJudgesTheRowWithTheOtherSeatsColumns)
+{
+    struct Zeile
+    {
+        const char *sitzA;
+        const char *meldung; // B's first save is refused with this; nullptr: it is stored
+        const char *gespeichert; // after B's second save (B adds a note when it has none)
+    };
+    const Zeile zeilen[] = {
+        {"UPDATE T_SITZ SET NOTIZ = NULL WHERE ID = 1", "Zu einer Menge über 5",
+            "Anna|7.00|von B"},
+        {"UPDATE T_SITZ SET NOTIZ = 'neu' WHERE ID = 1", "Notiz: »neu«", "Anna|7.00|neu"},
+        {"UPDATE T_SITZ SET NAME = 'Anna-A' WHERE ID = 1", nullptr, "Anna-A|7.00|alt"},
+    };
+    m_ds.beforePost = [](DataSet &ds) {
+        if (ds.field(u"MENGE"_s).toDouble().value_or(0) > 5 && ds.field(u"NOTIZ"_s).isNull())
+            throw db::Error(u"Prüfen"_s, u"Zu einer Menge über 5 gehört eine Notiz."_s);
+    };
+    for (const Zeile &z : zeilen) {
+        SCOPED_TRACE(z.sitzA);
+        exec({"UPDATE T_SITZ SET NAME = 'Anna', MENGE = 1.5, NOTIZ = 'alt' WHERE ID = 1"});
+        m_b.rollback();
+        m_ds.refresh();
+        m_ds.setValue(u"MENGE"_s, 7); // valid against the note as read
+        sitzA(z.sitzA);
+        if (GetParam().isolation == Isolation::Snapshot)
+            m_b.rollback();
+        const QString vorher = gespeichert();
+        if (z.meldung) {
+            try {
+                m_ds.post();
+                FAIL() << "A's change was not seen";
+            } catch (const db::Error &e) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(z.meldung)))
+                    << e.message().toStdString();
+            }
+            EXPECT_EQ(m_ds.state(), DataSetState::Edit);
+            EXPECT_EQ(m_ds.field(u"MENGE"_s).toDouble().value_or(0), 7) << "B's edit stays";
+            m_b.rollback();
+            EXPECT_EQ(gespeichert(), vorher) << "nothing written";
+            if (m_ds.field(u"NOTIZ"_s).isNull()) {
+                EXPECT_THROW(m_ds.post(), db::Error) << "the merged row is still checked";
+                m_ds.setValue(u"NOTIZ"_s, u"von B"_s);
+            }
+        }
+        m_ds.post();
+        m_b.commit();
+        EXPECT_EQ(gespeichert(), QString::fromUtf8(z.gespeichert));
+    }
+}
+
+// Seat A commits between B's re-read and B's write (here: while B's form takes A's first
+// change). B's write keeps A's column, and a column both changed is refused, not overwritten.
+TEST_P(DataSetSeatsTest, ACommitBetweenTheReadAndTheWriteIsNotUndone)
+{
+    struct Zeile
+    {
+        const char *dazwischen; // A's commit while B saves
+        bool abgelehnt;
+        const char *gespeichert; // after B's save(s)
+    };
+    const Zeile zeilen[] = {
+        {"UPDATE T_SITZ SET NAME = 'Anna-A' WHERE ID = 1", false, "Anna-A|7.00|neu"},
+        {"UPDATE T_SITZ SET MENGE = 9 WHERE ID = 1", true, "Anna|7.00|neu"},
+    };
+    for (const Zeile &z : zeilen) {
+        SCOPED_TRACE(z.dazwischen);
+        exec({"UPDATE T_SITZ SET NAME = 'Anna', MENGE = 1.5, NOTIZ = 'alt' WHERE ID = 1"});
+        m_b.rollback();
+        m_ds.refresh();
+        m_ds.setValue(u"MENGE"_s, 7);
+        sitzA("UPDATE T_SITZ SET NOTIZ = 'neu' WHERE ID = 1");
+        if (GetParam().isolation == Isolation::Snapshot)
+            m_b.rollback();
+        // Once B has read the row for the last time, no other seat gets a change in before
+        // B's write: the second time B's form takes A's change, A is locked out.
+        int mal = 0;
+        bool ausgesperrt = false;
+        const auto verbindung = QObject::connect(&m_ds, &DataSet::rowChanged, [&] {
+            if (++mal == 1) {
+                sitzA(z.dazwischen);
+            } else if (mal == 2 && GetParam().isolation != Isolation::Snapshot) {
+                try {
+                    sitzA("UPDATE T_SITZ SET NOTIZ = 'zu spät' WHERE ID = 1");
+                } catch (const db::Error &e) {
+                    ausgesperrt = e.isLockConflict();
+                    m_a.rollback();
+                }
+            }
+        });
+        if (z.abgelehnt) {
+            try {
+                speichernB();
+                FAIL() << "A changed the amount too";
+            } catch (const db::Error &e) {
+                EXPECT_TRUE(e.message().contains(u"Menge: dort »9,00«, hier »7«"_s))
+                    << e.message().toStdString();
+            }
+            // B's refused save holds nothing: A saves the row again at once.
+            EXPECT_NO_THROW(sitzA("UPDATE T_SITZ SET NOTIZ = NOTIZ WHERE ID = 1"));
+            m_b.rollback();
+            EXPECT_EQ(gespeichert(), u"Anna|9.00|neu"_s);
+        }
+        speichernB();
+        QObject::disconnect(verbindung);
+        m_b.commit();
+        EXPECT_EQ(gespeichert(), QString::fromUtf8(z.gespeichert));
+        if (!z.abgelehnt && GetParam().isolation != Isolation::Snapshot) {
+            EXPECT_TRUE(ausgesperrt) << "A changed the row between B's last read and B's write";
+        }
+    }
 }
 
 // A row deleted on the other seat is not reported as saved.
@@ -186,7 +331,8 @@ INSTANTIATE_TEST_SUITE_P(Arten, DataSetSeatsTest,
         Fall{"GanzeZeileSnapshot", Art::GanzeZeile, Isolation::Snapshot},
         Fall{"TabelleLesenBestaetigt", Art::Tabelle, Isolation::ReadCommitted},
         Fall{"TabelleSnapshot", Art::Tabelle, Isolation::Snapshot},
-        Fall{"AndereAuswahl", Art::Prozedur, Isolation::ReadCommitted}),
+        Fall{"AndereAuswahl", Art::Prozedur, Isolation::ReadCommitted},
+        Fall{"BerechneteZuweisung", Art::Berechnet, Isolation::ReadCommitted}),
     [](const ::testing::TestParamInfo<Fall> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -88,6 +88,23 @@ TEST_F(FSettingPrognosenTest, SchluesselAnlegenBearbeitenLoeschen)
         QStringList({u"Amtlich|0,25"_s, u"Neuer Eintrag 3|0,40"_s}));
 }
 
+// Another seat changes a factor of the key shown here while the farmer changes another one:
+// the save keeps both, the page then shows the other seat's factor, and a further save (the
+// dialog's Ok) does not put the value read before back.
+TEST_F(FSettingPrognosenTest, EinAndererArbeitsplatzBehaeltSeinenFaktor)
+{
+    zweiSchluessel();
+    auto &gv = seite<TframeSettingGV>(gkGV);
+    ASSERT_EQ(gv.GVSchluessel->currentText(), u"Amtlich"_s);
+    exec({u"UPDATE T_GV_SCHLUESSEL SET M6M1J = 0.7 WHERE ID = 12"_s});
+    gv.Werte->setCellText(2, 1, u"0,4"_s);
+    gv.SchluesselSpeichern();
+    EXPECT_EQ(werte(gv).mid(2, 2), QStringList({u"0,40"_s, u"0,70"_s}));
+    ASSERT_TRUE(ok());
+    EXPECT_EQ(rows(u"SELECT KALB6M, M6M1J FROM T_GV_SCHLUESSEL WHERE ID = 12"_s),
+        QStringList{u"0,40|0,70"_s});
+}
+
 TEST_F(FSettingPrognosenTest, PrognoseseiteWaehltDenGespeichertenSchluessel)
 {
     zweiSchluessel();

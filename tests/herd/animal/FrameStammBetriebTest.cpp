@@ -223,6 +223,27 @@ TEST_F(FrameStammBetriebTest, APeriodIsCheckedBeforeItIsStored)
     }
 }
 
+// Another seat shortens the period this page has open, while the farmer here moves its start:
+// the start is checked against the end as stored now, not as read, and the page shows it.
+TEST_F(FrameStammBetriebTest, APeriodIsCheckedWithTheEndAnotherSeatStored)
+{
+    zeitraeume(u"1:2024-03-01..2024-03-10"_s);
+    m_dm.TAStammdaten().commit();
+    laden(1);
+    db::DataSet &z = m_seite->Zeitraeume();
+    z.setValue(u"VON"_s, QDate(2024, 3, 8)); // sound against the end as read
+    exec({u"UPDATE T_STAELLE SET BIS = '2024-03-05' WHERE TIER = 1"_s});
+    ScriptedResponder boxes;
+    boxes.press(MsgDlgBtn::OK);
+    EXPECT_FALSE(gelingt([&] { m_seite->Speichern(); }));
+    EXPECT_EQ(boxes.texts(),
+        QStringList{u"Das Bis-Datum darf nicht vor dem Von-Datum sein."_s + kHinweisZeitraum});
+    EXPECT_EQ(z.state(), db::DataSetState::Edit);
+    EXPECT_EQ(z.field(u"BIS"_s).asDate(), QDate(2024, 3, 5)) << "the stored end is shown";
+    EXPECT_EQ(gespeichert(), QStringList{u"1|01.03.2024|05.03.2024"_s});
+    z.cancel();
+}
+
 TEST_F(FrameStammBetriebTest, ATextThatIsNoDateIsReportedAsSuch)
 {
     for (TDBHVDateEdit *edit : {m_seite->VonEdit(), m_seite->BisEdit()}) {

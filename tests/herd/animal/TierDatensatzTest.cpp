@@ -373,4 +373,33 @@ TEST_F(TierDatensatzTest, ASaveKeepsWhatAnotherSeatStoredMeanwhile)
     }
 }
 
+// Both seats changed the same field of the cow: the second save is refused and names both
+// values, nothing is overwritten unseen; the farmer's edit stays and a second save stores it.
+// A field changed there only is kept, also when it is read by the checks.
+TEST_F(TierDatensatzTest, TheSameFieldChangedOnBothSeatsIsRefusedOnce)
+{
+    tier(20, u"W"_s, u"J"_s);
+    m_tier->laden(20, true);
+    ASSERT_EQ(m_tier->tierId(), 20);
+    exec({u"UPDATE T_STAMMDATEN SET NAME = 'Dort', VATER = 'Stier Max' WHERE ID = 20"_s});
+
+    m_tier->setValue(u"NAME"_s, u"Hier"_s);
+    try {
+        SafePost(*m_tier);
+        FAIL() << "the other seat changed the name too";
+    } catch (const db::Error &e) {
+        EXPECT_TRUE(e.message().contains(u"Name: dort »Dort«, hier »Hier«"_s))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(m_tier->state(), db::DataSetState::Edit);
+    EXPECT_EQ(m_tier->field(u"NAME"_s).asString(), u"Hier"_s) << "the edit stays";
+    EXPECT_EQ(m_tier->field(u"VATER"_s).asString(), u"Stier Max"_s);
+    EXPECT_EQ(rows(u"SELECT NAME, VATER FROM T_STAMMDATEN WHERE ID = 20"_s),
+        QStringList{u"Dort|Stier Max"_s});
+
+    ASSERT_TRUE(speichern());
+    EXPECT_EQ(rows(u"SELECT NAME, VATER FROM T_STAMMDATEN WHERE ID = 20"_s),
+        QStringList{u"Hier|Stier Max"_s});
+}
+
 } // namespace

@@ -175,6 +175,59 @@ TEST_F(MelkenDialogeTest, ALockedRowIsReportedWithinTheLockTimeOut)
     EXPECT_EQ(rows(u"SELECT NICHT_MELKEN FROM T_MELKEN_INFO"_s), QStringList{u"F"_s});
 }
 
+// Another seat stored a value of the same row while the dialog was open: "Ok" stores the
+// farmer's change next to it, at once, without a word; the same value changed on both seats is
+// named once, and the next "Ok" stores the farmer's value.
+TEST_F(MelkenDialogeTest, OkAfterAnotherSeatsChangeKeepsBoth)
+{
+    exec({u"INSERT INTO T_MELKEN_INFO (ID, TIER) VALUES (1, 1)"_s});
+    const auto ok = [](QDialog &d) {
+        ScriptedResponder antworten;
+        for (QPushButton *b : d.findChildren<QPushButton *>()) {
+            if (b->text() == u"Ok")
+                b->click();
+        }
+        return antworten.texts();
+    };
+    {
+        SCOPED_TRACE("milking status");
+        TfrmMelkenStatus s;
+        s.GeheZuTier(kKuh);
+        s.Box(u"NICHT_MELKEN"_s)->click();
+        exec({u"UPDATE T_MELKEN_INFO SET NICHT_IN_TANK = 'T' WHERE TIER = 1"_s});
+        EXPECT_EQ(ok(s), QStringList{});
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+        EXPECT_EQ(rows(u"SELECT NICHT_MELKEN, NICHT_IN_TANK FROM T_MELKEN_INFO"_s),
+            QStringList{u"T|T"_s});
+    }
+    {
+        SCOPED_TRACE("milk amount");
+        TfrmMelkenEdit e;
+        e.GeheZuEinzelwert(kKuh, {2024, 3, 2});
+        e.Menge(1)->setValue(15.5);
+        exec({u"UPDATE T_MELKEN SET MENGE2 = 3 WHERE DATUM = '2024-03-02'"_s});
+        EXPECT_EQ(ok(e), QStringList{});
+        EXPECT_EQ(e.result(), QDialog::Accepted);
+    }
+    {
+        SCOPED_TRACE("the same amount on both seats");
+        TfrmMelkenEdit e;
+        e.GeheZuEinzelwert(kKuh, {2024, 3, 2});
+        e.Menge(2)->setValue(4);
+        exec({u"UPDATE T_MELKEN SET MENGE2 = 5 WHERE DATUM = '2024-03-02'"_s});
+        const QStringList erste = ok(e);
+        ASSERT_EQ(erste.size(), 1);
+        EXPECT_TRUE(erste.at(0).contains(u"Menge Abend: dort »5,00«, hier »4"_s))
+            << erste.at(0).toStdString();
+        EXPECT_NE(e.result(), QDialog::Accepted);
+        EXPECT_EQ(ok(e), QStringList{});
+        EXPECT_EQ(e.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(rows(u"SELECT MENGE1, MENGE1_MOD, MENGE2, MENGE2_MOD FROM T_MELKEN "
+                   "WHERE DATUM = '2024-03-02'"_s),
+        QStringList{u"15,50|T|4,00|T"_s});
+}
+
 TEST_F(MelkenDialogeTest, MilkAmountOfADayWithoutDataIsCreatedOnlyOnOk)
 {
     {
