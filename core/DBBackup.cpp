@@ -151,6 +151,14 @@ void TBackupRestore::StartBackup()
 
     m_log.clear();
     m_zeilen = 0;
+    // Refused before the minutes of the backup; checked again by the rename itself.
+    const QString ziel = BackupDatei();
+    const QFileInfo zielInfo(ziel);
+    const QString vorhanden = kVorhanden.arg(QDir::toNativeSeparators(ziel));
+    if (!Ueberschreiben && (zielInfo.exists() || zielInfo.isSymLink())) {
+        m_log.append(vorhanden);
+        throw EBackupError(vorhanden, false, true);
+    }
     const db::ServiceConnection verbindung{
         ort.istServer() ? ort.host : QString(), Benutzer, Passwort};
     imHintergrund(
@@ -161,18 +169,12 @@ void TBackupRestore::StartBackup()
         [this](const QString &zeile) { dienstZeile(zeile); });
 
     MeldeFortschritt(QStringLiteral("Zip Datei erstellen"));
-    const QString ziel = BackupDatei();
-    const QFileInfo zielInfo(ziel);
-    const QString vorhanden = kVorhanden.arg(QDir::toNativeSeparators(ziel));
-    if (!Ueberschreiben && (zielInfo.exists() || zielInfo.isSymLink())) {
-        m_log.append(vorhanden);
-        throw EBackupError(vorhanden, false, true);
-    }
     privatenOrdnerAnlegen(zielInfo.absolutePath());
     // Written beside the target under a name of its own (another backup into the same folder
     // may be at work) and renamed to it only once it has been read back, so an older archive
     // of the same name (a rotation slot) survives every failure.
-    QByteArray vorlage = QFile::encodeName(zielInfo.absoluteFilePath() + QStringLiteral(".neu.XXXXXX"));
+    QByteArray vorlage
+        = QFile::encodeName(zielInfo.absoluteFilePath() + QStringLiteral(".neu.XXXXXX"));
     // The archive holds the herd and the settings file with its passwords: mkstemp makes it
     // 0600 before a byte is written (libzip keeps the mode of the file it replaces).
     const int fd = ::mkstemp(vorlage.data());
@@ -239,19 +241,17 @@ void TBackupRestore::StartBackup()
         fehler = QStringLiteral("Die Rechte der Sicherungsdatei können nicht gesetzt werden");
         gut = false;
     }
-    if (gut) {
-        // Durable: the archive's pages before its name, its name before the message.
-        if (Ueberschreiben ? DatabaseFile::replace(neu, ziel)
-                           : DatabaseFile::renameNoReplace(neu, ziel))
-            gut = true;
-        else if (errno == EEXIST) {
+    // Durable: the archive's pages before its name, its name before the message.
+    if (gut
+        && !(Ueberschreiben ? DatabaseFile::replace(neu, ziel)
+                            : DatabaseFile::renameNoReplace(neu, ziel))) {
+        if (errno == EEXIST) { // another backup took the name a moment ago
             m_log.append(vorhanden);
             QFile::remove(neu);
             throw EBackupError(vorhanden, false, true);
-        } else {
-            fehler = QString::fromLocal8Bit(std::strerror(errno));
-            gut = false;
         }
+        fehler = QString::fromLocal8Bit(std::strerror(errno));
+        gut = false;
     }
     if (!gut) {
         m_log.append(fehler);
