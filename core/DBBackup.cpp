@@ -4,6 +4,7 @@
 #include "DatenbankVerbindung.h"
 
 #include <db/Service.h>
+#include <schema/DatabaseFile.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +29,9 @@
 namespace {
 
 const QString kErstellung = QStringLiteral("Erstellung der Backup-Datei war nicht erfolgreich");
+const QString kVorhanden = QStringLiteral(
+    "Die Sicherungsdatei %1 gibt es schon; sie wird nicht überschrieben.\n"
+    "Wählen Sie bitte einen anderen Namen.");
 
 } // namespace
 
@@ -58,13 +62,6 @@ void imHintergrund(const std::function<void(const db::ProgressLine &)> &arbeit,
     QCoreApplication::sendPostedEvents(&empfaenger); // the last lines
     if (fehler)
         std::rethrow_exception(fehler);
-}
-
-// POSIX rename: replaces the target in one step.
-bool ersetzen(const QString &von, const QString &nach)
-{
-    return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData())
-        == 0;
 }
 
 bool privatenOrdnerAnlegen(const QString &ordner)
@@ -154,6 +151,14 @@ void TBackupRestore::StartBackup()
 
     m_log.clear();
     m_zeilen = 0;
+    // Refused before the minutes of the backup; checked again by the rename itself.
+    const QString ziel = BackupDatei();
+    const QFileInfo zielInfo(ziel);
+    const QString vorhanden = kVorhanden.arg(QDir::toNativeSeparators(ziel));
+    if (!Ueberschreiben && (zielInfo.exists() || zielInfo.isSymLink())) {
+        m_log.append(vorhanden);
+        throw EBackupError(vorhanden, false, true);
+    }
     const db::ServiceConnection verbindung{
         ort.istServer() ? ort.host : QString(), Benutzer, Passwort};
     imHintergrund(
@@ -164,26 +169,24 @@ void TBackupRestore::StartBackup()
         [this](const QString &zeile) { dienstZeile(zeile); });
 
     MeldeFortschritt(QStringLiteral("Zip Datei erstellen"));
-    const QString ziel = BackupDatei();
-    const QFileInfo zielInfo(ziel);
     privatenOrdnerAnlegen(zielInfo.absolutePath());
-    // Written beside the target and renamed over it only once it has been read back, so an
-    // older archive of the same name (a rotation slot) survives every failure.
-    const QString neu = zielInfo.absoluteFilePath() + QStringLiteral(".neu");
-    QFile::remove(neu);
+    // Written beside the target under a name of its own (another backup into the same folder
+    // may be at work) and renamed to it only once it has been read back, so an older archive
+    // of the same name (a rotation slot) survives every failure.
+    QByteArray vorlage
+        = QFile::encodeName(zielInfo.absoluteFilePath() + QStringLiteral(".neu.XXXXXX"));
+    // The archive holds the herd and the settings file with its passwords: mkstemp makes it
+    // 0600 before a byte is written (libzip keeps the mode of the file it replaces).
+    const int fd = ::mkstemp(vorlage.data());
     QString fehler;
+    if (fd < 0) {
+        m_log.append(QString::fromLocal8Bit(std::strerror(errno)));
+        throw EBackupError(kErstellung, false, true);
+    }
+    ::close(fd);
+    const QString neu = QFile::decodeName(vorlage);
     {
-        // The archive holds the herd and the settings file with its passwords: it is made
-        // 0600 before a byte is written (libzip keeps the mode of the file it replaces).
-        const int fd = ::open(QFile::encodeName(neu).constData(),
-            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd >= 0)
-            ::close(fd);
-        std::optional<Archiv> archiv = fd >= 0
-            ? Archiv::oeffnen(neu, ZIP_CREATE | ZIP_TRUNCATE, &fehler)
-            : std::nullopt;
-        if (fd < 0)
-            fehler = QString::fromLocal8Bit(std::strerror(errno));
+        std::optional<Archiv> archiv = Archiv::oeffnen(neu, ZIP_CREATE | ZIP_TRUNCATE, &fehler);
         bool ok = archiv.has_value();
         const auto hinzu = [&](const QString &datei, const QString &name) {
             if (!ok)
@@ -238,7 +241,19 @@ void TBackupRestore::StartBackup()
         fehler = QStringLiteral("Die Rechte der Sicherungsdatei können nicht gesetzt werden");
         gut = false;
     }
-    if (!gut || !ersetzen(neu, ziel)) {
+    // Durable: the archive's pages before its name, its name before the message.
+    if (gut
+        && !(Ueberschreiben ? DatabaseFile::replace(neu, ziel)
+                            : DatabaseFile::renameNoReplace(neu, ziel))) {
+        if (errno == EEXIST) { // another backup took the name a moment ago
+            m_log.append(vorhanden);
+            QFile::remove(neu);
+            throw EBackupError(vorhanden, false, true);
+        }
+        fehler = QString::fromLocal8Bit(std::strerror(errno));
+        gut = false;
+    }
+    if (!gut) {
         m_log.append(fehler);
         QFile::remove(neu);
         throw EBackupError(kErstellung, false, true);

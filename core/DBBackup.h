@@ -32,7 +32,8 @@ enum TZipFehler : int { zfKeinFehler, zfKeineZipDatei, zfKommentarFehler };
 // the object was made.
 //
 // Nothing is replaced before its successor is proven: the archive is written under a
-// temporary name, read back and only then renamed over BackupDatei; a restore builds the
+// temporary name of its own, read back, flushed and only then renamed to BackupDatei; a
+// restore builds the
 // database in a new file beside the live one and checks it while the program still runs on
 // the old one. Only then OnDeinit closes the program's connections, the files are swapped and
 // OnInit reopens; if reopening fails the old database and settings file are put back. So every
@@ -61,6 +62,10 @@ public:
     QString IniDatei; // full name of the settings file
     QString DateinameIni = QStringLiteral("Bovaro.ini"); // its name inside the archive
     QString TempOrdner; // where the private temporary folders go; empty: the system's
+    // Whether an existing BackupDatei is replaced (a slot of the automatic rotation, a name
+    // the user confirmed). Otherwise an archive of that name is never overwritten: the backup
+    // is refused naming it, also when another backup made it a moment ago.
+    bool Ueberschreiben = false;
 
     [[nodiscard]] const QStringList &Log() const { return m_log; }
     void AddLog(const QString &zeile) { m_log.append(zeile); }

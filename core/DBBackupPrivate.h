@@ -124,9 +124,6 @@ private:
 void imHintergrund(const std::function<void(const db::ProgressLine &)> &arbeit,
     const std::function<void(const QString &)> &zeile);
 
-// POSIX rename: replaces the target in one step.
-bool ersetzen(const QString &von, const QString &nach);
-
 // Makes the folder and any missing parent readable by the owner alone (0700), like the data
 // folder; a folder that exists is left as the user set it up.
 bool privatenOrdnerAnlegen(const QString &ordner);

@@ -9,6 +9,7 @@
 #include <db/Query.h>
 #include <db/Service.h>
 #include <db/Transaction.h>
+#include <schema/DatabaseFile.h>
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,7 @@ bool verknuepfen(const QString &datei, const QString &name)
 {
     if (::link(QFile::encodeName(datei).constData(), QFile::encodeName(name).constData()) == 0)
         return true;
-    return QFile::copy(datei, name);
+    return QFile::copy(datei, name) && DatabaseFile::syncFile(name);
 }
 
 // A name beside the database that no earlier run left behind.
@@ -133,11 +134,21 @@ void TBackupRestore::StartRestore(bool inclIni)
     const DatenbankOrt ort = ZerlegeDatenbankname(m_dbName);
     if (ort.istServer())
         throw EBackupError(kNurLokal, false, true);
-    const QString datenbank = QFileInfo(ort.pfad).absoluteFilePath();
+    // The real files: through a link the restore replaces the file itself, the link stays.
+    const QString datenbank = DatabaseFile::realPath(ort.pfad);
+    const QString ini = DatabaseFile::realPath(IniDatei);
     // A work name of the restore's own: the creation of a new database uses ".neu", and the
     // start puts things right by these names after a kill (StartAufraeumen).
     const QString neu = RuecksicherungArbeitsname(datenbank);
-    const QString iniNeu = RuecksicherungArbeitsname(IniDatei);
+    const QString iniNeu = RuecksicherungArbeitsname(ini);
+    // One program at a time on the file, from the first work file to the reopen (whose schema
+    // check shares this lock): the start's clean-up and an update leave these files alone.
+    const DatabaseFileLock sperre(datenbank);
+    if (!sperre.held()) {
+        const QString meldung = sperre.message(datenbank);
+        m_log.append(meldung);
+        throw EBackupError(meldung, false, true);
+    }
 
     // The new database is built beside the live one while the program still runs on it.
     MeldeFortschritt(QStringLiteral("Rücksichern ausführen  "));
@@ -189,6 +200,9 @@ void TBackupRestore::StartRestore(bool inclIni)
             ta.commit();
         }
         probe.detach();
+        if (!DatabaseFile::syncFile(neu))
+            throw std::runtime_error("Die wiederhergestellte Datenbank kann nicht auf den "
+                                     "Datenträger geschrieben werden");
     } catch (const std::exception &e) {
         m_log.append(QString::fromUtf8(e.what()));
         QFile::remove(neu);
@@ -233,23 +247,25 @@ void TBackupRestore::StartRestore(bool inclIni)
         QFile::remove(iniNeu);
         throw EBackupError(kErsetzen, true, true);
     }
-    if (!ersetzen(neu, datenbank)) {
+    // Durable before the old file's second name can go: the restored file's pages (synced
+    // above, and again by replace), then the folder with the new names.
+    if (!DatabaseFile::replace(neu, datenbank)) {
         QFile::remove(alt);
         QFile::remove(neu);
         QFile::remove(iniNeu);
         throw EBackupError(kErsetzen, true, true);
     }
     // The database is restored; a kill from here on is completed at the next start.
-    QFile iniAlt(IniDatei);
+    QFile iniAlt(ini);
     const bool iniDa = iniAlt.open(QIODevice::ReadOnly);
     const QByteArray iniInhalt = iniDa ? iniAlt.readAll() : QByteArray();
     iniAlt.close();
     bool iniErsetzt = true;
     if (inclIni) {
-        iniErsetzt = ersetzen(iniNeu, IniDatei);
+        iniErsetzt = DatabaseFile::replace(iniNeu, ini);
     } else {
         try {
-            hotsync(IniDatei);
+            hotsync(ini);
         } catch (const std::exception &e) {
             m_log.append(QString::fromUtf8(e.what()));
             iniErsetzt = false;
@@ -257,13 +273,13 @@ void TBackupRestore::StartRestore(bool inclIni)
     }
     const auto zurueck = [&] {
         if (altDa)
-            ersetzen(alt, datenbank);
+            DatabaseFile::replace(alt, datenbank);
         else
             QFile::remove(datenbank);
         if (iniDa)
-            schreiben(IniDatei, iniInhalt);
+            schreiben(ini, iniInhalt);
         else
-            QFile::remove(IniDatei);
+            QFile::remove(ini);
         m_log.append(QStringLiteral("Die bisherige Datenbank ist wieder eingesetzt."));
     };
     if (!iniErsetzt) {

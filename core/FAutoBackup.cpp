@@ -35,6 +35,8 @@ TfrmAutoBackup::TfrmAutoBackup(QWidget *parent)
 bool TfrmAutoBackup::ausfuehren(const QString &datei)
 {
     FBackDM().SetBackupDatei(datei.isEmpty() ? Einstellungen->AutoBackupDatei() : datei);
+    // A slot of the rotation is there to be replaced; a named archive never is.
+    FBackDM().Ueberschreiben = datei.isEmpty();
     m_datei->setText(FBackDM().BackupDatei());
     show();
     repaint();

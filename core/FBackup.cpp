@@ -53,14 +53,18 @@ void TfrmBackup::waehlen()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("zip"));
     dialog.selectFile(m_datei->text());
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        m_datei->setText(dialog.selectedFiles().constFirst());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        // The dialog asked before an existing file was chosen.
+        m_bestaetigt = dialog.selectedFiles().constFirst();
+        m_datei->setText(m_bestaetigt);
+    }
 }
 
 // One backup per opening: "Ausführen" stays disabled afterwards, whatever the outcome.
 void TfrmBackup::StartClick()
 {
     FBackDM().SetBackupDatei(m_datei->text());
+    FBackDM().Ueberschreiben = !m_bestaetigt.isEmpty() && m_datei->text() == m_bestaetigt;
     Start()->setEnabled(false);
     Protokoll()->setEnabled(false);
     Schliesen()->setEnabled(false);

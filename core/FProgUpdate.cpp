@@ -134,11 +134,14 @@ void TfrmProgUpdate::fertig(bool ok, const QString &fehler)
 
 QString DoProgUpdate(bool ohneRueckfrage)
 {
-    if (Einstellungen)
-        Einstellungen->DoUpdateCheck();
     QString aktuelle;
     if (!ohneRueckfrage) {
-        if (PruefeAktuelleVersion(QString::fromStdString(GetProgVersionNum()), aktuelle, true)) {
+        const bool aktuell
+            = PruefeAktuelleVersion(QString::fromStdString(GetProgVersionNum()), aktuelle, true);
+        // Only an answer counts as a check: a failed one leaves the automatic check due.
+        if (Einstellungen)
+            Einstellungen->DoUpdateCheck();
+        if (aktuell) {
             ZeigeInfo(kAktuell);
             return {};
         }
@@ -152,8 +155,9 @@ void AutomatischeUpdatePruefung()
         return;
     QString aktuelle;
     try {
-        const bool aktuell
-            = PruefeAktuelleVersion(QString::fromStdString(GetProgVersionNum()), aktuelle);
+        // Without its cancel window and in the start's way: bounded to a few seconds.
+        const bool aktuell = PruefeAktuelleVersion(QString::fromStdString(GetProgVersionNum()),
+            aktuelle, false, UpdateGrenzenEinstellen().automatikFristMs);
         // Only an answer counts as a check: an offline day is tried again at the next start.
         Einstellungen->DoUpdateCheck();
         if (aktuell)

@@ -10,7 +10,10 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,14 +50,99 @@ QString dateiname(const QUrl &url)
     return QStringLiteral("hvbovaro-update.deb");
 }
 
-// A Debian package is an "ar" archive whose first member is "debian-binary".
+// Whether a member's data begins as its name's compression says (a tar without one has
+// "ustar" at 257).
+bool passendeDaten(const QString &name, const QByteArray &anfang)
+{
+    if (name.endsWith(u".gz"))
+        return anfang.startsWith("\x1f\x8b");
+    if (name.endsWith(u".xz"))
+        return anfang.startsWith(QByteArray("\xfd" "7zXZ\0", 6));
+    if (name.endsWith(u".zst"))
+        return anfang.startsWith("\x28\xb5\x2f\xfd");
+    if (name.endsWith(u".bz2"))
+        return anfang.startsWith("BZh");
+    if (name.endsWith(u".lzma"))
+        return anfang.startsWith(QByteArray("\x5d\0\0", 3));
+    return anfang.mid(257, 5) == "ustar";
+}
+
+// A Debian package is an "ar" archive of "debian-binary" (format 2.x), "control.tar[.*]" and
+// "data.tar[.*]", in this order, whose members fill the file exactly (members whose name
+// begins with "_" may come between). Reads the member headers only: bounded by the file.
+bool istPaketAufbau(QFile &datei)
+{
+    if (!datei.open(QIODevice::ReadOnly) || datei.read(8) != "!<arch>\n")
+        return false;
+    static const QRegularExpression steuerung(QStringLiteral("^control\\.tar(\\.(gz|xz|zst))?$"));
+    static const QRegularExpression daten(
+        QStringLiteral("^data\\.tar(\\.(gz|xz|zst|bz2|lzma))?$"));
+    int teil = 0; // 0: debian-binary expected, 1: control, 2: data, 3: done
+    while (!datei.atEnd()) {
+        const QByteArray kopf = datei.read(60);
+        if (kopf.size() != 60 || kopf.mid(58, 2) != "`\n")
+            return false;
+        QString name = QString::fromLatin1(kopf.left(16)).trimmed();
+        if (name.endsWith(u'/'))
+            name.chop(1);
+        bool ok = false;
+        const qint64 groesse = kopf.mid(48, 10).trimmed().toLongLong(&ok);
+        if (!ok || groesse < 0 || groesse > datei.size() - datei.pos())
+            return false;
+        const qint64 beginn = datei.pos();
+        const QByteArray anfang = datei.peek(qMin<qint64>(groesse, 512));
+        if (teil == 0) {
+            const QByteArray format = datei.peek(groesse);
+            if (name != u"debian-binary" || groesse > 16 || !format.startsWith("2.")
+                || !format.endsWith('\n'))
+                return false;
+            teil = 1;
+        } else if (name.startsWith(u'_') && teil < 3) {
+            // an addition dpkg ignores
+        } else if (teil == 1 && steuerung.match(name).hasMatch() && passendeDaten(name, anfang)) {
+            teil = 2;
+        } else if (teil == 2 && daten.match(name).hasMatch() && passendeDaten(name, anfang)) {
+            teil = 3;
+        } else {
+            return false;
+        }
+        // Members start at even offsets.
+        if (!datei.seek(beginn + groesse + (groesse % 2)))
+            return false;
+    }
+    return teil == 3 && datei.pos() >= datei.size();
+}
+
+// The package as the package tools read it: its layout, and when dpkg-deb is installed, its
+// control data and its list of files.
 bool istDebianPaket(QFile &datei)
 {
-    if (!datei.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray kopf = datei.read(21);
+    const bool aufbau = istPaketAufbau(datei);
     datei.close();
-    return kopf == QByteArrayLiteral("!<arch>\ndebian-binary");
+    if (!aufbau)
+        return false;
+    const QString dpkgDeb = QStandardPaths::findExecutable(QStringLiteral("dpkg-deb"));
+    if (dpkgDeb.isEmpty())
+        return true;
+    for (const QString &was : {QStringLiteral("--info"), QStringLiteral("--contents")}) {
+        QProcess leser;
+        leser.setProcessChannelMode(QProcess::MergedChannels);
+        leser.start(dpkgDeb, {was, datei.fileName()});
+        // The list of a large package is long: read it as it comes, keep nothing.
+        QDeadlineTimer frist(120'000);
+        while (leser.state() != QProcess::NotRunning && !frist.hasExpired()) {
+            leser.waitForReadyRead(int(qMin<qint64>(frist.remainingTime(), 1000)));
+            leser.readAll();
+        }
+        if (leser.state() != QProcess::NotRunning) {
+            leser.kill();
+            leser.waitForFinished(5000);
+            return false;
+        }
+        if (leser.exitStatus() != QProcess::NormalExit || leser.exitCode() != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -161,7 +249,8 @@ QByteArray TUpdateHttp::laden(const QUrl &url, qint64 maxBytes, int fristMs, QPr
     return body;
 }
 
-bool PruefeAktuelleVersion(const QString &eigene, QString &aktuelle, bool mitAbbrechen)
+bool PruefeAktuelleVersion(
+    const QString &eigene, QString &aktuelle, bool mitAbbrechen, int fristMs)
 {
     TUpdateHttp http;
     const QUrl url = UpdateServer().resolved(QUrl(QStringLiteral("/support/akthvbo4.txt")));
@@ -179,7 +268,8 @@ bool PruefeAktuelleVersion(const QString &eigene, QString &aktuelle, bool mitAbb
     }
     const UpdateGrenzen &grenzen = UpdateGrenzenEinstellen();
     aktuelle = QString::fromLatin1(
-        http.laden(url, grenzen.versionMaxBytes, grenzen.versionFristMs, fenster.get()));
+        http.laden(url, grenzen.versionMaxBytes, fristMs < 0 ? grenzen.versionFristMs : fristMs,
+            fenster.get()));
     // Anything but a version number (a Wi-Fi login page, a proxy's notice) means the server
     // was not reached: that is never "up to date".
     static const QRegularExpression zahl(QStringLiteral("^[0-9]{7,12}$"));

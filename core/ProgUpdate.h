@@ -28,6 +28,9 @@ QUrl &UpdateServer();
 struct UpdateGrenzen
 {
     int versionFristMs = 30'000; // the version request, from asking to the last byte
+    // The quiet check at start: the program waits for it, so a silent network may cost only
+    // a few seconds (the next start asks again).
+    int automatikFristMs = 4'000;
     qint64 versionMaxBytes = 4096; // a version number is a few bytes
     int downloadFristMs = 30 * 60'000; // the setup and its checksum
     qint64 downloadMaxBytes = qint64(1) << 30;
@@ -67,7 +70,9 @@ private:
 // Reads the version file into aktuelle; true when no newer version is published (the program
 // is current). Throws EUpdateFehler when the server cannot be asked. mitAbbrechen: a window
 // with "Abbrechen" shows while the server is asked (a cancel throws with an empty message).
-bool PruefeAktuelleVersion(const QString &eigene, QString &aktuelle, bool mitAbbrechen = false);
+// fristMs: the bound of the request; -1: UpdateGrenzen::versionFristMs.
+bool PruefeAktuelleVersion(
+    const QString &eigene, QString &aktuelle, bool mitAbbrechen = false, int fristMs = -1);
 
 // Downloads the setup for version curver into a private folder and checks it against the
 // SHA-256 sum published beside it (the download's final address + ".sha256", same query):

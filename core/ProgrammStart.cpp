@@ -183,6 +183,10 @@ bool ProgrammStart::HauptfensterErzeugen()
 
 bool ProgrammStart::InitProgramm1()
 {
+    // The unattended answer comes before anything that can fail (the instance lock on a full
+    // disk): -dbupdate never waits for a click.
+    if (!m_unbeaufsichtigt && TParameter(m_argumente).IsSwitch(QStringLiteral("DBUPDATE")))
+        m_unbeaufsichtigt = std::make_unique<UnbeaufsichtigteAntwort>();
     bool erster = false;
     const bool geprueft = imStartAbschnitt([this, &erster] {
         m_abschnitt = QStringLiteral("Programmstart");
@@ -204,8 +208,6 @@ bool ProgrammStart::InitProgramm1()
 
         const TParameter &p = *m_parameter;
         const bool dbUpdate = p.IsSwitch(QStringLiteral("DBUPDATE"));
-        if (dbUpdate && !m_unbeaufsichtigt)
-            m_unbeaufsichtigt = std::make_unique<UnbeaufsichtigteAntwort>();
 
         // An unattended update opens no window: the screen does not matter to it.
         m_abschnitt = QStringLiteral("Bildschirm");

@@ -8,13 +8,16 @@
 
 #include <common/HVDebug.h>
 #include <controls/Meldungen.h>
+#include <schema/DatabaseFile.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,12 +36,6 @@ bool eigene(const QFileInfo &info)
 bool alt(const QFileInfo &info, const QDateTime &jetzt)
 {
     return info.lastModified().secsTo(jetzt) > kAlterSekunden;
-}
-
-bool umbenennen(const QString &von, const QString &nach)
-{
-    return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData())
-        == 0;
 }
 
 // Removes or names the entries of ordner whose names match muster.
@@ -65,12 +62,43 @@ void reste(const QString &ordner, const QRegularExpression &muster, const QDateT
     }
 }
 
+// Whether two names are one file (a hard link).
+bool dieselbeDatei(const QString &a, const QString &b)
+{
+    struct stat sa{};
+    struct stat sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0
+        && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
+}
+
+// A lock file (QLockFile) whose program is gone is removed; one of a running program stays.
+void verwaisteSperre(const QString &datei, QStringList &zeilen)
+{
+    if (!QFileInfo::exists(datei))
+        return;
+    QLockFile sperre(datei);
+    if (!sperre.tryLock(0))
+        return;
+    sperre.unlock(); // removes the file
+    zeilen.append(QStringLiteral("Entfernt (Sperre eines beendeten Programms): ")
+        + QDir::toNativeSeparators(datei));
+}
+
 void ruecksicherung(const AufraeumOrte &orte, QStringList &zeilen)
 {
-    const QString datenbank = orte.datenbank;
+    // The real files, as the restore names its work files beside them.
+    const QString datenbank = DatabaseFile::realPath(orte.datenbank);
+    const QString ini = orte.iniDatei.isEmpty() ? QString() : DatabaseFile::realPath(orte.iniDatei);
     const QString dbNeu = RuecksicherungArbeitsname(datenbank);
-    const QString iniNeu
-        = orte.iniDatei.isEmpty() ? QString() : RuecksicherungArbeitsname(orte.iniDatei);
+    const QString iniNeu = ini.isEmpty() ? QString() : RuecksicherungArbeitsname(ini);
+    // A restore or an update at work on the file (another program) keeps its work files.
+    const DatabaseFileLock sperre(datenbank);
+    if (!sperre.held()) {
+        zeilen.append(sperre.message(datenbank)
+            + QStringLiteral(" Ihre Arbeitsdateien bleiben unberührt."));
+        return;
+    }
     if (QFileInfo::exists(dbNeu)) {
         // Killed before the database was swapped: the live files are the old ones, whole.
         QFile::remove(dbNeu);
@@ -80,7 +108,7 @@ void ruecksicherung(const AufraeumOrte &orte, QStringList &zeilen)
                                      "die bisherige Datenbank bleibt in Gebrauch."));
     } else if (!iniNeu.isEmpty() && QFileInfo::exists(iniNeu)) {
         // Killed between the two: the restored database is live, its settings file follows.
-        if (umbenennen(iniNeu, orte.iniDatei))
+        if (DatabaseFile::replace(iniNeu, ini))
             zeilen.append(QStringLiteral("Die Einstellungen der abgebrochenen Rücksicherung "
                                          "wurden übernommen."));
     }
@@ -92,7 +120,7 @@ void ruecksicherung(const AufraeumOrte &orte, QStringList &zeilen)
                                      QDir::Files, QDir::Time);
     if (!QFileInfo::exists(datenbank) && !beiseite.isEmpty()) {
         const QFileInfo quelle = beiseite.takeFirst();
-        if (umbenennen(quelle.absoluteFilePath(), datenbank)) {
+        if (DatabaseFile::replace(quelle.absoluteFilePath(), datenbank)) {
             zeilen.prepend(QStringLiteral("!Die Datenbank fehlte. Die vor der letzten "
                                           "Rücksicherung beiseitegelegte Datenbank vom %1 wurde "
                                           "wieder eingesetzt (%2).")
@@ -106,6 +134,12 @@ void ruecksicherung(const AufraeumOrte &orte, QStringList &zeilen)
             + QDir::toNativeSeparators(halbNeu));
     }
     for (const QFileInfo &info : std::as_const(beiseite)) {
+        if (dieselbeDatei(info.absoluteFilePath(), datenbank)) {
+            // The live file's second name from a restore killed before its swap: no older
+            // database at all.
+            if (QFile::remove(info.absoluteFilePath()))
+                continue;
+        }
         zeilen.append(QStringLiteral("Die Datenbank vor einer Rücksicherung liegt in ")
             + QDir::toNativeSeparators(info.absoluteFilePath()));
     }
@@ -125,14 +159,18 @@ QStringList StartAufraeumen(const AufraeumOrte &orte, const QDateTime &jetzt)
     reste(orte.tempOrdner, temp, jetzt, zeilen);
     // Archives the zip library had not finished.
     static const QRegularExpression archiv(
-        QStringLiteral("^.+\\.zip\\.neu(\\.[A-Za-z0-9]{6})?$"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^.+\\.zip\\.neu(\\.[A-Za-z0-9]{6}){0,2}$"),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList ordner = orte.sicherungsOrdner;
     ordner.removeDuplicates();
     for (const QString &o : std::as_const(ordner))
         reste(o, archiv, jetzt, zeilen);
     // Settings files being saved.
     if (!orte.iniDatei.isEmpty()) {
-        const QFileInfo ini(orte.iniDatei);
+        const QFileInfo ini(DatabaseFile::realPath(orte.iniDatei));
+        verwaisteSperre(ini.absoluteFilePath() + QStringLiteral(".lock"), zeilen);
+        verwaisteSperre(
+            RuecksicherungArbeitsname(ini.absoluteFilePath()) + QStringLiteral(".lock"), zeilen);
         const QRegularExpression halb(QStringLiteral("^")
             + QRegularExpression::escape(ini.fileName())
             + QStringLiteral("(\\.ruecksicherung)?\\.[A-Za-z0-9]{6}$"));

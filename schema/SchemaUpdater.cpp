@@ -1,6 +1,7 @@
 #include "SchemaUpdater.h"
 
 #include "DBScript.h"
+#include "DatabaseFile.h"
 #include "SchemaError.h"
 #include "SchemaGrants.h"
 #include "UpdateArchive.h"
@@ -127,22 +128,6 @@ void copyFile(const QString &from, const QString &to)
         cannotUpdate(from, QStringLiteral("Die Arbeitskopie kann nicht geschrieben werden."));
 }
 
-// What the engine wrote into the copy, on the disk before the copy takes the file's name.
-void flush(const QString &path)
-{
-    Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0 || ::fsync(file.fd) != 0)
-        cannotUpdate(path, QStringLiteral("Die Arbeitskopie kann nicht geschrieben werden."));
-}
-
-void flushFolder(const QString &path)
-{
-    Descriptor folder{::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-        O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd >= 0)
-        ::fsync(folder.fd);
-}
-
 // A copy is only the database while no one else writes to the file.
 void requireSoleAttachment(db::Database &database)
 {
@@ -215,10 +200,10 @@ QString SchemaUpdater::readObjectsStamp(db::Database &database)
 
 SchemaUpdater::Result SchemaUpdater::run()
 {
-    const SchemaVersion current = readVersion(m_database);
+    SchemaVersion current = readVersion(m_database);
     if (current > UpdateSteps::programVersion)
         return Result::TooNew;
-    const bool chain = current < UpdateSteps::programVersion;
+    bool chain = current < UpdateSteps::programVersion;
     std::optional<UpdateArchive> archive;
     if (chain || QFileInfo::exists(m_options.archivePath)) {
         archive.emplace(m_options.archivePath);
@@ -237,15 +222,32 @@ SchemaUpdater::Result SchemaUpdater::run()
                 QCryptographicHash::hash(script->toUtf8(), QCryptographicHash::Sha256).toHex());
         }
     }
-    const bool renewal
-        = !objects.script.isEmpty() && readObjectsStamp(m_database) != objects.stamp;
+    bool renewal = !objects.script.isEmpty() && readObjectsStamp(m_database) != objects.stamp;
     Result result = Result::Current;
     if (chain || renewal) {
-        if (m_options.onCopy && isLocalFile(m_database.path()))
-            updateOnCopy(*archive, current, objects);
-        else
+        if (m_options.onCopy && isLocalFile(m_database.path())) {
+            // One program at a time, for the whole run. What was read above may be another
+            // program's file of before: it is read again under the lock.
+            const DatabaseFileLock lock(m_path);
+            if (!lock.held()) {
+                throw SchemaError(SchemaError::Kind::InUse,
+                    lock.message(m_path) + QStringLiteral("\nDie Datenbank ist unverändert."));
+            }
+            const db::Credentials credentials = m_database.credentials();
+            m_database.detach();
+            m_database.attach(m_path, credentials);
+            current = readVersion(m_database);
+            if (current > UpdateSteps::programVersion)
+                return Result::TooNew;
+            chain = current < UpdateSteps::programVersion;
+            renewal = !objects.script.isEmpty() && readObjectsStamp(m_database) != objects.stamp;
+            if (chain || renewal)
+                updateOnCopy(*archive, current, objects);
+        } else {
             update(m_database, *archive, current, objects, false);
-        result = chain ? Result::Updated : Result::Renewed;
+        }
+        if (chain || renewal)
+            result = chain ? Result::Updated : Result::Renewed;
     }
     if (!m_options.programUser.isEmpty())
         SchemaGrants::grantAll(m_database, m_options.programUser);
@@ -311,36 +313,51 @@ void SchemaUpdater::runChain(
     }
 }
 
-// The file keeps its name and content until the updated copy replaces it in one rename.
+// The file keeps its name and content until the updated copy replaces it in one rename. The
+// caller holds the file's lock.
 void SchemaUpdater::updateOnCopy(
     const UpdateArchive &archive, SchemaVersion current, const Objects &objects)
 {
     requireSoleAttachment(m_database);
     const QString path = m_database.path();
+    // The real file: through a link the copy and the rename must reach the file itself.
+    const QString real = DatabaseFile::realPath(path);
     const db::Credentials credentials = m_database.credentials();
-    const QString work = path + QStringLiteral(".datenupdate");
-    if (QFileInfo::exists(work)) {
+    const QString work = real + QStringLiteral(".datenupdate");
+    if (QFileInfo::exists(work) || QFileInfo(work).isSymLink()) {
+        // Left by a killed run: the lock says no program is at work on it.
         logAlways(QStringLiteral("Die Kopie eines unterbrochenen Datenupdates wird verworfen: ")
             + work);
         QFile::remove(work);
     }
+    const qint64 needed = QFileInfo(real).size();
+    const qint64 free = DatabaseFile::freeSpace(real);
+    if (free >= 0 && free < needed) {
+        const auto mb = [](qint64 bytes) {
+            return QString::number((bytes + (1 << 20) - 1) >> 20);
+        };
+        cannotUpdate(path,
+            QStringLiteral("Für die Arbeitskopie werden %1 MB freier Platz in %2 gebraucht "
+                           "(so groß ist die Datenbank); dort sind nur %3 MB frei.")
+                .arg(mb(needed), QDir::toNativeSeparators(QFileInfo(real).absolutePath()),
+                    mb(free)));
+    }
     log(QStringLiteral("Datenupdate auf einer Kopie: ") + work);
     m_database.detach();
     try {
-        copyFile(path, work);
+        copyFile(real, work);
         {
             db::Database copy;
             copy.attach(work, credentials);
             update(copy, archive, current, objects, true);
             copy.detach();
         }
-        flush(work);
-        if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData())
-            != 0) {
+        // What the engine wrote into the copy is on the disk before the copy takes the name,
+        // and the new name before anything else happens.
+        if (!DatabaseFile::replace(work, real)) {
             cannotUpdate(path, QStringLiteral("Die aktualisierte Kopie kann nicht an ihre Stelle "
                                               "gesetzt werden."));
         }
-        flushFolder(path);
     } catch (...) {
         QFile::remove(work);
         logAlways(QStringLiteral("Datenupdate abgebrochen; die Datenbank ist unverändert "

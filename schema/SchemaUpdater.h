@@ -21,7 +21,11 @@ class UpdateArchive;
 // replaces the file in one rename only when the whole chain completed: a failure or a kill
 // (power cut) leaves the file as it was, never half updated, and the next run starts again
 // (a copy left by a killed run is discarded). This needs the database to itself: another
-// attachment is refused (SchemaError InUse). A database on a server is updated in place; there
+// attachment is refused (SchemaError InUse), and so is a second program at work on the same
+// file (DatabaseFileLock, held from the decision to the rename). A path that is a symbolic
+// link is resolved: the copy and the rename are beside and on the real file, the link stays.
+// A copy that would not fit is refused before it is begun. A database on a server is updated
+// in place; there
 // a failure leaves the last completed step recorded and the next run resumes there, which is
 // safe because every script guards what it creates.
 //

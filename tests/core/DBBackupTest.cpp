@@ -120,6 +120,7 @@ protected:
         e->IniDatei = ini;
         e->TempOrdner = temp();
         e->SetBackupDatei(m_archiv);
+        e->Ueberschreiben = true; // like a slot of the rotation: the tests back up again
         e->OnDeinit = [this] { m_ablauf.append(QStringLiteral("Deinit")); };
         e->OnInit = [this] { m_ablauf.append(QStringLiteral("Init")); };
         return e;
@@ -306,7 +307,9 @@ TEST_F(DBBackupTest, RestoreSwapsFromCompleteWorkFilesOfItsOwn)
         iniBeimTrennen = inhalt(m_ini + QStringLiteral(".ruecksicherung"));
     };
     e->StartRestore(true);
-    EXPECT_EQ(beimTrennen, (QStringList{name, name + QStringLiteral(".ruecksicherung")}));
+    // The lock says to any other program that the restore is at work on the file.
+    EXPECT_EQ(beimTrennen,
+        (QStringList{name, name + QStringLiteral(".lock"), name + QStringLiteral(".ruecksicherung")}));
     EXPECT_TRUE(iniBeimTrennen.contains("Verzeichnis=/home/bauer/Sicherungen Gr"));
     EXPECT_TRUE(iniBeimTrennen.contains("HotsyncAction=3"));
     EXPECT_EQ(daten.entryList({name + u'*'}, QDir::Files), QStringList{name});
@@ -478,7 +481,8 @@ TEST_F(DBBackupTest, FailedReopenPutsTheOldDatabaseAndSettingsBack)
     EXPECT_EQ(inhalt(m_ini), QByteArray("[Farbe]\nListenmuster=9\n"));
 }
 
-// The restore of the test below, run as a child program (skipped unless the test starts it).
+// The restore (or backup) of the tests below, run as a child program (skipped unless a test
+// starts it).
 TEST(RuecksicherungKind, StelltAusDerUmgebungWiederHer)
 {
     const QString archiv = qEnvironmentVariable("HV_BOVARO_KIND_ARCHIV");
@@ -489,7 +493,242 @@ TEST(RuecksicherungKind, StelltAusDerUmgebungWiederHer)
     e.IniDatei = qEnvironmentVariable("HV_BOVARO_KIND_INI");
     e.TempOrdner = qEnvironmentVariable("HV_BOVARO_KIND_TEMP");
     e.SetBackupDatei(archiv);
-    e.StartRestore(true);
+    if (qEnvironmentVariableIsSet("HV_BOVARO_KIND_SICHERN"))
+        e.StartBackup();
+    else
+        e.StartRestore(true);
+}
+
+bool straceDa()
+{
+    return QProcess::execute(QStringLiteral("strace"),
+               {QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                   QStringLiteral("true")})
+        == 0;
+}
+
+// One system call as strace -f -y wrote it: the thread, the call, the paths it names (file
+// descriptors shown with their paths).
+struct Aufruf
+{
+    QString thread;
+    QString name;
+    QStringList pfade;
+};
+
+QList<Aufruf> aufrufeLesen(const QString &protokoll)
+{
+    static const QRegularExpression zeile(QStringLiteral("^(\\d+)\\s+(\\w+)\\((.*)$"));
+    static const QRegularExpression pfad(QStringLiteral("\\d+<([^>]*)>|\"([^\"]*)\""));
+    QList<Aufruf> aufrufe;
+    for (const QString &text : protokoll.split(u'\n')) {
+        const QRegularExpressionMatch m = zeile.match(text);
+        if (!m.hasMatch())
+            continue;
+        Aufruf a{m.captured(1), m.captured(2), {}};
+        for (auto it = pfad.globalMatch(m.captured(3)); it.hasNext();) {
+            const QRegularExpressionMatch p = it.next();
+            a.pfade.append(p.captured(1).isEmpty() ? p.captured(2) : p.captured(1));
+        }
+        aufrufe.append(a);
+    }
+    return aufrufe;
+}
+
+bool istSync(const Aufruf &a)
+{
+    return a.name == u"fsync" || a.name == u"fdatasync";
+}
+
+bool istRename(const Aufruf &a)
+{
+    return a.name.startsWith(u"rename");
+}
+
+// Where the call that gives ziel its new name is, and whether the file was synced by the same
+// thread before and the folder after it (before the next name in that folder goes).
+void pruefeDauerhaft(const QList<Aufruf> &aufrufe, const QString &ziel)
+{
+    SCOPED_TRACE(ziel.toStdString());
+    qsizetype umbenannt = -1;
+    for (qsizetype i = 0; i < aufrufe.size(); ++i) {
+        if (istRename(aufrufe[i]) && aufrufe[i].pfade.size() == 2
+            && aufrufe[i].pfade[1] == ziel)
+            umbenannt = i;
+    }
+    ASSERT_GE(umbenannt, 0) << "no rename to it";
+    const Aufruf &rename = aufrufe[umbenannt];
+    const QString quelle = rename.pfade[0];
+    bool dateiSynchron = false;
+    for (qsizetype i = umbenannt - 1; i >= 0; --i) {
+        const Aufruf &a = aufrufe[i];
+        if (a.thread == rename.thread && istSync(a) && a.pfade.value(0) == quelle) {
+            dateiSynchron = true;
+            break;
+        }
+        // Anything the file got after a sync is not on the disk: look no further back.
+        if (a.thread == rename.thread && !istSync(a) && a.pfade.contains(quelle))
+            break;
+    }
+    EXPECT_TRUE(dateiSynchron) << "the file is not synced before its rename";
+    const QString ordner = QFileInfo(ziel).absolutePath();
+    bool ordnerSynchron = false;
+    for (qsizetype i = umbenannt + 1; i < aufrufe.size(); ++i) {
+        const Aufruf &a = aufrufe[i];
+        if (a.thread != rename.thread)
+            continue;
+        if (istSync(a) && a.pfade.value(0) == ordner) {
+            ordnerSynchron = true;
+            break;
+        }
+        if (a.name.startsWith(u"unlink") || istRename(a))
+            break;
+    }
+    EXPECT_TRUE(ordnerSynchron) << "the folder is not synced after the rename";
+}
+
+// A power cut right after a restore or a backup: what has taken a name is on the disk with it.
+// The restored database and settings file are synced before they take the live names, their
+// folder after (before the old database's second name goes); the same for the archive.
+TEST_F(DBBackupTest, RestoreAndBackupReachTheDiskBeforeTheirNames)
+{
+    if (!straceDa())
+        GTEST_SKIP() << "needs strace and the right to trace";
+    sichern();
+    m_datenbank.detachAll();
+    const QString lauf = QFileInfo(m_ordner.path()).canonicalFilePath() + QStringLiteral("/lauf");
+    const QString db = lauf + QStringLiteral("/Bovaro.fdb");
+    const QString ini = lauf + QStringLiteral("/Bovaro.ini");
+    QDir().mkpath(lauf + QStringLiteral("/tmp"));
+    ASSERT_TRUE(QFile::copy(m_datenbank.path(), db));
+    schreibe(ini, "[Farbe]\nListenmuster=9\n");
+    const auto verfolgt = [&](bool sichern, const QString &archiv) {
+        const QString aufrufe = m_ordner.filePath(QStringLiteral("aufrufe.txt"));
+        QProcess p;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("HV_BOVARO_KIND_ARCHIV"), archiv);
+        umgebung.insert(QStringLiteral("HV_BOVARO_KIND_DB"), db);
+        umgebung.insert(QStringLiteral("HV_BOVARO_KIND_INI"), ini);
+        umgebung.insert(QStringLiteral("HV_BOVARO_KIND_TEMP"), lauf + QStringLiteral("/tmp"));
+        if (sichern)
+            umgebung.insert(QStringLiteral("HV_BOVARO_KIND_SICHERN"), QStringLiteral("1"));
+        const QString asan = umgebung.value(QStringLiteral("ASAN_OPTIONS"));
+        umgebung.insert(QStringLiteral("ASAN_OPTIONS"),
+            asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("detect_leaks=0"));
+        p.setProcessEnvironment(umgebung);
+        p.start(QStringLiteral("strace"),
+            {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"),
+                QStringLiteral("-s"), QStringLiteral("4096"), QStringLiteral("-o"), aufrufe,
+                QStringLiteral("-e"),
+                QStringLiteral("trace=fsync,fdatasync,rename,renameat,renameat2,link,linkat,"
+                               "unlink,unlinkat"),
+                QCoreApplication::applicationFilePath(),
+                QStringLiteral("--gtest_filter=RuecksicherungKind.*")});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0);
+        return aufrufeLesen(QString::fromUtf8(inhalt(aufrufe)));
+    };
+
+    {
+        SCOPED_TRACE("restore");
+        const QList<Aufruf> aufrufe = verfolgt(false, m_archiv);
+        pruefeDauerhaft(aufrufe, db);
+        pruefeDauerhaft(aufrufe, ini);
+    }
+    {
+        SCOPED_TRACE("backup");
+        const QString archiv = lauf + QStringLiteral("/sicherung.zip");
+        pruefeDauerhaft(verfolgt(true, archiv), archiv);
+    }
+}
+
+// A database reached through a symbolic link (on another disk): the restore replaces the real
+// file and its settings file; the links stay and name the restored state.
+TEST_F(DBBackupTest, ALinkedDatabaseIsRestoredInItsRealFile)
+{
+    sichern();
+    exec(m_datenbank.admin(), QStringLiteral("INSERT INTO T_SICHERUNG_PROBE (ID) VALUES (3)"));
+    m_datenbank.detachAll();
+    const QString anderePlatte = m_ordner.filePath(QStringLiteral("andere-platte"));
+    QDir().mkpath(anderePlatte);
+    const QString echt = QDir(anderePlatte).filePath(QStringLiteral("herde.fdb"));
+    const QString echteIni = QDir(anderePlatte).filePath(QStringLiteral("einstellungen.ini"));
+    ASSERT_TRUE(QFile::rename(m_datenbank.path(), echt));
+    ASSERT_TRUE(QFile::link(echt, m_datenbank.path()));
+    ASSERT_TRUE(QFile::rename(m_ini, echteIni));
+    ASSERT_TRUE(QFile::link(echteIni, m_ini));
+
+    auto e = engine(m_datenbank.path(), m_ini);
+    e->StartRestore(true);
+    EXPECT_TRUE(QFileInfo(m_datenbank.path()).isSymLink());
+    EXPECT_TRUE(QFileInfo(m_ini).isSymLink());
+    EXPECT_EQ(stand(echt).filter(QStringLiteral("T_SICHERUNG_PROBE=")),
+        QStringList{QStringLiteral("T_SICHERUNG_PROBE=2")});
+    EXPECT_EQ(IniFile(echteIni).value(QStringLiteral("Sicherung"), QStringLiteral("Verzeichnis")),
+        QStringLiteral("/home/bauer/Sicherungen Grün"));
+    EXPECT_EQ(QDir(anderePlatte).entryList(QDir::Files),
+        (QStringList{QStringLiteral("einstellungen.ini"), QStringLiteral("herde.fdb")}));
+}
+
+// Two backups into one folder within the same second (two windows, two programs): the second
+// never replaces the first one's archive; it is refused naming the file. Only a slot of the
+// rotation is replaced.
+TEST_F(DBBackupTest, AnArchiveIsNeverReplacedUnlessItIsASlot)
+{
+    const QString archiv = m_ordner.filePath(QStringLiteral("sicherung/2024-03-15-10-00-00.zip"));
+    auto erste = engine(m_datenbank.path(), m_ini);
+    erste->Ueberschreiben = false;
+    erste->SetBackupDatei(archiv);
+    erste->StartBackup();
+    const QByteArray ersteInhalt = inhalt(archiv);
+    ASSERT_FALSE(ersteInhalt.isEmpty());
+
+    auto zweite = engine(m_datenbank.path(), m_ini);
+    zweite->Ueberschreiben = false;
+    zweite->SetBackupDatei(archiv);
+    try {
+        zweite->StartBackup();
+        ADD_FAILURE() << "the second backup replaced the first";
+    } catch (const EBackupError &fehler) {
+        EXPECT_TRUE(fehler.message().contains(QDir::toNativeSeparators(archiv)))
+            << fehler.message().toStdString();
+        EXPECT_FALSE(fehler.ProgHalt());
+    }
+    EXPECT_TRUE(inhalt(archiv) == ersteInhalt);
+    EXPECT_EQ(QDir(QFileInfo(archiv).absolutePath()).entryList(QDir::Files),
+        QStringList{QFileInfo(archiv).fileName()});
+
+    auto slot = engine(m_datenbank.path(), m_ini);
+    slot->SetBackupDatei(archiv); // Ueberschreiben as a slot of the rotation
+    slot->StartBackup();
+    EXPECT_FALSE(inhalt(archiv) == ersteInhalt);
+}
+
+// Another program at work on the file (its lock held): the restore touches nothing.
+TEST_F(DBBackupTest, ARestoreLeavesAFileAnotherProgramIsAtWorkOnAlone)
+{
+    sichern();
+    m_datenbank.detachAll();
+    const QByteArray vorher = inhalt(m_datenbank.path());
+    QProcess halter;
+    halter.start(QStringLiteral("flock"),
+        {m_datenbank.path() + QStringLiteral(".lock"), QStringLiteral("-c"),
+            QStringLiteral("echo da; sleep 60")});
+    if (!halter.waitForReadyRead(20000))
+        GTEST_SKIP() << "needs flock(1)";
+    auto e = engine(m_datenbank.path(), m_ini);
+    try {
+        e->StartRestore(true);
+        ADD_FAILURE() << "restored";
+    } catch (const EBackupError &fehler) {
+        EXPECT_TRUE(fehler.message().startsWith(QStringLiteral("Ein Datenupdate läuft bereits")))
+            << fehler.message().toStdString();
+        EXPECT_FALSE(fehler.ProgHalt());
+    }
+    halter.kill();
+    halter.waitForFinished(10000);
+    EXPECT_TRUE(m_ablauf.isEmpty());
+    EXPECT_TRUE(inhalt(m_datenbank.path()) == vorher);
 }
 
 // A restore killed before any of its renames and links: the next start goes on with one whole

@@ -6,9 +6,66 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
+
+// One member of an "ar" archive as the package tools write it.
+inline QByteArray ArMitglied(const QByteArray &name, const QByteArray &inhalt)
+{
+    QByteArray kopf = name.leftJustified(16, ' ') + QByteArray("0").leftJustified(12, ' ')
+        + QByteArray("0").leftJustified(6, ' ') + QByteArray("0").leftJustified(6, ' ')
+        + QByteArray("100644").leftJustified(8, ' ')
+        + QByteArray::number(inhalt.size()).leftJustified(10, ' ') + "`\n";
+    return kopf + inhalt + (inhalt.size() % 2 ? QByteArray("\n") : QByteArray());
+}
+
+// A small real Debian package of about 50 KB (built by dpkg-deb; where it is missing, the
+// same layout by hand, which is all the program can check then).
+inline QByteArray TestPaket()
+{
+    static const QByteArray paket = []() -> QByteArray {
+        QRandomGenerator zufall(4711);
+        QByteArray daten(50000, Qt::Uninitialized);
+        for (char &c : daten)
+            c = char(zufall.bounded(256));
+        const QString dpkgDeb = QStandardPaths::findExecutable(QStringLiteral("dpkg-deb"));
+        QTemporaryDir ordner;
+        if (!dpkgDeb.isEmpty() && ordner.isValid()) {
+            const QDir wurzel(ordner.filePath(QStringLiteral("wurzel")));
+            wurzel.mkpath(QStringLiteral("DEBIAN"));
+            wurzel.mkpath(QStringLiteral("usr/share/hvbovaro"));
+            QFile steuerung(wurzel.filePath(QStringLiteral("DEBIAN/control")));
+            steuerung.open(QIODevice::WriteOnly);
+            steuerung.write("Package: hvbovaro\nVersion: 4.1.0\nArchitecture: all\n"
+                            "Maintainer: Test <test@example.invalid>\nDescription: Test\n");
+            steuerung.close();
+            QFile inhalt(wurzel.filePath(QStringLiteral("usr/share/hvbovaro/daten.bin")));
+            inhalt.open(QIODevice::WriteOnly);
+            inhalt.write(daten);
+            inhalt.close();
+            const QString ziel = ordner.filePath(QStringLiteral("paket.deb"));
+            if (QProcess::execute(dpkgDeb,
+                    {QStringLiteral("-Zgzip"), QStringLiteral("--root-owner-group"),
+                        QStringLiteral("--build"), wurzel.path(), ziel})
+                == 0) {
+                QFile gebaut(ziel);
+                if (gebaut.open(QIODevice::ReadOnly))
+                    return gebaut.readAll();
+            }
+        }
+        return QByteArray("!<arch>\n") + ArMitglied("debian-binary", "2.0\n")
+            + ArMitglied("control.tar.gz", QByteArray("\x1f\x8b") + QByteArray(300, 'c'))
+            + ArMitglied("data.tar.gz", QByteArray("\x1f\x8b") + daten);
+    }();
+    return paket;
+}
 
 // Plays the user of the download window: once it shows, presses its button either at once
 // ("Abbrechen") or when the download has ended (the button no longer reads "Abbrechen").
@@ -49,7 +106,7 @@ private:
 struct UpdateServerFixture
 {
     FakeHttpServer server;
-    QByteArray paket = QByteArray("!<arch>\ndebian-binary   ") + QByteArray(50000, 'x');
+    QByteArray paket = TestPaket();
     QUrl vorher;
 
     UpdateServerFixture()

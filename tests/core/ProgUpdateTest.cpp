@@ -309,6 +309,34 @@ TEST(ProgUpdateTest, DownloadIsHandedOnOnlyWhenItsChecksumMatches)
                 umgeleitet(u, "/download/hvbovaro_4.1.0_amd64.deb");
             },
             false, pruefFehler},
+        // What only looks like a package at its first bytes is none.
+        {"ar header and a script after it",
+            [&](UpdateServerFixture &u) {
+                u.paket = "!<arch>\ndebian-binary   \n#!/bin/sh\nrm -rf ~\n";
+                umgeleitet(u, "/download/hvbovaro_4.1.0_amd64.deb");
+            },
+            false, pruefFehler},
+        {"package without its data",
+            [&](UpdateServerFixture &u) {
+                u.paket = "!<arch>\n" + ArMitglied("debian-binary", "2.0\n")
+                    + ArMitglied("control.tar.gz", QByteArray("\x1f\x8b") + QByteArray(300, 'c'));
+                umgeleitet(u, "/download/hvbovaro_4.1.0_amd64.deb");
+            },
+            false, pruefFehler},
+        {"package with a script in place of its data",
+            [&](UpdateServerFixture &u) {
+                u.paket = "!<arch>\n" + ArMitglied("debian-binary", "2.0\n")
+                    + ArMitglied("control.tar.gz", QByteArray("\x1f\x8b") + QByteArray(300, 'c'))
+                    + ArMitglied("data.tar.gz", "#!/bin/sh\nrm -rf ~\n");
+                umgeleitet(u, "/download/hvbovaro_4.1.0_amd64.deb");
+            },
+            false, pruefFehler},
+        {"package with a script after its members",
+            [&](UpdateServerFixture &u) {
+                u.paket = TestPaket() + "#!/bin/sh\nrm -rf ~\n";
+                umgeleitet(u, "/download/hvbovaro_4.1.0_amd64.deb");
+            },
+            false, pruefFehler},
         {"package under another name is stored as a package",
             [&](UpdateServerFixture &u) { umgeleitet(u, "/download/setup.bin"); }, true, {},
             QStringLiteral("hvbovaro-update.deb")},

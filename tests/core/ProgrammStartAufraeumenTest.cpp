@@ -4,10 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -145,6 +149,59 @@ TEST_F(ProgrammStartAufraeumenTest, ArbeitsdateienAbgebrochenerLaeufeWerdenEntfe
     EXPECT_FALSE(zeilen.filter(QStringLiteral("hvbo-a1B2c3")).isEmpty()) << "named as removed";
     for (const QString &z : zeilen)
         EXPECT_FALSE(z.startsWith(u'!')) << z.toStdString();
+}
+
+// A restore killed right after the live file got its second name: that name is the live
+// file itself, no older database; it goes without a word. The settings file's lock of a
+// program that is gone goes too, whatever its name; a running program's lock stays.
+TEST_F(ProgrammStartAufraeumenTest, ResteEinerGetoetetenRuecksicherungVerschwinden)
+{
+    datei(m_orte.datenbank, "herde");
+    datei(m_orte.datenbank + QStringLiteral(".ruecksicherung"), "halb");
+    ASSERT_EQ(::link(QFile::encodeName(m_orte.datenbank).constData(),
+                  QFile::encodeName(m_orte.datenbank + QStringLiteral(".vor-ruecksicherung"))
+                      .constData()),
+        0);
+    datei(m_orte.datenbank + QStringLiteral(".vor-ruecksicherung-2"), "herde von gestern");
+    datei(m_orte.iniDatei, "ini");
+    // QLockFile's own format, of a process that no longer runs.
+    datei(m_orte.iniDatei + QStringLiteral(".ruecksicherung.lock"),
+        "999999999\nHV_Bovaro\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    QLockFile lebend(m_orte.iniDatei + QStringLiteral(".lock"));
+    ASSERT_TRUE(lebend.tryLock(0));
+
+    const QStringList zeilen = StartAufraeumen(m_orte, m_jetzt);
+    EXPECT_EQ(dateien("daten"), (QStringList{QStringLiteral("Bovaro.fdb"),
+                                    QStringLiteral("Bovaro.fdb.vor-ruecksicherung-2")}));
+    EXPECT_EQ(inhalt(m_orte.datenbank), QByteArray("herde"));
+    EXPECT_EQ(zeilen.filter(QStringLiteral("Die Datenbank vor einer Rücksicherung")).size(), 1)
+        << zeilen.join(u'\n').toStdString();
+    EXPECT_EQ(dateien("konfig"),
+        (QStringList{QStringLiteral("Bovaro.ini"), QStringLiteral("Bovaro.ini.lock")}));
+}
+
+// Another program at work on the file (a restore or an update holds its lock): its work files
+// stay, whatever their age; they are only named.
+TEST_F(ProgrammStartAufraeumenTest, ArbeitsdateienEinesLaufendenProgrammsBleiben)
+{
+    datei(m_orte.datenbank, "herde");
+    datei(m_orte.datenbank + QStringLiteral(".ruecksicherung"), "in Arbeit");
+    datei(m_orte.iniDatei, "ini");
+    datei(m_orte.iniDatei + QStringLiteral(".ruecksicherung"), "ini in Arbeit");
+    QProcess halter;
+    halter.start(QStringLiteral("flock"), {m_orte.datenbank + QStringLiteral(".lock"),
+                                              QStringLiteral("-c"), QStringLiteral("echo da; sleep 60")});
+    if (!halter.waitForReadyRead(20000))
+        GTEST_SKIP() << "needs flock(1)";
+    const QStringList zeilen = StartAufraeumen(m_orte, m_jetzt);
+    halter.kill();
+    halter.waitForFinished(10000);
+    EXPECT_EQ(inhalt(m_orte.datenbank + QStringLiteral(".ruecksicherung")), QByteArray("in Arbeit"));
+    EXPECT_EQ(inhalt(m_orte.iniDatei + QStringLiteral(".ruecksicherung")),
+        QByteArray("ini in Arbeit"));
+    EXPECT_EQ(inhalt(m_orte.iniDatei), QByteArray("ini"));
+    EXPECT_FALSE(zeilen.filter(QStringLiteral("Ein Datenupdate läuft bereits")).isEmpty())
+        << zeilen.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -362,6 +362,33 @@ TEST_F(ProgrammStartTest, DbUpdateNeverWaitsForAClick)
     EXPECT_TRUE(fehler.contains("Wollen Sie das Update jetzt direkt starten?"));
 }
 
+// Whatever fails, from the very first step on (the instance lock on a full disk), the
+// unattended run ends with its reason on standard error and no box.
+TEST_F(ProgrammStartTest, DbUpdateNeverWaitsWhateverFails)
+{
+    struct Fall
+    {
+        QString schritt;
+        QByteArray grund;
+    };
+    const Fall faelle[] = {
+        {u"einzigeInstanz"_s, "HV_Bovaro.lock kann nicht angelegt werden"},
+        {u"datenbankPruefen"_s, "Die Prüfung ging schief."},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.schritt.toStdString());
+        fehlerIn = f.schritt;
+        QByteArray fehler;
+        {
+            StandardFehler umgeleitet;
+            EXPECT_EQ(run({u"-dbupdate"_s}), 1);
+            fehler = umgeleitet.text();
+        }
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_TRUE(fehler.contains(f.grund)) << fehler.toStdString();
+    }
+}
+
 // The offscreen platform of a package's install step has an 800 x 600 screen: the update is
 // done all the same, with no box about the screen.
 TEST_F(ProgrammStartTest, DbUpdateNeedsNoScreen)

@@ -1,9 +1,15 @@
 // The program itself, started as the farmer starts it, in a fresh data folder.
+#include <db/Database.h>
+#include <db/Query.h>
+#include <db/Transaction.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -14,11 +20,12 @@ const QString kProgramm = QStringLiteral(BOVARO_BINARY_DIR "/app/HV_Bovaro");
 class ProgrammTest : public ::testing::Test
 {
 protected:
-    void starte(
-        QProcess &prozess, const QStringList &argumente, const QString &programm = kProgramm)
+    void starte(QProcess &prozess, const QStringList &argumente,
+        const QString &programm = kProgramm, const QString &datenordner = {})
     {
         QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-        umgebung.insert(QStringLiteral("HV_BOVARO_HOME"), m_ordner.path());
+        umgebung.insert(QStringLiteral("HV_BOVARO_HOME"),
+            datenordner.isEmpty() ? m_ordner.path() : datenordner);
         // The offscreen screen is 800 x 600 unless told otherwise: too small for the program.
         QFile bildschirm(m_ordner.filePath(QStringLiteral("bildschirm.json")));
         if (!bildschirm.exists() && bildschirm.open(QIODevice::WriteOnly)) {
@@ -128,6 +135,64 @@ TEST_F(ProgrammTest, TheInstalledProgramRunsFromItsPrefix)
     ASSERT_TRUE(prozess.waitForFinished(120000));
     EXPECT_EQ(prozess.exitCode(), 0) << prozess.readAll().toStdString();
     EXPECT_TRUE(QFileInfo::exists(m_ordner.filePath(QStringLiteral("Bovaro.fdb"))));
+}
+
+// Two data folders naming one database (two users of the machine, an install step run as
+// root while the farmer starts the program), both updating at once, the second started at
+// times across the first one's work: each either renews the file or says an update is running;
+// none reports a success that is not in the file.
+TEST_F(ProgrammTest, TwoDbUpdatesOnOneFileFromTwoDataFolders)
+{
+    QProcess anlegen;
+    starte(anlegen, {QStringLiteral("-dbupdate")});
+    ASSERT_TRUE(anlegen.waitForFinished(120000));
+    ASSERT_EQ(anlegen.exitCode(), 0);
+    const QString datenbank = m_ordner.filePath(QStringLiteral("Bovaro.fdb"));
+    const auto stempel = [&](bool vergessen) {
+        db::Database d;
+        d.attach(datenbank, {QStringLiteral("SYSDBA"), {}, {}});
+        db::Transaction t(d);
+        db::Query q(t,
+            vergessen ? QStringLiteral("DELETE FROM T_EINSTELLUNGEN WHERE NAME = 'SchemaObjekte'")
+                      : QStringLiteral("SELECT COUNT(*) FROM T_EINSTELLUNGEN "
+                                       "WHERE NAME = 'SchemaObjekte'"));
+        const int n = vergessen ? (q.execute(), 0) : db::Field({}, q.scalar()).asInt(0);
+        t.commit();
+        d.detach();
+        return n;
+    };
+    QStringList ordner;
+    for (const char *name : {"erster", "zweiter"}) {
+        const QString o = m_ordner.filePath(QString::fromLatin1(name));
+        QDir().mkpath(o);
+        QFile ini(QDir(o).filePath(QStringLiteral("Bovaro.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Datenbank]\nPfad=" + QFile::encodeName(datenbank) + "\n");
+        ordner.append(o);
+    }
+    for (int verzoegerung : {0, 300, 2000}) {
+        SCOPED_TRACE(verzoegerung);
+        stempel(true); // a build with other bodies: both start a renewal
+        QProcess erster;
+        QProcess zweiter;
+        starte(erster, {QStringLiteral("-dbupdate")}, kProgramm, ordner[0]);
+        QThread::msleep(verzoegerung);
+        starte(zweiter, {QStringLiteral("-dbupdate")}, kProgramm, ordner[1]);
+        int erfolge = 0;
+        for (QProcess *p : {&erster, &zweiter}) {
+            ASSERT_TRUE(p->waitForFinished(180000));
+            const QByteArray ausgabe = p->readAll();
+            // The other one may also find the file open (the engine holds it) and say so.
+            if (p->exitCode() == 0)
+                ++erfolge;
+            else
+                EXPECT_FALSE(ausgabe.isEmpty());
+        }
+        EXPECT_GE(erfolge, 1);
+        EXPECT_EQ(stempel(false), 1) << "a renewal reported done is not in the file";
+        EXPECT_EQ(QDir(m_ordner.path()).entryList({QStringLiteral("Bovaro.fdb.*")}, QDir::Files),
+            QStringList());
+    }
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include <core/FProgUpdate.h>
 #include <support/ScriptedResponder.h>
 
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -64,6 +68,45 @@ TEST_F(UpdatePruefungTest, AmStartWirdGeprueftWennEsFaelligIst)
         EXPECT_EQ(einstellungen().LastUpdateCheckDate(), f.danachLetzte);
         EXPECT_TRUE(AusstehendesUpdate().isEmpty());
     }
+}
+
+// A network that takes the connection and never answers (a dropping firewall, a dead proxy):
+// the quiet check at start gives up after a few seconds, far before the menu's bound, and
+// the next start asks again.
+TEST_F(UpdatePruefungTest, EinStummerServerHaeltDenStartNichtAuf)
+{
+    QTcpServer stumm; // the kernel accepts, nobody answers
+    ASSERT_TRUE(stumm.listen(QHostAddress::LocalHost));
+    const QUrl vorher = UpdateServer();
+    UpdateServer() = QUrl(u"http://127.0.0.1:%1"_s.arg(stumm.serverPort()));
+    einstellungen().SetUpdateIntervall(uiMonat);
+    iniSetzen(u"Update"_s, u"LastCheck"_s, u"13.02.2024"_s);
+    ScriptedResponder boxes;
+    QElapsedTimer uhr;
+    uhr.start();
+    AutomatischeUpdatePruefung();
+    const qint64 dauer = uhr.elapsed();
+    UpdateServer() = vorher;
+    EXPECT_LT(dauer, UpdateGrenzenEinstellen().versionFristMs / 2) << dauer << " ms";
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(einstellungen().LastUpdateCheckDate(), QDate(2024, 2, 13));
+}
+
+// A check from the menu that gets no answer is no check: the automatic one still comes.
+TEST_F(UpdatePruefungTest, EinGescheiterterMenuAufrufZaehltNichtAlsPruefung)
+{
+    UpdateServerFixture u; // no version published: 404
+    einstellungen().SetUpdateIntervall(uiMonat);
+    iniSetzen(u"Update"_s, u"LastCheck"_s, u"13.02.2024"_s);
+    ScriptedResponder boxes;
+    AufAktualisierungenPruefen();
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(einstellungen().LastUpdateCheckDate(), QDate(2024, 2, 13));
+    EXPECT_TRUE(einstellungen().CheckForUpdate());
+
+    u.version("4000000");
+    AufAktualisierungenPruefen();
+    EXPECT_EQ(einstellungen().LastUpdateCheckDate(), QDate(2024, 3, 15));
 }
 
 } // namespace

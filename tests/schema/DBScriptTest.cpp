@@ -263,3 +263,35 @@ TEST_F(DBScriptTest, RenewRecreatesBodiesAndAddsNoRowsTheFarmerDeleted)
     run(guarded.replace(QStringLiteral("R = 7"), QStringLiteral("R = 8")));
     EXPECT_EQ(column(QStringLiteral("SELECT R FROM P_ZAEHL")), QStringList{QStringLiteral("7")});
 }
+
+// A renewal that changes a procedure's outputs which views use: the views are set aside
+// around the change and come back, the script's own with its new body, the farmer's own
+// view on top of them as it was.
+TEST_F(DBScriptTest, RenewChangesAnOutputThatViewsUse)
+{
+    const QString alt = QStringLiteral(
+        "TEST: PROCEDURE(P_KUH)\nSET TERM ^ ;\n"
+        "CREATE PROCEDURE P_KUH RETURNS (ID INTEGER, ALT INTEGER) AS "
+        "BEGIN ID = 1; ALT = 2; SUSPEND; END^\nSET TERM ; ^\n"
+        "-=#=-\nTEST: TABLE(V_KUH)\nCREATE VIEW V_KUH (ID, WERT) AS SELECT ID, ALT FROM P_KUH;\n"
+        "-=#=-\nTEST: TABLE(V_KUH_ID)\nCREATE VIEW V_KUH_ID (ID) AS SELECT ID FROM P_KUH;\n");
+    const QString neu = QStringLiteral(
+        "TEST: PROCEDURE(P_KUH)\nSET TERM ^ ;\n"
+        "CREATE PROCEDURE P_KUH RETURNS (ID INTEGER, NEU INTEGER) AS "
+        "BEGIN ID = 1; NEU = 3; SUSPEND; END^\nSET TERM ; ^\n"
+        "-=#=-\nTEST: TABLE(V_KUH)\nCREATE VIEW V_KUH (ID, WERT) AS SELECT ID, NEU FROM P_KUH;\n"
+        "-=#=-\nTEST: TABLE(V_KUH_ID)\nCREATE VIEW V_KUH_ID (ID) AS SELECT ID FROM P_KUH;\n");
+    run(alt);
+    // The farmer's own view on the program's view.
+    run(QStringLiteral("CREATE VIEW V_EIGENE (ID, WERT) AS SELECT ID, WERT FROM V_KUH"));
+    ASSERT_EQ(column(QStringLiteral("SELECT WERT FROM V_EIGENE")), QStringList{QStringLiteral("2")});
+
+    run(neu, ScriptMode::Renew);
+    EXPECT_EQ(column(QStringLiteral("SELECT NEU FROM P_KUH")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(column(QStringLiteral("SELECT WERT FROM V_KUH")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM V_KUH_ID")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(column(QStringLiteral("SELECT WERT FROM V_EIGENE")), QStringList{QStringLiteral("3")});
+    // Once more: nothing to set aside now.
+    run(neu, ScriptMode::Renew);
+    EXPECT_EQ(column(QStringLiteral("SELECT WERT FROM V_EIGENE")), QStringList{QStringLiteral("3")});
+}

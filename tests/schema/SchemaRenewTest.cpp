@@ -9,6 +9,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -188,4 +190,26 @@ TEST_F(SchemaRenewTest, ARenewalThatFailsLeavesTheFileAsItWas)
     exec(QStringLiteral("DROP VIEW V_EIGENE"));
     EXPECT_EQ(update(), Result::Renewed);
     EXPECT_EQ(source(trigger.sourceQuery), triggerSource);
+}
+
+// A database reached through a symbolic link: the renewal reaches the real file, the link
+// stays.
+TEST_F(SchemaRenewTest, ALinkedDatabaseIsRenewedInItsRealFile)
+{
+    forgetStamp();
+    m_database.detachAll();
+    const QString anderePlatte = m_database.folder() + QStringLiteral("/andere-platte");
+    ASSERT_TRUE(QDir().mkpath(anderePlatte));
+    const QString echt = anderePlatte + QStringLiteral("/herde.fdb");
+    ASSERT_TRUE(QFile::rename(m_database.path(), echt));
+    ASSERT_TRUE(QFile::link(echt, m_database.path()));
+
+    EXPECT_EQ(update(), Result::Renewed);
+    m_database.detachAll();
+    EXPECT_TRUE(QFileInfo(m_database.path()).isSymLink());
+    db::Database real;
+    real.attach(echt, {QStringLiteral("SYSDBA"), {}, {}});
+    EXPECT_EQ(SchemaUpdater::readObjectsStamp(real), stampOfThisBuild());
+    real.detach();
+    EXPECT_EQ(QDir(anderePlatte).entryList(QDir::Files), QStringList{QStringLiteral("herde.fdb")});
 }

@@ -9,13 +9,19 @@
 #include <support/TestDatabase.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/mount.h>
 
 namespace {
 
@@ -329,4 +335,157 @@ TEST(SchemaUpdaterGetoetet, DISABLED_Lauf)
     };
     SchemaUpdater(database, options).run();
     ADD_FAILURE() << "not killed";
+}
+
+namespace {
+
+bool waitForFile(const QString &path, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!QFileInfo::exists(path)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+// Two programs on one file (two data folders naming it, an install step run as root while
+// the farmer starts the program): while one updates on its copy, the other neither takes that
+// copy for a killed run's leftover nor runs the chain itself; it says an update is running.
+// The first one's work arrives whole, every step once.
+TEST_F(SchemaUpdaterTest, ASecondProgramLeavesARunningUpdateAlone)
+{
+    const QString archive = writeArchive(m_folder, QStringLiteral("dbupd.db"), {});
+    // Held just after the copy was made, in the middle, in the last step before the rename.
+    for (int halt : {1, 16, 31}) {
+        SCOPED_TRACE(halt);
+        exec(QStringLiteral("DELETE FROM T_SCHRITTE"));
+        setVersion({1, 0});
+        m_database.detachAll();
+        const QString angehalten = m_folder.filePath(QStringLiteral("angehalten"));
+        const QString weiter = m_folder.filePath(QStringLiteral("weiter"));
+        QFile::remove(angehalten);
+        QFile::remove(weiter);
+        QProcess erster;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BOVARO_UPDATE_DB"), m_database.path());
+        env.insert(QStringLiteral("BOVARO_UPDATE_ARCHIV"), archive);
+        env.insert(QStringLiteral("BOVARO_UPDATE_HALT"), QString::number(halt));
+        env.insert(QStringLiteral("BOVARO_UPDATE_ANGEHALTEN"), angehalten);
+        env.insert(QStringLiteral("BOVARO_UPDATE_WEITER"), weiter);
+        erster.setProcessEnvironment(env);
+        erster.setProcessChannelMode(QProcess::ForwardedChannels);
+        erster.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_also_run_disabled_tests"),
+                QStringLiteral("--gtest_filter=SchemaUpdaterAngehalten.DISABLED_Lauf")});
+        ASSERT_TRUE(waitForFile(angehalten, 120000)) << "the first update did not get there";
+        const QString kopie = m_database.path() + QStringLiteral(".datenupdate");
+        ASSERT_TRUE(QFileInfo::exists(kopie));
+
+        try {
+            update(archive);
+            ADD_FAILURE() << "the second program updated too";
+        } catch (const SchemaError &e) {
+            EXPECT_EQ(e.kind(), SchemaError::Kind::InUse);
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ein Datenupdate läuft bereits")))
+                << e.message().toStdString();
+        }
+        EXPECT_TRUE(QFileInfo::exists(kopie)) << "the running update's copy was removed";
+        m_database.detachAll();
+
+        QFile(weiter).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(erster.waitForFinished(180000));
+        EXPECT_EQ(erster.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(erster.exitCode(), 0);
+        EXPECT_EQ(version(), (SchemaVersion{2, 1}));
+        EXPECT_EQ(stepsRun(), stepsFrom({1, 0}));
+        m_database.detachAll();
+        EXPECT_FALSE(QFileInfo::exists(kopie));
+    }
+}
+
+// The first program of the test above: holds inside the step it is told until it may go on.
+TEST(SchemaUpdaterAngehalten, DISABLED_Lauf)
+{
+    const QString path = qEnvironmentVariable("BOVARO_UPDATE_DB");
+    if (path.isEmpty())
+        GTEST_SKIP() << "started only by ASecondProgramLeavesARunningUpdateAlone";
+    const int halt = qEnvironmentVariableIntValue("BOVARO_UPDATE_HALT");
+    db::Database database;
+    database.attach(path, {QStringLiteral("SYSDBA"), {}, {}});
+    SchemaUpdater::Options options;
+    options.archivePath = qEnvironmentVariable("BOVARO_UPDATE_ARCHIV");
+    int schritt = 0;
+    options.afterStep = [&](const UpdateStep &, db::Transaction &) {
+        if (++schritt != halt)
+            return;
+        QFile(qEnvironmentVariable("BOVARO_UPDATE_ANGEHALTEN")).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(waitForFile(qEnvironmentVariable("BOVARO_UPDATE_WEITER"), 150000));
+    };
+    EXPECT_EQ(SchemaUpdater(database, options).run(), Result::Updated);
+}
+
+// A database reached through a symbolic link (the farm's data on another disk): the update
+// is done beside and on the real file; the link stays a link and names the updated file.
+TEST_F(SchemaUpdaterTest, ALinkedDatabaseIsUpdatedInItsRealFile)
+{
+    setVersion({1, 20});
+    m_database.detachAll();
+    const QString anderePlatte = m_folder.filePath(QStringLiteral("andere-platte"));
+    ASSERT_TRUE(QDir().mkpath(anderePlatte));
+    const QString echt = QDir(anderePlatte).filePath(QStringLiteral("herde.fdb"));
+    ASSERT_TRUE(QFile::rename(m_database.path(), echt));
+    ASSERT_TRUE(QFile::link(echt, m_database.path()));
+
+    EXPECT_EQ(update(writeArchive(m_folder, QStringLiteral("dbupd.db"), {})), Result::Updated);
+    m_database.detachAll();
+    EXPECT_TRUE(QFileInfo(m_database.path()).isSymLink());
+    EXPECT_EQ(QFileInfo(m_database.path()).symLinkTarget(), echt);
+    EXPECT_EQ(version(), (SchemaVersion{2, 1}));
+    EXPECT_EQ(stepsRun(), stepsFrom({1, 20}));
+    m_database.detachAll();
+    EXPECT_EQ(QDir(anderePlatte).entryList(QDir::Files),
+        QStringList{QStringLiteral("herde.fdb")});
+    EXPECT_EQ(QDir(m_database.folder()).entryList({QStringLiteral("*.datenupdate")}), QStringList());
+}
+
+// No room for the work copy: said before anything is copied, with the size and the folder.
+TEST_F(SchemaUpdaterTest, NoRoomForTheCopyIsSaidWithTheSizeAndThePlace)
+{
+    setVersion({1, 20});
+    m_database.detachAll();
+    const qint64 groesse = QFileInfo(m_database.path()).size();
+    const QString voll = m_folder.filePath(QStringLiteral("voll"));
+    ASSERT_TRUE(QDir().mkpath(voll));
+    const QByteArray optionen = "size=" + QByteArray::number(groesse + 256 * 1024) + ",mode=0700";
+    if (::mount("tmpfs", QFile::encodeName(voll).constData(), "tmpfs", 0, optionen.constData())
+        != 0)
+        GTEST_SKIP() << "no right to mount a small file system here";
+    const auto aushaengen
+        = qScopeGuard([&] { ::umount2(QFile::encodeName(voll).constData(), MNT_DETACH); });
+    const QString datenbank = QDir(voll).filePath(QStringLiteral("Bovaro.fdb"));
+    ASSERT_TRUE(QFile::copy(m_database.path(), datenbank));
+    {
+        db::Database database;
+        database.attach(datenbank, {QStringLiteral("SYSDBA"), {}, {}});
+        SchemaUpdater::Options options;
+        options.archivePath = writeArchive(m_folder, QStringLiteral("dbupd.db"), {});
+        try {
+            SchemaUpdater(database, options).run();
+            ADD_FAILURE() << "updated";
+        } catch (const SchemaError &e) {
+            EXPECT_EQ(e.kind(), SchemaError::Kind::CannotUpdate);
+            const QString mb = QString::number((groesse + (1 << 20) - 1) >> 20);
+            EXPECT_TRUE(e.message().contains(
+                QStringLiteral("Für die Arbeitskopie werden %1 MB freier Platz in %2 gebraucht")
+                    .arg(mb, voll)))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(SchemaUpdater::readVersion(database), (SchemaVersion{1, 20}));
+    }
+    EXPECT_EQ(QDir(voll).entryList(QDir::Files),
+        QStringList{QStringLiteral("Bovaro.fdb")});
 }
