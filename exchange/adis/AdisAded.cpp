@@ -3,6 +3,7 @@
 #include "common/LomCoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -346,11 +347,6 @@ template <typename F> void jedesZeichen(std::string_view roh, F &&f)
         f(*i >= 0x80 && *i < 0xA0 && kCp1252[*i - 0x80] != 0 ? kCp1252[*i - 0x80] : *i);
 }
 
-bool nurAscii(std::string_view s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The value in Latin-1; true when a character had to be replaced.
 bool alsLatin1(std::string_view roh, std::string &ziel)
 {
@@ -510,6 +506,7 @@ struct Lauf
                 d.aufloesung = std::max(0, static_cast<int>(zahlOderNull(gruppe.substr(10, 1))));
                 if (!ok || d.lange == 0 || d.aufloesung > d.lange)
                     fehlerhaft = true;
+                a.versatz.push_back(static_cast<std::uint32_t>(a.breite));
                 a.breite += static_cast<std::size_t>(d.lange);
                 a.definition.push_back(d);
             }
@@ -887,9 +884,8 @@ int Datei::feldIndex(int abschnitt, std::uint32_t item) const
     return -1;
 }
 
-const Zeile &Datei::zeile(int abschnitt, int zeile) const
+const Zeile &Datei::zeileSchneiden(const Abschnitt &a, int zeile) const
 {
-    const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
     if (a.m_zeilen.size() != a.anzahl) {
         // Cut the section's runs into its rows: the value lines of its entity, as the read
         // took them.
@@ -936,9 +932,7 @@ std::string_view Datei::roh(int abschnitt, int zeile, int feld) const
 {
     const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
     const Zeile &z = this->zeile(abschnitt, zeile);
-    std::size_t pos = 0;
-    for (int i = 0; i < feld; ++i)
-        pos += static_cast<std::size_t>(a.definition[static_cast<std::size_t>(i)].lange);
+    const std::size_t pos = a.versatz.at(static_cast<std::size_t>(feld));
     const auto lange
         = static_cast<std::size_t>(a.definition.at(static_cast<std::size_t>(feld)).lange);
     if (z.art == Laenge::Zeichen) {
@@ -997,15 +991,39 @@ void Leser::lesenText(std::string &&inhalt, Datei &daten, bool anhaengen, int us
     lies(std::make_unique<Text>(std::move(inhalt)), daten, userInfo);
 }
 
-std::string Leser::formatiere(std::string_view roh, const Definition &def) const
+std::uint64_t Leser::neuerStand()
 {
-    const std::string_view w = trimme(roh);
-    if (!m_formatieren)
-        return std::string(w);
-    switch (typ(def.ddnr)) {
+    static std::atomic<std::uint64_t> zaehler{0};
+    return ++zaehler;
+}
+
+const std::vector<ElementTyp> &Leser::typenVon(const Abschnitt &a) const
+{
+    if (a.m_typenStand != m_stand || a.m_typen.size() != a.definition.size()) {
+        a.m_typen.clear();
+        for (const Definition &d : a.definition)
+            a.m_typen.push_back(typ(d.ddnr));
+        a.m_typenStand = m_stand;
+    }
+    return a.m_typen;
+}
+
+void Leser::formatiereIn(std::string_view w, const Definition &def, ElementTyp typ,
+    bool auffuellen, std::string &ziel) const
+{
+    ziel.clear();
+    if (!m_formatieren) {
+        ziel.assign(w);
+        return;
+    }
+    switch (typ) {
     case ElementTyp::Datum:
-        if (w.size() == 8 && nurZiffern(w))
-            return verbinde(w.substr(6, 2), w.substr(4, 2), w.substr(0, 4), m_formate.datum);
+        if (w.size() == 8 && nurZiffern(w)) {
+            const char s = m_formate.datum;
+            const char t[10] = {w[6], w[7], s, w[4], w[5], s, w[0], w[1], w[2], w[3]};
+            ziel.assign(t, sizeof t);
+            return;
+        }
         break;
     case ElementTyp::Numerisch: {
         // A sign belongs to the number: its digits are scaled like any others.
@@ -1013,46 +1031,83 @@ std::string Leser::formatiere(std::string_view roh, const Definition &def) const
         const bool negativ = !betrag.empty() && betrag.front() == '-';
         if (negativ || (!betrag.empty() && betrag.front() == '+'))
             betrag.remove_prefix(1);
-        if (!nurZiffern(betrag) || (betrag.empty() && w.size() != betrag.size()))
+        if (betrag.empty() && w.size() != betrag.size())
             break;
         unsigned long long zahl = 0;
-        if (!ziffernZahl(betrag, zahl)
-            || zahl > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
-            zahl = 0;
-        std::string ziffern = std::to_string(zahl);
-        const std::size_t stellen = static_cast<std::size_t>(def.aufloesung);
-        if (stellen > 0) {
-            if (ziffern.size() <= stellen)
-                ziffern.insert(0, stellen + 1 - ziffern.size(), '0');
-            ziffern.insert(ziffern.size() - stellen, 1, m_formate.dezimal);
+        bool ziffern = true;
+        bool passt = true;
+        for (const char c : betrag) {
+            if (!istZiffer(c)) {
+                ziffern = false;
+                break;
+            }
+            const unsigned d = static_cast<unsigned>(c - '0');
+            if (zahl > (static_cast<unsigned long long>(std::numeric_limits<long long>::max()) - d)
+                    / 10)
+                passt = false;
+            else
+                zahl = zahl * 10 + d;
         }
-        if (negativ && zahl != 0)
-            ziffern.insert(0, 1, '-');
-        if (ziffern.size() < static_cast<std::size_t>(def.lange))
-            ziffern.insert(0, static_cast<std::size_t>(def.lange) - ziffern.size(), ' ');
-        return ziffern;
+        if (!ziffern)
+            break;
+        if (!passt)
+            zahl = 0; // a number that does not fit reads as 0
+        // Digits from the right into a buffer: no allocation per value.
+        char puffer[48];
+        char *ende = puffer + sizeof puffer;
+        char *p = ende;
+        const int stellen = def.aufloesung;
+        int n = 0;
+        do {
+            *--p = static_cast<char>('0' + zahl % 10);
+            zahl /= 10;
+            if (++n == stellen)
+                *--p = m_formate.dezimal;
+        } while (zahl != 0 || n < stellen);
+        if (stellen > 0 && n == stellen)
+            *--p = '0'; // 0,12
+        if (negativ && std::any_of(p, ende, [](char c) { return c >= '1' && c <= '9'; }))
+            *--p = '-';
+        const auto laenge = static_cast<std::size_t>(ende - p);
+        if (auffuellen && laenge < static_cast<std::size_t>(def.lange))
+            ziel.assign(static_cast<std::size_t>(def.lange) - laenge, ' ');
+        ziel.append(p, laenge);
+        return;
     }
     case ElementTyp::Zeit:
-        if (w.size() == 6 && nurZiffern(w))
-            return verbinde(w.substr(0, 2), w.substr(2, 2), w.substr(4, 2), m_formate.zeit);
+        if (w.size() == 6 && nurZiffern(w)) {
+            ziel = verbinde(w.substr(0, 2), w.substr(2, 2), w.substr(4, 2), m_formate.zeit);
+            return;
+        }
         break;
     case ElementTyp::Stier: {
         long long zahl = 0;
-        if (ganzzahl(w, zahl))
-            return std::to_string(zahl);
+        if (ganzzahl(w, zahl)) {
+            ziel = std::to_string(zahl);
+            return;
+        }
         break;
     }
     case ElementTyp::Ohrnummer:
         if (m_ohrmarken) {
             std::int64_t lom = 0;
-            if (EncodeLOM(w, lom) == 0 && lom != 0)
-                return DecodeLOM(lom);
+            if (EncodeLOM(w, lom) == 0 && lom != 0) {
+                ziel = DecodeLOM(lom);
+                return;
+            }
         }
         break;
     default:
         break;
     }
-    return std::string(w);
+    ziel.assign(w);
+}
+
+std::string Leser::formatiere(std::string_view roh, const Definition &def) const
+{
+    std::string ziel;
+    formatiereIn(trimme(roh), def, typ(def.ddnr), true, ziel);
+    return ziel;
 }
 
 bool Leser::wert(const Datei &daten, int abschnitt, int zeile, std::uint32_t item,
@@ -1064,18 +1119,26 @@ bool Leser::wert(const Datei &daten, int abschnitt, int zeile, std::uint32_t ite
     const int feld = daten.feldIndex(abschnitt, item);
     if (feld < 0)
         return false;
-    const Definition &def = daten.abschnitte[static_cast<std::size_t>(abschnitt)]
-                                .definition[static_cast<std::size_t>(feld)];
-    wert = formatiere(daten.roh(abschnitt, zeile, feld), def);
-    const std::string_view getrimmt = trimme(wert);
-    if (!nurAscii(getrimmt)) {
-        const bool ersetzt = alsLatin1(getrimmt, wert);
+    const Abschnitt &a = daten.abschnitte[static_cast<std::size_t>(abschnitt)];
+    const Definition &def = a.definition[static_cast<std::size_t>(feld)];
+    const std::string_view roh = trimme(daten.roh(abschnitt, zeile, feld));
+    formatiereIn(roh, def, typenVon(a)[static_cast<std::size_t>(feld)], false, wert);
+    // One pass: is it ASCII, and is it more than the unknown value's marks?
+    bool ascii = true;
+    bool bekannt = false;
+    for (const char c : wert) {
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        bekannt = bekannt || (c != '?' && c != '|');
+    }
+    if (!ascii) {
+        std::string latin1;
+        const bool ersetzt = alsLatin1(wert, latin1);
+        wert = std::move(latin1);
         if (geaendert)
             *geaendert = ersetzt;
-    } else if (getrimmt.size() != wert.size()) {
-        wert = std::string(getrimmt);
+        bekannt = std::any_of(wert.begin(), wert.end(), [](char c) { return c != '?' && c != '|'; });
     }
-    return std::any_of(wert.begin(), wert.end(), [](char c) { return c != '?' && c != '|'; });
+    return bekannt;
 }
 
 std::string Leser::original(const Datei &daten, int abschnitt, int zeile, std::uint32_t item) const

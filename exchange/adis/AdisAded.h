@@ -21,6 +21,20 @@ namespace adis {
 
 enum class Status : std::uint8_t { Header, Normal, Sync, Faulty, Deletion }; // H N S F D
 
+class Leser;
+
+enum class ElementTyp : std::uint8_t {
+    Alphanumerisch,
+    Datum,
+    Numerisch,
+    Zeit,
+    Codeset,
+    Header,
+    Stier,
+    BetriebNr,
+    Ohrnummer,
+};
+
 // One item of a definition: item number, width in characters, implied decimal places.
 struct Definition
 {
@@ -78,7 +92,7 @@ struct Zeile
     Status status = Status::Normal;
     Laenge art = Laenge::Passend;
     int userInfo = 0;
-    long long nr = 0; // 1-based line number in the file (as an editor counts them)
+    std::uint32_t nr = 0; // 1-based line number in the file (as an editor counts them)
     // Its values are those the definition gives it.
     [[nodiscard]] bool gueltig() const { return art == Laenge::Passend || art == Laenge::Zeichen; }
 };
@@ -105,12 +119,16 @@ struct Abschnitt
     std::vector<Definition> definition;
     std::vector<Block> bloecke;
     std::size_t breite = 0; // the definition's width in characters
+    std::vector<std::uint32_t> versatz; // where each item starts in a row, in characters
     std::uint32_t anzahl = 0; // value rows
     [[nodiscard]] std::size_t zeilen() const { return anzahl; }
 
 private:
     friend class Datei;
+    friend class Leser;
     mutable std::vector<Zeile, GrosserAllokator<Zeile>> m_zeilen; // built on first access
+    mutable std::vector<ElementTyp> m_typen; // of the items, for the type table m_typenStand
+    mutable std::uint64_t m_typenStand = 0;
 };
 
 // A row in file order across sections.
@@ -120,17 +138,6 @@ struct SortInfo
     int zeile = 0;
 };
 
-enum class ElementTyp : std::uint8_t {
-    Alphanumerisch,
-    Datum,
-    Numerisch,
-    Zeit,
-    Codeset,
-    Header,
-    Stier,
-    BetriebNr,
-    Ohrnummer,
-};
 // Known items and their types; an item not in the table counts as Alphanumerisch.
 using ElementTypen = std::unordered_map<std::uint32_t, ElementTyp>;
 
@@ -188,7 +195,13 @@ public:
     [[nodiscard]] std::size_t zeilenVon(std::uint32_t ddnr) const;
     // Position of the item in the section's definition (the first match), -1 when undefined.
     [[nodiscard]] int feldIndex(int abschnitt, std::uint32_t item) const;
-    [[nodiscard]] const Zeile &zeile(int abschnitt, int zeile) const;
+    [[nodiscard]] const Zeile &zeile(int abschnitt, int zeile) const
+    {
+        const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
+        if (a.m_zeilen.size() == a.anzahl)
+            return a.m_zeilen.at(static_cast<std::size_t>(zeile));
+        return zeileSchneiden(a, zeile);
+    }
     // The raw value of field feld of a row, as wide as the definition (shorter at a short line).
     [[nodiscard]] std::string_view roh(int abschnitt, int zeile, int feld) const;
 
@@ -196,6 +209,8 @@ public:
     [[nodiscard]] Intern &intern() { return *d; }
 
 private:
+    // Cuts the section's runs into its rows (on first access), then gives the row.
+    const Zeile &zeileSchneiden(const Abschnitt &a, int zeile) const;
     std::unique_ptr<Intern> d;
 };
 
@@ -206,7 +221,11 @@ class Leser
 public:
     explicit Leser(ElementTypen typen = {}, Formate formate = kDeutsch);
 
-    void setElementTypen(ElementTypen typen) { m_typen = std::move(typen); }
+    void setElementTypen(ElementTypen typen)
+    {
+        m_typen = std::move(typen);
+        m_stand = neuerStand();
+    }
     [[nodiscard]] const ElementTypen &elementTypen() const { return m_typen; }
     [[nodiscard]] ElementTyp typ(std::uint32_t item) const;
 
@@ -243,10 +262,18 @@ public:
     [[nodiscard]] std::string formatiere(std::string_view roh, const Definition &def) const;
 
 private:
+    static std::uint64_t neuerStand();
+    // The types of a section's items, looked up once per section and type table.
+    const std::vector<ElementTyp> &typenVon(const Abschnitt &a) const;
+    // Formats a trimmed value into ziel; a number is padded to its width only with auffuellen.
+    void formatiereIn(std::string_view w, const Definition &def, ElementTyp typ, bool auffuellen,
+        std::string &ziel) const;
+
     ElementTypen m_typen;
     Formate m_formate;
     bool m_ohrmarken = false;
     bool m_formatieren = true;
+    std::uint64_t m_stand = neuerStand(); // names this type table in the sections' caches
 };
 
 } // namespace adis
