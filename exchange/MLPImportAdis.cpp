@@ -118,7 +118,7 @@ QString MLPImport::Private::zeilenOhrmarke(int abschnitt, int zeile) const
 
 bool MLPImport::Private::zeileLesbar(int abschnitt, int zeile)
 {
-    const adis::Zeile &z = adisDaten.zeile(abschnitt, zeile);
+    const adis::Zeile z = adisDaten.zeile(abschnitt, zeile);
     if (z.gueltig())
         return true;
     QString grund;

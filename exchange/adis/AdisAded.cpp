@@ -884,33 +884,73 @@ int Datei::feldIndex(int abschnitt, std::uint32_t item) const
     return -1;
 }
 
-const Zeile &Datei::zeileSchneiden(const Abschnitt &a, int zeile) const
+namespace {
+
+// The next value line of the section's entity from von on, before bis: false when there is
+// none. nr is the line number at von; afterwards z and where the search goes on.
+bool naechsteZeile(const Abschnitt &a, const Block &b, const char *von, long long nr, Zeile &z,
+    const char *&weiter, long long &weiterNr)
 {
+    bool gefunden = false;
+    jedeZeileIn(von, b.ende, nr,
+        [&](const char *linie, std::size_t laenge, bool abgeschnitten, long long n) {
+            std::uint32_t ddnr = 0;
+            Status status = Status::Normal;
+            if (!istWertzeile(linie, laenge, ddnr, status) || ddnr != a.ddnr)
+                return true;
+            z.werte = laenge > 8 ? linie + 8 : linie + laenge;
+            z.laenge = laenge > 8 ? static_cast<std::uint32_t>(laenge - 8) : 0;
+            z.status = status;
+            z.art = laengeVon(std::string_view(z.werte, z.laenge), a.breite, abgeschnitten);
+            z.userInfo = b.userInfo;
+            z.nr = static_cast<std::uint32_t>(n);
+            // A cut does not end the line: the rest is on the same line.
+            weiter = abgeschnitten ? linie + laenge + 1 : linie + laenge;
+            weiterNr = n;
+            gefunden = true;
+            return false;
+        });
+    return gefunden;
+}
+
+} // namespace
+
+Zeile Datei::zeileSuchen(const Abschnitt &a, int zeile) const
+{
+    const auto index = static_cast<std::uint32_t>(zeile);
+    Abschnitt::Zeiger &c = a.m_zeiger;
+    if (index < a.anzahl && (index == 0 || index == c.index + 1) && !a.bloecke.empty()) {
+        if (index == 0) {
+            c.block = 0;
+            c.imBlock = 0;
+            c.weiter = a.bloecke[0].anfang;
+            c.nr = a.bloecke[0].nr;
+        }
+        if (c.imBlock == a.bloecke[c.block].anzahl) {
+            ++c.block;
+            c.imBlock = 0;
+            c.weiter = a.bloecke.at(c.block).anfang;
+            c.nr = a.bloecke[c.block].nr;
+        }
+        const Block &b = a.bloecke[c.block];
+        if (naechsteZeile(a, b, c.weiter, c.nr, c.zeile, c.weiter, c.nr)) {
+            ++c.imBlock;
+            c.index = index;
+            return c.zeile;
+        }
+        c.index = 0xFFFFFFFFu;
+    }
     if (a.m_zeilen.size() != a.anzahl) {
-        // Cut the section's runs into its rows: the value lines of its entity, as the read
-        // took them.
+        // Any other order: the table of all rows, once.
         a.m_zeilen.clear();
         a.m_zeilen.reserve(a.anzahl);
         for (const Block &b : a.bloecke) {
-            std::uint32_t gefunden = 0;
-            jedeZeileIn(b.anfang, b.ende, b.nr,
-                [&](const char *linie, std::size_t laenge, bool abgeschnitten, long long nr) {
-                    std::uint32_t ddnr = 0;
-                    Status status = Status::Normal;
-                    if (istWertzeile(linie, laenge, ddnr, status) && ddnr == a.ddnr) {
-                        Zeile z;
-                        z.werte = laenge > 8 ? linie + 8 : linie + laenge;
-                        z.laenge = laenge > 8 ? static_cast<std::uint32_t>(laenge - 8) : 0;
-                        z.status = status;
-                        z.art = laengeVon(
-                            std::string_view(z.werte, z.laenge), a.breite, abgeschnitten);
-                        z.userInfo = b.userInfo;
-                        z.nr = nr;
-                        a.m_zeilen.push_back(z);
-                        ++gefunden;
-                    }
-                    return gefunden < b.anzahl;
-                });
+            const char *von = b.anfang;
+            long long nr = b.nr;
+            Zeile z;
+            for (std::uint32_t i = 0; i < b.anzahl && naechsteZeile(a, b, von, nr, z, von, nr);
+                 ++i)
+                a.m_zeilen.push_back(z);
         }
     }
     return a.m_zeilen.at(static_cast<std::size_t>(zeile));
@@ -931,10 +971,13 @@ const char *nachZeichen(const char *p, const char *bis, std::size_t n)
 std::string_view Datei::roh(int abschnitt, int zeile, int feld) const
 {
     const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
-    const Zeile &z = this->zeile(abschnitt, zeile);
-    const std::size_t pos = a.versatz.at(static_cast<std::size_t>(feld));
-    const auto lange
-        = static_cast<std::size_t>(a.definition.at(static_cast<std::size_t>(feld)).lange);
+    return feldIn(a, this->zeile(abschnitt, zeile), static_cast<std::size_t>(feld));
+}
+
+std::string_view Datei::feldIn(const Abschnitt &a, const Zeile &z, std::size_t feld)
+{
+    const std::size_t pos = a.versatz.at(feld);
+    const auto lange = static_cast<std::size_t>(a.definition[feld].lange);
     if (z.art == Laenge::Zeichen) {
         // The widths count characters.
         const char *bis = z.werte + z.laenge;
@@ -1116,21 +1159,19 @@ bool Leser::wert(const Datei &daten, int abschnitt, int zeile, std::uint32_t ite
     wert.clear();
     if (geaendert)
         *geaendert = false;
-    const int feld = daten.feldIndex(abschnitt, item);
-    if (feld < 0)
+    const Abschnitt &a = daten.abschnitte.at(static_cast<std::size_t>(abschnitt));
+    std::size_t feld = 0;
+    while (feld < a.definition.size() && a.definition[feld].ddnr != item)
+        ++feld;
+    if (feld == a.definition.size())
         return false;
-    const Abschnitt &a = daten.abschnitte[static_cast<std::size_t>(abschnitt)];
-    const Definition &def = a.definition[static_cast<std::size_t>(feld)];
-    const std::string_view roh = trimme(daten.roh(abschnitt, zeile, feld));
-    formatiereIn(roh, def, typenVon(a)[static_cast<std::size_t>(feld)], false, wert);
-    // One pass: is it ASCII, and is it more than the unknown value's marks?
-    bool ascii = true;
-    bool bekannt = false;
-    for (const char c : wert) {
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        bekannt = bekannt || (c != '?' && c != '|');
-    }
-    if (!ascii) {
+    const std::string_view roh = trimme(Datei::feldIn(a, daten.zeile(abschnitt, zeile), feld));
+    formatiereIn(roh, a.definition[feld], typenVon(a)[feld], false, wert);
+    unsigned char oder = 0;
+    for (const char c : wert)
+        oder |= static_cast<unsigned char>(c);
+    bool bekannt = std::any_of(wert.begin(), wert.end(), [](char c) { return c != '?' && c != '|'; });
+    if ((oder & 0x80) != 0) {
         std::string latin1;
         const bool ersetzt = alsLatin1(wert, latin1);
         wert = std::move(latin1);

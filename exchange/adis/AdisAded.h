@@ -126,7 +126,20 @@ struct Abschnitt
 private:
     friend class Datei;
     friend class Leser;
-    mutable std::vector<Zeile, GrosserAllokator<Zeile>> m_zeilen; // built on first access
+    // Rows are mostly read one after the other: the row read last and where the next one
+    // starts are kept, so reading them in order cuts each line once and keeps no table. Any
+    // other order builds the table of all rows once (m_zeilen).
+    struct Zeiger
+    {
+        std::uint32_t index = 0xFFFFFFFFu; // none yet
+        std::size_t block = 0;
+        std::uint32_t imBlock = 0; // rows of the block up to and with this one
+        const char *weiter = nullptr; // where the search for the next row starts
+        long long nr = 0; // line number at weiter
+        Zeile zeile;
+    };
+    mutable Zeiger m_zeiger;
+    mutable std::vector<Zeile, GrosserAllokator<Zeile>> m_zeilen;
     mutable std::vector<ElementTyp> m_typen; // of the items, for the type table m_typenStand
     mutable std::uint64_t m_typenStand = 0;
 };
@@ -195,12 +208,14 @@ public:
     [[nodiscard]] std::size_t zeilenVon(std::uint32_t ddnr) const;
     // Position of the item in the section's definition (the first match), -1 when undefined.
     [[nodiscard]] int feldIndex(int abschnitt, std::uint32_t item) const;
-    [[nodiscard]] const Zeile &zeile(int abschnitt, int zeile) const
+    [[nodiscard]] Zeile zeile(int abschnitt, int zeile) const
     {
         const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
-        if (a.m_zeilen.size() == a.anzahl)
+        if (static_cast<std::uint32_t>(zeile) == a.m_zeiger.index)
+            return a.m_zeiger.zeile;
+        if (a.m_zeilen.size() == a.anzahl && a.anzahl > 0)
             return a.m_zeilen.at(static_cast<std::size_t>(zeile));
-        return zeileSchneiden(a, zeile);
+        return zeileSuchen(a, zeile);
     }
     // The raw value of field feld of a row, as wide as the definition (shorter at a short line).
     [[nodiscard]] std::string_view roh(int abschnitt, int zeile, int feld) const;
@@ -209,8 +224,10 @@ public:
     [[nodiscard]] Intern &intern() { return *d; }
 
 private:
-    // Cuts the section's runs into its rows (on first access), then gives the row.
-    const Zeile &zeileSchneiden(const Abschnitt &a, int zeile) const;
+    friend class Leser;
+    static std::string_view feldIn(const Abschnitt &a, const Zeile &z, std::size_t feld);
+    // The row after the one read last, the first row, or else from the table of all rows.
+    Zeile zeileSuchen(const Abschnitt &a, int zeile) const;
     std::unique_ptr<Intern> d;
 };
 
