@@ -71,6 +71,52 @@ TImportMeldung ADISImportMeldung(
     }
 }
 
+void ADISImportHinweiseAnfuegen(TImportMeldung &meldung, int ergebnis,
+    const std::vector<exchange::ProtokollEintrag> &protokoll, bool endezeileFehlt)
+{
+    if (ergebnis != exchange::kImportFertig && ergebnis != exchange::kImportLesefehler)
+        return;
+    qsizetype zeilen = 0;
+    qsizetype werte = 0;
+    qsizetype andere = 0;
+    for (const exchange::ProtokollEintrag &e : protokoll) {
+        if (e.art == exchange::ProtokollArt::ZeileNichtGelesen)
+            ++zeilen;
+        else if (e.art == exchange::ProtokollArt::ZeichenGeaendert)
+            ++werte;
+        else
+            ++andere;
+    }
+    QStringList zusatz;
+    if (endezeileFehlt)
+        zusatz << QStringLiteral(
+            "Die Endezeile fehlt: ob die Datei vollständig ist, kann nicht geprüft werden.");
+    if (zeilen > 0)
+        zusatz << QStringLiteral("%1 Zeilen wurden nicht eingelesen, da sie nicht zu ihrer "
+                                 "Definition passen.")
+                      .arg(zeilen);
+    if (werte > 0)
+        zusatz << QStringLiteral("%1 Werte enthielten Zeichen, die nicht gespeichert werden "
+                                 "können, und wurden geändert gelesen.")
+                      .arg(werte);
+    if (andere > 0 && ergebnis == exchange::kImportFertig)
+        zusatz << QStringLiteral("Das Protokoll enthält %1 weitere Einträge.").arg(andere);
+    if (zusatz.isEmpty())
+        return;
+    if (ergebnis == exchange::kImportFertig)
+        zusatz << QStringLiteral("Die genauen Angaben können Sie im Protokoll einsehen.");
+    // The post-processing stays the last sentence: it is what the farmer does next.
+    const QString nach = QStringLiteral("\nEine Nachbearbeitung ist notwendig.");
+    const bool mitNach = meldung.text.endsWith(nach);
+    if (mitNach)
+        meldung.text.chop(nach.size());
+    meldung.text += u'\n' + zusatz.join(u'\n');
+    if (mitNach)
+        meldung.text += nach;
+    if (meldung.art == MsgDlgType::Information)
+        meldung.art = MsgDlgType::Warning;
+}
+
 QString ADISStammdatenWarnung()
 {
     return QStringLiteral("Warnung:\n\nWenn Sie \"Stammdaten\" ausgewählt haben, werden ggfs.\n"

@@ -26,5 +26,11 @@ struct TImportMeldung
 [[nodiscard]] TImportMeldung ADISImportMeldung(
     int ergebnis, int zeilen, bool nachbearbeitung, const QString &datei);
 
+// After an import that kept data (0 or -2): the message says what the log holds besides, so
+// nothing called "Fertig" hides rows that were not stored, changed values or a file that may
+// be cut (no end line).
+void ADISImportHinweiseAnfuegen(TImportMeldung &meldung, int ergebnis,
+    const std::vector<exchange::ProtokollEintrag> &protokoll, bool endezeileFehlt);
+
 // The warning before an import with master data.
 [[nodiscard]] QString ADISStammdatenWarnung();

@@ -37,13 +37,19 @@ bool speichern(const QString &datei, const adis::Zeilen &zeilen)
     return f.flush();
 }
 
+// An answer beyond this is no parlour's answer (a herd's answer is some hundred kilobytes):
+// it is neither read nor archived.
+constexpr qint64 kMaxAntwort = 64LL * 1024 * 1024;
+// Of the program's log only this much is shown.
+constexpr qint64 kMaxLog = 1024 * 1024;
+
 // The program's log: UTF-8 when it is valid UTF-8, else Latin-1 (8-bit Windows text).
 QStringList logZeilen(const QString &datei)
 {
     QFile f(datei);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray inhalt = f.readAll();
+    const QByteArray inhalt = f.read(kMaxLog);
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(inhalt);
     if (utf8.hasError())
@@ -126,6 +132,9 @@ bool AlproArchivieren(const AlproDateien &dateien, const QString &ordner, const 
             continue;
         for (QString AlproDateien::*feld :
             {&AlproDateien::antwort, &AlproDateien::anfrage, &AlproDateien::log}) {
+            // An answer refused for its size was removed; there is nothing to keep.
+            if (!QFileInfo::exists(dateien.*feld))
+                continue;
             // rename never replaces a file (and copies across file systems).
             if (!QFile::rename(dateien.*feld, ziel.*feld)) {
                 fehler = u"Die Datei %1 konnte nicht nach %2 verschoben werden."_s.arg(
@@ -162,7 +171,12 @@ QString AlproProgrammAusfuehren(
     log.Log(lauf.programm + u" -f "_s + inAnfuehrung(dateien.anfrage) + u" -o "_s
         + inAnfuehrung(dateien.antwort) + u" -l "_s + inAnfuehrung(dateien.log));
 
-    const QString fehler = ausfuehren(lauf, dateien);
+    QString fehler = ausfuehren(lauf, dateien);
+    if (fehler.isEmpty() && QFileInfo(dateien.antwort).size() > kMaxAntwort) {
+        QFile::remove(dateien.antwort);
+        fehler = u"Die Antwort des Melkstands ist zu groß (mehr als %1 MB), sie wurde nicht "
+                 "gelesen."_s.arg(kMaxAntwort / (1024 * 1024));
+    }
 
     for (const QString &zeile : logZeilen(dateien.log))
         log.Log(zeile);

@@ -46,10 +46,23 @@ public:
         m_leser.setFormatieren(false);
         if (!m_leser.lesen(QFile::encodeName(datei).toStdString(), m_daten))
             abbrechen(m_lauf, u"ADIS-Datei "_s + datei + u" konnte nicht gelesen werden"_s);
-        // A cut answer gives cut values (a flow of 0,10 for 18,00): nothing of it is used.
+        // A cut answer gives cut values (a flow of 0,10 for 18,00): nothing of it is used. The
+        // parlour's program always ends its answer with the end lines, so an answer without
+        // them is cut too, even at a line end.
+        // (An answer without any data is told by the sections it lacks.)
         for (const adis::Hinweis &h : m_daten.hinweise)
-            if (h.art == adis::Hinweis::Art::EndeFehlt)
+            if (h.art == adis::Hinweis::Art::EndeFehlt
+                || (h.art == adis::Hinweis::Art::OhneEndezeile && !m_daten.leer()))
                 abbrechen(m_lauf, u"Die Antwort des Melkstands ist unvollständig"_s);
+        // A row not as wide as its definition would give values from the wrong columns.
+        for (const adis::Hinweis &h : m_daten.hinweise) {
+            using A = adis::Hinweis::Art;
+            if (h.art == A::ZuKurz || h.art == A::ZuLang
+                || (h.art == A::ZeileUngueltig && h.entitaet != 0))
+                abbrechen(m_lauf,
+                    u"Die Antwort des Melkstands ist fehlerhaft: "_s
+                        + QString::fromUtf8(h.text()));
+        }
     }
 
     // The first section of the entity.
@@ -97,6 +110,11 @@ public:
     int hundertstel(int abschnitt, int zeile, std::uint32_t item, const QString &fehler = {})
     {
         long long zahl = ganzzahl(abschnitt, zeile, item, true, fehler);
+        // Amounts, rations and flows are never negative: such a value is no reading.
+        if (zahl < 0) {
+            const std::optional<std::string> w = wert(abschnitt, zeile, item, true, fehler);
+            ungueltig(w.value_or(std::string()), abschnitt, item, {});
+        }
         adis::ItemFormat format;
         const int dezimalen = adis::itemFormat(item, format) ? format.aufloesung : 0;
         for (int d = dezimalen; d < 2; ++d)

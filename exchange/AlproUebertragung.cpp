@@ -205,12 +205,24 @@ private:
         m_lauf.Log(u"- Nicht mehr vorhandene Kühe löschen"_s);
         bool erste = true;
         for (const std::uint32_t knr : m_bestand.oldCows) {
+            // A number the field cannot hold leaves out this cow's line only; the farmer is
+            // not asked about a deletion that cannot be sent.
+            adis::Zeilen zeile;
+            try {
+                alpro::wertLoeschen(zeile, knr);
+            } catch (const adis::SchreibFehler &e) {
+                m_lauf.LogFehler(u"- Kuh %1: %2 Die Löschung wird nicht an den Melkstand "
+                                 "übertragen"_s.arg(knr)
+                                     .arg(QString::fromUtf8(e.what())),
+                    false);
+                continue;
+            }
             if (!m_lauf.KuhLoeschenFragen(knr))
                 continue;
             if (erste)
                 alpro::definitionLoeschen(m_haupt);
             erste = false;
-            alpro::wertLoeschen(m_haupt, knr);
+            m_haupt.insert(m_haupt.end(), zeile.begin(), zeile.end());
         }
     }
 

@@ -59,7 +59,13 @@ TfrmADISImport::TfrmADISImport(QWidget *owner)
     setWindowTitle(QStringLiteral("ADIS-ADED Import"));
     SetzeHilfeKontext(this, kHilfeKontext);
     d->import = std::make_unique<exchange::MLPImport>(DM->Datenbank());
-    NachbearbeitungZeigen = [](QWidget *o) { ZeigeModal<TfrmImportNachbearbeitung>(o); };
+    NachbearbeitungZeigen = [](QWidget *o, const std::vector<int> &neueTiere) {
+        ZeigeModal(
+            [&neueTiere](QWidget *owner) {
+                return std::make_unique<TfrmImportNachbearbeitung>(owner, neueTiere);
+            },
+            o);
+    };
     aufbauen();
     optionenFreigeben();
     zeigeSeite(kDateiSeite);
@@ -260,13 +266,14 @@ tabs.setTabArray({10, 110, 185});
 d->protokoll->document()->setDefaultTextOption(tabs);
 
 const bool nachbearbeitung = import.nachbearbeitungNotwendig();
-const TImportMeldung meldung
+TImportMeldung meldung
     = ADISImportMeldung(ergebnis, import.importierteZeilen(), nachbearbeitung, datei);
+ADISImportHinweiseAnfuegen(meldung, ergebnis, import.protokoll(), import.endezeileFehlt());
 ZeigeMeldung(meldung.text, meldung.art, MsgDlgBtn::OK);
 // Only a delivery that was kept may need post-processing; after -3 nothing of it exists.
 if ((ergebnis == exchange::kImportFertig || ergebnis == exchange::kImportLesefehler)
     && nachbearbeitung && NachbearbeitungZeigen) {
-    NachbearbeitungZeigen(this);
+    NachbearbeitungZeigen(this, import.neueTiere());
 }
 return ergebnis;
 }

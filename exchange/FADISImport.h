@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QCheckBox;
@@ -50,7 +51,7 @@ public:
 
     // Shows the post-processing dialog modally; tests put the user's part in its
     // place.
-    std::function<void(QWidget *owner)> NachbearbeitungZeigen;
+    std::function<void(QWidget *owner, const std::vector<int> &neueTiere)> NachbearbeitungZeigen;
 
 private:
     void aufbauen();

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <set>
+
 struct TfrmImportNachbearbeitung::Private
 {
     explicit Private(db::Database &datenbank)
@@ -31,12 +33,14 @@ struct TfrmImportNachbearbeitung::Private
     QCheckBox *ungueltigeLOM = nullptr;
     THVDateEdit *alterDatum = nullptr;
     THVDateEdit *abgangDatum = nullptr;
+    std::vector<int> neueTiere;
 };
 
-TfrmImportNachbearbeitung::TfrmImportNachbearbeitung(QWidget *owner)
+TfrmImportNachbearbeitung::TfrmImportNachbearbeitung(QWidget *owner, std::vector<int> neueTiere)
     : QDialog(owner)
     , d(std::make_unique<Private>(DM->Datenbank()))
 {
+    d->neueTiere = std::move(neueTiere);
     setWindowTitle(QStringLiteral("Import Nachbearbeitung"));
     auto *haupt = new QVBoxLayout(this);
     auto *gruppe = new QGroupBox(QStringLiteral("Tiere entfernen"), this);
@@ -114,13 +118,44 @@ void TfrmImportNachbearbeitung::AusfuehrenClick()
     }
     const Parameter p = Parameterwerte();
     try {
-        db::Query sp(d->Transaktion,
-            QStringLiteral("EXECUTE PROCEDURE P_ERST_ALTE_TIERE_LOESCHEN(:ALTER_DATUM, "
-                           ":ABGANG_DATUM, :LOM_FALSCH)"));
-        sp.setParam(QStringLiteral("ALTER_DATUM"), p.alterDatum);
-        sp.setParam(QStringLiteral("ABGANG_DATUM"), p.abgangDatum);
-        sp.setParam(QStringLiteral("LOM_FALSCH"), p.lomFalsch);
-        sp.execute();
+        if (d->neueTiere.empty()) {
+            db::Query sp(d->Transaktion,
+                QStringLiteral("EXECUTE PROCEDURE P_ERST_ALTE_TIERE_LOESCHEN(:ALTER_DATUM, "
+                               ":ABGANG_DATUM, :LOM_FALSCH)"));
+            sp.setParam(QStringLiteral("ALTER_DATUM"), p.alterDatum);
+            sp.setParam(QStringLiteral("ABGANG_DATUM"), p.abgangDatum);
+            sp.setParam(QStringLiteral("LOM_FALSCH"), p.lomFalsch);
+            sp.execute();
+        } else {
+            // The procedure's rules, leaving out the animals the delivery has just created.
+            std::set<int> loeschen;
+            const auto sammeln = [&](const QString &sql, const QString &name,
+                                     const std::optional<QDate> &datum) {
+                db::Query q(d->Transaktion, sql);
+                if (!name.isEmpty())
+                    q.setParam(name, datum);
+                q.execute();
+                while (q.next())
+                    loeschen.insert(q.field(0).asInt(0));
+            };
+            if (p.alterDatum)
+                sammeln(QStringLiteral("SELECT ID FROM T_STAMMDATEN WHERE GEBDAT < :ALTER_DATUM "
+                                       "AND GEBDAT <> DATE '1900-01-01'"),
+                    QStringLiteral("ALTER_DATUM"), p.alterDatum);
+            if (p.abgangDatum)
+                sammeln(QStringLiteral("SELECT ID FROM T_STAMMDATEN WHERE VERKAUFT < :ABGANG_DATUM"),
+                    QStringLiteral("ABGANG_DATUM"), p.abgangDatum);
+            if (p.lomFalsch == u"T")
+                sammeln(QStringLiteral("SELECT ID FROM T_STAMMDATEN WHERE NUMMER_NUM IS NULL"), {},
+                    std::nullopt);
+            for (const int neu : d->neueTiere)
+                loeschen.erase(neu);
+            db::Query del(d->Transaktion, QStringLiteral("DELETE FROM T_STAMMDATEN WHERE ID = :ID"));
+            for (const int id : loeschen) {
+                del.setParam(QStringLiteral("ID"), id);
+                del.execute();
+            }
+        }
         d->Transaktion.commit();
     } catch (...) {
         d->Transaktion.rollback();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QPushButton;
@@ -12,12 +13,14 @@ class THVDateEdit;
 
 // After an import with master data: removes old animals through
 // P_ERST_ALTE_TIERE_LOESCHEN
-// ("Ausführen") or leaves everything as it is ("Überspringen").
+// ("Ausführen") or leaves everything as it is ("Überspringen"). The animals the import has
+// just created (neueTiere) are never removed: the delivery brought them.
 class TfrmImportNachbearbeitung final : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmImportNachbearbeitung(QWidget *owner = nullptr);
+    explicit TfrmImportNachbearbeitung(
+        QWidget *owner = nullptr, std::vector<int> neueTiere = {});
     ~TfrmImportNachbearbeitung() override;
 
     // The procedure's parameters as the boxes say: a date only when its box is

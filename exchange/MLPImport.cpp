@@ -2,6 +2,7 @@
 
 #include "exchange/MLPImportPrivate.h"
 
+#include <controls/ProgrammDatum.h>
 #include <db/Database.h>
 
 #include <QFile>
@@ -196,6 +197,7 @@ int MLPImport::importDatei(const QString &datei)
     const auto verworfen = [this] {
         d->importierteZeilen = 0;
         d->nachbearbeitung = false;
+        d->neueTiere.clear();
         std::erase_if(d->protokoll,
             [](const ProtokollEintrag &e) { return e.art != ProtokollArt::Allgemein; });
     };
@@ -205,6 +207,10 @@ int MLPImport::importDatei(const QString &datei)
     d->tierIds.clear();
     d->pmIds.clear();
     d->nachbearbeitung = false;
+    d->endezeileFehlt = false;
+    d->neueTiere.clear();
+    d->geburtstage.clear();
+    d->heute = ProgrammDatum();
     if (!QFileInfo(datei).isFile())
         return kImportDateiFehlt;
 
@@ -407,12 +413,26 @@ const std::vector<ProtokollEintrag> &MLPImport::protokoll() const
 {
     return d->protokoll;
 }
+bool MLPImport::endezeileFehlt() const
+{
+    return d->endezeileFehlt;
+}
+const std::vector<int> &MLPImport::neueTiere() const
+{
+    return d->neueTiere;
+}
 
 QString protokollUeberschrift(ProtokollArt art)
 {
     switch (art) {
     case ProtokollArt::Allgemein:
         return QStringLiteral("Folgende Fehler sind während des Imports aufgetreten");
+    case ProtokollArt::ZeileNichtGelesen:
+        return QStringLiteral("Folgende Zeilen wurden nicht eingelesen,\r\nda sie nicht zu "
+                              "ihrer Definition passen");
+    case ProtokollArt::ZeichenGeaendert:
+        return QStringLiteral("Folgende Werte enthielten Zeichen, die nicht gespeichert "
+                              "werden\r\nkönnen, und wurden geändert gespeichert");
     case ProtokollArt::TierNichtGelesen:
         return QStringLiteral("Folgende Tiere wurden nicht eingelesen,\r\nda nicht gewünscht");
     case ProtokollArt::LOMUngueltig:

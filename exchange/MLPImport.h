@@ -26,6 +26,8 @@ enum MLPImportErgebnis : int {
 // Kinds of log entries, in the order the log is sorted and shown.
 enum class ProtokollArt {
     Allgemein,
+    ZeileNichtGelesen,
+    ZeichenGeaendert,
     TierNichtGelesen,
     LOMUngueltig,
     StammdatenNichtGespeichert,
@@ -122,6 +124,10 @@ public:
     [[nodiscard]] bool nachbearbeitungNotwendig() const;
     // The last import's log: sorted by kind, ear tag and first value, duplicates removed.
     [[nodiscard]] const std::vector<ProtokollEintrag> &protokoll() const;
+    // True when a file of the last import had no end line: whether it is whole is unknown.
+    [[nodiscard]] bool endezeileFehlt() const;
+    // Animals the last import created (none after a rollback): the post-processing leaves them.
+    [[nodiscard]] const std::vector<int> &neueTiere() const;
 
     struct Private;
 

@@ -43,7 +43,8 @@ void jedeZeile(MLPImport::Private &p, std::uint32_t entitaet, const QString &ber
             = static_cast<int>(p.adisDaten.abschnitte[static_cast<std::size_t>(a)].zeilen());
         for (int z = 0; z < zeilen; ++z) {
             p.position(++nr);
-            f(a, z);
+            if (p.zeileLesbar(a, z))
+                f(a, z);
         }
     }
     p.importierteZeilen += static_cast<int>(anzahl);
@@ -51,12 +52,90 @@ void jedeZeile(MLPImport::Private &p, std::uint32_t entitaet, const QString &ber
 
 } // namespace
 
-bool MLPImport::Private::adisWert(int abschnitt, int zeile, std::uint32_t item, QString &w) const
+namespace {
+
+// The field of an item as the log names it.
+QString feldName(std::uint32_t item)
+{
+    switch (item) {
+    case 900080:
+        return QStringLiteral("Ohrmarke");
+    case 800029:
+    case 900045:
+        return QStringLiteral("Name");
+    case 800118:
+        return QStringLiteral("Bulle");
+    case 800032:
+    case 830115:
+    case 800094:
+        return QStringLiteral("Vater");
+    case 800035:
+        return QStringLiteral("Mutter");
+    case 800117:
+    case 800167:
+        return QStringLiteral("Bullennummer");
+    case 800004:
+        return QStringLiteral("Betrieb");
+    default:
+        return QStringLiteral("Datenelement %1").arg(item);
+    }
+}
+
+QString zeileText(long long nr)
+{
+    return QStringLiteral("Zeile %1").arg(nr);
+}
+
+} // namespace
+
+bool MLPImport::Private::adisWert(int abschnitt, int zeile, std::uint32_t item, QString &w)
 {
     std::string s;
-    const bool da = leser.wert(adisDaten, abschnitt, zeile, item, s);
+    bool geaendert = false;
+    const bool da = leser.wert(adisDaten, abschnitt, zeile, item, s, &geaendert);
     w = da ? latin1(s) : QString();
+    if (geaendert && geaenderteWerte.emplace(abschnitt, zeile, item).second) {
+        const std::string original = leser.original(adisDaten, abschnitt, zeile, item);
+        protokoll.push_back({ProtokollArt::ZeichenGeaendert, 0,
+            item == 900080 ? QString() : zeilenOhrmarke(abschnitt, zeile),
+            {zeileText(adisDaten.zeile(abschnitt, zeile).nr), feldName(item),
+                QStringLiteral("„%1“ wurde als „%2“ gelesen")
+                    .arg(QString::fromUtf8(original), latin1(s))}});
+    }
     return da;
+}
+
+QString MLPImport::Private::zeilenOhrmarke(int abschnitt, int zeile) const
+{
+    std::string s;
+    if (!leser.wert(adisDaten, abschnitt, zeile, 900080, s))
+        return {};
+    std::int64_t lom = 0;
+    if (EncodeLOM(s, lom) == 0 && lom > 0)
+        return lomText(lom);
+    return latin1(s);
+}
+
+bool MLPImport::Private::zeileLesbar(int abschnitt, int zeile)
+{
+    const adis::Zeile z = adisDaten.zeile(abschnitt, zeile);
+    if (z.gueltig())
+        return true;
+    QString grund;
+    switch (z.art) {
+    case adis::Laenge::ZuKurz:
+        grund = QStringLiteral("Die Zeile ist kürzer als ihre Definition.");
+        break;
+    case adis::Laenge::ZuLang:
+        grund = QStringLiteral("Die Zeile ist länger als ihre Definition.");
+        break;
+    default:
+        grund = QStringLiteral("Die Zeile enthält ein Steuerzeichen (etwa einen Tabulator).");
+        break;
+    }
+    protokoll.push_back({ProtokollArt::ZeileNichtGelesen, 0, zeilenOhrmarke(abschnitt, zeile),
+        {zeileText(z.nr), grund}});
+    return false;
 }
 
 int MLPImport::Private::importAdis(std::string &&inhalt, const QString &name)
@@ -65,6 +144,7 @@ int MLPImport::Private::importAdis(std::string &&inhalt, const QString &name)
     bereich(QStringLiteral("ADIS Datei lesen"), -1, true);
     position(0);
     leser.lesenText(std::move(inhalt), adisDaten, false, 0);
+    geaenderteWerte.clear();
     const auto nicht = [&](const adis::Hinweis &h) {
         log(ProtokollArt::Allgemein, 0,
             {QStringLiteral("Die Datei %1 wurde nicht eingelesen. %2")
@@ -72,12 +152,11 @@ int MLPImport::Private::importAdis(std::string &&inhalt, const QString &name)
         adisDaten.leeren();
         return kImportLesefehler;
     };
-    for (const adis::Hinweis &h : adisDaten.hinweise)
-        if (h.art == adis::Hinweis::Art::Zeichensatz)
-            return nicht(h);
     // A cut-off file, or a broken definition of an entity the steps read, is refused as a
     // whole: its data cannot be trusted. A cut-off file is named as such, whatever broke at the
     // cut. A broken definition of an entity no step reads harms nothing and is only noted.
+    // Rows of a read entity that do not fit their definition are named one by one as the
+    // steps meet them; lines of entities no step reads are not judged.
     if (!adisDaten.leer()) {
         static const std::uint32_t kGelesen[]
             = {880002, 880003, 880005, 880006, 880008, 880010, 880012, 880013, 880014};
@@ -92,9 +171,13 @@ int MLPImport::Private::importAdis(std::string &&inhalt, const QString &name)
                 return nicht(h);
         for (const adis::Hinweis &h : adisDaten.hinweise) {
             using A = adis::Hinweis::Art;
-            if (h.art == A::DefinitionFehlerhaft || h.art == A::OhneEndezeile || h.art == A::ZuLang)
+            const bool zeigen = h.art == A::DefinitionFehlerhaft || h.art == A::OhneEndezeile
+                || h.art == A::OhneDefinition || (h.art == A::ZeileUngueltig && h.entitaet == 0);
+            if (zeigen)
                 log(ProtokollArt::Allgemein, 0,
                     {QStringLiteral("Datei %1: %2").arg(name, QString::fromUtf8(h.text()))});
+            if (h.art == A::OhneEndezeile)
+                endezeileFehlt = true;
         }
     }
     if (adisDaten.leer())
@@ -147,13 +230,19 @@ bool MLPImport::Private::lomNummer(const QString &ohrmarke, qint64 &nummer)
             ? lom
             : 0;
     }
+    if (nummer > 0 && nummer < 10000000000LL)
+        nummer += 276LL * 1000000000000LL; // no country part: a German ear tag
+    // The number must come back from its printed form: the animal is stored with that form,
+    // and an ear tag no codec reads back leaves the animal without its number (the
+    // post-processing would take it for one without a valid ear tag).
+    std::int64_t zurueck = 0;
+    if (nummer > 0 && (EncodeLOM(DecodeLOM(nummer), zurueck) != 0 || zurueck != nummer))
+        nummer = 0;
     if (nummer <= 0) {
         nummer = 0;
         log(ProtokollArt::LOMUngueltig, 0, {ohrmarke});
         return false;
     }
-    if (nummer < 10000000000LL)
-        nummer += 276LL * 1000000000000LL; // no country part: a German ear tag
     return true;
 }
 
@@ -225,6 +314,29 @@ int MLPImport::Private::sucheOderNeu(
     }
     satz.verwerfen();
     return -2;
+}
+
+bool MLPImport::Private::testtagMoeglich(int tier, const QDate &datum)
+{
+    if (datum > heute) {
+        log(ProtokollArt::ProbemelkenDatenFehler, tier,
+            {wert::datumText(datum), QStringLiteral("Das Datum liegt nach dem heutigen Tag")});
+        return false;
+    }
+    auto it = geburtstage.find(tier);
+    if (it == geburtstage.end()) {
+        db::Query &q = abfrage(QStringLiteral("SELECT GEBDAT FROM T_STAMMDATEN WHERE ID = :ID"));
+        q.setParam(QStringLiteral("ID"), tier);
+        it = geburtstage.emplace(tier, db::Field({}, q.scalar()).asDate().value_or(QDate()))
+                 .first;
+    }
+    // The placeholder of an unknown birth date says nothing.
+    if (it->second.isValid() && it->second != kOhneGeburtsdatum && datum < it->second) {
+        log(ProtokollArt::ProbemelkenDatenFehler, tier,
+            {wert::datumText(datum), QStringLiteral("Das Datum liegt vor der Geburt")});
+        return false;
+    }
+    return true;
 }
 
 int MLPImport::Private::suchePM(const QDate &datum, std::optional<int> nummer)
@@ -352,8 +464,10 @@ void MLPImport::Private::adisTiere()
         const bool neu = t.istNeu();
         if (!t.speichern(fehler))
             log(ProtokollArt::StammdatenNichtGespeichert, 0, {lom, fehler});
-        else if (neu && t.id() > 0)
+        else if (neu && t.id() > 0) {
             tierIds[nummer] = t.id();
+            neueTiere.push_back(t.id());
+        }
     });
 }
 
@@ -520,14 +634,13 @@ void MLPImport::Private::adisBullen()
         // yet. A failure here is a failure of the step.
         db::Query &vater = abfrage(QStringLiteral(
             "UPDATE T_STAMMDATEN SET VATER = :VATER\nWHERE VATER IS NULL AND VATERNR = :NUMMER"));
-        vater.setParam(QStringLiteral("VATER"), name);
-        vater.setParam(QStringLiteral("NUMMER"), nummer);
-        vater.execute();
+        const long long nr = adisDaten.zeile(a, z).nr;
+        ausfuehren(vater, QStringLiteral("T_STAMMDATEN"),
+            {{QStringLiteral("VATER"), name}, {QStringLiteral("NUMMER"), nummer}}, nr);
         db::Query &stier = abfrage(QStringLiteral("UPDATE T_BESAMUNGEN SET STIER = :STIER\nWHERE "
                                                   "STIER IS NULL AND NUMMER = :NUMMER"));
-        stier.setParam(QStringLiteral("STIER"), name);
-        stier.setParam(QStringLiteral("NUMMER"), nummer);
-        stier.execute();
+        ausfuehren(stier, QStringLiteral("T_BESAMUNGEN"),
+            {{QStringLiteral("STIER"), name}, {QStringLiteral("NUMMER"), nummer}}, nr);
         if (sucheOderNeu(QStringLiteral("SELECT ID FROM T_BULLEN_STAMM WHERE NAME = :NAME AND "
                                         "HBNR = :HBNR"),
                 {{QStringLiteral("NAME"), name}, {QStringLiteral("HBNR"), nummer}},
@@ -577,7 +690,7 @@ void MLPImport::Private::adisPMTag()
             = static_cast<int>(adisDaten.abschnitte[static_cast<std::size_t>(a)].zeilen());
         QString w;
         for (int z = 0; z < zeilen; ++z)
-            if (adisWert(a, z, 900026, w))
+            if (adisDaten.zeile(a, z).gueltig() && adisWert(a, z, 900026, w))
                 groesster
                     = std::max(groesster, wert::alsDezimal(w).value_or(db::Decimal{}).toDouble());
     }
@@ -596,6 +709,8 @@ void MLPImport::Private::adisPMTag()
             log(ProtokollArt::ProbemelkenDatenFehler, id, {datumRoh});
             return;
         }
+        if (!testtagMoeglich(id, *datum))
+            return;
         std::optional<int> pmNummer;
         if (adisWert(a, z, 800017, w))
             pmNummer = wert::alsInt(w);
@@ -740,9 +855,9 @@ void MLPImport::Private::adisZuchtwerte()
                 db::Query &q = abfrage(QStringLiteral("UPDATE T_PROBEMELKEN_WERTE\nSET MILCHWERT "
                                                       "= :MILCHWERT\nWHERE TIER = :TIER AND "
                                                       "MILCHWERT IS NULL"));
-                q.setParam(QStringLiteral("MILCHWERT"), *milchwert);
-                q.setParam(QStringLiteral("TIER"), id);
-                q.execute();
+                ausfuehren(q, QStringLiteral("T_PROBEMELKEN_WERTE"),
+                    {{QStringLiteral("MILCHWERT"), *milchwert}, {QStringLiteral("TIER"), id}},
+                    adisDaten.zeile(a, z).nr);
             }
         }
         db::Query &zahl
@@ -763,11 +878,11 @@ void MLPImport::Private::adisZuchtwerte()
                                  "VALUES (:TIER, :MILCHKG, :FETTPRO, :EIWEISSPRO)")
                 : QStringLiteral("UPDATE T_ZUCHTWERTE SET MILCHKG = :MILCHKG, FETTPRO = "
                                  ":FETTPRO, EIWEISSPRO = :EIWEISSPRO WHERE TIER = :TIER"));
-        q.setParam(QStringLiteral("TIER"), id);
-        q.setParam(QStringLiteral("MILCHKG"), *milchKg);
-        q.setParam(QStringLiteral("FETTPRO"), fettPro->toDouble());
-        q.setParam(QStringLiteral("EIWEISSPRO"), eiweissPro->toDouble());
-        q.execute();
+        ausfuehren(q, QStringLiteral("T_ZUCHTWERTE"),
+            {{QStringLiteral("TIER"), id}, {QStringLiteral("MILCHKG"), *milchKg},
+                {QStringLiteral("FETTPRO"), fettPro->toDouble()},
+                {QStringLiteral("EIWEISSPRO"), eiweissPro->toDouble()}},
+            adisDaten.zeile(a, z).nr);
     });
 }
 

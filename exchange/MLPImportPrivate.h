@@ -17,6 +17,8 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 namespace exchange {
@@ -111,7 +113,19 @@ struct MLPImport::Private
     int importierteZeilen = 0;
     int bereichAnzahl = 0;
     bool nachbearbeitung = false;
+    bool endezeileFehlt = false;
+    std::vector<int> neueTiere;
     std::vector<ProtokollEintrag> protokoll;
+    // Values already logged as changed: (section, row, item).
+    std::set<std::tuple<int, int, std::uint32_t>> geaenderteWerte;
+
+    // The first of the values the table's column cannot hold, as a German sentence naming
+    // value and field; empty when each fits.
+    QString passtNicht(const QString &tabelle, const QList<QPair<QString, db::Value>> &werte);
+    // Runs a statement of a step with these parameters. A refused value ends the step
+    // (SchrittFehler) with the line, the value and the field; another error passes on.
+    void ausfuehren(db::Query &q, const QString &tabelle,
+        const QList<QPair<QString, db::Value>> &werte, long long zeile);
 
     // Prepared statements of this instance, by SQL text.
     std::unordered_map<QString, std::unique_ptr<db::Query>> abfragen;
@@ -144,6 +158,11 @@ struct MLPImport::Private
     int tierId(const QString &ohrmarke);
     // The known animal of a row's ear tag (item 900080); 0 when it is missing or unknown.
     int zeilenTier(int abschnitt, int zeile);
+    // False, logged under ProbemelkenDatenFehler, when the animal's test day cannot be: after
+    // the program date, or before the animal's birth.
+    bool testtagMoeglich(int tier, const QDate &datum);
+    std::unordered_map<int, QDate> geburtstage;
+    QDate heute;
     // Test day of a date: id > 0, 0 or less when it may not be or could not be created.
     int suchePM(const QDate &datum, std::optional<int> nummer);
     // A detail row found by the statement's first column (with the given parameters): loaded
@@ -171,8 +190,14 @@ struct MLPImport::Private
     void adisHerde();
     void adisZuchtwerte();
 
-    // A value of an item in a row (Leser::wert); empty QString when absent.
-    bool adisWert(int abschnitt, int zeile, std::uint32_t item, QString &w) const;
+    // A value of an item in a row (Leser::wert); empty QString when absent. A value whose
+    // characters Latin-1 lacks were replaced is logged once, with its line and field.
+    bool adisWert(int abschnitt, int zeile, std::uint32_t item, QString &w);
+    // The row's ear tag as the log shows it: printed when the codec reads it, else as it is.
+    QString zeilenOhrmarke(int abschnitt, int zeile) const;
+    // False, logged with the line, the ear tag and the reason, when the row does not have the
+    // width of its definition: its values would be read from the wrong columns.
+    bool zeileLesbar(int abschnitt, int zeile);
     struct EreignisZeile
     {
         int id = 0;

@@ -218,6 +218,8 @@ int MLPImport::Private::importRdv(const rdv::Datei &daten, RdvPhase phase)
                     log(ProtokollArt::ProbemelkenDatenFehler, id, {datumText});
                     break;
                 }
+                if (!testtagMoeglich(id, *datum))
+                    break;
                 const int pm = suchePM(*datum, std::nullopt);
                 if (pm <= 0)
                     break;

@@ -141,12 +141,21 @@ bool Satz::speichern(QString &fehler)
 
 QString Satz::passtNicht(const QStringList &spalten)
 {
-    db::Query &q = p.abfrage(QStringLiteral(
+    QList<QPair<QString, db::Value>> werte;
+    for (const QString &spalte : spalten)
+        werte.append({spalte, wert(spalte)});
+    return p.passtNicht(m_tabelle, werte);
+}
+
+QString MLPImport::Private::passtNicht(
+    const QString &tabelle, const QList<QPair<QString, db::Value>> &werte)
+{
+    db::Query &q = abfrage(QStringLiteral(
         "SELECT f.RDB$FIELD_TYPE, f.RDB$FIELD_SCALE, f.RDB$CHARACTER_LENGTH\nFROM "
         "RDB$RELATION_FIELDS r JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE\nWHERE "
         "r.RDB$RELATION_NAME = :TABELLE AND r.RDB$FIELD_NAME = :SPALTE"));
-    for (const QString &spalte : spalten) {
-        q.setParam(QStringLiteral("TABELLE"), m_tabelle);
+    for (const auto &[spalte, w] : werte) {
+        q.setParam(QStringLiteral("TABELLE"), tabelle);
         q.setParam(QStringLiteral("SPALTE"), spalte);
         q.execute();
         if (!q.next()) {
@@ -157,7 +166,6 @@ QString Satz::passtNicht(const QStringList &spalten)
         const int skala = q.field(1).asInt(0);
         const int zeichen = q.field(2).asInt(0);
         q.close();
-        const db::Value &w = wert(spalte);
         QString text;
         bool passt = true;
         if (const auto *t = std::get_if<QString>(&w)) {
@@ -171,6 +179,8 @@ QString Satz::passtNicht(const QStringList &spalten)
                 zahl = static_cast<double>(*l), text = QString::number(*l);
             else if (const auto *dz = std::get_if<db::Decimal>(&w))
                 zahl = dz->toDouble(), text = dz->toString().replace(u'.', u',');
+            else if (const auto *d = std::get_if<double>(&w))
+                zahl = *d, text = QString::number(*d).replace(u'.', u',');
             else
                 continue;
             // Integer storage of the column, its scale counted in.
@@ -186,6 +196,24 @@ QString Satz::passtNicht(const QStringList &spalten)
         }
     }
     return {};
+}
+
+void MLPImport::Private::ausfuehren(db::Query &q, const QString &tabelle,
+    const QList<QPair<QString, db::Value>> &werte, long long zeile)
+{
+    for (const auto &[name, w] : werte)
+        q.setParam(name, w);
+    try {
+        q.execute();
+    } catch (const db::Error &e) {
+        const QString fehler = passtNicht(tabelle, werte);
+        if (fehler.isEmpty())
+            throw;
+        DebugMsgAlways(std::string("MLP-Import: ") + e.what());
+        throw SchrittFehler(
+            QStringLiteral("Zeile %1: %2 Der Import wurde abgebrochen.").arg(zeile).arg(fehler)
+                .toStdString());
+    }
 }
 
 namespace wert {

@@ -3,12 +3,17 @@
 #include "common/LomCoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,13 +120,24 @@ Status statusVon(char c, bool &gueltig)
     }
 }
 
-// The first byte below 32 at or after von, or bis. Eight bytes at a time: the files are long
-// runs of printable text.
+// The first byte below 32 at or after von, or bis. Sixteen or eight bytes at a time: the files
+// are long runs of printable text.
 const char *ersteSteuerung(const char *von, const char *bis)
 {
+    const char *i = von;
+#if defined(__SSE2__)
+    // A byte is below 32 when the larger of it and 31 is 31 (unsigned).
+    const __m128i k31 = _mm_set1_epi8(31);
+    while (bis - i >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(i));
+        const int maske = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, k31), k31));
+        if (maske != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(maske));
+        i += 16;
+    }
+#endif
     constexpr std::uint64_t k01 = 0x0101010101010101ULL;
     constexpr std::uint64_t k80 = 0x8080808080808080ULL;
-    const char *i = von;
     while (bis - i >= 8) {
         std::uint64_t x;
         std::memcpy(&x, i, 8);
@@ -137,23 +153,209 @@ const char *ersteSteuerung(const char *von, const char *bis)
 
 // Splits text into lines as the format reads them: line ends (CR, LF) before a line are
 // skipped; a line ends at CR or LF, or is cut at any other control character (then invalid, and
-// what follows starts the next line). f(line, length, cut) for each line.
-template <typename F> void jedeZeileIn(const char *von, const char *bis, F &&f)
+// what follows starts the next line). f(line, length, cut, number) for each line; nr is the
+// line number of the text at von, counted as an editor counts lines (CR LF, LF or a lone CR
+// end one; a cut does not).
+// Returns the line number at bis.
+template <typename F>
+long long jedeZeileIn(const char *von, const char *bis, long long nr, F &&f)
 {
     const char *i = von;
     for (;;) {
-        while (i < bis && (*i == '\r' || *i == '\n'))
+        while (i < bis && (*i == '\r' || *i == '\n')) {
+            if (*i == '\n' || i + 1 == bis || i[1] != '\n')
+                ++nr;
             ++i;
+        }
         if (i >= bis)
-            return;
+            return nr;
         // A line stops at its first control character: one pass over the text, whatever the
         // line ends are (CR alone too).
         const char *stop = ersteSteuerung(i, bis);
         const bool abgeschnitten = stop < bis && *stop != '\r' && *stop != '\n';
-        if (!f(i, static_cast<std::size_t>(stop - i), abgeschnitten))
-            return;
-        i = stop < bis ? stop + 1 : bis;
+        if (!f(i, static_cast<std::size_t>(stop - i), abgeschnitten, nr))
+            return nr;
+        i = abgeschnitten ? stop + 1 : stop;
     }
+}
+
+// Length of the UTF-8 sequence a lead byte starts, 0 for a byte that starts none.
+int utf8Folge(unsigned char c)
+{
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return 2;
+    if (c >= 0xE0 && c <= 0xEF)
+        return 3;
+    if (c >= 0xF0 && c <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// The code point of the valid UTF-8 sequence at i (n bytes), 0xFFFFFFFF when it is none.
+std::uint32_t utf8Zeichen(const unsigned char *i, const unsigned char *bis, int &n)
+{
+    n = utf8Folge(*i);
+    if (n == 0 || bis - i < n)
+        return 0xFFFFFFFFu;
+    if (n == 1)
+        return *i;
+    std::uint32_t cp = *i & (0x7Fu >> n);
+    for (int k = 1; k < n; ++k) {
+        if ((i[k] & 0xC0) != 0x80)
+            return 0xFFFFFFFFu;
+        cp = (cp << 6) | (i[k] & 0x3Fu);
+    }
+    // Overlong forms, surrogates and code points beyond Unicode are no UTF-8.
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))
+        || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0xFFFFFFFFu;
+    return cp;
+}
+
+// Characters of text that is valid UTF-8; -1 when it is none.
+long long utf8Laenge(std::string_view text)
+{
+    const auto *i = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *bis = i + text.size();
+    long long zeichen = 0;
+    while (i < bis) {
+        if (*i < 0x80) {
+            ++i;
+        } else {
+            int n = 0;
+            if (utf8Zeichen(i, bis, n) == 0xFFFFFFFFu)
+                return -1;
+            i += n;
+        }
+        ++zeichen;
+    }
+    return zeichen;
+}
+
+// How a value line (after its eight leading characters) compares with a definition's width.
+Laenge laengeVon(std::string_view werte, std::size_t breite, bool abgeschnitten)
+{
+    if (abgeschnitten)
+        return Laenge::Abgeschnitten;
+    if (werte.size() == breite)
+        return Laenge::Passend;
+    if (werte.size() < breite)
+        return Laenge::ZuKurz;
+    // Longer in bytes: a writer counting UTF-8 characters.
+    return utf8Laenge(werte) == static_cast<long long>(breite) ? Laenge::Zeichen : Laenge::ZuLang;
+}
+
+// Windows-1252's characters at 0x80..0x9F (0: none).
+constexpr std::uint16_t kCp1252[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D,
+    0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+// The Latin-1 stand-in of a character Latin-1 lacks: its nearest form, else "?".
+const char *ersatz(std::uint32_t cp)
+{
+    switch (cp) {
+    case 0x20AC:
+        return "EUR";
+    case 0x201A:
+        return ",";
+    case 0x0192:
+        return "f";
+    case 0x201E:
+    case 0x201C:
+    case 0x201D:
+    case 0x201F:
+    case 0x2033:
+        return "\"";
+    case 0x2026:
+        return "...";
+    case 0x2020:
+    case 0x2021:
+        return "+";
+    case 0x02C6:
+        return "^";
+    case 0x2030:
+        return "%";
+    case 0x0160:
+        return "S";
+    case 0x0161:
+        return "s";
+    case 0x2039:
+        return "<";
+    case 0x203A:
+        return ">";
+    case 0x0152:
+        return "OE";
+    case 0x0153:
+        return "oe";
+    case 0x017D:
+        return "Z";
+    case 0x017E:
+        return "z";
+    case 0x0178:
+        return "Y";
+    case 0x2018:
+    case 0x2019:
+    case 0x201B:
+    case 0x2032:
+        return "'";
+    case 0x2022:
+        return "\xb7";
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2212:
+        return "-";
+    case 0x02DC:
+        return "~";
+    case 0x2122:
+        return "TM";
+    default:
+        return "?";
+    }
+}
+
+// Appends a character in Latin-1; false when it had to be replaced.
+bool latin1Anhaengen(std::uint32_t cp, std::string &ziel)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+        ziel.push_back(static_cast<char>(cp));
+        return true;
+    }
+    ziel += ersatz(cp);
+    return false;
+}
+
+// Calls f(code point) for each character of a value: UTF-8 when it is valid UTF-8, else
+// Windows-1252 (whose undefined bytes stay as they are).
+template <typename F> void jedesZeichen(std::string_view roh, F &&f)
+{
+    const auto *i = reinterpret_cast<const unsigned char *>(roh.data());
+    const auto *bis = i + roh.size();
+    if (utf8Laenge(roh) >= 0) {
+        while (i < bis) {
+            int n = 0;
+            f(utf8Zeichen(i, bis, n));
+            i += n;
+        }
+        return;
+    }
+    for (; i < bis; ++i)
+        f(*i >= 0x80 && *i < 0xA0 && kCp1252[*i - 0x80] != 0 ? kCp1252[*i - 0x80] : *i);
+}
+
+// The value in Latin-1; true when a character had to be replaced.
+bool alsLatin1(std::string_view roh, std::string &ziel)
+{
+    std::string latin1;
+    latin1.reserve(roh.size());
+    bool geaendert = false;
+    jedesZeichen(roh, [&](std::uint32_t cp) { geaendert = !latin1Anhaengen(cp, latin1) || geaendert; });
+    ziel = std::move(latin1);
+    return geaendert;
 }
 
 bool entitaet(std::string_view zeile, std::uint32_t &ddnr)
@@ -161,6 +363,16 @@ bool entitaet(std::string_view zeile, std::uint32_t &ddnr)
     ddnr = static_cast<std::uint32_t>(
         std::clamp<long long>(zahlOderNull(zeile.substr(2, 6)), 0, 0xFFFFFFFFLL));
     return true;
+}
+
+// A value line of the format: kind "V", a valid status and its entity.
+bool istWertzeile(const char *linie, std::size_t laenge, std::uint32_t &ddnr, Status &status)
+{
+    if (laenge < 2 || linie[0] != 'V')
+        return false;
+    bool gueltig = false;
+    status = statusVon(linie[1], gueltig);
+    return gueltig && entitaet(std::string_view(linie, laenge), ddnr);
 }
 
 struct SortBlock
@@ -172,11 +384,55 @@ struct SortBlock
 
 } // namespace
 
-// The texts are copies, never mappings: a file rewritten by its writer after the read must not
+// One text the rows point into: a string handed over, or the pages a file was read into.
+// Copies, never mappings of the file: a file rewritten by its writer after the read must not
 // take the rows away under the reader.
+class Text
+{
+public:
+    explicit Text(std::string s)
+        : m_string(std::move(s))
+    {
+    }
+    // Fresh memory for a file of that size; nullptr when there is none.
+    static std::unique_ptr<Text> seiten(std::size_t groesse)
+    {
+        auto t = std::unique_ptr<Text>(new Text(std::string()));
+        t->m_kapazitaet = std::max<std::size_t>(groesse, 1);
+        // A small file is not worth pages of its own.
+        t->m_klein = t->m_kapazitaet < GrosserAllokator<char>::kAb;
+        t->m_seiten = t->m_klein ? new (std::nothrow) char[t->m_kapazitaet]
+                                 : static_cast<char *>(grosserSpeicher(t->m_kapazitaet));
+        if (!t->m_seiten)
+            return nullptr;
+        return t;
+    }
+    ~Text()
+    {
+        if (m_seiten && m_klein)
+            delete[] m_seiten;
+        else if (m_seiten)
+            grosserSpeicherFrei(m_seiten, m_kapazitaet);
+    }
+    Text(const Text &) = delete;
+    Text &operator=(const Text &) = delete;
+
+    [[nodiscard]] const char *anfang() const { return m_seiten ? m_seiten : m_string.data(); }
+    [[nodiscard]] std::size_t groesse() const { return m_seiten ? m_groesse : m_string.size(); }
+    [[nodiscard]] char *frei() { return m_seiten + m_groesse; }
+    [[nodiscard]] std::size_t platz() const { return m_seiten ? m_kapazitaet - m_groesse : 0; }
+    void gelesen(std::size_t n) { m_groesse += n; }
+private:
+    std::string m_string;
+    char *m_seiten = nullptr;
+    bool m_klein = false; // m_seiten from the heap
+    std::size_t m_groesse = 0;
+    std::size_t m_kapazitaet = 0;
+};
+
 struct Datei::Intern
 {
-    std::vector<std::unique_ptr<std::string>> texte;
+    std::vector<std::unique_ptr<Text>> texte;
     std::vector<SortBlock> sortierung;
 };
 
@@ -250,6 +506,7 @@ struct Lauf
                 d.aufloesung = std::max(0, static_cast<int>(zahlOderNull(gruppe.substr(10, 1))));
                 if (!ok || d.lange == 0 || d.aufloesung > d.lange)
                     fehlerhaft = true;
+                a.versatz.push_back(static_cast<std::uint32_t>(a.breite));
                 a.breite += static_cast<std::size_t>(d.lange);
                 a.definition.push_back(d);
             }
@@ -267,7 +524,9 @@ struct Lauf
         schlechte = 0;
     }
 
-    void wert(const char *linie, std::size_t laenge, std::uint32_t ddnr)
+    // A value line; a cut one (abgeschnitten) is kept as a row too, so the caller can name it,
+    // but is still a bad line. False when its entity has no definition.
+    bool wert(const char *linie, std::size_t laenge, std::uint32_t ddnr, bool abgeschnitten)
     {
         int index = -1;
         if (cacheIndex >= 0 && cacheDDNr == ddnr) {
@@ -281,9 +540,11 @@ struct Lauf
             }
         }
         if (index < 0) {
-            hinweis(Hinweis::Art::OhneDefinition, zeileNr, ddnr);
-            ++schlechte;
-            return;
+            if (!abgeschnitten) {
+                hinweis(Hinweis::Art::OhneDefinition, zeileNr, ddnr);
+                ++schlechte;
+            }
+            return false;
         }
         Abschnitt &a = daten.abschnitte[static_cast<std::size_t>(index)];
         if (index == letzterAbschnitt && !a.bloecke.empty()) {
@@ -292,17 +553,22 @@ struct Lauf
             ++b.anzahl;
             ++intern.sortierung.back().anzahl;
         } else {
-            a.bloecke.push_back({linie, linie + laenge, a.anzahl, 1, userInfo});
+            a.bloecke.push_back({linie, linie + laenge, a.anzahl, 1, userInfo, zeileNr});
             intern.sortierung.push_back({index, a.anzahl, 1});
             letzterAbschnitt = index;
         }
         ++a.anzahl;
-        letzteZuKurz = laenge < 8 + a.breite;
+        const std::string_view werte
+            = laenge > 8 ? std::string_view(linie + 8, laenge - 8) : std::string_view();
+        const Laenge art = laengeVon(werte, a.breite, abgeschnitten);
+        letzteZuKurz = art == Laenge::ZuKurz;
         if (letzteZuKurz)
             hinweis(Hinweis::Art::ZuKurz, zeileNr, ddnr);
-        else if (laenge > 8 + a.breite)
+        else if (art == Laenge::ZuLang)
             hinweis(Hinweis::Art::ZuLang, zeileNr, ddnr);
-        schlechte = 0;
+        if (!abgeschnitten)
+            schlechte = 0;
+        return true;
     }
 
     // One line (no control characters in it); false when it is invalid.
@@ -338,131 +604,197 @@ struct Lauf
         if (art == 'D')
             definition(s, ddnr, status);
         else
-            wert(linie, laenge, ddnr);
+            wert(linie, laenge, ddnr, false);
         return true;
     }
 
-    // False when the read ended with too many bad lines.
-    bool alle(const char *von, const char *bis)
+    // Reads the lines of von .. bis (ending at a line end, or at the end of the text); false
+    // when the read ended with too many bad lines.
+    bool teil(const char *von, const char *bis)
     {
         bool gut = true;
-        jedeZeileIn(von, bis, [&](const char *linie, std::size_t laenge, bool abgeschnitten) {
-            ++zeileNr;
-            letzteZuKurz = false;
-            letztesEnde = linie + laenge;
-            if (abgeschnitten || !zeile(linie, laenge)) {
-                hinweis(Hinweis::Art::ZeileUngueltig, zeileNr);
-                if (++schlechte > kMaxSchlechteZeilen) {
-                    gut = false;
-                    return false;
+        naechsteNr = jedeZeileIn(von, bis, naechsteNr,
+            [&](const char *linie, std::size_t laenge, bool abgeschnitten, long long nr) {
+                zeileNr = nr;
+                letzteZuKurz = false;
+                letztesEnde = linie + laenge;
+                if (abgeschnitten || !zeile(linie, laenge)) {
+                    // A value line cut by a control character stays a row of its section:
+                    // the caller names it instead of losing it without a word.
+                    std::uint32_t ddnr = 0;
+                    Status status = Status::Normal;
+                    const bool zeileDa = abgeschnitten && istWertzeile(linie, laenge, ddnr, status)
+                        && wert(linie, laenge, ddnr, true);
+                    hinweis(Hinweis::Art::ZeileUngueltig, nr, zeileDa ? ddnr : 0);
+                    if (++schlechte > kMaxSchlechteZeilen) {
+                        gut = false;
+                        return false;
+                    }
                 }
-            }
-            return !ende;
-        });
+                return !ende;
+            });
         return gut;
     }
+
+    // After the last part; bis is the end of the text read.
+    void abschliessen(bool gut, const char *bis)
+    {
+        if (!gut) {
+            daten.abschnitte.clear();
+            intern.sortierung.clear();
+            hinweis(Hinweis::Art::Abgebrochen, zeileNr);
+            return;
+        }
+        // Without an end line the file is cut only where it shows it: its last line has no
+        // line end or is shorter than its definition. Otherwise whether it is whole cannot be
+        // told: some writers leave the end line out, and a cut at a line end looks the same.
+        if (!ende) {
+            const bool abgeschnitten = letztesEnde == bis || letzteZuKurz;
+            hinweis(abgeschnitten ? Hinweis::Art::EndeFehlt : Hinweis::Art::OhneEndezeile, 0);
+        }
+    }
+
+    // The rows of a new text never extend a run of the one before.
+    void neuerText() { letzterAbschnitt = -1; }
+
+    long long naechsteNr = 1; // line number where the next part starts
 };
 
-// What the bytes are as UTF-8: none (not valid, or plain ASCII), Latin1 (valid, and every
-// character fits into Latin-1), Mehr (valid, with characters beyond).
-enum class Utf8 : std::uint8_t { Nein, Latin1, Mehr };
-
-Utf8 utf8Art(const unsigned char *i, const unsigned char *bis)
+// A UTF-8 writer's byte-order mark is no part of the first line.
+const char *ohneBom(const char *von, const char *bis)
 {
-    Utf8 art = Utf8::Nein;
-    while (i < bis) {
-        const unsigned char c = *i;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int folge = 0;
-        std::uint32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            folge = 1;
-            cp = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            folge = 2;
-            cp = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            folge = 3;
-            cp = c & 0x07u;
-        } else {
-            return Utf8::Nein;
-        }
-        if (bis - i <= folge)
-            return Utf8::Nein;
-        for (int k = 1; k <= folge; ++k) {
-            if ((i[k] & 0xC0) != 0x80)
-                return Utf8::Nein;
-            cp = (cp << 6) | (i[k] & 0x3Fu);
-        }
-        // Overlong forms, surrogates and code points beyond Unicode are no UTF-8.
-        if ((folge == 2 && cp < 0x800) || (folge == 3 && (cp < 0x10000 || cp > 0x10FFFF))
-            || (cp >= 0xD800 && cp <= 0xDFFF))
-            return Utf8::Nein;
-        if (cp > 0xFF)
-            art = Utf8::Mehr;
-        else if (art == Utf8::Nein)
-            art = Utf8::Latin1;
-        i += folge + 1;
-    }
-    return art;
+    return bis - von >= 3 && std::memcmp(von, "\xef\xbb\xbf", 3) == 0 ? von + 3 : von;
 }
 
-// UTF-8 of Latin-1 characters to Latin-1, in place (the text only gets shorter).
-void alsLatin1(std::string &text)
-{
-    std::size_t z = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0xC2 && c <= 0xC3 && i + 1 < text.size()) {
-            text[z++] = static_cast<char>(
-                ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu));
-            ++i;
-        } else {
-            text[z++] = text[i];
-        }
-    }
-    text.resize(z);
-}
-
-void lies(std::unique_ptr<std::string> text, Datei &daten, int userInfo)
+void lies(std::unique_ptr<Text> text, Datei &daten, int userInfo)
 {
     Lauf lauf{daten, daten.intern(), userInfo};
-    // The widths of the definitions count characters: a UTF-8 file is read by characters.
-    const auto *roh = reinterpret_cast<const unsigned char *>(text->data());
-    switch (utf8Art(roh, roh + text->size())) {
-    case Utf8::Nein:
-        break;
-    case Utf8::Latin1:
-        alsLatin1(*text);
-        break;
-    case Utf8::Mehr:
-        daten.abschnitte.clear();
-        daten.intern().sortierung.clear();
-        lauf.hinweis(Hinweis::Art::Zeichensatz, 0);
-        return;
-    }
-    const char *von = text->data();
-    const char *bis = von + text->size();
+    const char *bis = text->anfang() + text->groesse();
+    const char *von = ohneBom(text->anfang(), bis);
     daten.intern().texte.push_back(std::move(text));
     lauf.vorbereiten();
-    if (!lauf.alle(von, bis)) {
-        daten.abschnitte.clear();
-        daten.intern().sortierung.clear();
-        lauf.hinweis(Hinweis::Art::Abgebrochen, lauf.zeileNr);
-        return;
+    lauf.abschliessen(lauf.teil(von, bis), bis);
+}
+
+// Where the complete lines of von .. bis end: after the last LF, or after the last CR that is
+// not the last byte (an LF may follow it); von when there is none. Only from neu on (the part
+// just read, and the byte before it) is looked at, so a file without line ends stays linear.
+const char *vollstaendigBis(const char *von, const char *bis, const char *neu)
+{
+    const char *grenze = std::max(von, neu - 1);
+    for (const char *i = bis; i > grenze; --i) {
+        const char c = i[-1];
+        if (c == '\n' || (c == '\r' && i < bis))
+            return i;
     }
-    // Without an end line the file is cut only where it shows it: its last line has no line
-    // end or is shorter than its definition. Some writers leave the end line out.
-    if (!lauf.ende) {
-        const bool abgeschnitten = lauf.letztesEnde == bis || lauf.letzteZuKurz;
-        lauf.hinweis(abgeschnitten ? Hinweis::Art::EndeFehlt : Hinweis::Art::OhneEndezeile, 0);
+    return von;
+}
+
+// Reads an open file of (then) groesse bytes. Each part is read into fresh pages and its lines
+// are read while they are still in the cache: one pass over memory, not a copy and a second
+// pass. False when the file cannot be read.
+bool liesDatei(int fd, std::size_t groesse, Datei &daten, int userInfo)
+{
+    constexpr std::size_t kTeil = 256 * 1024;
+    std::unique_ptr<Text> text = Text::seiten(groesse);
+    if (!text)
+        text = std::make_unique<Text>(std::string());
+    Text &seiten = *text;
+    daten.intern().texte.push_back(std::move(text));
+    Lauf lauf{daten, daten.intern(), userInfo};
+    lauf.vorbereiten();
+    const auto lesen = [fd](char *ziel, std::size_t n) {
+        for (;;) {
+            const ssize_t r = ::read(fd, ziel, n);
+            if (r >= 0 || errno != EINTR)
+                return r;
+        }
+    };
+    const char *offen = seiten.anfang(); // the first byte not read as lines yet
+    bool gut = true;
+    bool erster = true;
+    while (seiten.platz() > 0 && gut && !lauf.ende) {
+        const ssize_t n = lesen(seiten.frei(), std::min(seiten.platz(), kTeil));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        const char *neu = seiten.frei();
+        seiten.gelesen(static_cast<std::size_t>(n));
+        const char *bis = seiten.anfang() + seiten.groesse();
+        if (erster && bis - offen >= 3) {
+            offen = ohneBom(offen, bis);
+            erster = false;
+        }
+        const char *ende = vollstaendigBis(offen, bis, neu);
+        gut = lauf.teil(offen, ende);
+        offen = ende;
     }
+    if (!gut || lauf.ende) {
+        lauf.abschliessen(gut, seiten.anfang() + seiten.groesse());
+        return true;
+    }
+    // The rest: a file that grew while it was read goes on in a text of its own, from the
+    // first line not read yet.
+    const char *seitenEnde = seiten.anfang() + seiten.groesse();
+    std::string rest(offen, seitenEnde);
+    char puffer[65536];
+    for (;;) {
+        const ssize_t n = lesen(puffer, sizeof puffer);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        rest.append(puffer, static_cast<std::size_t>(n));
+    }
+    if (rest.size() == static_cast<std::size_t>(seitenEnde - offen)) {
+        // Nothing came after: the last line of the pages is the last line of the file.
+        if (erster)
+            offen = ohneBom(offen, seitenEnde);
+        lauf.abschliessen(lauf.teil(offen, seitenEnde), seitenEnde);
+        return true;
+    }
+    auto weiter = std::make_unique<Text>(std::move(rest));
+    const char *von = weiter->anfang();
+    const char *bis = von + weiter->groesse();
+    if (erster)
+        von = ohneBom(von, bis);
+    daten.intern().texte.push_back(std::move(weiter));
+    lauf.neuerText();
+    lauf.abschliessen(lauf.teil(von, bis), bis);
+    return true;
 }
 
 } // namespace
+
+void *grosserSpeicher(std::size_t bytes)
+{
+    // Aligned to a huge page, so all of it can be one.
+    constexpr std::size_t kHuge = 2 * 1024 * 1024;
+    const std::size_t seiten = (bytes + kHuge - 1) & ~(kHuge - 1);
+    const std::size_t gesamt = seiten + kHuge;
+    void *p = ::mmap(nullptr, gesamt, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const auto anfang = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t ausgerichtet = (anfang + kHuge - 1) & ~(kHuge - 1);
+    // What lies before and after the aligned part goes back at once.
+    if (ausgerichtet > anfang)
+        ::munmap(p, ausgerichtet - anfang);
+    const std::uintptr_t ende = ausgerichtet + seiten;
+    if (anfang + gesamt > ende)
+        ::munmap(reinterpret_cast<void *>(ende), anfang + gesamt - ende);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(reinterpret_cast<void *>(ausgerichtet), ende - ausgerichtet, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void *>(ausgerichtet);
+}
+
+void grosserSpeicherFrei(void *p, std::size_t bytes)
+{
+    constexpr std::size_t kHuge = 2 * 1024 * 1024;
+    ::munmap(p, (bytes + kHuge - 1) & ~(kHuge - 1));
+}
 
 std::string Hinweis::text() const
 {
@@ -483,13 +815,9 @@ std::string Hinweis::text() const
     case Art::Abgebrochen:
         return s + "Zu viele ungültige Zeilen hintereinander, die Daten wurden nicht erkannt.";
     case Art::OhneEndezeile:
-        return s + "Die Endezeile fehlt, die Datei ist aber vollständig.";
+        return s + "Die Endezeile fehlt: ob die Datei vollständig ist, kann nicht geprüft werden.";
     case Art::ZuLang:
         return s + "Die Zeile ist länger als ihre Definition.";
-    case Art::Zeichensatz:
-        return s
-            + "Die Datei ist in UTF-8 geschrieben und enthält Zeichen, die nicht "
-              "eingelesen werden können.";
     }
     return s;
 }
@@ -556,52 +884,110 @@ int Datei::feldIndex(int abschnitt, std::uint32_t item) const
     return -1;
 }
 
-const Zeile &Datei::zeile(int abschnitt, int zeile) const
+namespace {
+
+// The next value line of the section's entity from von on, before bis: false when there is
+// none. nr is the line number at von; afterwards z and where the search goes on.
+bool naechsteZeile(const Abschnitt &a, const Block &b, const char *von, long long nr, Zeile &z,
+    const char *&weiter, long long &weiterNr)
 {
-    const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
+    bool gefunden = false;
+    jedeZeileIn(von, b.ende, nr,
+        [&](const char *linie, std::size_t laenge, bool abgeschnitten, long long n) {
+            std::uint32_t ddnr = 0;
+            Status status = Status::Normal;
+            if (!istWertzeile(linie, laenge, ddnr, status) || ddnr != a.ddnr)
+                return true;
+            z.werte = laenge > 8 ? linie + 8 : linie + laenge;
+            z.laenge = laenge > 8 ? static_cast<std::uint32_t>(laenge - 8) : 0;
+            z.status = status;
+            z.art = laengeVon(std::string_view(z.werte, z.laenge), a.breite, abgeschnitten);
+            z.userInfo = b.userInfo;
+            z.nr = static_cast<std::uint32_t>(n);
+            // A cut does not end the line: the rest is on the same line.
+            weiter = abgeschnitten ? linie + laenge + 1 : linie + laenge;
+            weiterNr = n;
+            gefunden = true;
+            return false;
+        });
+    return gefunden;
+}
+
+} // namespace
+
+Zeile Datei::zeileSuchen(const Abschnitt &a, int zeile) const
+{
+    const auto index = static_cast<std::uint32_t>(zeile);
+    Abschnitt::Zeiger &c = a.m_zeiger;
+    if (index < a.anzahl && (index == 0 || index == c.index + 1) && !a.bloecke.empty()) {
+        if (index == 0) {
+            c.block = 0;
+            c.imBlock = 0;
+            c.weiter = a.bloecke[0].anfang;
+            c.nr = a.bloecke[0].nr;
+        }
+        if (c.imBlock == a.bloecke[c.block].anzahl) {
+            ++c.block;
+            c.imBlock = 0;
+            c.weiter = a.bloecke.at(c.block).anfang;
+            c.nr = a.bloecke[c.block].nr;
+        }
+        const Block &b = a.bloecke[c.block];
+        if (naechsteZeile(a, b, c.weiter, c.nr, c.zeile, c.weiter, c.nr)) {
+            ++c.imBlock;
+            c.index = index;
+            return c.zeile;
+        }
+        c.index = 0xFFFFFFFFu;
+    }
     if (a.m_zeilen.size() != a.anzahl) {
-        // Cut the section's runs into its rows: the valid value lines of its entity.
+        // Any other order: the table of all rows, once.
         a.m_zeilen.clear();
         a.m_zeilen.reserve(a.anzahl);
         for (const Block &b : a.bloecke) {
-            std::uint32_t gefunden = 0;
-            jedeZeileIn(
-                b.anfang, b.ende, [&](const char *linie, std::size_t laenge, bool abgeschnitten) {
-                    bool gueltig = false;
-                    std::uint32_t ddnr = 0;
-                    if (!abgeschnitten && laenge >= 2 && linie[0] == 'V') {
-                        const Status status = statusVon(linie[1], gueltig);
-                        if (gueltig && entitaet(std::string_view(linie, laenge), ddnr)
-                            && ddnr == a.ddnr) {
-                            Zeile z;
-                            z.werte = laenge > 8 ? linie + 8 : linie + laenge;
-                            z.laenge = laenge > 8 ? static_cast<std::uint32_t>(laenge - 8) : 0;
-                            z.status = status;
-                            z.userInfo = b.userInfo;
-                            a.m_zeilen.push_back(z);
-                            ++gefunden;
-                        }
-                    }
-                    return gefunden < b.anzahl;
-                });
+            const char *von = b.anfang;
+            long long nr = b.nr;
+            Zeile z;
+            for (std::uint32_t i = 0; i < b.anzahl && naechsteZeile(a, b, von, nr, z, von, nr);
+                 ++i)
+                a.m_zeilen.push_back(z);
         }
     }
     return a.m_zeilen.at(static_cast<std::size_t>(zeile));
 }
 
+namespace {
+
+// Where the n-th character after p starts in valid UTF-8 text (or bis).
+const char *nachZeichen(const char *p, const char *bis, std::size_t n)
+{
+    for (; n > 0 && p < bis; --n)
+        p += std::max(1, utf8Folge(static_cast<unsigned char>(*p)));
+    return std::min(p, bis);
+}
+
+} // namespace
+
 std::string_view Datei::roh(int abschnitt, int zeile, int feld) const
 {
     const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
-    const Zeile &z = this->zeile(abschnitt, zeile);
-    std::size_t pos = 0;
-    for (int i = 0; i < feld; ++i)
-        pos += static_cast<std::size_t>(a.definition[static_cast<std::size_t>(i)].lange);
+    return feldIn(a, this->zeile(abschnitt, zeile), static_cast<std::size_t>(feld));
+}
+
+std::string_view Datei::feldIn(const Abschnitt &a, const Zeile &z, std::size_t feld)
+{
+    const std::size_t pos = a.versatz.at(feld);
+    const auto lange = static_cast<std::size_t>(a.definition[feld].lange);
+    if (z.art == Laenge::Zeichen) {
+        // The widths count characters.
+        const char *bis = z.werte + z.laenge;
+        const char *anfang = nachZeichen(z.werte, bis, pos);
+        return std::string_view(
+            anfang, static_cast<std::size_t>(nachZeichen(anfang, bis, lange) - anfang));
+    }
     if (pos >= z.laenge)
         return {};
-    const std::size_t n = std::min<std::size_t>(
-        static_cast<std::size_t>(a.definition.at(static_cast<std::size_t>(feld)).lange),
-        z.laenge - pos);
-    return std::string_view(z.werte + pos, n);
+    return std::string_view(z.werte + pos, std::min<std::size_t>(lange, z.laenge - pos));
 }
 
 Leser::Leser(ElementTypen typen, Formate formate)
@@ -626,27 +1012,14 @@ bool Leser::lesen(const std::string &pfad, Datei &daten, bool anhaengen, int use
         ::close(fd);
         return false;
     }
-    // Read to its end, whatever size it has by then.
-    auto text = std::make_unique<std::string>();
-    text->reserve(static_cast<std::size_t>(st.st_size));
-    char puffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, puffer, sizeof puffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        text->append(puffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
     if (!anhaengen)
         daten.leeren();
-    lies(std::move(text), daten, userInfo);
-    return true;
+    const bool gelesen = liesDatei(fd, static_cast<std::size_t>(st.st_size), daten, userInfo);
+    ::close(fd);
+    // A file that cannot be read to its end gives nothing of it.
+    if (!gelesen && !anhaengen)
+        daten.leeren();
+    return gelesen;
 }
 
 void Leser::lesenText(std::string_view inhalt, Datei &daten, bool anhaengen, int userInfo) const
@@ -658,18 +1031,42 @@ void Leser::lesenText(std::string &&inhalt, Datei &daten, bool anhaengen, int us
 {
     if (!anhaengen)
         daten.leeren();
-    lies(std::make_unique<std::string>(std::move(inhalt)), daten, userInfo);
+    lies(std::make_unique<Text>(std::move(inhalt)), daten, userInfo);
 }
 
-std::string Leser::formatiere(std::string_view roh, const Definition &def) const
+std::uint64_t Leser::neuerStand()
 {
-    const std::string_view w = trimme(roh);
-    if (!m_formatieren)
-        return std::string(w);
-    switch (typ(def.ddnr)) {
+    static std::atomic<std::uint64_t> zaehler{0};
+    return ++zaehler;
+}
+
+const std::vector<ElementTyp> &Leser::typenVon(const Abschnitt &a) const
+{
+    if (a.m_typenStand != m_stand || a.m_typen.size() != a.definition.size()) {
+        a.m_typen.clear();
+        for (const Definition &d : a.definition)
+            a.m_typen.push_back(typ(d.ddnr));
+        a.m_typenStand = m_stand;
+    }
+    return a.m_typen;
+}
+
+void Leser::formatiereIn(std::string_view w, const Definition &def, ElementTyp typ,
+    bool auffuellen, std::string &ziel) const
+{
+    ziel.clear();
+    if (!m_formatieren) {
+        ziel.assign(w);
+        return;
+    }
+    switch (typ) {
     case ElementTyp::Datum:
-        if (w.size() == 8 && nurZiffern(w))
-            return verbinde(w.substr(6, 2), w.substr(4, 2), w.substr(0, 4), m_formate.datum);
+        if (w.size() == 8 && nurZiffern(w)) {
+            const char s = m_formate.datum;
+            const char t[10] = {w[6], w[7], s, w[4], w[5], s, w[0], w[1], w[2], w[3]};
+            ziel.assign(t, sizeof t);
+            return;
+        }
         break;
     case ElementTyp::Numerisch: {
         // A sign belongs to the number: its digits are scaled like any others.
@@ -677,59 +1074,138 @@ std::string Leser::formatiere(std::string_view roh, const Definition &def) const
         const bool negativ = !betrag.empty() && betrag.front() == '-';
         if (negativ || (!betrag.empty() && betrag.front() == '+'))
             betrag.remove_prefix(1);
-        if (!nurZiffern(betrag) || (betrag.empty() && w.size() != betrag.size()))
+        if (betrag.empty() && w.size() != betrag.size())
             break;
         unsigned long long zahl = 0;
-        if (!ziffernZahl(betrag, zahl)
-            || zahl > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
-            zahl = 0;
-        std::string ziffern = std::to_string(zahl);
-        const std::size_t stellen = static_cast<std::size_t>(def.aufloesung);
-        if (stellen > 0) {
-            if (ziffern.size() <= stellen)
-                ziffern.insert(0, stellen + 1 - ziffern.size(), '0');
-            ziffern.insert(ziffern.size() - stellen, 1, m_formate.dezimal);
+        bool ziffern = true;
+        bool passt = true;
+        for (const char c : betrag) {
+            if (!istZiffer(c)) {
+                ziffern = false;
+                break;
+            }
+            const unsigned d = static_cast<unsigned>(c - '0');
+            if (zahl > (static_cast<unsigned long long>(std::numeric_limits<long long>::max()) - d)
+                    / 10)
+                passt = false;
+            else
+                zahl = zahl * 10 + d;
         }
-        if (negativ && zahl != 0)
-            ziffern.insert(0, 1, '-');
-        if (ziffern.size() < static_cast<std::size_t>(def.lange))
-            ziffern.insert(0, static_cast<std::size_t>(def.lange) - ziffern.size(), ' ');
-        return ziffern;
+        if (!ziffern)
+            break;
+        if (!passt)
+            zahl = 0; // a number that does not fit reads as 0
+        // Digits from the right into a buffer: no allocation per value.
+        char puffer[48];
+        char *ende = puffer + sizeof puffer;
+        char *p = ende;
+        const int stellen = def.aufloesung;
+        int n = 0;
+        do {
+            *--p = static_cast<char>('0' + zahl % 10);
+            zahl /= 10;
+            if (++n == stellen)
+                *--p = m_formate.dezimal;
+        } while (zahl != 0 || n < stellen);
+        if (stellen > 0 && n == stellen)
+            *--p = '0'; // 0,12
+        if (negativ && std::any_of(p, ende, [](char c) { return c >= '1' && c <= '9'; }))
+            *--p = '-';
+        const auto laenge = static_cast<std::size_t>(ende - p);
+        if (auffuellen && laenge < static_cast<std::size_t>(def.lange))
+            ziel.assign(static_cast<std::size_t>(def.lange) - laenge, ' ');
+        ziel.append(p, laenge);
+        return;
     }
     case ElementTyp::Zeit:
-        if (w.size() == 6 && nurZiffern(w))
-            return verbinde(w.substr(0, 2), w.substr(2, 2), w.substr(4, 2), m_formate.zeit);
+        if (w.size() == 6 && nurZiffern(w)) {
+            ziel = verbinde(w.substr(0, 2), w.substr(2, 2), w.substr(4, 2), m_formate.zeit);
+            return;
+        }
         break;
     case ElementTyp::Stier: {
         long long zahl = 0;
-        if (ganzzahl(w, zahl))
-            return std::to_string(zahl);
+        if (ganzzahl(w, zahl)) {
+            ziel = std::to_string(zahl);
+            return;
+        }
         break;
     }
     case ElementTyp::Ohrnummer:
         if (m_ohrmarken) {
             std::int64_t lom = 0;
-            if (EncodeLOM(w, lom) == 0 && lom != 0)
-                return DecodeLOM(lom);
+            if (EncodeLOM(w, lom) == 0 && lom != 0) {
+                ziel = DecodeLOM(lom);
+                return;
+            }
         }
         break;
     default:
         break;
     }
-    return std::string(w);
+    ziel.assign(w);
 }
 
-bool Leser::wert(
-    const Datei &daten, int abschnitt, int zeile, std::uint32_t item, std::string &wert) const
+std::string Leser::formatiere(std::string_view roh, const Definition &def) const
+{
+    std::string ziel;
+    formatiereIn(trimme(roh), def, typ(def.ddnr), true, ziel);
+    return ziel;
+}
+
+bool Leser::wert(const Datei &daten, int abschnitt, int zeile, std::uint32_t item,
+    std::string &wert, bool *geaendert) const
 {
     wert.clear();
+    if (geaendert)
+        *geaendert = false;
+    const Abschnitt &a = daten.abschnitte.at(static_cast<std::size_t>(abschnitt));
+    std::size_t feld = 0;
+    while (feld < a.definition.size() && a.definition[feld].ddnr != item)
+        ++feld;
+    if (feld == a.definition.size())
+        return false;
+    const std::string_view roh = trimme(Datei::feldIn(a, daten.zeile(abschnitt, zeile), feld));
+    formatiereIn(roh, a.definition[feld], typenVon(a)[feld], false, wert);
+    unsigned char oder = 0;
+    for (const char c : wert)
+        oder |= static_cast<unsigned char>(c);
+    bool bekannt = std::any_of(wert.begin(), wert.end(), [](char c) { return c != '?' && c != '|'; });
+    if ((oder & 0x80) != 0) {
+        std::string latin1;
+        const bool ersetzt = alsLatin1(wert, latin1);
+        wert = std::move(latin1);
+        if (geaendert)
+            *geaendert = ersetzt;
+        bekannt = std::any_of(wert.begin(), wert.end(), [](char c) { return c != '?' && c != '|'; });
+    }
+    return bekannt;
+}
+
+std::string Leser::original(const Datei &daten, int abschnitt, int zeile, std::uint32_t item) const
+{
     const int feld = daten.feldIndex(abschnitt, item);
     if (feld < 0)
-        return false;
-    const Definition &def = daten.abschnitte[static_cast<std::size_t>(abschnitt)]
-                                .definition[static_cast<std::size_t>(feld)];
-    wert = std::string(trimme(formatiere(daten.roh(abschnitt, zeile, feld), def)));
-    return std::any_of(wert.begin(), wert.end(), [](char c) { return c != '?' && c != '|'; });
+        return {};
+    std::string utf8;
+    jedesZeichen(trimme(daten.roh(abschnitt, zeile, feld)), [&](std::uint32_t cp) {
+        if (cp < 0x80) {
+            utf8.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            utf8.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            utf8.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            utf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            utf8.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            utf8.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    });
+    return utf8;
 }
 
 } // namespace adis

@@ -97,7 +97,7 @@ TEST_F(ADISImportFensterTest, ImportsAGeneratedDeliveryThroughTheEngineAndShowsI
     EXPECT_FALSE(f.Option(u"ONeueTiere"_s)->isEnabled()); // only with master data
     EXPECT_TRUE(f.Option(u"ONeuePM"_s)->isEnabled());
     int nachbearbeitung = 0;
-    f.NachbearbeitungZeigen = [&](QWidget *) { ++nachbearbeitung; };
+    f.NachbearbeitungZeigen = [&](QWidget *, const std::vector<int> &) { ++nachbearbeitung; };
     f.ADISDatei()->setText(lieferung());
     EXPECT_EQ(f.ImportClick(), exchange::kImportFertig);
 
@@ -127,7 +127,7 @@ TEST_F(ADISImportFensterTest, MasterDataAsksFirstAndThenOffersThePostProcessing)
 {
     TfrmADISImport f;
     int nachbearbeitung = 0;
-    f.NachbearbeitungZeigen = [&](QWidget *) { ++nachbearbeitung; };
+    f.NachbearbeitungZeigen = [&](QWidget *, const std::vector<int> &) { ++nachbearbeitung; };
     f.ADISDatei()->setText(lieferung());
     f.Option(u"OStammdaten"_s)->click();
     EXPECT_TRUE(f.Option(u"ONeueTiere"_s)->isEnabled());
@@ -159,6 +159,16 @@ TEST_F(ADISImportFensterTest, DeliveriesAsTheyComeAndAFailedOneThroughTheWindow)
     letzterSchrittScheitert
         += QByteArray::fromStdString(mlptest::definition(880010, {{900080, 15, 0}, {800086, 5, 0}})
             + mlptest::werte(880010, {mlptest::zahl(nummerNum(10), 15), "99999"}) + "ZN\r\n");
+    // Berta's name with a TAB in it, Alma's with a curly apostrophe (the delivery's animals).
+    const auto mitTieren = [&](const QByteArray &berta, const QByteArray &alma) -> QByteArray {
+        QByteArray tiere = QByteArray::fromStdString(
+            mlptest::definition(880005, {{900080, 15, 0}, {800029, 12, 0}, {900053, 8, 0}}));
+        tiere += "VN880005" + QByteArray::fromStdString(mlptest::zahl(nummerNum(10), 15)) + berta
+            + "20190101\r\n";
+        tiere += "VN880005" + QByteArray::fromStdString(mlptest::zahl(nummerNum(11), 15)) + alma
+            + "20190201\r\n";
+        return tiere + gut;
+    };
     struct Fall
     {
         const char *name;
@@ -167,18 +177,27 @@ TEST_F(ADISImportFensterTest, DeliveriesAsTheyComeAndAFailedOneThroughTheWindow)
         QString anfang;
         int nachbearbeitung;
         int probemelken;
+        QStringList zusatz; // further sentences of the box
     };
     const Fall faelle[] = {
         {"failing last step", letzterSchrittScheitert, exchange::kImportSchwererFehler,
-            u"Es ist mindestens ein schwerer Fehler"_s, 0, 0},
-        {"end byte after the end line", gut + "\x1a", exchange::kImportFertig, u"Fertig\n"_s, 1, 1},
-        {"no end line", ohneEnde, exchange::kImportFertig, u"Fertig\n"_s, 1, 1},
+            u"Es ist mindestens ein schwerer Fehler"_s, 0, 0, {}},
+        {"end byte after the end line", gut + "\x1a", exchange::kImportFertig, u"Fertig\n"_s, 1, 1,
+            {u"Das Protokoll enthält 1 weitere Einträge."_s}},
+        {"no end line", ohneEnde, exchange::kImportFertig, u"Fertig\n"_s, 1, 1,
+            {u"Die Endezeile fehlt: ob die Datei vollständig ist, kann nicht geprüft werden."_s}},
+        {"TAB and curly apostrophe in names",
+            mitTieren("Ber\tta       ", "O\xe2\x80\x99Hara      "), exchange::kImportFertig,
+            u"Fertig\n"_s, 1, 1,
+            {u"1 Zeilen wurden nicht eingelesen, da sie nicht zu ihrer Definition passen."_s,
+                u"1 Werte enthielten Zeichen, die nicht gespeichert werden können, und wurden "
+                "geändert gelesen."_s}},
     };
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.name);
         TfrmADISImport f;
         int nachbearbeitung = 0;
-        f.NachbearbeitungZeigen = [&](QWidget *) { ++nachbearbeitung; };
+        f.NachbearbeitungZeigen = [&](QWidget *, const std::vector<int> &) { ++nachbearbeitung; };
         const QString pfad = m_home.filePath(u"fall.ads"_s);
         QFile aus(pfad);
         ASSERT_TRUE(aus.open(QIODevice::WriteOnly));
@@ -191,6 +210,8 @@ TEST_F(ADISImportFensterTest, DeliveriesAsTheyComeAndAFailedOneThroughTheWindow)
         ASSERT_FALSE(boxes.texts().isEmpty());
         EXPECT_TRUE(boxes.texts().last().startsWith(fall.anfang))
             << boxes.texts().last().toStdString();
+        for (const QString &satz : fall.zusatz)
+            EXPECT_TRUE(boxes.texts().last().contains(satz)) << boxes.texts().last().toStdString();
         EXPECT_EQ(boxes.texts().last().contains(u"Nachbearbeitung"_s), fall.nachbearbeitung > 0);
         EXPECT_EQ(nachbearbeitung, fall.nachbearbeitung);
         EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_PROBEMELKEN"_s),
@@ -283,6 +304,22 @@ TEST_F(ADISImportFensterTest, ThePostProcessingRemovesAnimalsBornBeforeTheDate)
         (QStringList{u"10"_s, u"11"_s, u"13"_s}));
 }
 
+// Animals the delivery has just created stay, whatever the post-processing's rules say.
+TEST_F(ADISImportFensterTest, ThePostProcessingLeavesTheAnimalsOfTheDelivery)
+{
+    exec({u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, "
+          "RASSE) VALUES (12, 'DE 09 000 00012', 'Uralt', '1978-05-01', 'W', 'L', 'N', 2)"_s,
+        u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, "
+        "RASSE) VALUES (14, 'X 1', 'Neu', '1978-05-01', 'W', 'L', 'N', 2)"_s,
+        u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, "
+        "RASSE) VALUES (15, 'X 2', 'Alt', '2019-05-01', 'W', 'L', 'N', 2)"_s});
+    TfrmImportNachbearbeitung n(nullptr, {14});
+    n.AusfuehrenClick();
+    EXPECT_EQ(n.result(), QDialog::Accepted);
+    EXPECT_EQ(rows(u"SELECT ID FROM T_STAMMDATEN ORDER BY ID"_s),
+        (QStringList{u"10"_s, u"11"_s, u"14"_s}));
+}
+
 // Pictures of both wizard pages and the post-processing dialog for a look by eye: only when
 // HV_BOVARO_BILDER names a folder (run under xvfb-run with QT_QPA_PLATFORM=xcb).
 TEST_F(ADISImportFensterTest, Bildschirmfotos)
@@ -296,7 +333,7 @@ TEST_F(ADISImportFensterTest, Bildschirmfotos)
     f.show();
     QApplication::processEvents();
     f.grab().save(ordner + u"/import-seite1.png"_s);
-    f.NachbearbeitungZeigen = [&ordner](QWidget *owner) {
+    f.NachbearbeitungZeigen = [&ordner](QWidget *owner, const std::vector<int> &) {
         TfrmImportNachbearbeitung n(owner);
         n.show();
         QApplication::processEvents();

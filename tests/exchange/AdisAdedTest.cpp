@@ -224,8 +224,12 @@ TEST(AdisLeser, ControlCharacterEndsTheLineAndTheRestIsReadAsANewLine)
     Datei d;
     lies(l, kDef + "\nVN80000120240229000125Anna \tVN80000120240301000010Berta\nZN\n", d);
     ASSERT_EQ(d.abschnitte.size(), 1u);
-    ASSERT_EQ(d.abschnitte[0].zeilen(), 1u);
-    EXPECT_EQ(wert(l, d, 0, 0, 100003), "Berta");
+    // The cut line stays a row, marked, so the caller can name it.
+    ASSERT_EQ(d.abschnitte[0].zeilen(), 2u);
+    EXPECT_EQ(d.zeile(0, 0).art, adis::Laenge::Abgeschnitten);
+    EXPECT_EQ(d.zeile(0, 1).art, adis::Laenge::Passend);
+    EXPECT_EQ(d.zeile(0, 1).nr, 2);
+    EXPECT_EQ(wert(l, d, 0, 1, 100003), "Berta");
 }
 
 // The end line ends the file; without one the file counts as cut only where it shows a cut.
@@ -287,16 +291,103 @@ TEST(AdisLeser, Utf8IsReadByCharacters)
     EXPECT_EQ(wert(l, d, 0, 0, 100001), "29.02.2024");
     EXPECT_EQ(wert(l, d, 0, 1, 100003), "\xc4nne");
     EXPECT_EQ(wert(l, d, 0, 1, 100001), "01.03.2024");
-    // Characters Latin-1 does not have cannot be stored as read: the file is refused.
-    Datei fremd;
-    lies(l, def + "\r\nVN800001\xc5\x81ucja20240229\r\nZN\r\n", fremd);
-    ASSERT_EQ(fremd.hinweise.size(), 1u);
-    EXPECT_EQ(fremd.hinweise[0].art, Hinweis::Art::Zeichensatz);
-    EXPECT_TRUE(fremd.leer());
     Datei lang;
     lies(l, def + "\r\nVN800001Anna 20240229xyz\r\nZN\r\n", lang);
     ASSERT_EQ(lang.hinweise.size(), 1u);
     EXPECT_EQ(lang.hinweise[0].text(), "Zeile 2: Die Zeile ist länger als ihre Definition.");
+}
+
+// Deliveries as other writers make them: every row of the read entity is either read with
+// exactly its values or marked, so the caller can name it.
+TEST(AdisLeser, RowsAsOtherWritersMakeThemAreReadExactlyOrMarked)
+{
+    using Art = Hinweis::Art;
+    using L = adis::Laenge;
+    const Leser l = leser();
+    // Name 5 characters, then a date.
+    const std::string def = "DN800001"
+                            "00100003050"
+                            "00100001080\r\n";
+    const std::string berta = "VN800001Berta20240301\r\n";
+    struct Zeile
+    {
+        L laenge;
+        std::string name; // Latin-1, as the caller gets it
+        std::string datum;
+        bool geaendert = false;
+        long long nr = 0;
+    };
+    struct Fall
+    {
+        const char *name;
+        std::string text;
+        std::vector<Zeile> zeilen;
+        std::vector<Art> hinweise;
+    };
+    const Fall faelle[] = {
+        {"UTF-8 padded by bytes", def + "VN800001J\xc3\xb6rg20240229\r\n" + berta + "ZN\r\n",
+            {{L::Passend, "J\xf6rg", "29.02.2024", false, 2}, {L::Passend, "Berta", "01.03.2024"}},
+            {}},
+        {"Latin-1 file with one row in UTF-8",
+            def + "VN800001J\xf6rg 20240229\r\nVN800001\xc3\x84nne 20240301\r\nZN\r\n",
+            {{L::Passend, "J\xf6rg", "29.02.2024"}, {L::Zeichen, "\xc4nne", "01.03.2024"}}, {}},
+        {"TAB inside a name", def + "VN800001An\tna20240229\r\n" + berta + "ZN\r\n",
+            {{L::Abgeschnitten, "An", "<kein>", false, 2}, {L::Passend, "Berta", "01.03.2024", false, 3}},
+            {Art::ZeileUngueltig, Art::ZeileUngueltig}},
+        {"byte-order mark", "\xef\xbb\xbf" + def + berta + "ZN\r\n",
+            {{L::Passend, "Berta", "01.03.2024"}}, {}},
+        {"a character Latin-1 lacks in an entity not read",
+            def + "DN80000200100003050\r\nVN800002\xef\xbf\xbd"
+                  "abcd\r\n"
+                + berta + "ZN\r\n",
+            {{L::Passend, "Berta", "01.03.2024", false, 4}}, {}},
+        {"curly apostrophe", def + "VN800001O\xe2\x80\x99Har20240229\r\n" + berta + "ZN\r\n",
+            {{L::Zeichen, "O'Har", "29.02.2024", true}, {L::Passend, "Berta", "01.03.2024"}}, {}},
+        {"Windows-1252 dash", def + "VN800001A\x96Li 20240229\r\nZN\r\n",
+            {{L::Passend, "A-Li", "29.02.2024", true}}, {}},
+        {"a character no substitute exists for",
+            def + "VN800001\xc5\x81ucja20240229\r\nZN\r\n",
+            {{L::Zeichen, "?ucja", "29.02.2024", true}}, {}},
+        {"longer and shorter rows", def + "VN800001Anna 20240229xyz\r\nVN800001Anna 2024\r\n" + berta + "ZN\r\n",
+            {{L::ZuLang, "Anna", "29.02.2024"}, {L::ZuKurz, "Anna", "2024"},
+                {L::Passend, "Berta", "01.03.2024"}},
+            {Art::ZuLang, Art::ZuKurz}},
+        {"cut at a line end", def + berta, {{L::Passend, "Berta", "01.03.2024"}},
+            {Art::OhneEndezeile}},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        Datei d;
+        l.lesenText(f.text, d);
+        std::vector<Art> arten;
+        for (const Hinweis &h : d.hinweise)
+            arten.push_back(h.art);
+        EXPECT_EQ(arten, f.hinweise);
+        const std::vector<int> abschnitte = d.abschnitteVon(800001);
+        ASSERT_EQ(abschnitte.size(), 1u);
+        const int a = abschnitte[0];
+        ASSERT_EQ(d.abschnitte[std::size_t(a)].zeilen(), f.zeilen.size());
+        for (std::size_t z = 0; z < f.zeilen.size(); ++z) {
+            SCOPED_TRACE(z);
+            const Zeile &soll = f.zeilen[z];
+            EXPECT_EQ(d.zeile(a, int(z)).art, soll.laenge);
+            if (soll.nr > 0) {
+                EXPECT_EQ(d.zeile(a, int(z)).nr, soll.nr);
+            }
+            std::string w;
+            bool geaendert = false;
+            EXPECT_TRUE(l.wert(d, a, int(z), 100003, w, &geaendert));
+            EXPECT_EQ(w, soll.name);
+            EXPECT_EQ(geaendert, soll.geaendert);
+            EXPECT_EQ(wert(l, d, a, int(z), 100001), soll.datum);
+        }
+    }
+    // The original of a changed value, for the log.
+    Datei d;
+    l.lesenText(def + "VN800001O\xe2\x80\x99Har20240229\r\nZN\r\n", d);
+    EXPECT_EQ(l.original(d, 0, 0, 100003), "O\xe2\x80\x99Har");
+    EXPECT_EQ(Hinweis{Art::OhneEndezeile}.text(),
+        "Die Endezeile fehlt: ob die Datei vollständig ist, kann nicht geprüft werden.");
 }
 
 // A file with CR alone as its line end is read in linear time.

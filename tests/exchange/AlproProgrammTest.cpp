@@ -146,7 +146,10 @@ TEST_F(AlproProgramm, AFailingProgramEndsTheRunAfterArchiving)
         AlproProgrammLauf lauf = m_lauf;
         if (!f.programm.isNull())
             lauf.programm = f.programm;
-        lauf.zeitLimit = std::chrono::milliseconds(700);
+        // Only the hung program meets its limit; the others end long before theirs.
+        lauf.zeitLimit = f.variable && std::string_view(f.variable) == "FAKE_ALPRO_SCHLAFEN"
+            ? std::chrono::milliseconds(700)
+            : std::chrono::milliseconds(120000);
         AlproLaufAufnahme log;
         QElapsedTimer uhr;
         uhr.start();
@@ -165,6 +168,23 @@ TEST_F(AlproProgramm, AFailingProgramEndsTheRunAfterArchiving)
         EXPECT_EQ(dateien.size(), 3) << dateien.join(u' ').toStdString();
         EXPECT_TRUE(tempDateien().isEmpty()) << tempDateien().join(u' ').toStdString();
     }
+}
+
+// An answer far beyond any herd's is neither read nor archived, and the run ends.
+TEST_F(AlproProgramm, AnAnswerBeyondItsLimitEndsTheRun)
+{
+    QFile kanon(m_kanon);
+    ASSERT_TRUE(kanon.resize(65LL * 1024 * 1024)); // sparse: nothing is written
+    EXPECT_THROW(AlproProgrammAusfuehren(m_lauf, anfrage(), m_log), EAlproAbbruch);
+    EXPECT_EQ(m_log.fehler(),
+        (QStringList{u"Die Antwort des Melkstands ist zu groß (mehr als 64 MB), sie wurde nicht "
+                     "gelesen."_s,
+            u"Programm-Ausführung war nicht erfolgreich!"_s}));
+    const QStringList dateien = archiv();
+    ASSERT_EQ(dateien.size(), 2) << dateien.join(u' ').toStdString();
+    for (const QString &d : dateien)
+        EXPECT_FALSE(d.endsWith(u"ergebnis.ads"_s)) << d.toStdString();
+    EXPECT_TRUE(tempDateien().isEmpty()) << tempDateien().join(u' ').toStdString();
 }
 
 // A program path with blanks and shell characters is a path, never a command.

@@ -176,6 +176,9 @@ TEST(AlproAbfragen, FaultyAnswersEndTheRunWithTheirErrorLine)
         const char *roh = nullptr; // the answer as text instead
         std::function<QString(QString)> umschreiben = {}; // the answer's text changed
     };
+    const QString beispiel = alproAntwortText(alproBeispielAntwort());
+    const auto zeile390010
+        = beispiel.left(beispiel.indexOf(u"VN390010"_s)).count(u"\r\n"_s) + 1;
     const std::vector<Fall> faelle = {
         {"empty answer", {}, u"Abschnitt 390050 wurde nicht gefunden"_s, ""},
         {"garbled answer", {}, u"Abschnitt 390050 wurde nicht gefunden"_s,
@@ -204,12 +207,28 @@ TEST(AlproAbfragen, FaultyAnswersEndTheRunWithTheirErrorLine)
         {"garbled optional amount",
             [](AlproAntwort &a) { abschnitt(a, 390010).zeilen[0][2] = "9,87"; },
             u"Ungültiger Wert \"9,87\" für das Item 300133 im Abschnitt 390010"_s},
+        {"negative amount", [](AlproAntwort &a) { abschnitt(a, 390010).zeilen[0][2] = "-012"; },
+            u"Ungültiger Wert \"-012\" für das Item 300133 im Abschnitt 390010"_s},
         {"garbled stall", [](AlproAntwort &a) { abschnitt(a, 390011).zeilen[0][1] = "1 2"; },
             u"Ungültiger Wert \"1 2\" für das Item 300358 im Abschnitt 390011"_s},
         {"cut inside its last line", {}, u"Die Antwort des Melkstands ist unvollständig"_s, nullptr,
             [](QString t) {
                 t.truncate(t.indexOf(u"EN\r\nZN"_s) - 12);
                 return t;
+            }},
+        {"cut at a line end: no end lines", {},
+            u"Die Antwort des Melkstands ist unvollständig"_s, nullptr,
+            [](QString t) {
+                t.truncate(t.indexOf(u"EN\r\nZN"_s));
+                return t;
+            }},
+        {"a row longer than its definition", {},
+            u"Die Antwort des Melkstands ist fehlerhaft: Zeile %1: Die Zeile ist länger als "
+            "ihre Definition."_s.arg(zeile390010),
+            nullptr,
+            [](QString t) {
+                const qsizetype v = t.indexOf(u"VN390010"_s);
+                return t.insert(t.indexOf(u"\r\n"_s, v), u"12"_s);
             }},
         {"count far beyond the cows listed", {}, u"Länge des Abschnittes 390002 ist falsch"_s,
             nullptr,
@@ -222,10 +241,16 @@ TEST(AlproAbfragen, FaultyAnswersEndTheRunWithTheirErrorLine)
             "Abschnitt 390010"_s,
             nullptr,
             [](QString t) {
+                // The last item ten wide: the first cow's value beyond an int, every row as
+                // wide as the definition.
                 const qsizetype d = t.indexOf(u"DN390010"_s);
-                const qsizetype v = t.indexOf(u"VN390010"_s);
-                const qsizetype e = t.indexOf(u"\r\n"_s, v);
-                t.replace(e - 4, 4, u"4294967396"_s);
+                bool erste = true;
+                for (qsizetype v = t.indexOf(u"VN390010"_s); v >= 0;
+                     v = t.indexOf(u"VN390010"_s, v + 1)) {
+                    const qsizetype e = t.indexOf(u"\r\n"_s, v);
+                    t.replace(e - 4, 4, erste ? u"4294967396"_s : u"0000000000"_s);
+                    erste = false;
+                }
                 return t.replace(t.indexOf(u"00300151042"_s, d), 11, u"00300151102"_s);
             }},
     };
@@ -497,7 +522,7 @@ TEST_F(AlproSyncLauf, FailuresEndTheRunBeforeThePhasesThatWrite)
     };
     const std::vector<Fall> faelle = {
         {"exit code", "FAKE_ALPRO_EXIT", "4", u"Programm-Ausführung war nicht erfolgreich!"_s},
-        {"hung", "FAKE_ALPRO_SCHLAFEN", "30", u"Programm-Ausführung war nicht erfolgreich!"_s},
+        {"hung", "FAKE_ALPRO_SCHLAFEN", "120", u"Programm-Ausführung war nicht erfolgreich!"_s},
         {"garbled answer", "FAKE_ALPRO_ANTWORT", "kaputt",
             u"Abschnitt 390050 wurde nicht gefunden"_s},
     };
@@ -516,7 +541,11 @@ TEST_F(AlproSyncLauf, FailuresEndTheRunBeforeThePhasesThatWrite)
             qputenv(f.variable, f.wert);
         }
         neu();
-        m_sync->setZeitLimit(std::chrono::milliseconds(300));
+        // Only the hung program meets its limit; the others finish long before theirs, also on
+        // a loaded machine.
+        m_sync->setZeitLimit(std::string_view(f.variable) == "FAKE_ALPRO_SCHLAFEN"
+                ? std::chrono::milliseconds(2000)
+                : std::chrono::milliseconds(120000));
         bool gespeichert = false;
         m_sync->PhaseSpeichern
             = [&](db::Transaction &, TAlproBestand &, IAlproLauf &) { gespeichert = true; };

@@ -424,6 +424,27 @@ TEST_F(AlproUebertragungTest, EineKuhDieNichtInIhrFeldPasstBleibtDraussenDieAnde
                     "Stellen, die Kuh wird nicht an den Melkstand übertragen"_s});
 }
 
+// A parlour cow whose number is wider than the field: her deletion line is left out with a red
+// line naming her; everything else, the milking status with its tank block too, goes.
+TEST_F(AlproUebertragungTest, EineZuBreiteKuhDesMelkstandsFehltBeimLoeschenNurSelbst)
+{
+    m_bestand.oldCows.append(7654321);
+    m_lauf.loeschen.insert(7654321);
+    ASSERT_NO_THROW(uebertragen());
+    ASSERT_EQ(m_lauf.dateien.size(), 2);
+    const QStringList erste = dateienOhneKopf().value(0);
+    for (const QString &z : erste)
+        EXPECT_FALSE(z.contains(u"7654321"_s)) << z.toStdString();
+    EXPECT_EQ(erste.filter(u"VN390002000015"_s).size(), 1); // E is deleted as before
+    EXPECT_EQ(erste.filter(u"VN390012"_s).size(), 3);
+    EXPECT_FALSE(m_lauf.gefragt.contains(7654321u));
+    const QStringList fehler = m_lauf.log.filter(u"FEHLER"_s);
+    ASSERT_EQ(fehler.size(), 1);
+    EXPECT_TRUE(fehler[0].startsWith(u"FEHLER - Kuh 7654321: "_s)) << fehler[0].toStdString();
+    EXPECT_TRUE(fehler[0].endsWith(u"Die Löschung wird nicht an den Melkstand übertragen"_s))
+        << fehler[0].toStdString();
+}
+
 TEST_F(AlproUebertragungTest, ZweiTiereMitEinemTransponderGehenBeideNicht)
 {
     exec(u"UPDATE T_STAMMDATEN SET TRANSPONDER = 101 WHERE ID = :ID"_s, {{u"ID"_s, m_herde.b}});

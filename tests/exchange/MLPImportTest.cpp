@@ -305,7 +305,8 @@ TEST_F(MLPImportTest, BrokenDeliveriesLeaveTheDatabaseAsItWas)
         {"zip of other files", zip(QStringLiteral("fremd.zip"), {{"brief.txt", brief}}),
             exchange::kImportLesefehler, "keine lesbaren Daten"},
         {"bad line in the middle", datei(QStringLiteral("zeile.ads"), schlechteZeile),
-            exchange::kImportSchwererFehler, ""},
+            exchange::kImportSchwererFehler,
+            "Der Wert 99999 passt nicht in das Feld Milchwert. Der Import wurde abgebrochen."},
     };
     const QString vorher = stand();
     for (const Fall &f : faelle) {
@@ -326,35 +327,107 @@ TEST_F(MLPImportTest, BrokenDeliveriesLeaveTheDatabaseAsItWas)
         exchange::kImportDateiFehlt);
 }
 
-// Deliveries as other writers make them: each is imported whole, with a note where one is due.
+// Deliveries as other writers make them: every row is stored with exactly its values, or the
+// log names it (line, ear tag, reason).
 TEST_F(MLPImportTest, DeliveriesAsTheyComeAreImported)
 {
     const std::string gut = mlptest::Lieferung{}.adis();
+    const auto name = [&](std::string text, int kuh, const std::string &neu) {
+        const std::string alt = mlptest::text("KUH " + std::to_string(kuh), 12);
+        text.replace(text.find(alt), alt.size(), neu);
+        return text;
+    };
     std::string ohneEnde = gut;
     ohneEnde.erase(ohneEnde.rfind("ZN\r\n"));
-    // UTF-8: every name and the birth date behind it stay in their columns.
-    std::string utf8 = gut;
-    utf8.replace(utf8.find("KUH 3       "), 12,
-        "M\xc3\x84"
-        "DCHEN \xc3\x9c"
-        "B\xc3\x96 ");
-    utf8.replace(utf8.find("KUH 4       "), 12, "J\xc3\xb6rg        ");
+    // UTF-8 padded by characters: every name and the birth date behind it stay in their columns.
+    const std::string utf8 = name(name(gut, 3,
+                                      "M\xc3\x84"
+                                      "DCHEN \xc3\x9c"
+                                      "B\xc3\x96 "),
+        4, "J\xc3\xb6rg        ");
+    // UTF-8 padded by bytes, as printf("%-12s") does.
+    const std::string bytes = name(name(gut, 3, "M\xc3\xa4xi       "), 4, "J\xc3\xb6rg       ");
+    // A Latin-1 file with one row in UTF-8.
+    const std::string gemischt = name(name(gut, 3, "M\xc3\xa4xi        "), 4, "J\xf6rg        ");
+    // A TAB inside a name ends the line there.
+    const std::string tab = name(gut, 3, "KUH\t3       ");
+    const std::string bom = "\xef\xbb\xbf" + gut;
+    // A character Latin-1 lacks in an entity the import does not read.
+    std::string fremdeZeichen = gut;
+    fremdeZeichen.insert(fremdeZeichen.rfind("EN\r\n"),
+        "DN12345600100001100\r\nVN123456\xef\xbf\xbd"
+        "Stall 1  \r\n");
+    const std::string apostroph = name(gut, 3, "O\xe2\x80\x99Hara      ");
+    const std::string strich = name(gut, 3, "Anna\x96Lena   ");
+    // Cut at a line end between the test-day rows: no end line, the second test day partly there.
+    std::string geschnitten = gut;
+    geschnitten.erase(geschnitten.find(mlptest::zahl(mlptest::ohrmarke(10), 15) + "20230212") - 8);
+    // Ear tags that are numbers but no ear tag reads them back.
+    std::string ohrmarken = gut;
+    for (const auto &[kuh, falsch] : {std::pair<int, const char *>{5, "276999999999999"},
+             {6, "040000000000001"}, {7, "276007777777777"}}) {
+        const std::string alt = mlptest::zahl(mlptest::ohrmarke(kuh), 15);
+        for (std::size_t i = ohrmarken.find(alt); i != std::string::npos;
+             i = ohrmarken.find(alt, i))
+            ohrmarken.replace(i, alt.size(), falsch);
+    }
+    // Test days that cannot be: before the cow's birth, after today.
+    std::string testtage = gut;
+    for (const auto &[kuh, datum] :
+        {std::pair<int, const char *>{1, "20170101"}, {2, "20991231"}}) {
+        const std::string alt = mlptest::zahl(mlptest::ohrmarke(kuh), 15) + "20230110";
+        testtage.replace(testtage.find(alt) + 15, 8, datum);
+    }
     // A definition of an entity the import does not read, with a width in base 36.
     std::string fremd = gut;
     fremd.insert(fremd.rfind("EN\r\n"), "DN12345600100001A10\r\nVN123456x\r\n");
+    const QString kuh3und4 = QStringLiteral("Kuh 3/2018-01-04/1/123459,Kuh 4/2018-01-05/1/123460");
     struct Fall
     {
         const char *name;
         std::string inhalt;
-        const char *meldung;
+        QStringList meldungen; // empty: an empty log
+        QString kuehe3und4 = QStringLiteral("Kuh 3/2018-01-04/1/123459,Kuh 4/2018-01-05/1/123460");
+        int tiere = 20;
+        int ergebnisse = 60;
+        bool endezeileFehlt = false;
     };
     const Fall faelle[] = {
-        {"DOS end-of-file byte after the end", gut + "\x1a", nullptr},
+        {"DOS end-of-file byte after the end", gut + "\x1a", {}},
         {"blanks, a comment and NUL bytes after the end",
-            gut + "      \r\nCN Ende der Lieferung\r\n" + std::string(64, '\0'), nullptr},
-        {"no end line", ohneEnde, "Die Endezeile fehlt"},
-        {"UTF-8", utf8, nullptr},
-        {"broken definition of an entity not read", fremd, "Die Definition ist fehlerhaft"},
+            gut + "      \r\nCN Ende der Lieferung\r\n" + std::string(64, '\0'), {}},
+        {"no end line", ohneEnde, {QStringLiteral("kann nicht geprüft werden")}, kuh3und4, 20, 60,
+            true},
+        {"UTF-8", utf8, {},
+            QStringLiteral("Mädchen übö/2018-01-04/1/123459,Jörg/2018-01-05/1/123460")},
+        {"UTF-8 padded by bytes", bytes, {},
+            QStringLiteral("Mäxi/2018-01-04/1/123459,Jörg/2018-01-05/1/123460")},
+        {"Latin-1 with one row in UTF-8", gemischt, {},
+            QStringLiteral("Mäxi/2018-01-04/1/123459,Jörg/2018-01-05/1/123460")},
+        {"TAB in a name", tab,
+            {QStringLiteral("DE 09 123 00003|Zeile 7|Die Zeile enthält ein Steuerzeichen")},
+            QStringLiteral("Kuh 4/2018-01-05/1/123460"), 19, 57},
+        {"byte-order mark", bom, {}},
+        {"a character Latin-1 lacks in an entity not read", fremdeZeichen, {}},
+        {"curly apostrophe", apostroph,
+            {QStringLiteral("DE 09 123 00003|Zeile 7|Name|„O’Hara“ wurde als „O'Hara“ gelesen")},
+            QStringLiteral("O'hara/2018-01-04/1/123459,Kuh 4/2018-01-05/1/123460")},
+        {"Windows-1252 dash", strich,
+            {QStringLiteral("DE 09 123 00003|Zeile 7|Name|„Anna–Lena“ wurde als „Anna-Lena“ "
+                            "gelesen")},
+            QStringLiteral("Anna-lena/2018-01-04/1/123459,Kuh 4/2018-01-05/1/123460")},
+        {"cut at a line end", geschnitten, {QStringLiteral("kann nicht geprüft werden")},
+            kuh3und4, 20, 30, true},
+        {"ear tags no codec reads back", ohrmarken,
+            {QStringLiteral("|276999999999999\n"), QStringLiteral("|040000000000001\n"),
+                QStringLiteral("|276007777777777\n")},
+            kuh3und4, 17, 51},
+        {"test days before the birth and after today", testtage,
+            {QStringLiteral("DE 09 123 00001|01.01.2017|Das Datum liegt vor der Geburt"),
+                QStringLiteral("DE 09 123 00002|31.12.2099|Das Datum liegt nach dem heutigen Tag")},
+            kuh3und4, 20, 58},
+        {"broken definition of an entity not read", fremd,
+            {QStringLiteral("Die Definition ist fehlerhaft")}},
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
@@ -363,20 +436,25 @@ TEST_F(MLPImportTest, DeliveriesAsTheyComeAreImported)
         ASSERT_EQ(m_import->importDatei(datei(QStringLiteral("l.ads"), f.inhalt)),
             exchange::kImportFertig)
             << protokollText().toStdString();
-        if (f.meldung)
-            EXPECT_TRUE(protokollText().contains(QString::fromUtf8(f.meldung)))
-                << protokollText().toStdString();
-        else
+        if (f.meldungen.isEmpty()) {
             EXPECT_EQ(protokollText(), QString());
-        EXPECT_EQ(anzahl("T_PROBEMELKEN_WERTE"), 60);
+        }
+        for (const QString &m : f.meldungen)
+            EXPECT_TRUE(protokollText().contains(m)) << protokollText().toStdString();
+        EXPECT_EQ(m_import->endezeileFehlt(), f.endezeileFehlt);
+        EXPECT_EQ(anzahl("T_PROBEMELKEN_WERTE"), f.ergebnisse);
         EXPECT_EQ(wert(QStringLiteral("SELECT LIST(NAME || '/' || GEBDAT || '/' || RASSE || '/' || "
                                       "VATERNR, ',') FROM (SELECT * FROM T_STAMMDATEN WHERE "
                                       "NUMMER_NUM IN (276000912300003, 276000912300004) ORDER BY "
                                       "NUMMER_NUM)")),
-            db::Value(f.inhalt == utf8
-                    ? QStringLiteral("Mädchen übö/2018-01-04/1/123459,Jörg/2018-01-05/1/123460")
-                    : QStringLiteral("Kuh 3/2018-01-04/1/123459,Kuh 4/2018-01-05/1/123460")));
-        EXPECT_EQ(anzahl("T_STAMMDATEN"), 20);
+            db::Value(f.kuehe3und4));
+        EXPECT_EQ(anzahl("T_STAMMDATEN"), f.tiere);
+        // Every animal the delivery brought has its ear tag as a number.
+        EXPECT_EQ(db::Field({}, wert(QStringLiteral(
+                                   "SELECT COUNT(*) FROM T_STAMMDATEN WHERE NUMMER_NUM IS NULL")))
+                      .asInt(-1),
+            0);
+        EXPECT_EQ(m_import->neueTiere().size(), std::size_t(f.tiere));
     }
 }
 
