@@ -7,6 +7,7 @@
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
+#include <controls/HVDateEditPruefung.h>
 #include <controls/DBMemo.h>
 #include <controls/DBTools.h>
 #include <controls/Meldungen.h>
@@ -165,6 +166,7 @@ void TfrmTU::testTU(db::DataSet &q)
 
 void TfrmTU::OkClick()
 {
+    DatumsfelderPruefen(this);
     db::DataSet &q = *d->qTU;
     SafePost(q);
     if (&q.transaction() == &DM->TAStammdaten())

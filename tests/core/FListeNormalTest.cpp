@@ -309,3 +309,24 @@ TEST_F(FListeNormalTest, ImHauptfensterMitZeilenzahlInDerStatuszeile)
 }
 
 } // namespace
+
+// A list window closes with the keys of a window: Escape and Ctrl+F4 with the focus in its
+// grid, as an MDI child of the main window's area.
+TEST_F(FListeNormalTest, EscapeUndStrgF4SchliessenDasFenster)
+{
+    bereich->show();
+    for (const QKeyCombination taste :
+        {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_F4)}) {
+        SCOPED_TRACE(QKeySequence(taste).toString().toStdString());
+        TfrmListeNormal *fenster = oeffne();
+        ASSERT_TRUE(fenster);
+        QApplication::setActiveWindow(bereich.get());
+        fenster->Liste()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(fenster->isAncestorOf(QApplication::focusWidget()));
+        QPointer<TfrmListeNormal> zu(fenster);
+        QTest::keyClick(QApplication::focusWidget(), taste.key(), taste.keyboardModifiers());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(zu.isNull());
+        EXPECT_TRUE(bereich->subWindowList().isEmpty());
+    }
+}
