@@ -330,3 +330,43 @@ TEST_F(FListeNormalTest, EscapeUndStrgF4SchliessenDasFenster)
         EXPECT_TRUE(bereich->subWindowList().isEmpty());
     }
 }
+
+namespace {
+
+class TerminlisteTest : public FListeFixture
+{
+protected:
+    TerminlisteTest()
+        : FListeFixture({.einstellungen = Einstellungsart::Geladen})
+    {
+    }
+};
+
+} // namespace
+
+// "Termine" shows the one appointment list: a second click brings the open window forward with
+// what is due now instead of opening another copy.
+TEST_F(TerminlisteTest, TermineZeigtDasOffeneFensterNeuGeladen)
+{
+    RegistriereListenOeffner();
+    m_einstellungen->StartUpdate();
+    m_einstellungen->SetValueInt(sTerminListe, kListe);
+    m_einstellungen->EndeUpdate();
+    TfrmHaupt haupt;
+    auto *termine = haupt.findChild<QAction *>(QStringLiteral("actListenTermine"));
+    ASSERT_TRUE(termine);
+    haupt.AktionenAktualisieren();
+    ASSERT_TRUE(termine->isEnabled());
+    termine->trigger();
+    ASSERT_EQ(haupt.mdiArea()->subWindowList().size(), 1);
+    auto *fenster
+        = qobject_cast<TfrmListeNormal *>(haupt.mdiArea()->subWindowList().first()->widget());
+    ASSERT_TRUE(fenster);
+    EXPECT_EQ(fenster->GetAnzahlZeilen(), 3);
+
+    exec({"DELETE FROM T_STAMMDATEN WHERE ID = 2"});
+    termine->trigger();
+    EXPECT_EQ(haupt.mdiArea()->subWindowList().size(), 1) << "no second copy";
+    EXPECT_EQ(haupt.mdiArea()->activeSubWindow(), haupt.mdiArea()->subWindowList().first());
+    EXPECT_EQ(fenster->GetAnzahlZeilen(), 2) << "reloaded";
+}
