@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -340,6 +341,19 @@ protected:
         : FListeFixture({.einstellungen = Einstellungsart::Geladen})
     {
     }
+    void SetUp() override
+    {
+        FListeFixture::SetUp();
+        m_alteOeffner = Oeffner();
+    }
+    void TearDown() override
+    {
+        Oeffner() = m_alteOeffner;
+        FListeFixture::TearDown();
+    }
+
+private:
+    TOeffner m_alteOeffner;
 };
 
 } // namespace
@@ -369,4 +383,33 @@ TEST_F(TerminlisteTest, TermineZeigtDasOffeneFensterNeuGeladen)
     EXPECT_EQ(haupt.mdiArea()->subWindowList().size(), 1) << "no second copy";
     EXPECT_EQ(haupt.mdiArea()->activeSubWindow(), haupt.mdiArea()->subWindowList().first());
     EXPECT_EQ(fenster->GetAnzahlZeilen(), 2) << "reloaded";
+}
+
+// What the appointment administration changed shows at once in the open appointment list.
+TEST_F(TerminlisteTest, DieTerminverwaltungLaedtDieOffeneListeNeu)
+{
+    RegistriereListenOeffner();
+    m_einstellungen->StartUpdate();
+    m_einstellungen->SetValueInt(sTerminListe, kListe);
+    m_einstellungen->EndeUpdate();
+    // The administration as the farmer leaves it: something changed, then closed.
+    Oeffner().dialoge[Dialog::TerminVerwaltung] = [this](QWidget *owner) {
+        auto dialog = std::make_unique<QDialog>(owner);
+        exec({"DELETE FROM T_STAMMDATEN WHERE ID = 2"});
+        QTimer::singleShot(0, dialog.get(), &QDialog::accept);
+        return dialog;
+    };
+    TfrmHaupt haupt;
+    haupt.AktionenAktualisieren();
+    haupt.findChild<QAction *>(QStringLiteral("actListenTermine"))->trigger();
+    ASSERT_EQ(haupt.mdiArea()->subWindowList().size(), 1);
+    auto *fenster
+        = qobject_cast<TfrmListeNormal *>(haupt.mdiArea()->subWindowList().first()->widget());
+    ASSERT_TRUE(fenster);
+    EXPECT_EQ(fenster->GetAnzahlZeilen(), 3);
+
+    auto *verwaltung = haupt.findChild<QAction *>(QStringLiteral("actTerminVerwaltung"));
+    ASSERT_TRUE(verwaltung && verwaltung->isEnabled());
+    verwaltung->trigger();
+    EXPECT_EQ(fenster->GetAnzahlZeilen(), 2);
 }
