@@ -137,8 +137,7 @@ void DatumsfelderPruefen(QWidget *form)
     do {
         auto *edit = qobject_cast<THVDateEdit *>(w);
         if (edit && form->isAncestorOf(edit) && edit->isEnabled() && edit->isVisibleTo(form)
-            && !edit->isReadOnly()
-            && !edit->text().trimmed().isEmpty() && !edit->date()) {
+            && !edit->isReadOnly() && !edit->text().trimmed().isEmpty() && !edit->date()) {
             FehlerUndAbbruch(
                 edit, QStringLiteral("%1 ist kein gültiges Datum").arg(edit->text().trimmed()));
         }

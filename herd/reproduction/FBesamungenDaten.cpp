@@ -9,10 +9,10 @@
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
-#include <controls/HVDateEditPruefung.h>
 #include <controls/DBMemo.h>
 #include <controls/DBTools.h>
 #include <controls/DbFloat.h>
+#include <controls/HVDateEditPruefung.h>
 #include <controls/HVcxGrid.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>

@@ -7,9 +7,9 @@
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
-#include <controls/HVDateEditPruefung.h>
 #include <controls/DBMemo.h>
 #include <controls/DBTools.h>
+#include <controls/HVDateEditPruefung.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/SilentAbort.h>

@@ -7,7 +7,6 @@
 #include <support/ScriptedResponder.h>
 
 #include <QAction>
-#include <QSet>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStatusTipEvent>
 #include <QTime>
 #include <QTimer>

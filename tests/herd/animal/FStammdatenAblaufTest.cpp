@@ -478,8 +478,8 @@ TEST_F(FStammdatenAblaufTest, CtrlSStoresTheFieldStillBeingTyped)
         QTest::keyClicks(ziel, QString::fromLatin1(fall.getippt));
         QTest::keyClick(ziel, Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
-        EXPECT_EQ(rows(QString::fromLatin1(fall.sql)),
-            QStringList{QString::fromLatin1(fall.erwartet)});
+        EXPECT_EQ(
+            rows(QString::fromLatin1(fall.sql)), QStringList{QString::fromLatin1(fall.erwartet)});
         EXPECT_EQ(QApplication::focusWidget(), ziel) << "the focus stays where it was";
         if (f.Tier().state() != db::DataSetState::Browse)
             f.Tier().cancel();
@@ -556,10 +556,10 @@ TEST_F(FStammdatenAblaufTest, EnterWalksTheFieldsInTheirOrderPastTheButtons)
     TfrmStammdaten &f = oeffne(1, saEdit);
     auto *nummer = feld<TDBHVBaseEdit>(u"NUMMER"_s);
     nummer->setFocus(Qt::MouseFocusReason);
-    const QStringList soll{u"NAME"_s, u"KNR"_s, u"TRANSPONDER"_s, u"GEBDAT"_s,
-        u"GESCHLECHT"_s, u"RASSE"_s, u"STATUSEXT"_s, u"VATER"_s, u"VATERNR"_s, u"MUTTER"_s,
-        u"MUTTERNR"_s, u"GEKAUFT"_s, u"GEKAUFTBEM"_s, u"VERKAUFT"_s, u"VERKAUFTBEM"_s,
-        u"ABGANGSGRUND"_s, u"RINDERN"_s, u"STATUS"_s};
+    const QStringList soll{u"NAME"_s, u"KNR"_s, u"TRANSPONDER"_s, u"GEBDAT"_s, u"GESCHLECHT"_s,
+        u"RASSE"_s, u"STATUSEXT"_s, u"VATER"_s, u"VATERNR"_s, u"MUTTER"_s, u"MUTTERNR"_s,
+        u"GEKAUFT"_s, u"GEKAUFTBEM"_s, u"VERKAUFT"_s, u"VERKAUFTBEM"_s, u"ABGANGSGRUND"_s,
+        u"RINDERN"_s, u"STATUS"_s};
     const auto feldname = [](QWidget *w) -> QString {
         if (auto *e = qobject_cast<TDBHVBaseEdit *>(w))
             return e->link().fieldName();

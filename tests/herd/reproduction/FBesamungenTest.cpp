@@ -7,10 +7,10 @@
 #include <controls/DBHVDateEdit.h>
 #include <controls/DBTools.h>
 #include <controls/HVDateEdit.h>
+#include <herd/bulls/FPortionWahl.h>
 #include <herd/reproduction/BesamungRegeln.h>
 #include <herd/reproduction/FBesamungen.h>
 #include <herd/reproduction/FKalbungEdit.h>
-#include <herd/bulls/FPortionWahl.h>
 
 #include <QApplication>
 #include <QComboBox>

@@ -608,7 +608,8 @@ TEST_F(BehandlungTest, ARouteIsOneOfTheListsValuesOrRefused)
         const QStringList texte = boxes.texts().mid(vorher);
         if (fall.abgelehnt) {
             ASSERT_EQ(texte.size(), 1);
-            EXPECT_TRUE(texte.front().startsWith(u"Verabreichung"_s)) << texte.front().toStdString();
+            EXPECT_TRUE(texte.front().startsWith(u"Verabreichung"_s))
+                << texte.front().toStdString();
             EXPECT_TRUE(texte.front().contains(u"s. c., i. m., i. v."_s));
         } else {
             EXPECT_TRUE(texte.isEmpty());
