@@ -5,7 +5,13 @@
 TDBHVBaseEdit::TDBHVBaseEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    connect(&m_link, &FieldLink::dataChange, this, [this] { showField(); });
+    connect(&m_link, &FieldLink::dataChange, this, [this] {
+        // Another record, a post or a cancel: Escape goes back to what the record on screen
+        // holds, never to a value of the record shown before.
+        if (!m_link.writing())
+            m_entryValue = m_link.field().value();
+        showField();
+    });
     connect(&m_link, &FieldLink::editingChange, this, [this] { updateReadOnly(); });
     connect(&m_link, &FieldLink::activeChange, this, [this] { updateReadOnly(); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { writeText(text); });

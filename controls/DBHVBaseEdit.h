@@ -11,8 +11,9 @@ class DataSet;
 // The data-aware edit: shows the field of the current row (NULL as an empty text) and writes
 // what the user types through the DataSet as it is typed (an empty text is NULL). Typing puts
 // the DataSet into Edit when its automatic edit allows; a read-only or not editable link makes
-// the edit read-only. Escape after a change puts back the value from entering, selected (an
-// unchanged edit lets Escape through to the dialog).
+// the edit read-only. Escape after a change puts back the value the record held when the edit
+// was entered or the record came on screen, selected (an unchanged edit lets Escape through to
+// the dialog).
 class TDBHVBaseEdit : public QLineEdit
 {
     Q_OBJECT
@@ -35,7 +36,8 @@ protected:
     // True when a key that changes the text may go on: the DataSet is (put) in Edit.
     bool beginChange();
 
-    // The field's value when the edit got the focus (Escape goes back to it).
+    // The field's value when the edit got the focus or the record changed (Escape goes back
+    // to it).
     [[nodiscard]] const db::Value &entryValue() const { return m_entryValue; }
 
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,7 +1,10 @@
 #include "HVDateEdit.h"
 
+#include "HVDateEditPruefung.h"
 #include "HVDateTools.h"
+#include "Meldungen.h"
 #include "ProgrammDatum.h"
+#include "Tastatur.h"
 
 #include <db/GermanFormat.h>
 
@@ -122,4 +125,22 @@ void THVDateEdit::showCalendar()
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
     m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DatumsfelderPruefen(QWidget *form)
+{
+    if (!form)
+        return;
+    // A date still being typed is taken first, as moving to the button would.
+    EingabeUebernehmen(form);
+    QWidget *w = form;
+    do {
+        auto *edit = qobject_cast<THVDateEdit *>(w);
+        if (edit && form->isAncestorOf(edit) && edit->isEnabled() && edit->isVisibleTo(form)
+            && !edit->isReadOnly() && !edit->text().trimmed().isEmpty() && !edit->date()) {
+            FehlerUndAbbruch(
+                edit, QStringLiteral("%1 ist kein gültiges Datum").arg(edit->text().trimmed()));
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != form);
 }

@@ -1,7 +1,12 @@
 #include "Tastatur.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QPointer>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace {
@@ -18,12 +23,19 @@ bool takesTabFocus(const QWidget *w, const QWidget *form)
         && !w->focusProxy() && (w == form || form->isAncestorOf(w));
 }
 
+// A button that Enter would press: not a field.
+bool isPushButton(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) && !qobject_cast<const QCheckBox *>(w)
+        && !qobject_cast<const QRadioButton *>(w);
+}
+
 // The next control after the form's focused one in its tab chain (wrapping around).
-void focusNext(QWidget *form)
+void focusNext(QWidget *form, bool skipButtons = false)
 {
     QWidget *const start = form->focusWidget() ? form->focusWidget() : form;
     for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
-        if (w != form && takesTabFocus(w, form)) {
+        if (w != form && takesTabFocus(w, form) && !(skipButtons && isPushButton(w))) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -38,6 +50,18 @@ bool EnterAlsTab(QWidget *form, QKeyEvent *event)
         return false;
     event->accept();
     FokusWeiter(form);
+    return true;
+}
+
+bool EnterZumFeld(QWidget *form, QKeyEvent *event)
+{
+    if (!isEnter(event))
+        return false;
+    event->accept();
+    if (form) {
+        QMetaObject::invokeMethod(
+            form, [form] { focusNext(form, true); }, Qt::QueuedConnection);
+    }
     return true;
 }
 
@@ -60,4 +84,16 @@ bool EnterFokus(QWidget *control, QKeyEvent *event)
         && control->focusPolicy() != Qt::NoFocus)
         control->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void EingabeUebernehmen(QWidget *form)
+{
+    QWidget *fokus = QApplication::focusWidget();
+    if (!form || !fokus || (fokus != form && !form->isAncestorOf(fokus)))
+        return;
+    // Leaving and coming back runs exactly what leaving for another field runs.
+    const QPointer<QWidget> feld(fokus);
+    feld->clearFocus();
+    if (feld && feld->isVisible() && feld->isEnabled())
+        feld->setFocus(Qt::OtherFocusReason);
 }

@@ -3,6 +3,7 @@
 
 #include "FHauptKind.h"
 #include "FHauptPrivate.h"
+#include "FListeNormal.h"
 #include "Hilfe.h"
 #include "Openers.h"
 
@@ -123,6 +124,17 @@ void listenExportieren(TfrmHaupt &h)
         kind->Exportieren();
 }
 
+// The open window of the designed list, else nullptr.
+QMdiSubWindow *offeneListe(const TfrmHaupt &h, int listeId)
+{
+    for (QMdiSubWindow *sub : h.mdiArea()->subWindowList()) {
+        const auto *liste = qobject_cast<const TfrmListeNormal *>(sub->widget());
+        if (liste && liste->ListeID() == listeId)
+            return sub;
+    }
+    return nullptr;
+}
+
 void listenTermine(TfrmHaupt &h)
 {
     const int liste = hauptdaten::TerminListe();
@@ -131,7 +143,21 @@ void listenTermine(TfrmHaupt &h)
                                  "Sie können sie in den Grundeinstellungen wählen."));
         return;
     }
+    // One appointment list: the open one comes to the front with what is due now.
+    if (QMdiSubWindow *offen = offeneListe(h, liste)) {
+        h.mdiArea()->setActiveSubWindow(offen);
+        static_cast<TfrmListe *>(offen->widget())->UpdateListe();
+        return;
+    }
     h.OeffneListe(liste);
+}
+
+// Appointments changed in the administration show at once in an open appointment list.
+void terminVerwaltung(TfrmHaupt &h)
+{
+    ZeigeDialog(Dialog::TerminVerwaltung, &h);
+    if (QMdiSubWindow *offen = offeneListe(h, hauptdaten::TerminListe()))
+        static_cast<TfrmListe *>(offen->widget())->UpdateListe();
 }
 
 void stammbaum(TfrmHaupt &h)
@@ -390,7 +416,7 @@ const std::vector<AktionDef> &AktionsTabelle()
         {"actGrundeinstellungen", "Setup", t(u"Grundeinstellungen"), t(u"Ändert die Einstellungen"),
             S::Grundeinstellungen, false, {}, grundeinstellungen, dialogDa<D::Grundeinstellungen>},
         {"actTerminVerwaltung", "Setup", t(u"Termin Verwaltung"), QString(), S::TerminVerwaltung,
-            true, {}, dialog<D::TerminVerwaltung>, dialogDa<D::TerminVerwaltung>},
+            true, {}, terminVerwaltung, dialogDa<D::TerminVerwaltung>},
         {"actBullenStammdaten", "Setup", t(u"Bullen Stammdaten"), QString(), S::BullenStammdaten,
             true, {}, dialog<D::BullenStammdaten>, dialogDa<D::BullenStammdaten>},
         {"actMedikamente", "Setup", t(u"Medikamente"), QString(), S::Medikamente, true, {},

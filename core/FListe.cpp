@@ -19,10 +19,48 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
+
+namespace {
+
+// Escape and Ctrl+F4 that no control of the list window used (they reach the window itself)
+// close it, with its MDI frame.
+class Schliesstasten final : public QObject
+{
+public:
+    explicit Schliesstasten(QWidget *fenster)
+        : QObject(fenster)
+        , m_fenster(fenster)
+    {
+        fenster->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_fenster || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *taste = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = taste->modifiers() & ~Qt::KeypadModifier;
+        if (!(taste->key() == Qt::Key_Escape && mods == Qt::NoModifier)
+            && !(taste->key() == Qt::Key_F4 && mods == Qt::ControlModifier))
+            return false;
+        if (auto *rahmen = qobject_cast<QMdiSubWindow *>(m_fenster->parentWidget()))
+            rahmen->close();
+        else
+            m_fenster->close();
+        return true;
+    }
+
+private:
+    QWidget *m_fenster;
+};
+
+} // namespace
 
 struct TfrmListe::Private
 {
@@ -48,6 +86,7 @@ TfrmListe::TfrmListe(QWidget *parent)
     , d(std::make_unique<Private>(DM->Datenbank()))
 {
     setWindowTitle(QStringLiteral("Liste"));
+    new Schliesstasten(this);
     d->popup = new QMenu(this);
     QAction *zuTier = NeueAktion(QStringLiteral("actZuTierGehen"), QStringLiteral("Zu Tier gehen"));
     connect(zuTier, &QAction::triggered, this, [this] { ZuTierGehen(); });

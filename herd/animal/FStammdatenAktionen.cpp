@@ -6,6 +6,7 @@
 
 #include <controls/DBIndexImage.h>
 #include <controls/Meldungen.h>
+#include <controls/Tastatur.h>
 #include <core/Datenmodul.h>
 #include <core/FHauptSymbole.h>
 #include <core/Hilfe.h>
@@ -182,7 +183,9 @@ bool TfrmStammdaten::FormShortCut(const QKeyEvent &event)
         }
     }
     if (mods == Qt::ControlModifier && key == Qt::Key_S) {
-        // Saves as the window's button does; an animal shown is stored where it is.
+        // Saves as the window's button does; an animal shown is stored where it is. The field
+        // being typed in is taken first, as moving to the button would.
+        EingabeUebernehmen(this);
         if (d->art == saNeu)
             OkClick();
         else
@@ -234,6 +237,14 @@ bool TfrmStammdaten::schliessenErlaubt()
 {
     if (d->qTier->forceClose())
         return true;
+    // A new animal nobody has typed anything into is no animal to store or to ask about.
+    if (d->art == saNeu && d->qTier->state() == db::DataSetState::Insert
+        && !d->qTier->isModified()) {
+        d->qTier->cancel();
+        if (DM->TAStammdaten().isActive())
+            DM->TAStammdaten().commit();
+        return true;
+    }
     try {
         DatenSpeichern(true, true);
         DM->TAStammdaten().commit();

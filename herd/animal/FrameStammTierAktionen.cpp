@@ -101,8 +101,8 @@ void TframeStammTier::verbinde()
 
     for (QWidget *w : std::initializer_list<QWidget *>{u.nummer, u.name, u.knr, u.transponder,
              u.gebDat, u.maennlich, u.weiblich, u.rasse, u.art, u.vater, u.vaterNr, u.mutter,
-             u.mutterNr, u.gekauft, u.gekauftBem, u.verkauft, u.verkauftBem, u.rindern, u.trocken,
-             u.status, u.status->view()}) {
+             u.mutterNr, u.gekauft, u.gekauftBem, u.verkauft, u.verkauftBem, u.abgangsgrund,
+             u.rindern, u.trocken, u.status, u.status->view()}) {
         w->installEventFilter(this);
     }
 }
@@ -146,7 +146,8 @@ bool TframeStammTier::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == u.maennlich)
         return EnterFokus(u.rasse, key);
-    return EnterAlsTab(this, key);
+    // On to the next field: a button (" Vater:", "Wechseln") would hold the next Enter.
+    return EnterZumFeld(this, key);
 }
 
 void TframeStammTier::zeigeBesamungMenue(const QPoint &pos)

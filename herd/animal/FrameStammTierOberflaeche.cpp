@@ -225,7 +225,7 @@ void TframeStammTier::baueOberflaeche()
     u.schnellWeiter->addColumn(
         {.name = QStringLiteral("NAME"), .caption = QStringLiteral("Name"), .width = 60});
     u.schnellWeiter->addColumn(
-        {.name = QStringLiteral("NUMMER"), .caption = QStringLiteral("Nummer"), .width = 110});
+        {.name = QStringLiteral("NUMMER"), .caption = QStringLiteral("Nummer"), .width = 120});
     auto *sl = new QVBoxLayout(u.schnellGruppe);
     sl->setContentsMargins(4, 4, 4, 4);
     sl->addWidget(u.schnellWeiter);
@@ -238,9 +238,11 @@ void TframeStammTier::baueOberflaeche()
         const char *titel;
         int breite;
     };
-    const Spalte kalbSpalten[] = {{"DATUM", "Datum", 74}, {"GESCHLECHT", "Geschlecht", 74},
-        {"NUMMER", "Nummer", 84}, {"VERLAUF", "Verlauf", 64}, {"STIER", "Stier", 62},
-        {"HBNR", "HB Nr.", 52}, {"ANZAHL_BES", "Besamungen", 80}, {"BEMERKUNG", "Bemerkung", 70}};
+    // Own widths as the shipped lists have them (the title, a full date, the longest ear tag):
+    // automatic widths never go below them, so a narrow page scrolls instead of cutting.
+    const Spalte kalbSpalten[] = {{"DATUM", "Datum", 85}, {"GESCHLECHT", "Geschlecht", 85},
+        {"NUMMER", "Nummer", 120}, {"VERLAUF", "Verlauf", 64}, {"STIER", "Stier", 62},
+        {"HBNR", "HB Nr.", 52}, {"ANZAHL_BES", "Besamungen", 95}, {"BEMERKUNG", "Bemerkung", 90}};
     for (const Spalte &sp : kalbSpalten) {
         u.kalbungen->addColumn({.name = QString::fromLatin1(sp.feld),
             .caption = QString::fromUtf8(sp.titel),

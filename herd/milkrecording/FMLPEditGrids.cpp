@@ -23,7 +23,7 @@ QVariant feldWert(const db::DataSet &ds, int row, const char *feld)
 void MLPProbemelkenSpalten(THVDBcxGrid &g)
 {
     g.addColumn({.name = "NUMMER", .caption = "Nr.", .width = 40, .alignment = rechts});
-    g.addColumn({.name = "DATUM", .caption = "Datum", .width = 80});
+    g.addColumn({.name = "DATUM", .caption = "Datum", .width = 85}); // a full date
     g.setEmptyText(QStringLiteral("< Keine Probemelken >"));
     g.setEnterToDblClick(true);
 }

@@ -11,6 +11,7 @@
 #include <controls/DbFloat.h>
 #include <controls/HVcxGrid.h>
 #include <controls/Meldungen.h>
+#include <controls/Tastatur.h>
 
 #include <QComboBox>
 #include <QEvent>
@@ -215,8 +216,9 @@ void TfrmBesamungen::baueOberflaeche()
                                "Die Nummer muss zwischen 1 und 3 sein."));
         }
     });
-    u.stier->installEventFilter(this);
-    u.portion->installEventFilter(this);
+    for (QWidget *w : {static_cast<QWidget *>(u.datum), static_cast<QWidget *>(u.nr),
+             static_cast<QWidget *>(u.stier), static_cast<QWidget *>(u.portion)})
+        w->installEventFilter(this);
     resize(760, 470);
 }
 
@@ -227,10 +229,14 @@ bool TfrmBesamungen::eventFilter(QObject *watched, QEvent *event)
             Sicher([this] { PortionWaehlen(); });
         return true;
     }
+    if (event->type() == QEvent::KeyPress && (watched == ui->datum || watched == ui->nr)) {
+        // Enter walks Datum -> Nummer -> Stier; it never stores a half entered insemination.
+        return EnterZumFeld(this, static_cast<QKeyEvent *>(event));
+    }
     if (watched != ui->stier || !d->qStiere || !d->qStiere->isOpen())
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {
         case Qt::Key_Up:
             d->qStiere->prior();
@@ -240,7 +246,11 @@ bool TfrmBesamungen::eventFilter(QObject *watched, QEvent *event)
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                break;
+            // The bull found is taken; the next Enter stores the insemination.
             Sicher([this] { stierUebernehmen(); });
+            ui->ok->setFocus(Qt::OtherFocusReason);
             return true;
         default:
             break;

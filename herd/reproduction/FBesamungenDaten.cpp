@@ -12,6 +12,7 @@
 #include <controls/DBMemo.h>
 #include <controls/DBTools.h>
 #include <controls/DbFloat.h>
+#include <controls/HVDateEditPruefung.h>
 #include <controls/HVcxGrid.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
@@ -364,10 +365,23 @@ void TfrmBesamungen::testBesamung(db::DataSet &q)
         FehlerUndAbbruch(ui->portionWahl,
             QStringLiteral("Wählen Sie die verwendete Portion für die Besamung aus"));
     }
+    // Whether Ok or a key stores it: an insemination without its bull only when wanted.
+    if (q.field(QStringLiteral("STIER")).asString().trimmed().isEmpty()
+        && q.field(QStringLiteral("NUMMER")).asString().trimmed().isEmpty()
+        && ZeigeFrage(QStringLiteral("Für die Besamung ist kein Stier eingegeben.\n"
+                                     "Soll sie trotzdem gespeichert werden?"),
+               1)
+            != ModalResult::Yes) {
+        QWidget *feld = ui->stier->isEnabled() ? static_cast<QWidget *>(ui->stier)
+                                               : static_cast<QWidget *>(ui->portionWahl);
+        feld->setFocus(Qt::OtherFocusReason);
+        throw SilentAbort();
+    }
 }
 
 void TfrmBesamungen::speichern()
 {
+    DatumsfelderPruefen(this);
     db::DataSet &q = *d->qBesamung;
     if (q.state() != db::DataSetState::Edit && q.state() != db::DataSetState::Insert)
         return;

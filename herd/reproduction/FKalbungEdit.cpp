@@ -9,6 +9,7 @@
 #include <controls/DBMemo.h>
 #include <controls/DBTools.h>
 #include <controls/DbFloat.h>
+#include <controls/HVDateEditPruefung.h>
 #include <controls/HVcxGrid.h>
 #include <controls/IniFile.h>
 #include <controls/Meldungen.h>
@@ -226,12 +227,14 @@ void TfrmKalbungEdit::besamungenLaden()
 
 void TfrmKalbungEdit::OkClick()
 {
+    DatumsfelderPruefen(this);
     SafePost(d->qKalbung);
     accept();
 }
 
 void TfrmKalbungEdit::BesamungOeffnen(bool neu)
 {
+    DatumsfelderPruefen(this);
     SafePost(d->qKalbung);
     const db::DataSet &b = d->qBesamungen;
     const int id = !neu && !b.isEmpty() ? b.field(QStringLiteral("ID")).asInt(-1) : -1;

@@ -3,6 +3,7 @@
 #include "herd/DialogHilfen.h"
 
 #include <controls/HVDateEdit.h>
+#include <controls/HVDateEditPruefung.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <core/Datenmodul.h>
@@ -181,6 +182,7 @@ QList<TKalb> TfrmKalbungNeu::kaelber() const
 
 void TfrmKalbungNeu::OkClick()
 {
+    DatumsfelderPruefen(this);
     // A course typed as it is in the list counts as chosen from it.
     const QString verlauf = d->verlauf->currentText().trimmed();
     for (int i = 0; i < d->verlauf->count(); ++i) {

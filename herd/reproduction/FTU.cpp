@@ -9,6 +9,7 @@
 #include <controls/DBHVDateEdit.h>
 #include <controls/DBMemo.h>
 #include <controls/DBTools.h>
+#include <controls/HVDateEditPruefung.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/SilentAbort.h>
@@ -165,6 +166,7 @@ void TfrmTU::testTU(db::DataSet &q)
 
 void TfrmTU::OkClick()
 {
+    DatumsfelderPruefen(this);
     db::DataSet &q = *d->qTU;
     SafePost(q);
     if (&q.transaction() == &DM->TAStammdaten())

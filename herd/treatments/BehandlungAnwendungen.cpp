@@ -2,17 +2,24 @@
 
 #include "herd/DialogHilfen.h"
 
+#include <controls/HVDateTools.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
+#include <controls/SilentAbort.h>
 #include <db/DataSet.h>
 #include <db/GermanFormat.h>
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -64,9 +71,14 @@ QStringList TAnwendungenGrid::Verabreichungen()
 void TAnwendungenGrid::setDataSet(db::DataSet &anwendungen)
 {
     m_ds = &anwendungen;
-    connect(m_ds, &db::DataSet::reset, this, [this] { requestUpdate(); });
-    connect(m_ds, &db::DataSet::rowInserted, this, [this] { requestUpdate(); });
-    connect(m_ds, &db::DataSet::rowRemoved, this, [this] { requestUpdate(); });
+    // Rows that come or go leave no typed text at another row.
+    const auto zeilenAnders = [this] {
+        m_ungueltig = {};
+        requestUpdate();
+    };
+    connect(m_ds, &db::DataSet::reset, this, zeilenAnders);
+    connect(m_ds, &db::DataSet::rowInserted, this, zeilenAnders);
+    connect(m_ds, &db::DataSet::rowRemoved, this, zeilenAnders);
     connect(m_ds, &db::DataSet::rowChanged, this, [this] { requestUpdate(); });
     connect(m_ds, &db::DataSet::fieldChanged, this, [this] { requestUpdate(); });
     connect(m_ds, &db::DataSet::stateChanged, this, [this] { requestUpdate(); });
@@ -94,7 +106,10 @@ void TAnwendungenGrid::updateProp()
                 setItem(r, c, it);
             }
             const QVariant wert = db::toVariant(m_ds->value(r, m_ds->fieldIndex(feld(c))));
-            it->setText(c == DATUM ? GermanFormat::date(wert.toDate()) : wert.toString());
+            if (c == DATUM && r == m_ungueltig.row)
+                it->setText(m_ungueltig.text);
+            else
+                it->setText(c == DATUM ? GermanFormat::date(wert.toDate()) : wert.toString());
             it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
         }
     }
@@ -133,16 +148,34 @@ void TAnwendungenGrid::setCellText(int row, int column, const QString &text)
     Sicher([&] {
         if (m_ds->currentRow() != row)
             m_ds->setCurrentRow(row);
+        if (column == DATUM)
+            m_ungueltig = {};
         if (text.trimmed().isEmpty()) {
             m_ds->setNull(feld(column));
         } else if (column == DATUM) {
-            const std::optional<QDate> datum = GermanFormat::parseDate(text.trimmed());
+            const std::optional<QDate> datum = DatumAusText(text);
             if (!datum) {
-                ZeigeFehler(u"Datum ist falsch!"_s);
+                // Kept as typed to be mended; the stored date is not touched.
+                m_ungueltig = {row, text.trimmed()};
                 requestUpdate();
+                ZeigeFehler(u"%1 ist kein gültiges Datum"_s.arg(text.trimmed()));
                 return;
             }
             m_ds->setValue(feld(column), *datum);
+        } else if (column == VERABREICHUNG) {
+            // The stock book knows only these routes; another spelling is taken as the list
+            // writes it, anything else (a route run into by the next text) is refused.
+            const QStringList routen = Verabreichungen();
+            const QString getippt = text.simplified();
+            const auto it = std::find_if(routen.cbegin(), routen.cend(),
+                [&](const QString &r) { return r.compare(getippt, Qt::CaseInsensitive) == 0; });
+            if (it == routen.cend()) {
+                ZeigeFehler(u"Verabreichung \"%1\" ist keine der vorgesehenen:\n%2"_s.arg(
+                    text.trimmed(), routen.join(u", "_s)));
+                requestUpdate();
+                return;
+            }
+            m_ds->setValue(feld(column), *it);
         } else if (text.trimmed().size() > kTextLaenge) {
             // Refused, not cut: the stock book must hold what was given.
             ZeigeFehler(u"%1 darf höchstens %2 Zeichen lang sein."_s
@@ -165,8 +198,23 @@ QDate TAnwendungenGrid::zeilenDatum() const
 
 void TAnwendungenGrid::setzeDatum(const QDate &datum)
 {
-    if (m_ds && m_ds->currentRow() >= 0 && datum.isValid())
+    if (m_ds && m_ds->currentRow() >= 0 && datum.isValid()) {
+        if (m_ungueltig.row == m_ds->currentRow())
+            m_ungueltig = {};
         m_ds->setValue(u"DATUM"_s, datum);
+    }
+}
+
+void TAnwendungenGrid::DatumPruefen()
+{
+    if (m_ungueltig.row < 0)
+        return;
+    if (m_ungueltig.row < rowCount()) {
+        setFocus(Qt::OtherFocusReason);
+        setCurrentCell(m_ungueltig.row, DATUM);
+    }
+    ZeigeFehler(u"%1 ist kein gültiges Datum"_s.arg(m_ungueltig.text));
+    throw SilentAbort();
 }
 
 void TAnwendungenGrid::DatumSchritt(int tage)
@@ -203,6 +251,8 @@ void TAnwendungenGrid::EnterGedrueckt()
     const int row = currentRow();
     switch (currentColumn()) {
     case DATUM:
+        if (m_ungueltig.row == row)
+            break; // stays to be mended
         setCurrentCell(row, VERABREICHUNG);
         if (item(row, VERABREICHUNG) && item(row, VERABREICHUNG)->text().isEmpty())
             QMetaObject::invokeMethod(
@@ -300,8 +350,29 @@ bool TAnwendungenGrid::edit(const QModelIndex &index, EditTrigger trigger, QEven
     const bool offen = THVCustomGrid::edit(index, trigger, event);
     // Enter and the date keys reach the grid before the editor (and its delegate) use them.
     if (offen) {
-        if (QWidget *editor = indexWidget(index))
+        if (QWidget *editor = indexWidget(index)) {
             editor->installEventFilter(this);
+            // A choice from the open pick list (Enter or a click) is taken and the row goes on
+            // as Enter goes on: the next text lands in the next cell, not behind the choice.
+            if (auto *pick = qobject_cast<QComboBox *>(editor)) {
+                connect(pick, &QComboBox::activated, this,
+                    [this, pick, wo = QPersistentModelIndex(index)] {
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this, p = QPointer<QComboBox>(pick), wo] {
+                                if (!p || !wo.isValid() || indexWidget(wo) != p
+                                    || currentIndex() != QModelIndex(wo))
+                                    return;
+                                Sicher([&] {
+                                    commitData(p);
+                                    closeEditor(p, QAbstractItemDelegate::NoHint);
+                                    EnterGedrueckt();
+                                });
+                            },
+                            Qt::QueuedConnection);
+                    });
+            }
+        }
     }
     return offen;
 }

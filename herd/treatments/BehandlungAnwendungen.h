@@ -39,6 +39,18 @@ public:
     // Enter in the current column.
     void EnterGedrueckt();
 
+    // A typed text in "Datum" that is no date: it stays in the cell as typed, and the dialog
+    // stores nothing until it is mended. Row -1: none.
+    struct UngueltigesDatum
+    {
+        int row = -1;
+        QString text;
+    };
+    [[nodiscard]] const UngueltigesDatum &Ungueltig() const { return m_ungueltig; }
+    // Before the administrations are stored: names the text that is no date ("31.02.2024 ist
+    // kein gültiges Datum"), puts the focus on its cell and ends with the silent abort.
+    void DatumPruefen();
+
     [[nodiscard]] THVCellEditor cellEditor(int row, int column) const override;
     [[nodiscard]] bool istZelleReadOnly(int row, int column) const override;
     void setCellText(int row, int column, const QString &text) override;
@@ -55,5 +67,6 @@ private:
     bool datumTaste(int key);
 
     db::DataSet *m_ds = nullptr;
+    UngueltigesDatum m_ungueltig;
     QStringList m_mengen;
 };

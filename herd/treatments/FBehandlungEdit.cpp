@@ -28,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -423,11 +424,13 @@ void TfrmBehandlungEdit::gruppenFrage()
 
 void TfrmBehandlungEdit::anwendungenPosten()
 {
+    d->anwendungen->DatumPruefen();
     SafePost(d->qAnwendungen);
 }
 
 void TfrmBehandlungEdit::EintragenClick()
 {
+    d->anwendungen->DatumPruefen(); // before any question
     gruppenFrage();
     anwendungenPosten();
     SafePost(d->qBehandlung);
@@ -436,6 +439,7 @@ void TfrmBehandlungEdit::EintragenClick()
 
 void TfrmBehandlungEdit::BuchenClick()
 {
+    d->anwendungen->DatumPruefen(); // before any question
     gruppenFrage();
     anwendungenPosten();
     db::DataSet &q = d->qBehandlung;
@@ -498,12 +502,24 @@ void TfrmBehandlungEdit::done(int result)
 
 void TfrmBehandlungEdit::keyPressEvent(QKeyEvent *event)
 {
-    // Enter moves through the fields up to the administrations.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Enter moves through the fields up to the administrations: from the document number on
+    // into the "Datum" of the current administration, past the buttons beside the grid.
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     QWidget *fokus = focusWidget();
     if (enter && fokus && fokus != d->anwendungen && !d->anwendungen->isAncestorOf(fokus)
         && !qobject_cast<QPushButton *>(fokus)) {
-        focusNextChild();
+        QComboBox *beleg = d->auswahl.at(u"BELEGNUMMER"_s);
+        if (fokus == beleg || beleg->isAncestorOf(fokus)) {
+            if (d->qAnwendungen.isOpen() && d->qAnwendungen.rowCount() > 0) {
+                d->anwendungen->setFocus(Qt::TabFocusReason);
+                d->anwendungen->setCurrentCell(std::max(d->anwendungen->currentRow(), 0), 0);
+            } else {
+                d->eintragen->setFocus(Qt::TabFocusReason);
+            }
+        } else {
+            focusNextChild();
+        }
         return;
     }
     QDialog::keyPressEvent(event);

@@ -126,7 +126,7 @@ void TframeTierarzt::baueListe()
     g.addColumn({.name = "DATUMLISTE",
         .field = "DATUM",
         .caption = "Datum",
-        .width = 80,
+        .width = 85, // a full date
         .resizable = false,
         .lines = 2,
         .sortKey = [this](int row) {
@@ -151,7 +151,7 @@ void TframeTierarzt::baueListe()
         .value = rechne(GRUNDANWENDER)});
     g.addColumn({.name = "ARZNEIMITTELBELEGNUMMERLISTE",
         .caption = "Arzneimittelbezeichnung\nBelegnummer",
-        .width = 160,
+        .width = 170,
         .lines = 2,
         .value = rechne(ARZNEIMITTELBELEGNUMMER)});
     g.addColumn({.name = "WMILCHWFLEISCHLISTE",

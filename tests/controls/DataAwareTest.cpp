@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Types text as key presses, umlauts included (QTest types ASCII only).
@@ -285,6 +287,51 @@ TEST_F(DataAware, FloatEditPutsBackTheValueFromEnteringAndKeepsTheFocus)
     EXPECT_TRUE(other->hasFocus());
     post();
     EXPECT_EQ(stored(3, "MENGE"), u"99,50");
+}
+
+// Escape goes back to what the row on screen holds: the row changing under the focused edit
+// (Page Down in a window) never carries the value of the row shown before into it.
+TEST_F(DataAware, EscapeAfterTheRowChangedKeepsTheRowOnScreen)
+{
+    struct Fall
+    {
+        const char *name;
+        bool zahl;
+        const char *getippt; // into the row shown next, before Escape; "" nothing
+    };
+    const Fall faelle[] = {
+        {"text, untouched", false, ""},
+        {"text, typed", false, "x"},
+        {"number, untouched", true, ""},
+        {"number, typed", true, "7"},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        TDBHVBaseEdit *edit = fall.zahl ? add<TDBFloatEdit>() : add<TDBHVBaseEdit>();
+        if (fall.zahl)
+            static_cast<TDBFloatEdit *>(edit)->setDigits(2);
+        edit->setDataSet(&ds);
+        const QString feld = fall.zahl ? u"MENGE"_s : u"NAME"_s;
+        edit->setDataField(feld);
+        ds.setCurrentRow(0);
+        edit->setFocus();
+        ds.setCurrentRow(2);
+        const QString clara = edit->text();
+        const db::Value gespeichert = ds.field(feld).value();
+        if (*fall.getippt) {
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, QString::fromLatin1(fall.getippt));
+        }
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_EQ(edit->text(), clara);
+        EXPECT_EQ(ds.field(feld).value(), gespeichert);
+        if (ds.state() != db::DataSetState::Browse)
+            ds.cancel();
+        EXPECT_EQ(stored(1, fall.zahl ? "MENGE" : "NAME"), fall.zahl ? u"150,00"_s : u"Berta"_s);
+        EXPECT_EQ(stored(3, fall.zahl ? "MENGE" : "NAME"), fall.zahl ? u"0,05"_s : u"Clara"_s);
+        other->setFocus();
+        delete edit;
+    }
 }
 
 TEST_F(DataAware, DateEditCompletesWritesDatesAndLeavesBadTextUnwritten)

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStatusTipEvent>
 #include <QTime>
 #include <QTimer>
@@ -100,28 +101,28 @@ TEST_F(FHauptFixture, MenuStructureIsTheDesignedOne)
         u"&Datei | actDrucken=Drucken"_s,
         u"&Datei | -"_s,
         u"&Datei | actBeenden=Beenden"_s,
-        u"Melken && Füttern | actAlproSync=ALPRO Sync"_s,
-        u"Melken && Füttern | -"_s,
-        u"Melken && Füttern | actMelken=Melken"_s,
-        u"Melken && Füttern | actMelkenMilchanlieferung=Milchanlieferung"_s,
-        u"Melken && Füttern | actMelkarbeit=Melkarbeit"_s,
-        u"Melken && Füttern | -"_s,
-        u"Melken && Füttern | actFuettern=Füttern"_s,
-        u"Listen | actListenAuswahl=Auswahl"_s,
-        u"Listen | actListenExportieren=Exportieren"_s,
-        u"Listen | actBetriebsstaetteAuswahl=Betriebsstätte auswählen"_s,
-        u"Listen | -"_s,
-        u"Listen | actListenTermine=Termine"_s,
-        u"Listen | actKraftfutterliste=Kraftfutterliste"_s,
-        u"Listen | actEreignisliste=Ereignisliste"_s,
-        u"Listen | actKalbeJournal=Kalbe-Journal"_s,
-        u"Listen | actBestandslisteParameter=Bestandsliste (Parameter)"_s,
-        u"Listen | actViehverzeichnis=Viehverzeichnis"_s,
-        u"Listen | actBestandsbuch=Bestandsbuch"_s,
-        u"Listen | actGesendeteHITMeldungen=Gesendete HIT Meldungen"_s,
-        u"Listen | actGesendeteBesamungsmeldungen=Gesendete Besamungsmeldungen"_s,
-        u"Listen | actErledigteTermine=Erledigte Termine"_s,
-        u"Listen | -"_s,
+        u"&Melken && Füttern | actAlproSync=ALPRO Sync"_s,
+        u"&Melken && Füttern | -"_s,
+        u"&Melken && Füttern | actMelken=Melken"_s,
+        u"&Melken && Füttern | actMelkenMilchanlieferung=Milchanlieferung"_s,
+        u"&Melken && Füttern | actMelkarbeit=Melkarbeit"_s,
+        u"&Melken && Füttern | -"_s,
+        u"&Melken && Füttern | actFuettern=Füttern"_s,
+        u"&Listen | actListenAuswahl=Auswahl"_s,
+        u"&Listen | actListenExportieren=Exportieren"_s,
+        u"&Listen | actBetriebsstaetteAuswahl=Betriebsstätte auswählen"_s,
+        u"&Listen | -"_s,
+        u"&Listen | actListenTermine=Termine"_s,
+        u"&Listen | actKraftfutterliste=Kraftfutterliste"_s,
+        u"&Listen | actEreignisliste=Ereignisliste"_s,
+        u"&Listen | actKalbeJournal=Kalbe-Journal"_s,
+        u"&Listen | actBestandslisteParameter=Bestandsliste (Parameter)"_s,
+        u"&Listen | actViehverzeichnis=Viehverzeichnis"_s,
+        u"&Listen | actBestandsbuch=Bestandsbuch"_s,
+        u"&Listen | actGesendeteHITMeldungen=Gesendete HIT Meldungen"_s,
+        u"&Listen | actGesendeteBesamungsmeldungen=Gesendete Besamungsmeldungen"_s,
+        u"&Listen | actErledigteTermine=Erledigte Termine"_s,
+        u"&Listen | -"_s,
         u"S&tatistik | actMilchanlieferungStatistik=Milchanlieferung"_s,
         u"S&tatistik | actTierbestandStatistik=Tierbestand"_s,
         u"S&tatistik | actBesamungsindexStatistik=Besamungsindex"_s,
@@ -164,6 +165,17 @@ TEST_F(FHauptFixture, MenuStructureIsTheDesignedOne)
     };
     const QStringList ist = menueTabelle(haupt().menuBar());
     EXPECT_EQ(ist, soll);
+
+    // Every menu of the bar opens with its own Alt letter.
+    QSet<QChar> buchstaben;
+    for (QAction *menue : haupt().menuBar()->actions()) {
+        const QString titel = menue->text();
+        const qsizetype i = QString(titel).replace(u"&&"_s, u"__"_s).indexOf(u'&');
+        ASSERT_TRUE(i >= 0 && i + 1 < titel.size()) << titel.toStdString();
+        EXPECT_TRUE(!buchstaben.contains(titel.at(i + 1).toLower()))
+            << titel.toStdString() << " shares its Alt letter";
+        buchstaben.insert(titel.at(i + 1).toLower());
+    }
 }
 
 TEST_F(FHauptFixture, EveryActionHasAPictureAndTheDesignedHints)

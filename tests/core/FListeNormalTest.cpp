@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -309,3 +310,106 @@ TEST_F(FListeNormalTest, ImHauptfensterMitZeilenzahlInDerStatuszeile)
 }
 
 } // namespace
+
+// A list window closes with the keys of a window: Escape and Ctrl+F4 with the focus in its
+// grid, as an MDI child of the main window's area.
+TEST_F(FListeNormalTest, EscapeUndStrgF4SchliessenDasFenster)
+{
+    bereich->show();
+    for (const QKeyCombination taste :
+        {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_F4)}) {
+        SCOPED_TRACE(QKeySequence(taste).toString().toStdString());
+        TfrmListeNormal *fenster = oeffne();
+        ASSERT_TRUE(fenster);
+        QApplication::setActiveWindow(bereich.get());
+        fenster->Liste()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(fenster->isAncestorOf(QApplication::focusWidget()));
+        QPointer<TfrmListeNormal> zu(fenster);
+        QTest::keyClick(QApplication::focusWidget(), taste.key(), taste.keyboardModifiers());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(zu.isNull());
+        EXPECT_TRUE(bereich->subWindowList().isEmpty());
+    }
+}
+
+namespace {
+
+class TerminlisteTest : public FListeFixture
+{
+protected:
+    TerminlisteTest()
+        : FListeFixture({.einstellungen = Einstellungsart::Geladen})
+    {
+    }
+    void SetUp() override
+    {
+        FListeFixture::SetUp();
+        m_alteOeffner = Oeffner();
+    }
+    void TearDown() override
+    {
+        Oeffner() = m_alteOeffner;
+        FListeFixture::TearDown();
+    }
+
+private:
+    TOeffner m_alteOeffner;
+};
+
+} // namespace
+
+// "Termine" shows the one appointment list: a second click brings the open window forward with
+// what is due now instead of opening another copy.
+TEST_F(TerminlisteTest, TermineZeigtDasOffeneFensterNeuGeladen)
+{
+    RegistriereListenOeffner();
+    m_einstellungen->StartUpdate();
+    m_einstellungen->SetValueInt(sTerminListe, kListe);
+    m_einstellungen->EndeUpdate();
+    TfrmHaupt haupt;
+    auto *termine = haupt.findChild<QAction *>(QStringLiteral("actListenTermine"));
+    ASSERT_TRUE(termine);
+    haupt.AktionenAktualisieren();
+    ASSERT_TRUE(termine->isEnabled());
+    termine->trigger();
+    ASSERT_EQ(haupt.mdiArea()->subWindowList().size(), 1);
+    auto *fenster
+        = qobject_cast<TfrmListeNormal *>(haupt.mdiArea()->subWindowList().first()->widget());
+    ASSERT_TRUE(fenster);
+    EXPECT_EQ(fenster->GetAnzahlZeilen(), 3);
+
+    exec({"DELETE FROM T_STAMMDATEN WHERE ID = 2"});
+    termine->trigger();
+    EXPECT_EQ(haupt.mdiArea()->subWindowList().size(), 1) << "no second copy";
+    EXPECT_EQ(haupt.mdiArea()->activeSubWindow(), haupt.mdiArea()->subWindowList().first());
+    EXPECT_EQ(fenster->GetAnzahlZeilen(), 2) << "reloaded";
+}
+
+// What the appointment administration changed shows at once in the open appointment list.
+TEST_F(TerminlisteTest, DieTerminverwaltungLaedtDieOffeneListeNeu)
+{
+    RegistriereListenOeffner();
+    m_einstellungen->StartUpdate();
+    m_einstellungen->SetValueInt(sTerminListe, kListe);
+    m_einstellungen->EndeUpdate();
+    // The administration as the farmer leaves it: something changed, then closed.
+    Oeffner().dialoge[Dialog::TerminVerwaltung] = [this](QWidget *owner) {
+        auto dialog = std::make_unique<QDialog>(owner);
+        exec({"DELETE FROM T_STAMMDATEN WHERE ID = 2"});
+        QTimer::singleShot(0, dialog.get(), &QDialog::accept);
+        return dialog;
+    };
+    TfrmHaupt haupt;
+    haupt.AktionenAktualisieren();
+    haupt.findChild<QAction *>(QStringLiteral("actListenTermine"))->trigger();
+    ASSERT_EQ(haupt.mdiArea()->subWindowList().size(), 1);
+    auto *fenster
+        = qobject_cast<TfrmListeNormal *>(haupt.mdiArea()->subWindowList().first()->widget());
+    ASSERT_TRUE(fenster);
+    EXPECT_EQ(fenster->GetAnzahlZeilen(), 3);
+
+    auto *verwaltung = haupt.findChild<QAction *>(QStringLiteral("actTerminVerwaltung"));
+    ASSERT_TRUE(verwaltung && verwaltung->isEnabled());
+    verwaltung->trigger();
+    EXPECT_EQ(fenster->GetAnzahlZeilen(), 2);
+}

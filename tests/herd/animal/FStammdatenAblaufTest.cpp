@@ -10,11 +10,13 @@
 #include <controls/DBHVDateEdit.h>
 #include <controls/DBPanel.h>
 #include <controls/DBVoRadioButton.h>
+#include <controls/HVcxGrid.h>
 
 #include <support/Eingabe.h>
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -290,6 +292,64 @@ TEST_F(FStammdatenAblaufTest, QuickNextStepsThroughTheSelection)
     f.hide();
 }
 
+// Escape puts back what the animal on screen has stored, never what the field held for the
+// animal shown before Page Down: the focus stays in the field while the record changes under it.
+TEST_F(FStammdatenAblaufTest, EscapeAfterQuickNextKeepsTheAnimalOnScreen)
+{
+    struct Fall
+    {
+        const char *name;
+        const char *feld;
+        const char *getippt; // typed into the next animal before Escape; "" nothing
+        int tabsZurueck; // Shift+Tab from the cow number to the field
+    };
+    const Fall faelle[] = {
+        {"CowNumberUntouched", "KNR", "", 0},
+        {"CowNumberTyped", "KNR", "7", 0},
+        {"NameUntouched", "NAME", "", 1},
+        {"NameTyped", "NAME", "x", 1},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        exec({u"DELETE FROM T_STAMMDATEN"_s});
+        tier(1, u"W"_s, u"J"_s, 1);
+        tier(2, u"W"_s, u"J"_s, 2);
+        exec({u"UPDATE T_STAMMDATEN SET NAME = 'Annie' WHERE ID = 1"_s,
+            u"UPDATE T_STAMMDATEN SET NAME = 'Berta' WHERE ID = 2"_s});
+        TfrmStammdaten &f
+            = oeffne(1, saEdit, u"SELECT ID, NAME, NUMMER FROM T_STAMMDATEN ORDER BY ID"_s);
+        auto *knr = feld<TDBHVBaseEdit>(u"KNR"_s);
+        ASSERT_EQ(QApplication::focusWidget(), knr) << "a stored animal opens in its cow number";
+        for (int i = 0; i < fall.tabsZurueck; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(edit);
+        ASSERT_EQ(edit, feld<TDBHVBaseEdit>(QString::fromLatin1(fall.feld)));
+
+        QTest::keyClick(edit, Qt::Key_PageDown);
+        ASSERT_EQ(f.Tier().tierId(), 2);
+        ASSERT_EQ(QApplication::focusWidget(), edit) << "the focus stays in the field";
+        const QString berta = edit->text();
+        if (*fall.getippt) {
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, QString::fromLatin1(fall.getippt));
+            ASSERT_NE(edit->text(), berta);
+        }
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_EQ(edit->text(), berta);
+        EXPECT_EQ(f.Tier().field(QString::fromLatin1(fall.feld)).asString(),
+            fall.feld == std::string_view("KNR") ? u"2"_s : u"Berta"_s);
+        // Closing stores nothing the farmer did not type.
+        if (f.isVisible())
+            qobject_cast<QAbstractButton *>(f.Knopf(u"Schliessen"_s))->click();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+        EXPECT_EQ(rows(u"SELECT ID, KNR, NAME FROM T_STAMMDATEN ORDER BY ID"_s),
+            (QStringList{u"1|1|Annie"_s, u"2|2|Berta"_s}));
+        m_fenster.reset();
+    }
+}
+
 TEST_F(FStammdatenAblaufTest, SelectionTurnsTheWindowToTheChosenAnimalOrClosesIt)
 {
     for (int id = 1; id <= 3; ++id)
@@ -374,6 +434,61 @@ TEST_F(FStammdatenAblaufTest, ANewAnimalIsTypedAndStoredWithTheKeyboardOnly)
     f.Tier().cancel();
 }
 
+// Ctrl+S right after typing takes the focused field's text as moving to another field does:
+// the date typed last is stored with the animal, never reported missing.
+TEST_F(FStammdatenAblaufTest, CtrlSStoresTheFieldStillBeingTyped)
+{
+    struct Fall
+    {
+        const char *name;
+        bool neu;
+        const char *feld;
+        const char *getippt;
+        const char *sql;
+        const char *erwartet;
+    };
+    const Fall faelle[] = {
+        {"new animal, birth date", true, "GEBDAT", "2.5.23",
+            "SELECT NUMMER, GEBDAT FROM T_STAMMDATEN", "DE 09 123 45678|02.05.2023"},
+        {"stored animal, birth date", false, "GEBDAT", "3.5.21",
+            "SELECT NUMMER, GEBDAT FROM T_STAMMDATEN", "DE 09 000 00001|03.05.2021"},
+        {"stored animal, cow number", false, "KNR", "12", "SELECT NUMMER, KNR FROM T_STAMMDATEN",
+            "DE 09 000 00001|12"},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        exec({u"DELETE FROM T_STAELLE"_s, u"DELETE FROM T_STAMMDATEN"_s});
+        if (!fall.neu)
+            tier(1, u"W"_s, u"J"_s, 1);
+        TfrmStammdaten &f = oeffne(fall.neu ? 0 : 1, fall.neu ? saNeu : saEdit);
+        if (fall.neu)
+            QTest::keyClicks(QApplication::focusWidget(), u"DE 09 123 45678"_s);
+        QLineEdit *ziel = nullptr;
+        for (TDBHVBaseEdit *e : f.findChildren<TDBHVBaseEdit *>()) {
+            if (e->link().fieldName() == QLatin1StringView(fall.feld))
+                ziel = e;
+        }
+        for (TDBHVDateEdit *e : f.findChildren<TDBHVDateEdit *>()) {
+            if (e->link().fieldName() == QLatin1StringView(fall.feld))
+                ziel = e;
+        }
+        ASSERT_TRUE(ziel && ziel->isEnabled());
+        ziel->setFocus(Qt::MouseFocusReason);
+        ziel->selectAll();
+        QTest::keyClicks(ziel, QString::fromLatin1(fall.getippt));
+        QTest::keyClick(ziel, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+        EXPECT_EQ(
+            rows(QString::fromLatin1(fall.sql)), QStringList{QString::fromLatin1(fall.erwartet)});
+        EXPECT_EQ(QApplication::focusWidget(), ziel) << "the focus stays where it was";
+        if (f.Tier().state() != db::DataSetState::Browse)
+            f.Tier().cancel();
+        m_fenster.reset();
+        if (m_dm.TAStammdaten().isActive())
+            m_dm.TAStammdaten().rollback();
+    }
+}
+
 // A new animal the database refuses (its ear tag exists) is kept for correction, and closing
 // offers to give it up instead of refusing again and again.
 TEST_F(FStammdatenAblaufTest, ARefusedNewAnimalCanBeGivenUpOnClosing)
@@ -403,4 +518,106 @@ TEST_F(FStammdatenAblaufTest, ARefusedNewAnimalCanBeGivenUpOnClosing)
     EXPECT_EQ(boxes.texts().size(), 4);
     EXPECT_EQ(rows(u"SELECT NUMMER, GEBDAT FROM T_STAMMDATEN"_s),
         QStringList{u"DE 09 123 45678|02.05.2023"_s});
+}
+
+// "Neue Tiere" opened and left without typing anything closes without a question, by Escape or
+// by "Schließen"; as soon as something was typed the missing number is asked for as before.
+TEST_F(FStammdatenAblaufTest, AnUntouchedNewAnimalClosesWithoutAQuestion)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Schließen");
+        TfrmStammdaten &f = oeffne(0, saNeu);
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            qobject_cast<QAbstractButton *>(f.Knopf(u"Schliessen"_s))->click();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_STAMMDATEN"_s), QStringList{u"0"_s});
+        m_fenster.reset();
+    }
+
+    TfrmStammdaten &f = oeffne(0, saNeu);
+    tippe(feld<TDBHVDateEdit>(u"GEBDAT"_s), u"2.5.23"_s);
+    boxes.press(MsgDlgBtn::Yes); // given up
+    qobject_cast<QAbstractButton *>(f.Knopf(u"Schliessen"_s))->click();
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes.texts().front().startsWith(u"Sie müssen eine"_s))
+        << boxes.texts().join(u" / "_s).toStdString();
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_STAMMDATEN"_s), QStringList{u"0"_s});
+}
+
+// Enter walks the main page's fields in the page's order down to the status and the dry-off
+// date; it stops at no button (" Vater:", " Mutter:", "Wechseln", "trocken:"), which the next
+// Enter could not leave.
+TEST_F(FStammdatenAblaufTest, EnterWalksTheFieldsInTheirOrderPastTheButtons)
+{
+    tier(1, u"W"_s, u"B"_s, 1);
+    TfrmStammdaten &f = oeffne(1, saEdit);
+    auto *nummer = feld<TDBHVBaseEdit>(u"NUMMER"_s);
+    nummer->setFocus(Qt::MouseFocusReason);
+    const QStringList soll{u"NAME"_s, u"KNR"_s, u"TRANSPONDER"_s, u"GEBDAT"_s, u"GESCHLECHT"_s,
+        u"RASSE"_s, u"STATUSEXT"_s, u"VATER"_s, u"VATERNR"_s, u"MUTTER"_s, u"MUTTERNR"_s,
+        u"GEKAUFT"_s, u"GEKAUFTBEM"_s, u"VERKAUFT"_s, u"VERKAUFTBEM"_s, u"ABGANGSGRUND"_s,
+        u"RINDERN"_s, u"STATUS"_s};
+    const auto feldname = [](QWidget *w) -> QString {
+        if (auto *e = qobject_cast<TDBHVBaseEdit *>(w))
+            return e->link().fieldName();
+        if (auto *e = qobject_cast<TDBHVDateEdit *>(w))
+            return e->link().fieldName();
+        if (auto *e = qobject_cast<TDBVoRadioButton *>(w))
+            return e->link().fieldName();
+        if (auto *e = qobject_cast<TDBAuswahlBox *>(w))
+            return e->link().fieldName();
+        return w ? QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName()
+                 : u"(nichts)"_s;
+    };
+    QStringList weg;
+    for (int i = 0; i < soll.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        QWidget *fokus = QApplication::focusWidget();
+        EXPECT_FALSE(qobject_cast<QPushButton *>(fokus)) << fokus->objectName().toStdString();
+        weg << feldname(fokus);
+    }
+    EXPECT_EQ(weg, soll);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+    EXPECT_EQ(f.Tier().tierId(), 1);
+}
+
+// The animal window's grids keep dates, ear tags and titles whole, as the shipped lists do: each
+// column's own width holds its title, a full date in a date column and the longest ear tag in
+// a number column (the main page's inseminations, calvings and quick switch, the vet page).
+TEST_F(FStammdatenAblaufTest, TheGridsHoldDatesEarTagsAndTitlesWhole)
+{
+    tier(1, u"W"_s, u"J"_s, 1);
+    TfrmStammdaten &f = oeffne(1, saEdit);
+    const auto pruefe = [](const THVDBcxGrid &g) {
+        const QFontMetrics fm = g.fontMetrics();
+        const int rand = 12; // the cell's margins and frame
+        for (int c = 0; c < g.gridColumnCount(); ++c) {
+            const GridColumn &s = g.gridColumn(c);
+            if (!s.visible)
+                continue;
+            SCOPED_TRACE(s.name.toStdString());
+            int noetig = 0;
+            for (const QString &zeile : s.caption.split(u'\n'))
+                noetig = std::max(noetig, fm.horizontalAdvance(zeile) + rand);
+            const QString feld = s.field.isEmpty() ? s.name : s.field;
+            if (feld.contains(u"DATUM"_s))
+                noetig = std::max(noetig, fm.horizontalAdvance(u"00.00.0000"_s) + rand);
+            if (feld == u"NUMMER"_s && s.caption.startsWith(u"Nummer"_s))
+                noetig = std::max(noetig, fm.horizontalAdvance(u"DE 09 000 00011"_s) + rand);
+            EXPECT_GE(s.width, noetig) << s.caption.toStdString();
+        }
+    };
+    for (const TSeite seite : {TSeite::ssStammdaten, TSeite::ssTierarzt}) {
+        f.SetAktSeite(seite);
+        TframeStammBase *s = f.Seite(seite);
+        ASSERT_TRUE(s);
+        const QList<THVDBcxGrid *> grids = s->findChildren<THVDBcxGrid *>();
+        ASSERT_FALSE(grids.isEmpty());
+        for (const THVDBcxGrid *g : grids)
+            pruefe(*g);
+    }
 }

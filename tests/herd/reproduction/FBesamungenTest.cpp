@@ -4,15 +4,20 @@
 #include "herd/HerdEreignisFixture.h"
 
 #include <controls/DBHVBaseEdit.h>
+#include <controls/DBHVDateEdit.h>
 #include <controls/DBTools.h>
 #include <controls/HVDateEdit.h>
+#include <herd/bulls/FPortionWahl.h>
 #include <herd/reproduction/BesamungRegeln.h>
 #include <herd/reproduction/FBesamungen.h>
 #include <herd/reproduction/FKalbungEdit.h>
-#include <herd/bulls/FPortionWahl.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -182,6 +187,7 @@ TEST_F(FBesamungenTest, TheDateIsCheckedAgainstTodayTheBirthAndTheLactation)
         if (fall.antwort)
             boxes.press(*fall.antwort);
         const auto d = dialog(baNeu);
+        d->QBesamung().setValue(u"STIER"_s, u"ROMEO"_s);
         if (fall.datum.isValid())
             d->QBesamung().setValue(u"DATUM"_s, fall.datum);
         EXPECT_EQ(gelingt([&] { d->OkClick(); }), fall.gespeichert);
@@ -316,4 +322,81 @@ TEST_F(FBesamungenTest, TheCalvingEditDeletesAnInseminationInItsOwnTransaction)
     edit.Transaktion().rollback();
     EXPECT_EQ(rows(u"SELECT COUNT(*), MAX(CAST(BEMERKUNG AS VARCHAR(20))) FROM T_BESAMUNGEN"_s),
         QStringList{u"1|"_s});
+}
+
+// Typed with the keyboard: Enter walks Datum -> Nummer -> Stier and stores nothing on its way;
+// Enter in the bull takes the bull found, and the next Enter stores the whole insemination.
+TEST_F(FBesamungenTest, EnterWalksDateNumberBullAndStoresOnlyTheWholeInsemination)
+{
+    kalbung(QStringLiteral("2023-06-01"), 1);
+    exec({u"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER, NUMMER) "
+          "VALUES (10, '2022-08-01', 1, 'ROMEO', 'DE 0001')"_s}); // the bull list
+    const auto d = dialog(baNeu);
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    ASSERT_EQ(QApplication::focusWidget(), d->DatumEdit());
+    QTest::keyClicks(QApplication::focusWidget(), u"10.3.24"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(d->isVisible()) << "Enter in the date stored the insemination";
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_BESAMUNGEN WHERE DATUM > '2023-01-01'"_s),
+        QStringList{u"0"_s});
+    EXPECT_EQ(d->QBesamung().field(u"DATUM"_s).asDate(), QDate(2024, 3, 10));
+    auto *nummer = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(nummer);
+    EXPECT_EQ(nummer->text(), u"1"_s) << "the focus is in Nummer";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(d->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), d->StierEdit());
+    QTest::keyClicks(QApplication::focusWidget(), u"ro"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->QBesamung().field(u"STIER"_s).asString(), u"ROMEO"_s);
+    EXPECT_EQ(d->QBesamung().field(u"NUMMER"_s).asString(), u"DE 0001"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(rows(u"SELECT DATUM, NR, STIER, NUMMER FROM T_BESAMUNGEN WHERE DATUM > "
+                   "'2023-01-01'"_s),
+        QStringList{u"10.03.2024|1|ROMEO|DE 0001"_s});
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+}
+
+// An insemination without a bull is stored only when the farmer says so, whichever way the
+// save comes.
+TEST_F(FBesamungenTest, AnInseminationWithoutABullAsksBeforeItIsStored)
+{
+    const QString frage = u"Für die Besamung ist kein Stier eingegeben.\n"
+                          "Soll sie trotzdem gespeichert werden?"_s;
+    struct Fall
+    {
+        const char *name;
+        MsgDlgBtn antwort;
+        bool gespeichert;
+    };
+    const Fall faelle[] = {{"kept open", MsgDlgBtn::No, false}, {"wanted", MsgDlgBtn::Yes, true}};
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        exec({u"DELETE FROM T_BESAMUNGEN"_s});
+        const int vorher = int(boxes.texts().size());
+        const auto d = dialog(baNeu);
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        QTest::keyClicks(QApplication::focusWidget(), u"10.3.24"_s);
+        boxes.press(fall.antwort);
+        for (QPushButton *b : d->findChildren<QPushButton *>()) {
+            if (b->text() == u"Ok")
+                b->click();
+        }
+        EXPECT_EQ(boxes.texts().mid(vorher), QStringList{frage});
+        EXPECT_EQ(d->isVisible(), !fall.gespeichert);
+        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_BESAMUNGEN"_s),
+            QStringList{fall.gespeichert ? u"1"_s : u"0"_s});
+        if (!fall.gespeichert) {
+            EXPECT_EQ(QApplication::focusWidget(), d->StierEdit());
+        }
+    }
 }

@@ -508,14 +508,156 @@ TEST_F(BehandlungTest, AnAdministrationRowIsTypedWithEnterAndStoredWhole)
     EXPECT_EQ(boxes.texts(), QStringList{u"Weitere Anwendung eingeben?"_s});
     EXPECT_TRUE(g_qtWarnungen.isEmpty()) << g_qtWarnungen.join(u" / "_s).toStdString();
 
-    // A longer text that reaches the grid otherwise is refused with the reason.
-    for (const int spalte : {1, 2}) {
-        SCOPED_TRACE(spalte);
-        g->setCellText(0, spalte, u"2 Tabletten"_s);
-        EXPECT_EQ(boxes.texts().last(),
-            g->horizontalHeaderItem(spalte)->text() + u" darf höchstens 10 Zeichen lang sein."_s);
-    }
+    // A longer text that reaches the grid otherwise is refused with the reason (a route that is
+    // none of the list's values is refused as such, see below).
+    g->setCellText(0, 2, u"2 Tabletten"_s);
+    EXPECT_EQ(boxes.texts().last(), u"Menge darf höchstens 10 Zeichen lang sein."_s);
+    g->setCellText(0, 1, u"2 Tabletten"_s);
+    EXPECT_TRUE(boxes.texts().last().startsWith(u"Verabreichung \"2 Tabletten\""_s));
     EXPECT_EQ(d.QAnwendungen().field(u"VERABREICHUNG"_s).asString(), u"oral"_s);
     EXPECT_EQ(d.QAnwendungen().field(u"MENGE"_s).asString(), u"2 Tablette"_s);
     d.reject();
+}
+
+// The whole treatment typed with Enter as a farmer does it: from the first field down to the
+// document number, on into the administrations' "Datum", the route chosen in its open pick list
+// with Enter, which moves on, so the amount typed next lands in "Menge" and the route stays one
+// of the list's values.
+TEST_F(BehandlungTest, EnterWalksTheTreatmentAndThePickListTakesTheChoiceAndMovesOn)
+{
+    DM->TATierarztEdit().start();
+    TfrmBehandlungEdit d;
+    int id = 0;
+    d.Init(id, kuh, false);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    TAnwendungenGrid *g = d.Anwendungen();
+    g_qtWarnungen.clear();
+    const QtMessageHandler vorher = qInstallMessageHandler(warnungMerken);
+    const auto zurueck = qScopeGuard([vorher] { qInstallMessageHandler(vorher); });
+    const auto enter = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+
+    ASSERT_EQ(QApplication::focusWidget(), d.Auswahl(u"STANDORT"_s));
+    // Standort, Kategorie, Behandlungsgrund, Anwender, Arzneimittel, three periods.
+    for (int i = 0; i < 8; ++i)
+        enter();
+    ASSERT_EQ(QApplication::focusWidget(), d.Auswahl(u"BELEGNUMMER"_s));
+    QTest::keyClicks(QApplication::focusWidget(), u"B-7"_s);
+    enter();
+    ASSERT_TRUE(g->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == g)
+        << "Enter in the document number goes on into the administrations";
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 0);
+
+    enter();
+    ASSERT_EQ(g->currentColumn(), 1);
+    auto *route = qobject_cast<QComboBox *>(g->indexWidget(g->currentIndex()));
+    ASSERT_TRUE(route);
+    ASSERT_TRUE(route->view()->isVisible()) << "an empty route opens its list";
+    const int mam = int(TAnwendungenGrid::Verabreichungen().indexOf(u"i. mam."_s));
+    // The list starts without a choice or on the first entry: go to "i. mam." from the top.
+    QTest::keyClick(route->view(), Qt::Key_Home);
+    for (int i = 0; i < mam; ++i)
+        QTest::keyClick(route->view(), Qt::Key_Down);
+    QTest::keyClick(route->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(route->view()->isVisible());
+    EXPECT_EQ(g->currentColumn(), 2) << "the choice moves on to the amount";
+    QTest::keyClicks(QApplication::focusWidget(), u"1 I"_s);
+    boxes.press(MsgDlgBtn::No); // "Weitere Anwendung eingeben?"
+    enter();
+    EXPECT_EQ(QApplication::focusWidget(), d.EintragenButton());
+    EXPECT_EQ(d.QAnwendungen().field(u"VERABREICHUNG"_s).asString(), u"i. mam."_s);
+    EXPECT_EQ(d.QAnwendungen().field(u"MENGE"_s).asString(), u"1 I"_s);
+    EXPECT_EQ(d.QBehandlungenEdit().field(u"BELEGNUMMER"_s).asString(), u"B-7"_s);
+    EXPECT_EQ(boxes.texts(), QStringList{u"Weitere Anwendung eingeben?"_s});
+    EXPECT_TRUE(g_qtWarnungen.isEmpty()) << g_qtWarnungen.join(u" / "_s).toStdString();
+    d.reject();
+}
+
+// A route is one of the list's values: typed in another spelling it is taken as the list
+// writes it, anything else is refused with the values and the cell keeps the stored route.
+TEST_F(BehandlungTest, ARouteIsOneOfTheListsValuesOrRefused)
+{
+    DM->TATierarztEdit().start();
+    TfrmBehandlungEdit d;
+    int id = 0;
+    d.Init(id, kuh, false);
+    TAnwendungenGrid *g = d.Anwendungen();
+    struct Fall
+    {
+        const char *name;
+        QString getippt;
+        QString gespeichert;
+        bool abgelehnt;
+    };
+    const Fall faelle[] = {
+        {"a value", u"oral"_s, u"oral"_s, false},
+        {"other case and blanks", u" I. MAM. "_s, u"i. mam."_s, false},
+        {"run into by the next text", u"i. mam.1 I"_s, u"i. mam."_s, true},
+        {"not a route", u"Tablette"_s, u"i. mam."_s, true},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const int vorher = int(boxes.texts().size());
+        g->setCellText(0, 1, fall.getippt);
+        EXPECT_EQ(d.QAnwendungen().field(u"VERABREICHUNG"_s).asString(), fall.gespeichert);
+        const QStringList texte = boxes.texts().mid(vorher);
+        if (fall.abgelehnt) {
+            ASSERT_EQ(texte.size(), 1);
+            EXPECT_TRUE(texte.front().startsWith(u"Verabreichung"_s))
+                << texte.front().toStdString();
+            EXPECT_TRUE(texte.front().contains(u"s. c., i. m., i. v."_s));
+        } else {
+            EXPECT_TRUE(texte.isEmpty());
+        }
+    }
+    d.reject();
+}
+
+// A date typed into an administration that is no date stays in its cell as typed, the dialog
+// names it, and "Eintragen" stores nothing until it is mended.
+TEST_F(BehandlungTest, ATypedDateThatIsNoDateIsNamedAndNothingIsStored)
+{
+    const int id = behandlung({kuh}, {u"2024-03-01"_s});
+    for (const QString &text : {u"31.02.2024"_s, u"29.02.2023"_s, u"1302"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        DM->TATierarztEdit().start();
+        TfrmBehandlungEdit d;
+        int leistung = id;
+        d.Init(leistung, kuh, false);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        TAnwendungenGrid *g = d.Anwendungen();
+        g->setFocus();
+        g->setCurrentCell(0, 0);
+        QTest::keyClick(g, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        const int vorher = int(boxes.texts().size());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.texts().mid(vorher), QStringList{text + u" ist kein gültiges Datum"_s});
+        EXPECT_EQ(g->item(0, 0)->text(), text) << "the typed text stays";
+        EXPECT_EQ(g->currentColumn(), 0);
+
+        d.EintragenButton()->click();
+        EXPECT_TRUE(d.isVisible()) << "nothing is stored";
+        EXPECT_EQ(boxes.texts().mid(vorher).size(), 2);
+        EXPECT_EQ(boxes.texts().last(), text + u" ist kein gültiges Datum"_s);
+        EXPECT_EQ(g->currentRow(), 0);
+        EXPECT_EQ(g->currentColumn(), 0);
+
+        // Mended, it is stored.
+        g->setCellText(0, 0, u"2.3.24"_s);
+        d.EintragenButton()->click();
+        EXPECT_FALSE(d.isVisible()) << boxes.texts().join(u" / "_s).toStdString();
+        EXPECT_EQ(d.QAnwendungen().field(u"DATUM"_s).asDate(), QDate(2024, 3, 2));
+        DM->TATierarztEdit().rollback();
+    }
 }
