@@ -6,7 +6,30 @@
 #include "private/NamedParams.h"
 #include "private/TransactionPrivate.h"
 
+#include <ibase.h>
+
 namespace db {
+
+namespace {
+
+// A select that only reads tables (and views of them). Anything else may write: a selectable
+// procedure or a block writes while its rows are fetched, and what it wrote is lost with the
+// connection as much as an update's work.
+bool plainSelect(fb::IStatement *statement, fb::Status &status, const QString &sql)
+{
+    if (statement->getType(&status) != isc_info_sql_stmt_select)
+        return false;
+    if (sql.trimmed().startsWith(QLatin1String("EXECUTE"), Qt::CaseInsensitive))
+        return false;
+    try {
+        const char *plan = statement->getPlan(&status, true);
+        return plan && !QByteArray(plan).contains("Procedure \"");
+    } catch (const fb::FbException &) {
+        return false;
+    }
+}
+
+} // namespace
 
 struct Query::Private final : TransactionClient
 {
@@ -24,6 +47,7 @@ struct Query::Private final : TransactionClient
     fb::Ref<fb::IStatement> statement;
     QByteArray wireSql;
     bool hasCursor = false;
+    bool writes = true; // counts as work of the transaction (see plainSelect)
     fb::InputMessage input;
     fb::OutputMessage output;
     std::vector<const fb::InputMessage::Param *> bound; // per position
@@ -76,10 +100,17 @@ void Query::Private::prepare()
     wireSql = fb::toLatin1(parsed.sql, QStringLiteral("Abfrage vorbereiten"));
     fb::IAttachment *att = attachment();
     fb::ITransaction *tra = tx().handle();
+    const bool readOnly = tx().options.readOnly;
+    // The type and the plan come with the prepare's answer: no extra round trip.
+    const unsigned flags = fb::IStatement::PREPARE_PREFETCH_METADATA
+        | (readOnly ? 0
+                    : fb::IStatement::PREPARE_PREFETCH_TYPE
+                    | fb::IStatement::PREPARE_PREFETCH_DETAILED_PLAN);
     run("Abfrage vorbereiten", [&] {
         statement.reset(att->prepare(&status, tra, unsigned(wireSql.size()), wireSql.constData(),
-            SQL_DIALECT_V6, fb::IStatement::PREPARE_PREFETCH_METADATA));
+            SQL_DIALECT_V6, flags));
         hasCursor = statement->getFlags(&status) & fb::IStatement::FLAG_HAS_CURSOR;
+        writes = !readOnly && !plainSelect(statement.get(), status, parsed.sql);
         fb::Ref<fb::IMessageMetadata> in(statement->getInputMetadata(&status));
         input.describe(in.get(), status);
         fb::Ref<fb::IMessageMetadata> out(statement->getOutputMetadata(&status));
@@ -230,6 +261,8 @@ void Query::execute()
     d->rowsAffected = 0;
     d->run("Abfrage ausführen", [&] {
         d->input.fill(d->bound, d->blobs(), d->status);
+        if (d->writes)
+            d->tx().wrote = true; // what the statement does is lost with a broken connection
         if (d->hasCursor) {
             d->cursor.reset(d->statement->openCursor(
                 &d->status, tra, d->input.metadata(), d->input.buffer(), d->output.metadata(), 0));
@@ -239,7 +272,6 @@ void Query::execute()
                 outputs ? d->output.metadata() : nullptr, outputs ? d->output.buffer() : nullptr);
             d->singletonPending = outputs;
             d->rowsAffected.reset();
-            d->tx().wrote = true; // what the statement did is lost with a broken connection
         }
     });
 }

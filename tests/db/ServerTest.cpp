@@ -152,7 +152,9 @@ protected:
     {
         ServerTest::SetUp();
         m_path = m_dir.filePath(u"Herde.fdb"_s);
-        m_db.setTimeouts({.connectSeconds = 2, .answerSeconds = 1, .probeSeconds = 1});
+        // A server just started again may take a few seconds for its first attachment on a
+        // loaded machine: the connect bound is not what these tests measure.
+        m_db.setTimeouts({.connectSeconds = 10, .answerSeconds = 1, .probeSeconds = 1});
         m_db.create(m_server.remote(m_path), m_server.admin());
         exec(m_db, u"CREATE TABLE T_KUH (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30))"_s);
         exec(m_db, u"INSERT INTO T_KUH VALUES (1, 'Berta')"_s);
@@ -300,6 +302,85 @@ TEST_F(Ausfall, WhileTheServerIsDownEachStepFailsBoundedAndDetachWorks)
     m_db.detach();
     EXPECT_FALSE(m_db.isAttached());
     m_server.start();
+}
+
+// Work done through a cursor is work too: a selectable procedure that writes, or a block that
+// writes and suspends, lost with the connection is reported lost by the commit, never stored.
+// A plain select on a table holds no work, and its transaction commits without a word.
+TEST_F(Ausfall, WorkDoneThroughASelectIsNeverCommittedAsStored)
+{
+    exec(m_db,
+        u"CREATE PROCEDURE P_UMBENENNEN (ID INTEGER, NAME VARCHAR(30)) RETURNS (STATUS CHAR(1)) "
+        "AS BEGIN UPDATE T_KUH SET NAME = :NAME WHERE ID = :ID; STATUS = 'H'; SUSPEND; END"_s);
+    const struct
+    {
+        const char *name;
+        QString sql;
+        bool schreibt;
+    } faelle[] = {
+        {"selectable procedure", u"SELECT * FROM P_UMBENENNEN(2, 'Verloren')"_s, true},
+        {"block with suspend",
+            u"EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN "
+            "UPDATE T_KUH SET NAME = 'Verloren' WHERE ID = 2; N = ROW_COUNT; SUSPEND; END"_s,
+            true},
+        {"plain select", u"SELECT NAME FROM T_KUH WHERE ID = 2"_s, false},
+    };
+    for (const auto &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        db::Transaction schreiben(m_db);
+        db::Query q(schreiben, fall.sql);
+        q.execute();
+        ASSERT_TRUE(q.next());
+        q.close();
+
+        m_server.kill();
+        m_server.start();
+        // Another step of the seat finds the connection broken and regains it.
+        db::Transaction andere(m_db);
+        db::Query eins(andere, u"SELECT 1 FROM RDB$DATABASE"_s);
+        EXPECT_THROW((void)eins.scalar(), db::Error);
+        EXPECT_EQ(eins.scalar(), db::Value(1));
+        andere.commit();
+
+        if (fall.schreibt) {
+            try {
+                schreiben.commit();
+                ADD_FAILURE() << "the write went with the server, the commit reported it stored";
+            } catch (const db::Error &e) {
+                EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::WorkLost) << e.what();
+            }
+        } else {
+            EXPECT_NO_THROW(schreiben.commit());
+        }
+        EXPECT_EQ(name(2), u"Clara"_s);
+    }
+}
+
+// A commit the server does not answer, after a statement that failed on its own (a text too
+// long for its column): the commit ends as the silent server it met, not as the statement's
+// old error.
+TEST_F(Ausfall, ACutCommitAfterAFailedStatementSaysTheServerDoesNotAnswer)
+{
+    db::Transaction tr(m_db);
+    db::Query zuLang(tr, u"UPDATE T_KUH SET NAME = :NAME WHERE ID = 2"_s);
+    zuLang.setParam(u"NAME"_s, QString(40, u'x'));
+    try {
+        zuLang.execute();
+        ADD_FAILURE() << "40 characters in a column of 30";
+    } catch (const db::Error &e) {
+        ASSERT_FALSE(e.isConnectionLost()) << e.what();
+    }
+    m_server.pause();
+    {
+        const Aufwecker aufwecker(m_server, std::chrono::seconds(30));
+        try {
+            tr.commit();
+            ADD_FAILURE() << "the commit waited for the stopped server";
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::NoAnswer) << e.what();
+        }
+    }
+    m_server.resume();
 }
 
 } // namespace
