@@ -56,6 +56,13 @@ QString datenbankText(const db::Error &e)
             "Was Sie noch nicht gespeichert haben, bleibt im Fenster. Sobald der Server wieder "
             "antwortet, verbindet sich das Programm beim nächsten Schritt von selbst neu; "
             "speichern Sie dann noch einmal.");
+    case db::Error::ConnectionFault::Unknown:
+        return QStringLiteral(
+            "Der Datenbank-Server hat auf das Speichern nicht geantwortet. Ob die Daten "
+            "gespeichert wurden, ist nicht sicher.\n"
+            "Ihre Eingaben bleiben im Fenster. Speichern Sie noch einmal, sobald der Server "
+            "wieder erreichbar ist: dabei wird zuerst nachgesehen, was schon gespeichert ist, "
+            "und nichts doppelt gespeichert.");
     case db::Error::ConnectionFault::WorkLost:
         return QStringLiteral(
             "Die Verbindung zum Datenbank-Server war unterbrochen und ist wiederhergestellt.\n"

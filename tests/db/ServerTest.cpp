@@ -338,7 +338,6 @@ TEST_F(Ausfall, WorkDoneThroughASelectIsNeverCommittedAsStored)
         // Another step of the seat finds the connection broken and regains it.
         db::Transaction andere(m_db);
         db::Query eins(andere, u"SELECT 1 FROM RDB$DATABASE"_s);
-        EXPECT_THROW((void)eins.scalar(), db::Error);
         EXPECT_EQ(eins.scalar(), db::Value(1));
         andere.commit();
 
@@ -381,6 +380,64 @@ TEST_F(Ausfall, ACutCommitAfterAFailedStatementSaysTheServerDoesNotAnswer)
         }
     }
     m_server.resume();
+}
+
+// After the server came back, what a broken connection did is said, never passed off as
+// data: a cursor that was open when the connection broke ends with the lost error instead of
+// looking like the last row; a read that met the dead connection first is run again on the new
+// one without a word, where nothing read or written in its transaction goes with it.
+TEST_F(Ausfall, AfterAReconnectACutCursorSaysSoAndAFirstReadRunsAgain)
+{
+    db::Transaction offen(m_db);
+    db::Query cursor(offen, u"SELECT NAME FROM T_KUH ORDER BY ID"_s);
+    cursor.execute();
+    ASSERT_TRUE(cursor.next());
+    const struct
+    {
+        const char *name;
+        db::TransactionOptions optionen;
+        bool vorherGelesen; // the transaction read before the server went
+        bool nochmal; // the read runs again without an error
+    } faelle[] = {
+        {"new transaction", {}, false, true},
+        {"read committed, read before", {.isolation = db::Isolation::ReadCommitted}, true, true},
+        {"snapshot, read before", {}, true, false},
+    };
+    m_server.kill();
+    m_server.start();
+    bool erster = true;
+    for (const auto &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        db::Transaction tr(m_db, fall.optionen);
+        db::Query lesen(tr, u"SELECT NAME FROM T_KUH WHERE ID = 2"_s);
+        if (fall.vorherGelesen) {
+            EXPECT_EQ(lesen.scalar(), db::Value(u"Clara"_s));
+            m_server.kill();
+            m_server.start();
+        }
+        if (fall.nochmal) {
+            EXPECT_EQ(lesen.scalar(), db::Value(u"Clara"_s));
+        } else {
+            try {
+                (void)lesen.scalar();
+                ADD_FAILURE() << "a snapshot read on a new transaction would see another state";
+            } catch (const db::Error &e) {
+                EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::Lost) << e.what();
+            }
+            EXPECT_EQ(lesen.scalar(), db::Value(u"Clara"_s));
+        }
+        tr.commit();
+        if (erster) {
+            erster = false;
+            try {
+                (void)cursor.next();
+                ADD_FAILURE() << "the cut cursor ended as if it had read every row";
+            } catch (const db::Error &e) {
+                EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::Lost) << e.what();
+            }
+            EXPECT_FALSE(cursor.next()) << "said once; the cursor is closed";
+        }
+    }
 }
 
 } // namespace
