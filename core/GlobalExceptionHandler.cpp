@@ -60,9 +60,10 @@ QString datenbankText(const db::Error &e)
         return QStringLiteral(
             "Der Datenbank-Server hat auf das Speichern nicht geantwortet. Ob die Daten "
             "gespeichert wurden, ist nicht sicher.\n"
-            "Ihre Eingaben bleiben im Fenster. Speichern Sie noch einmal, sobald der Server "
-            "wieder erreichbar ist: dabei wird zuerst nachgesehen, was schon gespeichert ist, "
-            "und nichts doppelt gespeichert.");
+            "Ihre Eingaben bleiben im Fenster. Sobald der Server wieder erreichbar ist, "
+            "speichern Sie noch einmal: ein Datensatz wird dabei zuerst gesucht und nicht "
+            "doppelt gespeichert. Prüfen Sie, was gespeichert ist, bevor Sie etwas neu "
+            "eingeben.");
     case db::Error::ConnectionFault::WorkLost:
         return QStringLiteral(
             "Die Verbindung zum Datenbank-Server war unterbrochen und ist wiederhergestellt.\n"
