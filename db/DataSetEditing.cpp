@@ -171,7 +171,6 @@ void DataSet::Private::commitEnded(WorkOutcome outcome) noexcept
 
 void DataSet::Private::takeStoredInsert()
 {
-    lookUpFirst = false;
     if (sql.refresh.isEmpty())
         return;
     Value *row = currentRow();
@@ -310,6 +309,7 @@ void DataSet::post()
             }
         }
     }
+    d->lookUpFirst = false; // written: the row is this transaction's now
     d->awaitCommit(inserting);
     d->state = DataSetState::Browse;
     d->modified = false;
