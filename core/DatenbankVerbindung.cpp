@@ -28,6 +28,11 @@ void log(const QString &text)
     DebugMsg(text.toUtf8().toStdString());
 }
 
+bool stummerServer(const db::Error &e)
+{
+    return e.status().gdsCode == kConnectReject;
+}
+
 bool keinServer(const db::Error &e)
 {
     const long code = e.status().gdsCode;
@@ -63,7 +68,7 @@ QString grundFuer(const db::Error &e, const DatenbankOrt &ort, const DatenbankVe
 
 // One attempt; the engine's text goes to the log, the German reason to grund.
 bool verbinde(db::Database &datenbank, const DatenbankOrt &ort, const DatenbankVerbindung &v,
-    QString &grund, bool &serverFehlt)
+    QString &grund, bool &serverFehlt, bool *stumm = nullptr)
 {
     try {
         datenbank.attach(v.datenbankname, v.benutzer);
@@ -73,6 +78,8 @@ bool verbinde(db::Database &datenbank, const DatenbankOrt &ort, const DatenbankV
                 .arg(v.datenbankname, QString::fromLocal8Bit(e.what())));
         grund = grundFuer(e, ort, v);
         serverFehlt = keinServer(e);
+        if (stumm)
+            *stumm = stummerServer(e);
         return false;
     }
 }
@@ -149,9 +156,12 @@ bool ConnectDatabase(db::Database &datenbank, const DatenbankVerbindung &verbind
         }
         return false;
     }
-    if (verbinde(datenbank, ort, verbindung, grund, serverFehlt))
+    bool stumm = false;
+    if (verbinde(datenbank, ort, verbindung, grund, serverFehlt, &stumm))
         return true;
-    if (ort.istServer()) {
+    // The server took the connection and answered nothing for the whole connect time-out: that
+    // is the start's one deadline, not one of several steps that each wait as long.
+    if (ort.istServer() && !stumm) {
         const ServerWarten &warte = warten ? warten : ServerWarten(zeigeWartefenster);
         const bool erreichbar = !serverFehlt || warte(ort.host, ort.port);
         if (erreichbar && benutzerAnlegen(ort, verbindung, grund)

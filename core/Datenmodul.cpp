@@ -98,10 +98,19 @@ TDM::TDM(QObject *parent)
     connect(&d->ereignis, &db::Events::eventPosted, this,
         [this](const QString &name, int) { ereignis(name); });
     // A regained server connection gets the change events again: the registration died with
-    // the old connection.
+    // the old connection. What other seats committed meanwhile was posted to nobody, so every
+    // receiver refreshes as if each event had come (later, on the main thread: the reconnect
+    // happens inside some step of the seat).
     d->datenbank.setAfterReconnect([this] {
         d->ereignis.unregisterEvents();
         d->ereignis.registerEvents();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (const QString &name : {kStammdaten, kTierarzt, kEinstellungen, kMLP})
+                    ereignis(name);
+            },
+            Qt::QueuedConnection);
     });
 }
 

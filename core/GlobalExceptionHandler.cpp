@@ -56,6 +56,14 @@ QString datenbankText(const db::Error &e)
             "Was Sie noch nicht gespeichert haben, bleibt im Fenster. Sobald der Server wieder "
             "antwortet, verbindet sich das Programm beim nächsten Schritt von selbst neu; "
             "speichern Sie dann noch einmal.");
+    case db::Error::ConnectionFault::Unknown:
+        return QStringLiteral(
+            "Der Datenbank-Server hat auf das Speichern nicht geantwortet. Ob die Daten "
+            "gespeichert wurden, ist nicht sicher.\n"
+            "Ihre Eingaben bleiben im Fenster. Sobald der Server wieder erreichbar ist, "
+            "speichern Sie noch einmal: ein Datensatz wird dabei zuerst gesucht und nicht "
+            "doppelt gespeichert. Prüfen Sie, was gespeichert ist, bevor Sie etwas neu "
+            "eingeben.");
     case db::Error::ConnectionFault::WorkLost:
         return QStringLiteral(
             "Die Verbindung zum Datenbank-Server war unterbrochen und ist wiederhergestellt.\n"

@@ -167,6 +167,8 @@ void DataSet::open()
 {
     if (d->open)
         close();
+    d->forgetPosted();
+    d->lookUpFirst = false;
     QStringList names;
     RowStore rows = d->select(names);
     Q_EMIT aboutToReset();
@@ -194,6 +196,8 @@ void DataSet::close()
         return;
     if (d->state != DataSetState::Browse)
         cancel();
+    d->forgetPosted();
+    d->lookUpFirst = false;
     Q_EMIT aboutToReset();
     d->open = false;
     d->rows = RowStore();

@@ -23,6 +23,8 @@ void DataSet::Private::insertAt(int row)
 {
     requireOpen("Einfügen");
     checkBrowseMode();
+    forgetPosted(); // the rows move
+    lookUpFirst = false;
     const int count = int(visible.size());
     if (row < 0 || row > count)
         row = count;
@@ -48,6 +50,8 @@ void DataSet::Private::insertAt(int row)
 
 void DataSet::Private::dropCurrentRow()
 {
+    forgetPosted(); // the rows move
+    lookUpFirst = false;
     const int row = current;
     const int storage = visible[size_t(row)];
     Q_EMIT q->aboutToRemoveRow(row);
@@ -243,6 +247,59 @@ void DataSet::Private::write(bool inserting)
     }
 }
 
+void DataSet::Private::awaitCommit(bool inserted)
+{
+    forgetPosted();
+    posted = Posted{visible[size_t(current)], inserted ? DataSetRow() : original, inserted};
+    transaction.impl()->addClient(&commitWatch);
+    commitWatch.registered = true;
+}
+
+void DataSet::Private::forgetPosted() noexcept
+{
+    posted.reset();
+    if (commitWatch.registered) {
+        commitWatch.registered = false;
+        transaction.impl()->removeClient(&commitWatch);
+    }
+}
+
+void DataSet::Private::commitEnded(WorkOutcome outcome) noexcept
+{
+    if (!posted)
+        return;
+    const Posted p = std::move(*posted);
+    forgetPosted();
+    if (outcome != WorkOutcome::NotStored || !open || state != DataSetState::Browse
+        || current < 0 || visible[size_t(current)] != p.storage) {
+        return;
+    }
+    state = p.inserted ? DataSetState::Insert : DataSetState::Edit;
+    original = p.original;
+    modified = true;
+    lookUpFirst = p.inserted;
+    Q_EMIT q->stateChanged(state);
+}
+
+void DataSet::Private::takeStoredInsert()
+{
+    if (sql.refresh.isEmpty())
+        return;
+    Value *row = currentRow();
+    Query stored(transaction, sql.refresh);
+    bind(stored, row, row); // by the key the row was inserted with
+    stored.execute();
+    if (!stored.next())
+        return;
+    original = rows.copy(visible[size_t(current)]);
+    for (int i = 0; i < stored.columnCount(); ++i) {
+        const int c = columnIndex.value(stored.columnName(i).toUpper(), -1);
+        if (c >= 0)
+            original[size_t(c)] = stored.value(i);
+    }
+    state = DataSetState::Edit; // stored: what differs is written as a change
+}
+
 QString DataSet::Private::updateSql() const
 {
     if (!table)
@@ -326,6 +383,8 @@ void DataSet::post()
 {
     if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
         return;
+    if (d->state == DataSetState::Insert && d->lookUpFirst)
+        d->takeStoredInsert();
     const bool inserting = d->state == DataSetState::Insert;
     // The checks see the row that will be stored: the other seat's columns merged in first.
     std::vector<int> taken;
@@ -406,6 +465,8 @@ void DataSet::post()
             }
         }
     }
+    d->lookUpFirst = false; // written: the row is this transaction's now
+    d->awaitCommit(inserting);
     d->state = DataSetState::Browse;
     d->modified = false;
     d->original.clear();

@@ -79,9 +79,14 @@ void Database::Private::dropIfLost() noexcept
 Error Database::Private::noAnswer(const Error &e)
 {
     lost = true;
-    Error::Status status = e.status();
+    // The status of a cut call may be an earlier statement's (a constraint, a truncation):
+    // none of it is kept, or it would be shown instead of the silent server.
+    log(QStringLiteral("Vom Wächter beendet: ") + QString::fromLocal8Bit(e.what()));
+    Error::Status status;
     status.connectionFault = Error::ConnectionFault::NoAnswer;
-    return Error(e.operation(), e.message(), std::move(status), e.sql());
+    return Error(e.operation(),
+        QStringLiteral("Der Datenbank-Server antwortet nicht; das Warten wurde abgebrochen."),
+        std::move(status), e.sql());
 }
 
 void Database::Private::attachAgain(const char *operation)

@@ -18,6 +18,7 @@ public:
         Lost,     // network or server gone (read/write error, server shut down or restarted)
         NoAnswer, // the server took the connection but did not answer: the wait was ended
         WorkLost, // the connection was regained, but a transaction's unsaved work went with it
+        Unknown,  // a commit of written work got no answer: whether it is stored is not known
     };
 
     struct Status

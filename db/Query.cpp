@@ -6,7 +6,30 @@
 #include "private/NamedParams.h"
 #include "private/TransactionPrivate.h"
 
+#include <ibase.h>
+
 namespace db {
+
+namespace {
+
+// A select that only reads tables (and views of them). Anything else may write: a selectable
+// procedure or a block writes while its rows are fetched, and what it wrote is lost with the
+// connection as much as an update's work.
+bool plainSelect(fb::IStatement *statement, fb::Status &status, const QString &sql)
+{
+    if (statement->getType(&status) != isc_info_sql_stmt_select)
+        return false;
+    if (sql.trimmed().startsWith(QLatin1String("EXECUTE"), Qt::CaseInsensitive))
+        return false;
+    try {
+        const char *plan = statement->getPlan(&status, true);
+        return plan && !QByteArray(plan).contains("Procedure \"");
+    } catch (const fb::FbException &) {
+        return false;
+    }
+}
+
+} // namespace
 
 struct Query::Private final : TransactionClient
 {
@@ -24,12 +47,17 @@ struct Query::Private final : TransactionClient
     fb::Ref<fb::IStatement> statement;
     QByteArray wireSql;
     bool hasCursor = false;
+    bool writes = true; // counts as work of the transaction (see plainSelect)
     fb::InputMessage input;
     fb::OutputMessage output;
     std::vector<const fb::InputMessage::Param *> bound; // per position
 
     fb::Ref<fb::IResultSet> cursor;
     bool singletonPending = false; // EXECUTE PROCEDURE / RETURNING: one row in the buffer
+    // The connection broke under an open cursor: the next fetch says so once.
+    bool cursorCut = false;
+    // The cursor's first fetch may still run the read again (see next()).
+    bool mayRunAgainNow = false;
     bool onRow = false;
     // Asked of the engine only when wanted: it is one more call per execute.
     std::optional<int> rowsAffected = 0;
@@ -48,6 +76,8 @@ struct Query::Private final : TransactionClient
     }
 
     void prepare();
+    void executeOnce();
+    [[nodiscard]] bool mayRunAgain() const;
     void closeCursor() noexcept;
     void freeStatement() noexcept;
     void newRow();
@@ -58,6 +88,7 @@ struct Query::Private final : TransactionClient
     int param(const QString &name) const;
 
     void transactionEnding() noexcept override { closeCursor(); }
+    void connectionLost() noexcept override { cursorCut = cursorCut || bool(cursor); }
     // Statements belong to the attachment: a re-attached database prepares them anew.
     void attachmentEnding() noexcept override { freeStatement(); }
 };
@@ -74,12 +105,20 @@ void Query::Private::prepare()
             QStringLiteral("Die Abfrage hat keinen SQL-Text."));
     }
     wireSql = fb::toLatin1(parsed.sql, QStringLiteral("Abfrage vorbereiten"));
-    fb::IAttachment *att = attachment();
+    // The transaction first: starting it may attach again, which the attachment must follow.
     fb::ITransaction *tra = tx().handle();
+    fb::IAttachment *att = attachment();
+    const bool readOnly = tx().options.readOnly;
+    // The type and the plan come with the prepare's answer: no extra round trip.
+    const unsigned flags = fb::IStatement::PREPARE_PREFETCH_METADATA
+        | (readOnly ? 0
+                    : fb::IStatement::PREPARE_PREFETCH_TYPE
+                    | fb::IStatement::PREPARE_PREFETCH_DETAILED_PLAN);
     run("Abfrage vorbereiten", [&] {
         statement.reset(att->prepare(&status, tra, unsigned(wireSql.size()), wireSql.constData(),
-            SQL_DIALECT_V6, fb::IStatement::PREPARE_PREFETCH_METADATA));
+            SQL_DIALECT_V6, flags));
         hasCursor = statement->getFlags(&status) & fb::IStatement::FLAG_HAS_CURSOR;
+        writes = !readOnly && !plainSelect(statement.get(), status, parsed.sql);
         fb::Ref<fb::IMessageMetadata> in(statement->getInputMetadata(&status));
         input.describe(in.get(), status);
         fb::Ref<fb::IMessageMetadata> out(statement->getOutputMetadata(&status));
@@ -215,6 +254,7 @@ void Query::clearParams()
 void Query::execute()
 {
     d->closeCursor();
+    d->cursorCut = false; // run again by its owner: nothing left to say of the old cursor
     for (qsizetype i = 0; i < d->parsed.names.size(); ++i) {
         if (!d->params[size_t(i)].isSet) {
             throw Error(QStringLiteral("Abfrage ausführen"),
@@ -222,6 +262,40 @@ void Query::execute()
                 {}, d->sql);
         }
     }
+    const bool mayRunAgain = d->mayRunAgain();
+    d->mayRunAgainNow = false;
+    try {
+        d->executeOnce();
+    } catch (const Error &e) {
+        // A read that met a connection broken while the seat was idle runs again on a new one
+        // (prepared anew): nothing of its transaction went with the old one.
+        if (e.connectionFault() != Error::ConnectionFault::Lost || !mayRunAgain)
+            throw;
+        d->prepare();
+        if (d->writes)
+            throw;
+        d->executeOnce();
+        return;
+    }
+    d->mayRunAgainNow = mayRunAgain && d->hasCursor;
+}
+
+bool Query::Private::mayRunAgain() const
+{
+    const Transaction::Private &t = tx();
+    const Isolation isolation = t.options.isolation;
+    const bool readCommitted = isolation == Isolation::ReadCommitted
+        || isolation == Isolation::ReadCommittedNoVersion;
+    // A snapshot that read already would see another state in a new transaction.
+    return !t.wrote && !t.lostWork && (readCommitted || !t.transaction)
+        && (!statement || !writes);
+}
+
+void Query::Private::executeOnce()
+{
+    Query::Private *const d = this;
+    // Started first: a start that attaches again lets go of the statement prepared before.
+    (void)d->tx().handle();
     d->prepare();
     fb::ITransaction *tra = d->tx().handle();
     d->bound.resize(d->parsed.positions.size());
@@ -239,8 +313,10 @@ void Query::execute()
                 outputs ? d->output.metadata() : nullptr, outputs ? d->output.buffer() : nullptr);
             d->singletonPending = outputs;
             d->rowsAffected.reset();
-            d->tx().wrote = true; // what the statement did is lost with a broken connection
         }
+        // What the statement did (a failed one is undone) is lost with a broken connection.
+        if (d->writes)
+            d->tx().wrote = true;
     });
 }
 
@@ -252,10 +328,40 @@ bool Query::next()
         return true;
     }
     d->onRow = false;
+    if (d->cursorCut) {
+        d->cursorCut = false;
+        Error::Status status;
+        status.connectionFault = Error::ConnectionFault::Lost;
+        throw Error(QStringLiteral("Datensatz lesen"),
+            QStringLiteral("Die Verbindung zum Datenbank-Server war unterbrochen; die Abfrage "
+                           "wurde nicht zu Ende gelesen."),
+            std::move(status), d->sql);
+    }
     if (!d->cursor)
         return false;
-    const int result = d->run(
-        "Datensatz lesen", [&] { return d->cursor->fetchNext(&d->status, d->output.buffer()); });
+    const auto fetch = [&] {
+        return d->run("Datensatz lesen",
+            [&] { return d->cursor->fetchNext(&d->status, d->output.buffer()); });
+    };
+    int result = 0;
+    try {
+        result = fetch();
+    } catch (const Error &e) {
+        // The client may send the open with the first fetch: a read that may run again (see
+        // execute) does so when its first row met the broken connection.
+        if (e.connectionFault() != Error::ConnectionFault::Lost || !d->mayRunAgainNow)
+            throw;
+        d->mayRunAgainNow = false;
+        d->closeCursor();
+        d->prepare();
+        if (d->writes)
+            throw;
+        d->executeOnce();
+        if (!d->cursor)
+            return false;
+        result = fetch();
+    }
+    d->mayRunAgainNow = false;
     if (result != fb::IStatus::RESULT_OK) {
         d->closeCursor();
         return false;
@@ -267,6 +373,7 @@ bool Query::next()
 void Query::close()
 {
     d->closeCursor();
+    d->cursorCut = false;
 }
 
 bool Query::isOpen() const

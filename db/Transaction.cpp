@@ -70,8 +70,21 @@ fb::ITransaction *Transaction::Private::handle()
         reportLostWork();
         fb::Status status;
         fb::ParameterBlock tpb = transactionParameters(options);
-        run(*this, "Transaktion starten",
-            [&] { transaction.reset(att->startTransaction(&status, tpb.size(), tpb.data())); });
+        const auto start = [&] {
+            run(*this, "Transaktion starten",
+                [&] { transaction.reset(att->startTransaction(&status, tpb.size(), tpb.data())); });
+        };
+        try {
+            start();
+        } catch (const Error &e) {
+            // A connection that broke while the seat was idle: a start asks nothing of the
+            // work, so it is tried once more on a new connection.
+            if (e.connectionFault() != Error::ConnectionFault::Lost)
+                throw;
+            att = attachment();
+            reportLostWork();
+            start();
+        }
     }
     return transaction.get();
 }
@@ -105,6 +118,8 @@ void Transaction::Private::endAttachment() noexcept
 
 void Transaction::Private::attachmentLost() noexcept
 {
+    for (TransactionClient *client : std::vector(clients))
+        client->connectionLost();
     endClients();
     endAttachment();
     if (transaction) {
@@ -114,11 +129,38 @@ void Transaction::Private::attachmentLost() noexcept
     wrote = false;
 }
 
+void Transaction::Private::workEnded(WorkOutcome outcome) noexcept
+{
+    for (TransactionClient *client : std::vector(clients))
+        client->workEnded(outcome);
+}
+
+void Transaction::Private::commitFailed(const Error &e)
+{
+    workEnded(WorkOutcome::NotStored);
+    if (!e.isConnectionLost() || !wrote)
+        throw;
+    DebugMsg((QStringLiteral("Bestätigen der Transaktion %1 ohne Antwort: ").arg(name)
+                 + QString::fromLocal8Bit(e.what()))
+                 .toUtf8()
+                 .toStdString());
+    transaction.reset(); // its connection is broken: nothing is asked of the server
+    wrote = false;
+    lostWork = false;
+    Error::Status status;
+    status.connectionFault = Error::ConnectionFault::Unknown;
+    throw Error(e.operation(),
+        QStringLiteral("Der Datenbank-Server hat auf das Bestätigen nicht geantwortet. Ob die "
+                       "Daten gespeichert wurden, ist nicht sicher."),
+        std::move(status), e.sql());
+}
+
 void Transaction::Private::reportLostWork()
 {
     if (!lostWork)
         return;
     lostWork = false;
+    workEnded(WorkOutcome::NotStored);
     Error::Status status;
     status.connectionFault = Error::ConnectionFault::WorkLost;
     throw Error(QStringLiteral("Transaktion %1").arg(name),
@@ -132,6 +174,7 @@ void Transaction::Private::rollbackQuietly() noexcept
     if (!transaction)
         return;
     endClients();
+    workEnded(WorkOutcome::RolledBack);
     try {
         fb::Status status;
         transaction.end([&](fb::ITransaction *t) { t->rollback(&status); });
@@ -157,6 +200,7 @@ Transaction::Transaction(Database &database, TransactionOptions options, QString
 Transaction::~Transaction()
 {
     d->rollbackQuietly();
+    d->workEnded(WorkOutcome::RolledBack); // also when a broken connection had ended it
     Q_ASSERT_X(d->clients.empty(), "db::Transaction", "a Query outlives its Transaction");
     Database::Private *db = d->database.impl();
     const std::lock_guard lock(db->mutex);
@@ -184,9 +228,17 @@ void Transaction::commit()
     }
     d->endClients();
     fb::Status status;
-    run(*d, "Transaktion bestätigen",
-        [&] { d->transaction.end([&](fb::ITransaction *t) { t->commit(&status); }); });
+    try {
+        run(*d, "Transaktion bestätigen",
+            [&] { d->transaction.end([&](fb::ITransaction *t) { t->commit(&status); }); });
+    } catch (const Error &e) {
+        if (e.connectionFault() != Error::ConnectionFault::Lost || d->wrote)
+            d->commitFailed(e);
+        // Nothing written: there is nothing to store, and the broken transaction is over.
+        d->transaction.reset();
+    }
     d->wrote = false;
+    d->workEnded(WorkOutcome::Committed);
 }
 
 void Transaction::commitRetaining()
@@ -197,8 +249,13 @@ void Transaction::commitRetaining()
         return;
     }
     fb::Status status;
-    run(*d, "Transaktion bestätigen", [&] { d->transaction->commitRetaining(&status); });
+    try {
+        run(*d, "Transaktion bestätigen", [&] { d->transaction->commitRetaining(&status); });
+    } catch (const Error &e) {
+        d->commitFailed(e);
+    }
     d->wrote = false;
+    d->workEnded(WorkOutcome::Committed);
 }
 
 // Undoing is what the lost connection did already: the owner has given the work up.
@@ -206,6 +263,7 @@ void Transaction::rollback()
 {
     d->database.impl()->dropIfLost();
     d->lostWork = false;
+    d->workEnded(WorkOutcome::RolledBack);
     if (!d->transaction)
         return;
     d->endClients();
@@ -219,6 +277,7 @@ void Transaction::rollbackRetaining()
 {
     d->database.impl()->dropIfLost();
     d->lostWork = false;
+    d->workEnded(WorkOutcome::RolledBack);
     if (!d->transaction)
         return;
     fb::Status status;

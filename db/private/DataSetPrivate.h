@@ -6,6 +6,8 @@
 #include <db/Error.h>
 #include <db/TableSql.h>
 
+#include "TransactionPrivate.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -87,7 +89,11 @@ struct DataSet::Private
         : q(owner)
         , transaction(tr)
     {
+        commitWatch.d = this;
     }
+    ~Private() { forgetPosted(); }
+    Private(const Private &) = delete;
+    Private &operator=(const Private &) = delete;
 
     DataSet *q;
     Transaction &transaction;
@@ -113,6 +119,33 @@ struct DataSet::Private
     // Columns read through field() while the before-post hook runs (empty otherwise).
     mutable std::vector<bool> readByCheck;
     QHash<QString, QString> labels; // upper-case field name -> label
+
+    // A posted row waits for its transaction's commit: until that succeeds the post is not
+    // stored. When the commit fails (or a broken connection took the work), the row goes back
+    // to Edit or Insert with the values as posted, so the next post writes them again.
+    struct Posted
+    {
+        int storage = -1; // the row in rows
+        DataSetRow original; // as it was before the post
+        bool inserted = false;
+    };
+    std::optional<Posted> posted;
+    // A new row whose commit failed may be stored all the same (a commit without an answer):
+    // the next post looks it up by its key first and, when found, stores it as an edit.
+    bool lookUpFirst = false;
+    struct CommitWatch final : TransactionClient
+    {
+        Private *d = nullptr;
+        bool registered = false;
+        void transactionEnding() noexcept override {}
+        void attachmentEnding() noexcept override {}
+        void workEnded(WorkOutcome outcome) noexcept override { d->commitEnded(outcome); }
+    } commitWatch;
+    void awaitCommit(bool inserted);
+    void commitEnded(WorkOutcome outcome) noexcept;
+    void forgetPosted() noexcept;
+    // An Insert row with lookUpFirst that is stored already: now edited against what is stored.
+    void takeStoredInsert();
 
     Value *currentRow() { return rows.row(visible[size_t(current)]); }
     int column(const QString &name) const

@@ -50,11 +50,12 @@ struct Database::Private
         try {
             return call();
         } catch (const Error &e) {
-            if (e.isConnectionLost()) {
+            // Asked for every failure: a call the watchdog cut may report a stale status of
+            // the attachment (an earlier statement's error) instead of the broken socket.
+            if (watchdog && watchdog->takeAborted())
+                throw noAnswer(e);
+            if (e.isConnectionLost())
                 lost = true;
-                if (watchdog && watchdog->takeAborted())
-                    throw noAnswer(e);
-            }
             throw;
         }
     }

@@ -10,13 +10,22 @@
 
 namespace db {
 
+// What became of a transaction's writes.
+enum class WorkOutcome {
+    Committed,
+    RolledBack, // given up by the owner
+    NotStored,  // a commit that failed, or work a broken connection took away
+};
+
 // What runs in a transaction and must let go of it before it ends (open cursors), or of the
-// attachment before that ends (prepared statements).
+// attachment before that ends (prepared statements), or waits for its commit (a posted row).
 class TransactionClient
 {
 public:
     virtual void transactionEnding() noexcept = 0;
     virtual void attachmentEnding() noexcept = 0;
+    virtual void workEnded(WorkOutcome) noexcept {}
+    virtual void connectionLost() noexcept {} // before transactionEnding, when it is the cause
 
 protected:
     ~TransactionClient() = default;
@@ -55,6 +64,12 @@ struct Transaction::Private
     void attachmentLost() noexcept;
     // Throws the WorkLost error once when the connection took unsaved work with it.
     void reportLostWork();
+    void workEnded(WorkOutcome outcome) noexcept;
+    // A commit (or commit retaining) failed with e: the clients hear it was not stored. Written
+    // work that met a broken connection has an unknown outcome: the commit may have reached
+    // the server. That is thrown as ConnectionFault::Unknown, and the transaction is let go of,
+    // never reported lost later. Must be called inside the catch of e.
+    [[noreturn]] void commitFailed(const Error &e);
 };
 
 } // namespace db

@@ -12,7 +12,9 @@
 #include <db/Database.h>
 #include <db/Error.h>
 #include <db/Query.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
+#include <support/AndererSitz.h>
 #include <support/Aufwecker.h>
 #include <support/FirebirdServer.h>
 #include <support/ScriptedResponder.h>
@@ -20,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,7 @@ protected:
     void TearDown() override
     {
         m_server.resume();
+        m_bemerkung.close();
         m_tier.close();
         m_dm.DeInitDB();
         DM = nullptr;
@@ -101,12 +105,41 @@ protected:
         return q.next() ? q.field(0).asString() : QString();
     }
 
-    // The save of the window: post, then commit, as the animal record does.
-    void speichern()
+    // How often a remark with this text is stored.
+    int bemerkungen(const QString &text)
     {
-        SafePost(m_tier);
+        db::Database admin;
+        admin.attach(m_server.remote(m_database.path()), m_server.admin());
+        db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
+        db::Query q(ta, u"SELECT COUNT(*) FROM T_BEMERKUNGEN WHERE BEMERKUNG = :TEXT"_s);
+        q.setParam(u"TEXT"_s, text);
+        return db::Field({}, q.scalar()).asInt(0);
+    }
+
+    // The remarks page: a new remark of animal 1, typed in.
+    void bemerkungEingeben(const QString &text)
+    {
+        if (!m_bemerkung.isOpen()) {
+            m_bemerkung.setTable({.table = u"T_BEMERKUNGEN"_s,
+                .columns = {u"TIER"_s, u"DATUM"_s, u"BEMERKUNG"_s},
+                .where = u"TIER = :TIER"_s,
+                .generator = u"G_BEMERKUNGEN_ID"_s});
+            m_bemerkung.setParam(u"TIER"_s, 1);
+            m_bemerkung.open();
+        }
+        m_bemerkung.append();
+        m_bemerkung.setValue(u"TIER"_s, 1);
+        m_bemerkung.setValue(u"DATUM"_s, QDate(2026, 3, 8));
+        m_bemerkung.setValue(u"BEMERKUNG"_s, text);
+    }
+
+    // The save of the window: post, then commit, as the animal record does.
+    void speichern(db::DataSet &datensatz)
+    {
+        SafePost(datensatz);
         m_dm.TAStammdaten().commit();
     }
+    void speichern() { speichern(m_tier); }
 
     // The text the farmer reads for the save's failure; empty when it succeeded.
     QString speichernMeldung(db::Error::ConnectionFault &fehler)
@@ -125,6 +158,7 @@ protected:
     ScriptedResponder m_boxes;
     TDM m_dm;
     db::DataSet m_tier{m_dm.TAStammdaten()};
+    db::DataSet m_bemerkung{m_dm.TAStammdaten()};
 };
 
 // A server that takes no more packets (its process stopped): the save ends after the bounded
@@ -199,10 +233,9 @@ TEST_F(ServerAusfall, WorkTheBrokenConnectionTookAwayIsNeverCommittedAsStored)
     db::Query(ta, u"UPDATE T_STAMMDATEN SET NAME = 'Verloren' WHERE ID = 2"_s).execute();
     m_server.kill();
     m_server.start();
-    // Something else of the seat finds the connection broken and regains it.
+    // Something else of the seat finds the connection broken and regains it: a read runs
+    // again on the new connection without a word.
     db::Transaction andere(m_dm.Datenbank());
-    EXPECT_THROW((void)m_dm.GetSQLValueInteger(andere, u"SELECT 1 FROM RDB$DATABASE"_s),
-        db::Error);
     EXPECT_EQ(m_dm.GetSQLValueInteger(andere, u"SELECT 1 FROM RDB$DATABASE"_s), 1);
     andere.commit();
 
@@ -217,6 +250,162 @@ TEST_F(ServerAusfall, WorkTheBrokenConnectionTookAwayIsNeverCommittedAsStored)
     EXPECT_EQ(name(2), u"Kuh 2"_s);
     speichern(); // told once; the transaction works again
     EXPECT_EQ(name(1), u"Bärbel"_s);
+}
+
+// The server killed after the window wrote and before its commit: the save is not stored, and
+// the window must not look saved. The edit (a changed animal, a new remark) stays in the form
+// as typed, and the next save writes it.
+TEST_F(ServerAusfall, ASaveCutBetweenWriteAndCommitStaysInTheFormAndTheNextSaveStoresIt)
+{
+    const struct
+    {
+        const char *name;
+        db::DataSet &datensatz;
+        std::function<void()> eingeben;
+        std::function<bool()> gespeichert;
+        db::DataSetState zustand;
+    } faelle[] = {
+        {"animal record", m_tier, [] {}, [&] { return name(1) == u"Bärbel"_s; },
+            db::DataSetState::Edit},
+        {"new remark", m_bemerkung, [&] { bemerkungEingeben(u"Kalbung leicht"_s); },
+            [&] { return bemerkungen(u"Kalbung leicht"_s) == 1; }, db::DataSetState::Insert},
+    };
+    for (const auto &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        fall.eingeben();
+        SafePost(fall.datensatz);
+        m_server.kill();
+        m_server.start();
+        db::Error::ConnectionFault fehler = db::Error::ConnectionFault::None;
+        QString meldung;
+        try {
+            m_dm.TAStammdaten().commit();
+        } catch (const db::Error &e) {
+            fehler = e.connectionFault();
+            meldung = GlobalExceptionHandler::text(std::current_exception());
+        }
+        EXPECT_NE(fehler, db::Error::ConnectionFault::None) << "the commit met no server";
+        EXPECT_FALSE(fall.gespeichert());
+        EXPECT_EQ(fall.datensatz.state(), fall.zustand) << "the form must not look saved";
+        EXPECT_FALSE(meldung.contains(u"verloren"_s)) << meldung.toStdString();
+
+        speichern(fall.datensatz);
+        EXPECT_TRUE(fall.gespeichert()) << "the next save writes the edit";
+        EXPECT_EQ(fall.datensatz.state(), db::DataSetState::Browse);
+    }
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
+}
+
+// The commit left the seat and the server stopped before it answered: whether it is stored is
+// not known, and the seat says so. The server carries the commit out when it goes on; the next
+// save looks the row up and stores nothing twice, and nothing is called lost.
+TEST_F(ServerAusfall, ACommitWithoutAnswerIsUnknownAndTheNextSaveStoresNothingTwice)
+{
+    const struct
+    {
+        const char *name;
+        db::DataSet &datensatz;
+        std::function<void()> eingeben;
+        std::function<bool()> gespeichert;
+    } faelle[] = {
+        {"new remark", m_bemerkung, [&] { bemerkungEingeben(u"Besamt mit Bulle 7"_s); },
+            [&] { return bemerkungen(u"Besamt mit Bulle 7"_s) == 1; }},
+        {"animal record", m_tier, [] {}, [&] { return name(1) == u"Bärbel"_s; }},
+    };
+    for (const auto &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        fall.eingeben();
+        SafePost(fall.datensatz);
+        m_server.pause();
+        QString meldung;
+        {
+            const Aufwecker aufwecker(m_server, std::chrono::seconds(40));
+            try {
+                m_dm.TAStammdaten().commit();
+                ADD_FAILURE() << "the commit waited for the stopped server";
+            } catch (const db::Error &e) {
+                EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::Unknown) << e.what();
+                meldung = GlobalExceptionHandler::text(std::current_exception());
+            }
+        }
+        EXPECT_TRUE(meldung.contains(u"Ob die Daten gespeichert wurden, ist nicht sicher"_s))
+            << meldung.toStdString();
+        m_server.resume();
+
+        // The farmer saves again (once more after a moment when the server is still busy with
+        // the cut connection), and types the remark anew only when told it is lost.
+        for (int versuch = 0; versuch < 5; ++versuch) {
+            try {
+                speichern(fall.datensatz);
+                break;
+            } catch (const db::Error &e) {
+                const QString text = GlobalExceptionHandler::text(std::current_exception());
+                std::cout << "save " << versuch << ": " << text.toStdString() << std::endl;
+                if (text.contains(u"verloren"_s)) {
+                    ADD_FAILURE() << "called lost: " << text.toStdString();
+                    fall.eingeben();
+                }
+                QThread::msleep(1000);
+            }
+        }
+        EXPECT_TRUE(fall.gespeichert()) << "stored once";
+        EXPECT_EQ(fall.datensatz.state(), db::DataSetState::Browse);
+    }
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
+}
+
+// Another seat commits while this seat's connection is dead: the change events of that time
+// went to a registration that no longer exists. After the reconnect the seat refreshes what the
+// events would have refreshed.
+TEST_F(ServerAusfall, ChangesCommittedDuringTheOutageReachTheSeatAfterTheReconnect)
+{
+    m_server.kill();
+    m_server.start();
+    {
+        AndererSitz anderer(
+            m_server.remote(m_database.path()), {TestDatabase::programUserName(), kPasswort, {}});
+        ASSERT_EQ(anderer.befehl(u"SQL UPDATE T_STAMMDATEN SET NAME = 'Clara' WHERE ID = 2"_s),
+            u"OK"_s);
+        ASSERT_EQ(anderer.befehl(u"COMMIT"_s), u"OK"_s);
+    }
+    QSignalSpy stammdaten(&m_dm, &TDM::StammdatenChange);
+    QSignalSpy einstellungen(&m_dm, &TDM::EinstellungenChange);
+
+    // The seat's next step regains the connection.
+    db::Transaction ta(m_dm.Datenbank(), {.isolation = db::Isolation::ReadCommitted});
+    EXPECT_EQ(m_dm.GetSQLValueString(ta, u"SELECT NAME FROM T_STAMMDATEN WHERE ID = 2"_s),
+        u"Clara"_s);
+    ta.commit();
+    EXPECT_TRUE(stammdaten.wait(10000)) << "the animal lists are never read again";
+    EXPECT_GE(einstellungen.size(), 1);
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
+}
+
+// A seat started while the server takes connections and answers nothing waits one bounded
+// time (the connect time-out), not that time again for the user check and a second attempt.
+TEST_F(ServerAusfall, ASeatStartedWhileTheServerIsSilentWaitsOneDeadline)
+{
+    m_server.pause();
+    const Aufwecker aufwecker(m_server, std::chrono::seconds(60));
+    db::Database datenbank;
+    datenbank.setTimeouts(kKurz);
+    int gewartet = 0;
+    QElapsedTimer uhr;
+    uhr.start();
+    const bool verbunden = ConnectDatabase(datenbank,
+        {m_server.remote(m_database.path()), {TestDatabase::programUserName(), kPasswort, {}},
+            m_server.admin()},
+        false, [&](const QString &, int) {
+            ++gewartet;
+            return true; // the port takes connections
+        });
+    const qint64 dauer = uhr.elapsed();
+    m_server.resume();
+    EXPECT_FALSE(verbunden);
+    // the connect bound of 2 s plus room for a loaded machine; each further step would add
+    // a bound of its own (the user check alone takes 15 s)
+    EXPECT_LT(dauer, 2000 + 6000);
+    std::cout << "start gave up after " << dauer << " ms, waited " << gewartet << std::endl;
 }
 
 } // namespace

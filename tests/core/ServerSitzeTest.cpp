@@ -20,6 +20,7 @@
 #include <schema/SchemaUpdater.h>
 #include <schema/UpdateArchive.h>
 #include <schema/UpdateSteps.h>
+#include <support/AndererSitz.h>
 #include <support/FakeAutostart.h>
 #include <support/FirebirdServer.h>
 #include <support/MehrplatzLast.h>
@@ -218,58 +219,6 @@ TEST_F(ServerFixture, ADatabaseIsCreatedAndBroughtToTheProgramsVersionThroughThe
 
 // ---------------------------------------------------------------------------------------------
 // Two seats
-
-// A seat in a process of its own: this test program started again on one hidden test, which
-// runs the lines it is sent ("SQL ...", "COMMIT", "ENDE") on its own connection and answers
-// each with "SITZ OK" or "SITZ FEHLER <code>".
-class AndererSitz
-{
-public:
-    AndererSitz(const QString &datenbank, const db::Credentials &benutzer)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"BOVARO_SITZ_DB"_s, datenbank);
-        env.insert(u"BOVARO_SITZ_BENUTZER"_s, benutzer.user);
-        env.insert(u"BOVARO_SITZ_PASSWORT"_s, benutzer.password);
-        m_prozess.setProcessEnvironment(env);
-        m_prozess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_prozess.start(QCoreApplication::applicationFilePath(),
-            {u"--gtest_also_run_disabled_tests"_s,
-                u"--gtest_filter=AndererSitzProzess.DISABLED_Lauf"_s});
-        EXPECT_TRUE(m_prozess.waitForStarted(10000));
-    }
-    ~AndererSitz()
-    {
-        if (m_prozess.state() == QProcess::Running) {
-            (void)befehl(u"ENDE"_s);
-            if (!m_prozess.waitForFinished(20000))
-                m_prozess.kill();
-        }
-    }
-    AndererSitz(const AndererSitz &) = delete;
-    AndererSitz &operator=(const AndererSitz &) = delete;
-
-    QString befehl(const QString &zeile)
-    {
-        m_prozess.write((zeile + u'\n').toUtf8());
-        QElapsedTimer uhr;
-        uhr.start();
-        while (uhr.elapsed() < 30000) {
-            while (m_prozess.canReadLine()) {
-                const QString antwort = QString::fromUtf8(m_prozess.readLine()).trimmed();
-                if (antwort.startsWith(u"SITZ "_s))
-                    return antwort.mid(5);
-            }
-            if (m_prozess.state() != QProcess::Running)
-                return u"BEENDET"_s;
-            m_prozess.waitForReadyRead(100);
-        }
-        return u"KEINE ANTWORT"_s;
-    }
-
-private:
-    QProcess m_prozess;
-};
 
 TEST(AndererSitzProzess, DISABLED_Lauf)
 {

@@ -152,7 +152,9 @@ protected:
     {
         ServerTest::SetUp();
         m_path = m_dir.filePath(u"Herde.fdb"_s);
-        m_db.setTimeouts({.connectSeconds = 2, .answerSeconds = 1, .probeSeconds = 1});
+        // A server just started again may take a few seconds for its first attachment on a
+        // loaded machine: the connect bound is not what these tests measure.
+        m_db.setTimeouts({.connectSeconds = 10, .answerSeconds = 1, .probeSeconds = 1});
         m_db.create(m_server.remote(m_path), m_server.admin());
         exec(m_db, u"CREATE TABLE T_KUH (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30))"_s);
         exec(m_db, u"INSERT INTO T_KUH VALUES (1, 'Berta')"_s);
@@ -300,6 +302,142 @@ TEST_F(Ausfall, WhileTheServerIsDownEachStepFailsBoundedAndDetachWorks)
     m_db.detach();
     EXPECT_FALSE(m_db.isAttached());
     m_server.start();
+}
+
+// Work done through a cursor is work too: a selectable procedure that writes, or a block that
+// writes and suspends, lost with the connection is reported lost by the commit, never stored.
+// A plain select on a table holds no work, and its transaction commits without a word.
+TEST_F(Ausfall, WorkDoneThroughASelectIsNeverCommittedAsStored)
+{
+    exec(m_db,
+        u"CREATE PROCEDURE P_UMBENENNEN (ID INTEGER, NAME VARCHAR(30)) RETURNS (STATUS CHAR(1)) "
+        "AS BEGIN UPDATE T_KUH SET NAME = :NAME WHERE ID = :ID; STATUS = 'H'; SUSPEND; END"_s);
+    const struct
+    {
+        const char *name;
+        QString sql;
+        bool schreibt;
+    } faelle[] = {
+        {"selectable procedure", u"SELECT * FROM P_UMBENENNEN(2, 'Verloren')"_s, true},
+        {"block with suspend",
+            u"EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN "
+            "UPDATE T_KUH SET NAME = 'Verloren' WHERE ID = 2; N = ROW_COUNT; SUSPEND; END"_s,
+            true},
+        {"plain select", u"SELECT NAME FROM T_KUH WHERE ID = 2"_s, false},
+    };
+    for (const auto &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        db::Transaction schreiben(m_db);
+        db::Query q(schreiben, fall.sql);
+        q.execute();
+        ASSERT_TRUE(q.next());
+        q.close();
+
+        m_server.kill();
+        m_server.start();
+        // Another step of the seat finds the connection broken and regains it.
+        db::Transaction andere(m_db);
+        db::Query eins(andere, u"SELECT 1 FROM RDB$DATABASE"_s);
+        EXPECT_EQ(eins.scalar(), db::Value(1));
+        andere.commit();
+
+        if (fall.schreibt) {
+            try {
+                schreiben.commit();
+                ADD_FAILURE() << "the write went with the server, the commit reported it stored";
+            } catch (const db::Error &e) {
+                EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::WorkLost) << e.what();
+            }
+        } else {
+            EXPECT_NO_THROW(schreiben.commit());
+        }
+        EXPECT_EQ(name(2), u"Clara"_s);
+    }
+}
+
+// A commit the server does not answer, after a statement that failed on its own (a text too
+// long for its column): the commit ends as the silent server it met, not as the statement's
+// old error.
+TEST_F(Ausfall, ACutCommitAfterAFailedStatementSaysTheServerDoesNotAnswer)
+{
+    db::Transaction tr(m_db);
+    db::Query zuLang(tr, u"UPDATE T_KUH SET NAME = :NAME WHERE ID = 2"_s);
+    zuLang.setParam(u"NAME"_s, QString(40, u'x'));
+    try {
+        zuLang.execute();
+        ADD_FAILURE() << "40 characters in a column of 30";
+    } catch (const db::Error &e) {
+        ASSERT_FALSE(e.isConnectionLost()) << e.what();
+    }
+    m_server.pause();
+    {
+        const Aufwecker aufwecker(m_server, std::chrono::seconds(30));
+        try {
+            tr.commit();
+            ADD_FAILURE() << "the commit waited for the stopped server";
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::NoAnswer) << e.what();
+        }
+    }
+    m_server.resume();
+}
+
+// After the server came back, what a broken connection did is said, never passed off as
+// data: a cursor that was open when the connection broke ends with the lost error instead of
+// looking like the last row; a read that met the dead connection first is run again on the new
+// one without a word, where nothing read or written in its transaction goes with it.
+TEST_F(Ausfall, AfterAReconnectACutCursorSaysSoAndAFirstReadRunsAgain)
+{
+    db::Transaction offen(m_db);
+    db::Query cursor(offen, u"SELECT NAME FROM T_KUH ORDER BY ID"_s);
+    cursor.execute();
+    ASSERT_TRUE(cursor.next());
+    const struct
+    {
+        const char *name;
+        db::TransactionOptions optionen;
+        bool vorherGelesen; // the transaction read before the server went
+        bool nochmal; // the read runs again without an error
+    } faelle[] = {
+        {"new transaction", {}, false, true},
+        {"read committed, read before", {.isolation = db::Isolation::ReadCommitted}, true, true},
+        {"snapshot, read before", {}, true, false},
+    };
+    m_server.kill();
+    m_server.start();
+    bool erster = true;
+    for (const auto &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        db::Transaction tr(m_db, fall.optionen);
+        db::Query lesen(tr, u"SELECT NAME FROM T_KUH WHERE ID = 2"_s);
+        if (fall.vorherGelesen) {
+            EXPECT_EQ(lesen.scalar(), db::Value(u"Clara"_s));
+            m_server.kill();
+            m_server.start();
+        }
+        if (fall.nochmal) {
+            EXPECT_EQ(lesen.scalar(), db::Value(u"Clara"_s));
+        } else {
+            try {
+                (void)lesen.scalar();
+                ADD_FAILURE() << "a snapshot read on a new transaction would see another state";
+            } catch (const db::Error &e) {
+                EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::Lost) << e.what();
+            }
+            EXPECT_EQ(lesen.scalar(), db::Value(u"Clara"_s));
+        }
+        tr.commit();
+        if (erster) {
+            erster = false;
+            try {
+                (void)cursor.next();
+                ADD_FAILURE() << "the cut cursor ended as if it had read every row";
+            } catch (const db::Error &e) {
+                EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::Lost) << e.what();
+            }
+            EXPECT_FALSE(cursor.next()) << "said once; the cursor is closed";
+        }
+    }
 }
 
 } // namespace
