@@ -1,8 +1,36 @@
 #include "ListenTools.h"
 
+#include <db/TableSql.h>
+
 #include <QDate>
+#include <QStringList>
 
 #include <stdexcept>
+
+namespace {
+
+// The macro names the animal's id column, optionally behind its source's alias ("S.ID"). The
+// design comes from an exchange file, so nothing else may reach the statement through it.
+QString spalteDesMakros(const QString &ausdruck)
+{
+    const QString spalte = ausdruck.trimmed();
+    const QStringList teile = spalte.split(QLatin1Char('.'));
+    bool gueltig = teile.size() <= 2;
+    for (const QString &teil : teile)
+        gueltig = gueltig && db::isPlainIdentifier(teil);
+    if (!gueltig) {
+        throw std::runtime_error(
+            QStringLiteral("Die Liste enthält im Betriebsstätten-Platzhalter #…# keinen gültigen "
+                           "Spaltennamen: „%1“.\nErlaubt ist ein Name wie S.ID (Buchstaben, "
+                           "Ziffern, _ und $, höchstens ein Punkt); bitte die Abfrage der Liste "
+                           "im Listendesign berichtigen.")
+                .arg(ausdruck.left(100))
+                .toStdString());
+    }
+    return spalte;
+}
+
+} // namespace
 
 QString SqlDatumLiteral(const QDate &datum)
 {
@@ -21,13 +49,14 @@ QString BetriebsstaettenFilter(const QString &sql, int betriebsstaette, bool &er
     const qsizetype ende = sql.indexOf(QLatin1Char('#'), anfang + 1);
     if (ende < 0)
         return sql;
+    // Checked for all farm sites as well: a design is refused the same way whichever is chosen.
+    const QString ausdruck = spalteDesMakros(sql.mid(anfang + 1, ende - anfang - 1));
     QString bedingung;
     if (betriebsstaette <= 0) {
         bedingung = QStringLiteral("1=1");
     } else {
-        const QString ausdruck = sql.mid(anfang + 1, ende - anfang - 1);
-        // The id is an integer and the date an ISO literal: nothing from outside changes the
-        // statement's shape. The whole condition is bracketed, so an AND next to the marker
+        // The column is a checked name, the id an integer and the date an ISO literal: nothing
+        // from outside changes the statement's shape. The whole condition is bracketed, so an AND next to the marker
         // still binds to all of it.
         if (datum.isValid())
             bedingung = QStringLiteral("((%1 IS NULL) OR ((SELECT STALL FROM "

@@ -14,7 +14,8 @@ class QDate;
 // Replaces the farm-site macro #expression# (the first pair of "#") of a stored list SQL by a
 // condition: "1=1" for all farm sites (id <= 0); else rows whose expression is NULL or whose
 // animal stood at the farm site on the date (invalid date: whose last farm site it is).
-// ersetzt is true when a macro pair was found.
+// ersetzt is true when a macro pair was found. The expression must be a column name, optionally
+// behind an alias ("S.ID"); anything else throws std::runtime_error (German).
 [[nodiscard]] QString BetriebsstaettenFilter(const QString &sql, int betriebsstaette,
                                              bool &ersetzt, const QDate &datum);
 [[nodiscard]] QString BetriebsstaettenFilter(const QString &sql, int betriebsstaette,

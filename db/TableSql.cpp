@@ -10,8 +10,7 @@ namespace {
 
 const QString &checked(const QString &name)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    if (!identifier.match(name).hasMatch()) {
+    if (!isPlainIdentifier(name)) {
         throw Error(QStringLiteral("Tabelle beschreiben"),
             QStringLiteral("Ungültiger Name in der Tabellenbeschreibung: %1").arg(name));
     }
@@ -24,6 +23,12 @@ QString keyCondition(const TableDef &def, const QString &prefix)
 }
 
 } // namespace
+
+bool isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    return identifier.match(name).hasMatch();
+}
 
 DataSetSql tableSql(const TableDef &def)
 {

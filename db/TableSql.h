@@ -28,6 +28,10 @@ struct TableDef
 // Names must be plain SQL identifiers (they are part of the statement text).
 [[nodiscard]] DataSetSql tableSql(const TableDef &def);
 
+// Whether name is a plain SQL identifier (a letter, then letters, digits, "_" and "$"): the one
+// form a name from outside may take where it becomes part of a statement's text.
+[[nodiscard]] bool isPlainIdentifier(const QString &name);
+
 // UPDATE of only the given columns by the row's key as read.
 [[nodiscard]] QString tableUpdateSql(const TableDef &def, const QStringList &columns);
 

@@ -5,11 +5,15 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 
 #include <cerrno>
-#include <csignal>
+#include <cstring>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +39,13 @@ SingleInstance::~SingleInstance()
 {
     if (m_server)
         m_server->close();
+    if (m_sperre >= 0) {
+        // Removed before the lock is let go: a start that opened this file meanwhile finds
+        // another file (or none) under the name once it gets the lock, and tries again.
+        ::unlink(QFile::encodeName(QDir(m_ordner).filePath(QStringLiteral("HV_Bovaro.lock")))
+                     .constData());
+        ::close(m_sperre);
+    }
 }
 
 // The socket's name stands for the user and the data folder; a short hash keeps it within the
@@ -47,11 +58,12 @@ QString SingleInstance::serverName() const
             QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
 }
 
-// Only a lock that a living process holds means "running"; a lock that cannot be written (a
-// read-only folder, a full disk) is an error the user must read about.
+// Only a lock that a living process holds means "running"; what a file holds says nothing (a
+// program killed while starting leaves it empty). A lock that cannot be made (a read-only folder,
+// a full disk) is an error the user must read about.
 bool SingleInstance::erster()
 {
-    if (m_lock)
+    if (m_sperre >= 0)
         return true;
     if (!QDir().mkpath(m_ordner)) {
         throw std::runtime_error(QStringLiteral("Der Datenordner %1 kann nicht angelegt werden.")
@@ -59,24 +71,54 @@ bool SingleInstance::erster()
                                      .toStdString());
     }
     const QString datei = QDir(m_ordner).filePath(QStringLiteral("HV_Bovaro.lock"));
-    auto lock = std::make_unique<QLockFile>(datei);
-    lock->setStaleLockTime(0); // a lock of a dead process is stale, a living one never
-    if (!lock->tryLock(0)) {
-        qint64 pid = 0;
-        QString host;
-        QString app;
-        const bool lebt = lock->error() == QLockFile::LockFailedError
-            && lock->getLockInfo(&pid, &host, &app) && pid > 0
-            && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-        if (!lebt) {
-            const QString grund = lock->error() == QLockFile::PermissionError
-                ? QStringLiteral("Keine Berechtigung zum Schreiben im Datenordner.")
-                : lock->error() == QLockFile::LockFailedError
-                ? QStringLiteral("Eine alte Sperrdatei kann nicht entfernt werden.")
-                : QStringLiteral("Der Datenträger ist voll oder nicht beschreibbar.");
+    const QByteArray pfad = QFile::encodeName(datei);
+    const auto fehler = [&datei](int nummer) {
+        const QString grund = nummer == EACCES || nummer == EPERM || nummer == EROFS
+            ? QStringLiteral("Keine Berechtigung zum Schreiben im Datenordner.")
+            : nummer == ENOSPC || nummer == EDQUOT ? QStringLiteral("Der Datenträger ist voll.")
+                                                   : QString::fromLocal8Bit(std::strerror(nummer));
+        return std::runtime_error(
+            QStringLiteral("Die Sperrdatei %1 kann nicht angelegt werden.\n%2")
+                .arg(datei, grund)
+                .toStdString());
+    };
+    bool belegt = false;
+    // A few rounds: the holder removes its file as it ends, so the file opened here may be gone
+    // from its name by the time its lock is ours.
+    for (int versuch = 0; versuch < 20 && m_sperre < 0 && !belegt; ++versuch) {
+        const int fd = ::open(pfad.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0)
+            throw fehler(errno);
+        int ergebnis = 0;
+        do {
+            ergebnis = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (ergebnis != 0 && errno == EINTR);
+        if (ergebnis != 0) {
+            const int nummer = errno;
+            ::close(fd);
+            if (nummer != EWOULDBLOCK)
+                throw fehler(nummer);
+            belegt = true;
+            break;
+        }
+        struct stat offen
+        {
+        };
+        struct stat benannt
+        {
+        };
+        if (::fstat(fd, &offen) == 0 && ::stat(pfad.constData(), &benannt) == 0
+            && offen.st_dev == benannt.st_dev && offen.st_ino == benannt.st_ino) {
+            m_sperre = fd;
+        } else {
+            ::close(fd);
+        }
+    }
+    if (m_sperre < 0) {
+        if (!belegt) {
             throw std::runtime_error(QStringLiteral("Die Sperrdatei %1 kann nicht angelegt "
-                                                    "werden.\n%2")
-                                         .arg(datei, grund)
+                                                    "werden.\nSie wird ständig ersetzt.")
+                                         .arg(datei)
                                          .toStdString());
         }
         QLocalSocket socket;
@@ -88,7 +130,6 @@ bool SingleInstance::erster()
         }
         return false;
     }
-    m_lock = std::move(lock);
     QLocalServer::removeServer(serverName()); // left over from a program that crashed
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

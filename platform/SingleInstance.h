@@ -3,14 +3,12 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 class QLocalServer;
-class QLockFile;
 
-// One running program per user and data folder. The first start holds a lock file in the data
-// folder and listens on a local socket that only this user may open; a second start finds the
-// lock, asks the first to come to the front and ends.
+// One running program per user and data folder. The first start holds a lock (flock) on a file
+// in the data folder and listens on a local socket that only this user may open; a second start
+// finds the lock held, asks the first to come to the front and ends. The kernel lets the lock go
+// with the process, so a file that a killed program left behind is simply taken over.
 //
 //   SingleInstance instanz(AppFolders::dataFolder());
 //   if (!instanz.erster()) return 0; // the running program was told
@@ -35,6 +33,6 @@ private:
     void verbindung();
 
     QString m_ordner;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_sperre = -1; // the open lock file, holding the lock
     QLocalServer *m_server = nullptr;
 };

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <utility>
+
 namespace {
 
 struct FilterFall
@@ -43,6 +46,62 @@ TEST(ListenToolsTest, BetriebsstaettenFilter)
         EXPECT_EQ(ersetzt, f.ersetzt) << f.name;
     }
     EXPECT_EQ(BetriebsstaettenFilter("#A#", 0), "1=1");
+}
+
+// The macro names the animal's id column of a design that comes from an exchange file: only a
+// column name (optionally behind its source's alias) gets into the condition, never SQL.
+TEST(ListenToolsTest, BetriebsstaettenMakroNimmtNurEinenSpaltennamen)
+{
+    const struct
+    {
+        const char *makro;
+        const char *spalte; // empty: refused
+    } faelle[] = {
+        {"#S.ID#", "S.ID"},
+        {"#Q1.TIER_ID#", "Q1.TIER_ID"},
+        {"#TIER$ID#", "TIER$ID"},
+        {"# V.TID #", "V.TID"},
+        {"##", ""},
+        {"# #", ""},
+        {"#S.ID) OR (1=1#", ""},
+        {"#S.ID IS NULL OR 1=1 OR S.ID#", ""},
+        {"#1; DELETE FROM T_STAMMDATEN#", ""},
+        {"#S.ID--#", ""},
+        {"#S.ID/**/#", ""},
+        {"#A.B.C#", ""},
+        {"#S.#", ""},
+        {"#.ID#", ""},
+        {"#1S.ID#", ""},
+        {"#S.\"ID\"#", ""},
+        {"#\tS.ID\n#", "S.ID"},
+        {"#S.\nID#", ""},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.makro);
+        const QString sql = QStringLiteral("SELECT * FROM T_STAMMDATEN S WHERE %1 AND 2=2")
+                                .arg(QString::fromUtf8(f.makro));
+        for (const auto &[stall, datum] :
+            {std::pair{0, QDate()}, std::pair{7, QDate()}, std::pair{12, QDate(2003, 2, 1)}}) {
+            bool ersetzt = false;
+            if (*f.spalte) {
+                const QString ergebnis = BetriebsstaettenFilter(sql, stall, ersetzt, datum);
+                EXPECT_TRUE(ersetzt);
+                if (stall > 0)
+                    EXPECT_TRUE(ergebnis.contains(
+                        QStringLiteral("((%1 IS NULL) OR").arg(QString::fromUtf8(f.spalte))))
+                        << ergebnis.toStdString();
+                continue;
+            }
+            try {
+                (void)BetriebsstaettenFilter(sql, stall, ersetzt, datum);
+                ADD_FAILURE() << "accepted for farm site " << stall;
+            } catch (const std::runtime_error &e) {
+                const QString text = QString::fromUtf8(e.what());
+                EXPECT_TRUE(text.startsWith(QStringLiteral("Die Liste enthält"))) << e.what();
+                EXPECT_FALSE(ersetzt);
+            }
+        }
+    }
 }
 
 TEST(ListenToolsTest, DatumsLiteralIstIsoUnabhaengigVomLocale)

@@ -1,7 +1,10 @@
 #include <platform/SingleInstance.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -78,6 +81,63 @@ TEST(SingleInstance, ALockThatCannotBeMadeIsAnErrorNotASecondStart)
             EXPECT_TRUE(text.contains(c.ordner)) << e.what();
         }
     }
+}
+
+// A program killed at any point of its start leaves its lock file behind, possibly empty or cut
+// short; the kernel drops its lock with it. The next start takes such a file over, whatever it
+// holds, and only a living holder keeps a start out.
+TEST(SingleInstance, ALeftoverLockFileOfADeadProgramIsTakenOver)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray inhalt;
+    };
+    const Case cases[] = {
+        {"empty, killed right after making it", {}},
+        {"cut short", "12"},
+        {"naming a process that runs (this one)",
+            QByteArray::number(QCoreApplication::applicationPid()) + "\nplatform_tests\n"},
+        {"not text", QByteArray("\0\xff\n\n\n", 5)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir ordner;
+        QFile datei(ordner.filePath(QStringLiteral("HV_Bovaro.lock")));
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write(c.inhalt);
+        datei.close();
+        {
+            SingleInstance start(ordner.path());
+            EXPECT_NO_THROW(EXPECT_TRUE(start.erster()));
+            SingleInstance zweiter(ordner.path());
+            EXPECT_FALSE(zweiter.erster()); // taken over means held
+        }
+        SingleInstance danach(ordner.path());
+        EXPECT_NO_THROW(EXPECT_TRUE(danach.erster()));
+    }
+}
+
+TEST(SingleInstance, ALivingHolderKeepsASecondStartOutAndItsFile)
+{
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("HV_Bovaro.lock"));
+    QProcess halter;
+    // One process holds it, so that killing it lets the lock go.
+    halter.start(QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+            QStringLiteral("exec 9>>\"$0\" && flock -n 9 && echo da && exec sleep 60"), datei});
+    if (!halter.waitForReadyRead(20000))
+        GTEST_SKIP() << "needs flock(1)";
+    {
+        SingleInstance start(ordner.path());
+        EXPECT_NO_THROW(EXPECT_FALSE(start.erster()));
+    }
+    EXPECT_TRUE(QFileInfo::exists(datei));
+    halter.kill();
+    ASSERT_TRUE(halter.waitForFinished(10000));
+    SingleInstance danach(ordner.path());
+    EXPECT_TRUE(danach.erster());
 }
 
 } // namespace
