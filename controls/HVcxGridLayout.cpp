@@ -188,7 +188,11 @@ void THVDBcxGrid::fitColumns()
             fixedWidth += d->header->sectionSize(i);
         }
     }
-    const QSize full = maximumViewportSize();
+    // The footer's row is taken as it stands, not as a QTableView pass leaves the bottom
+    // margin for a moment.
+    QSize full = maximumViewportSize();
+    const int footer = d->footer && !d->footer->isHidden() ? d->footer->rowHeight() : 0;
+    full.rheight() += viewportMargins().bottom() - footer;
     bool vertical = false;
     switch (verticalScrollBarPolicy()) {
     case Qt::ScrollBarAlwaysOn:
@@ -204,15 +208,20 @@ void THVDBcxGrid::fitColumns()
     if (flexible.empty() || available <= 0)
         return;
     const int room = std::max(available - fixedWidth, int(flexible.size()) * minColumnWidth);
+    // Setting a policy lays the scroll area out again even when it does not change.
+    const auto setPolicy = [this](Qt::ScrollBarPolicy policy) {
+        if (horizontalScrollBarPolicy() != policy)
+            setHorizontalScrollBarPolicy(policy);
+    };
     d->fitting = true;
     if (room < int(baseTotal)) {
         for (const int i : flexible)
             d->header->resizeSection(i, std::max(d->baseWidths[i], minColumnWidth));
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setPolicy(Qt::ScrollBarAsNeeded);
         d->fitting = false;
         return;
     }
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setPolicy(Qt::ScrollBarAlwaysOff);
     int used = 0;
     for (size_t k = 0; k < flexible.size(); ++k) {
         const int i = flexible[k];
