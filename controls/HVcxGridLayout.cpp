@@ -5,6 +5,7 @@
 #include "IniFile.h"
 
 #include <QMenu>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -159,12 +160,21 @@ bool THVDBcxGrid::columnAutoWidth() const
 }
 
 // The automatic width: fixed columns keep their width, the others share the rest of the
-// grid's width in proportion to their base widths.
+// grid's width in proportion to their base widths. Too narrow for the columns' own widths,
+// they keep them and the grid scrolls, so no date or ear tag is cut.
+//
+// The width is taken as it will be once the scroll bars have settled, not as the viewport has
+// it now: switching the horizontal bar changes the viewport's height, which can show or hide
+// the vertical bar and so change the width, and a decision on the width of the moment took
+// turns without end near the fitting width (each turn through a resize, or a posted layout
+// request). The settled width depends only on the grid's size and rows: the room without any
+// scroll bar, less the vertical bar when the rows do not fit in its height without the
+// horizontal one (which the fitted state hides). The guard stays set over the policy change,
+// so the change does not re-enter.
 void THVDBcxGrid::fitColumns()
 {
     if (!d->autoWidth || d->fitting)
         return;
-    const int available = viewport()->width();
     std::vector<int> flexible;
     int fixedWidth = 0;
     double baseTotal = 0;
@@ -178,20 +188,40 @@ void THVDBcxGrid::fitColumns()
             fixedWidth += d->header->sectionSize(i);
         }
     }
+    // The footer's row is taken as it stands, not as a QTableView pass leaves the bottom
+    // margin for a moment.
+    QSize full = maximumViewportSize();
+    const int footer = d->footer && !d->footer->isHidden() ? d->footer->rowHeight() : 0;
+    full.rheight() += viewportMargins().bottom() - footer;
+    bool vertical = false;
+    switch (verticalScrollBarPolicy()) {
+    case Qt::ScrollBarAlwaysOn:
+        vertical = true;
+        break;
+    case Qt::ScrollBarAlwaysOff:
+        break;
+    default:
+        vertical = verticalHeader()->length() > full.height();
+        break;
+    }
+    const int available = full.width() - (vertical ? verticalScrollBar()->sizeHint().width() : 0);
     if (flexible.empty() || available <= 0)
         return;
     const int room = std::max(available - fixedWidth, int(flexible.size()) * minColumnWidth);
+    // Setting a policy lays the scroll area out again even when it does not change.
+    const auto setPolicy = [this](Qt::ScrollBarPolicy policy) {
+        if (horizontalScrollBarPolicy() != policy)
+            setHorizontalScrollBarPolicy(policy);
+    };
     d->fitting = true;
-    // Too narrow for the columns' own widths: they keep them and the grid scrolls, so no date
-    // or ear tag is cut.
     if (room < int(baseTotal)) {
         for (const int i : flexible)
             d->header->resizeSection(i, std::max(d->baseWidths[i], minColumnWidth));
+        setPolicy(Qt::ScrollBarAsNeeded);
         d->fitting = false;
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         return;
     }
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setPolicy(Qt::ScrollBarAlwaysOff);
     int used = 0;
     for (size_t k = 0; k < flexible.size(); ++k) {
         const int i = flexible[k];

@@ -40,9 +40,12 @@ int tagOderNull(const db::Field &feld)
     return d && d->isValid() ? TPrognoseTierbestand::Tag(*d) : 0;
 }
 
-// The animals of the calculation: born by BIS, bought by BIS, not sold before VON.
-const auto kTierFilter = u"S.GEBDAT <= :BIS AND (S.VERKAUFT IS NULL OR S.VERKAUFT >= :VON) "
-                         "AND (S.GEKAUFT IS NULL OR S.GEKAUFT <= :BIS)"_s;
+// The animals of the calculation: born by BIS, bought by BIS or here before (an animal bought
+// back has a period that ended before her purchase), not sold before VON.
+const auto kTierFilter
+    = u"S.GEBDAT <= :BIS AND (S.VERKAUFT IS NULL OR S.VERKAUFT >= :VON) "
+      "AND (S.GEKAUFT IS NULL OR S.GEKAUFT <= :BIS OR EXISTS (SELECT 1 FROM "
+      "T_STAELLE F WHERE F.TIER = S.ID AND F.BIS < S.GEKAUFT AND F.VON <= :BIS))"_s;
 
 } // namespace
 
@@ -120,7 +123,8 @@ std::vector<TPrognoseTier> TPrognoseDatenDB::Tiere(int von, int bis, int stall)
             t.ersteKalbung = tagOderNull(q.field(7));
             t.letzteKalbung = tagOderNull(q.field(8));
             // On the farm from birth or purchase up to the day before the departure.
-            t.zugang = std::max(t.gebDat, tagOderNull(q.field(9)));
+            t.kauf = tagOderNull(q.field(9));
+            t.zugang = std::max(t.gebDat, t.kauf);
             t.abgang = tagOderNull(q.field(10));
             index.emplace(t.id, tiere.size());
             tiere.push_back(std::move(t));
@@ -154,11 +158,13 @@ std::vector<TPrognoseTier> TPrognoseDatenDB::Tiere(int von, int bis, int stall)
         q.setParam(u"STALL"_s, stall);
         oeffne(q);
         // A period left open after the departure, or begun before the arrival, counts only
-        // the days the animal was here.
+        // the days the animal was here. One that ended before the purchase is an earlier stay
+        // of an animal bought back and counts as it is.
         while (q.next())
             if (TPrognoseTier *t = tier(q.field(0).asInt(0))) {
-                const int von = std::max(tagOderNull(q.field(1)), t->zugang);
                 int bis = tagOderNull(q.field(2));
+                const bool frueher = bis != 0 && bis < t->kauf;
+                const int von = std::max(tagOderNull(q.field(1)), frueher ? t->gebDat : t->zugang);
                 if (t->abgang > 0 && (bis == 0 || bis > t->abgang))
                     bis = t->abgang;
                 if (bis == 0 || von < bis)
@@ -294,7 +300,8 @@ struct TPrognoseTierbestand::Lauf
             f = 0;
         if (g < l)
             f = g = 0;
-        while (l < b - 1) {
+        // Up to the last day of the range: a calving on it starts a lactation that day too.
+        while (l < b) {
             if (f == 0) {
                 if (g == 0)
                     g = std::max(morgen, l + e.kuhBesamen);

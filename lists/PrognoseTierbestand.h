@@ -72,6 +72,7 @@ struct TPrognoseTier
     int sollKalben = 0; // expected calving
     int trocken = 0; // current dry-off date
     int tragzeit = 0; // gestation length of the breed; 0 when the breed is unknown
+    int kauf = 0; // the (last) purchase; 0 for none
     int zugang = 0; // arrival: birth or purchase
     int abgang = 0; // departure; 0 while still there
     // Periods on farm sites that count for livestock units, in date order.

@@ -48,7 +48,7 @@ QString selectSql()
         felder.append(u"T."_s + s);
     return u"SELECT "_s + felder.join(u", "_s)
         + uR"(,
-    (SELECT FIRST 1 S.STATUSIDX FROM P_STATUS_INDEX(T.ID) S) STATUSIDX,
+    (SELECT FIRST 1 S.STATUSIDX FROM P_STATUS_INDEX(T.ID, CAST(:HEUTE AS DATE)) S) STATUSIDX,
     )"_s + TierBerechneteSpaltenSql()
         + uR"(
 FROM T_STAMMDATEN T

@@ -1,8 +1,8 @@
 #include "FMelkenMilchanlieferung.h"
 
+#include "MelkenAnlieferung.h"
 #include "herd/DialogHilfen.h"
 #include "herd/HerdOeffner.h"
-#include "MelkenAnlieferung.h"
 
 #include <controls/HVDateEdit.h>
 #include <controls/HVcxGrid.h>
@@ -37,6 +37,8 @@ QVariant menge(const std::optional<qint64> &hundertstel)
         return {};
     return QVariant::fromValue(db::Decimal{.units = *hundertstel, .scale = 2});
 }
+
+const QString kLeer = u"< Die Liste ist leer >"_s;
 
 std::optional<qint64> hundertstel(const db::Value &wert)
 {
@@ -112,7 +114,7 @@ TfrmMelkenMilchanlieferung::TfrmMelkenMilchanlieferung(QWidget *parent)
     d->liste->setColumnsMovable(false);
     d->liste->setSelectionBehavior(QAbstractItemView::SelectRows);
     d->liste->setSelectionMode(QAbstractItemView::SingleSelection);
-    d->liste->setEmptyText(u"< Die Liste ist leer >"_s);
+    d->liste->setEmptyText(kLeer);
     d->liste->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(d->liste, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (IstMdiKind())
@@ -209,6 +211,11 @@ void TfrmMelkenMilchanlieferung::DatenOeffnen()
         return;
     const QDate von = d->von->date().value_or(ProgrammDatum());
     const QDate bis = d->bis->date().value_or(von);
+    // A period that ends before it begins has no days: the empty list says why.
+    d->liste->setEmptyText(von > bis
+            ? u"Das Datum \"Von\" (%1) liegt nach dem Datum \"Bis\" (%2)."_s.arg(
+                von.toString(u"dd.MM.yyyy"_s), bis.toString(u"dd.MM.yyyy"_s))
+            : kLeer);
     const TAnlieferungAbfrage abfrage = AnlieferungAbfrage(von, bis);
     db::DataSet &q = QDaten();
     q.setSql({.select = u"SELECT DATUM, MENGE1, MENGE2, ART1, ART2 FROM T_MELKEN "

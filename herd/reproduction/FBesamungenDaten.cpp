@@ -1,11 +1,11 @@
 // What the insemination dialog reads and writes.
 #include "FBesamungen.h"
 
-#include "herd/BemerkungsWahl.h"
 #include "FBesamungenPrivate.h"
-#include "herd/bulls/FPortionWahl.h"
-#include "herd/animal/FrameStammTierAuswahlBox.h"
+#include "herd/BemerkungsWahl.h"
 #include "herd/Sicherungspunkt.h"
+#include "herd/animal/FrameStammTierAuswahlBox.h"
+#include "herd/bulls/FPortionWahl.h"
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
@@ -429,6 +429,29 @@ void TfrmBesamungen::speichern()
 
 void TfrmBesamungen::nachPost(int besamungId)
 {
+    // More than the portion still holds is asked for, default No, as in the container window:
+    // a whole portion where half is left must not book the stock below zero unnoticed. No
+    // leaves the entry to correct (the caller's savepoint undoes the insemination).
+    const QString teilung = PortionsteilungCode(ui->teilung->currentIndex());
+    const double verbrauch = teilung == u"F" ? 1.0 : 0.5;
+    db::Query bestand(
+        *d->ta, QStringLiteral("SELECT ANZAHL_VORHANDEN FROM V_CONTAINER_INHALT WHERE ID = :ID"));
+    bestand.setParam(QStringLiteral("ID"), d->aktPortion);
+    bestand.execute();
+    if (bestand.next()) {
+        const double vorhanden = bestand.field(0).asDouble(0.0);
+        if (verbrauch > vorhanden + 1e-9
+            && ZeigeFrage(
+                   QStringLiteral("Es sind nur noch %1 Portionen vorhanden, gebucht werden "
+                                  "%2.\nWollen Sie trotzdem speichern?")
+                       .arg(GermanFormat::number(vorhanden, 1), GermanFormat::number(verbrauch, 1)),
+                   1)
+                != ModalResult::Yes) {
+            ui->teilung->setFocus();
+            throw SilentAbort();
+        }
+    }
+    bestand.close();
     db::Query verwendung(*d->ta,
         QStringLiteral("INSERT INTO T_CONTAINER_VERWENDUNG (ART, BESAMUNG, DATUM, "
                        "PORTIONSTEILUNG, PORTION) VALUES ('B', :BESAMUNG, :DATUM, "
@@ -436,8 +459,7 @@ void TfrmBesamungen::nachPost(int besamungId)
     verwendung.setParam(QStringLiteral("BESAMUNG"), besamungId);
     verwendung.setParam(
         QStringLiteral("DATUM"), d->qBesamung->field(QStringLiteral("DATUM")).value());
-    verwendung.setParam(
-        QStringLiteral("PORTIONSTEILUNG"), PortionsteilungCode(ui->teilung->currentIndex()));
+    verwendung.setParam(QStringLiteral("PORTIONSTEILUNG"), teilung);
     verwendung.setParam(QStringLiteral("PORTION"), d->aktPortion);
     verwendung.execute();
     db::Query meldung(*d->ta,

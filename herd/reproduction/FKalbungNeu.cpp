@@ -199,6 +199,9 @@ void TfrmKalbungNeu::OkClick()
                                       : static_cast<QWidget *>(d->datum),
             f->text);
     }
+    db::Transaction &ta = DM->TAStammdaten();
+    if (const std::optional<TKalbungFehler> f = PruefeKalbNummernFrei(ta, kaelber))
+        FehlerUndAbbruch(d->nummer[size_t(f->kalb)], f->text);
     TNeueKalbung k;
     k.tier = d->tier;
     k.datum = *datum;
@@ -208,7 +211,6 @@ void TfrmKalbungNeu::OkClick()
         k.trocken = d->trocken;
     k.kaelber = kaelber;
     const bool melden = DM->MeldungAuto ? DM->MeldungAuto() : true;
-    db::Transaction &ta = DM->TAStammdaten();
     d->kalbungId = SpeichereNeueKalbung(ta, k, [melden](const QString &nummer) {
         return melden
             && ZeigeFrageFmt(QStringLiteral("Soll eine Geburtsmeldung für das Kalb\n    %s\n"

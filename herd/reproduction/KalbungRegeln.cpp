@@ -136,6 +136,30 @@ std::optional<TKalbungFehler> PruefeNeueKalbung(const std::optional<QDate> &datu
     return std::nullopt;
 }
 
+std::optional<TKalbungFehler> PruefeKalbNummernFrei(
+    db::Transaction &ta, const QList<TKalb> &kaelber)
+{
+    db::Query q(ta,
+        QStringLiteral("SELECT FIRST 1 NUMMER FROM T_STAMMDATEN "
+                       "WHERE NUMMER_NUM = NULLIF(HVBO_ENCODELOM(:NUMMER), 0)"));
+    for (int i = 0; i < kaelber.size(); ++i) {
+        const QString nummer = kaelber.at(i).nummer.trimmed();
+        if (!kaelber.at(i).datensatz || nummer.isEmpty())
+            continue;
+        q.setParam(QStringLiteral("NUMMER"), nummer);
+        q.execute();
+        if (q.next()) {
+            const QString andere = q.field(0).asString().trimmed();
+            return TKalbungFehler{QStringLiteral("Ein Tier mit der Ohrmarkennummer %1 ist bereits "
+                                                 "vorhanden: \"%2\".")
+                                      .arg(nummer, andere),
+                i};
+        }
+        q.close();
+    }
+    return std::nullopt;
+}
+
 int SpeichereNeueKalbung(
     db::Transaction &ta, const TNeueKalbung &kalbung, const TGeburtsmeldungFrage &fragen)
 {
@@ -158,7 +182,10 @@ int SpeichereNeueKalbung(
     const int id = einfuegen.next() ? einfuegen.field(0).asInt(0) : 0;
     einfuegen.close();
 
+    // Every calf is created before any question, so a refused number is refused before a
+    // birth report is offered for a calf that would never be stored.
     const int verlauf = VerlaufIndex(kalbung.verlauf);
+    QList<std::pair<int, QString>> erstellt;
     for (const TKalb &kalb : kalbung.kaelber) {
         if (!kalb.datensatz)
             continue;
@@ -173,7 +200,10 @@ int SpeichereNeueKalbung(
         neu.execute();
         const int kalbId = neu.next() ? neu.field(0).asInt(0) : 0;
         neu.close();
-        if (fragen && fragen(kalb.nummer.trimmed())) {
+        erstellt.append({kalbId, kalb.nummer.trimmed()});
+    }
+    for (const auto &[kalbId, nummer] : std::as_const(erstellt)) {
+        if (fragen && fragen(nummer)) {
             DM->AddHITMeldung(ta, kalbId, kMeldungGeburt, kalbung.datum, QString(),
                 int(kalbung.kaelber.size()), verlauf);
         }

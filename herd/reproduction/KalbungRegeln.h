@@ -52,6 +52,11 @@ struct TKalbungFehler
 };
 [[nodiscard]] std::optional<TKalbungFehler> PruefeNeueKalbung(const std::optional<QDate> &datum,
     const QList<TKalb> &kaelber, const QDate &heute, const QDate &geburt, const QDate &minDatum);
+// The first calf marked for a record whose ear tag another animal has (the same number
+// written another way counts, as the database counts it); nullopt when all are free. Asked
+// before any question about birth reports and before anything is written.
+[[nodiscard]] std::optional<TKalbungFehler> PruefeKalbNummernFrei(
+    db::Transaction &ta, const QList<TKalb> &kaelber);
 // The checks of an edited calving (date only).
 [[nodiscard]] std::optional<QString> PruefeKalbungDatum(
     const std::optional<QDate> &datum, const QDate &heute, const QDate &geburt);

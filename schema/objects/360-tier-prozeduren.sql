@@ -38,11 +38,11 @@ SET TERM ; ^
 -=#=-
 -- P_STATUS_INDEX: STATUSIDX of the animal's status (T_STATUS_IDX), or 12 "untersuchen" for an
 -- inseminated animal ('B') whose last insemination of the lactation lies the breed's
--- TRAECHTIG_UNTERSUCHUNG days or more back without a pregnancy check since. NULL for an
--- unknown animal.
+-- TRAECHTIG_UNTERSUCHUNG days or more before HEUTE without a pregnancy check since. HEUTE is
+-- the program date; without it, the one P_GET_PROGRAMMDATUM gives. NULL for an unknown animal.
 TEST: PROCEDURE(P_STATUS_INDEX)
 SET TERM ^ ;
-CREATE PROCEDURE P_STATUS_INDEX (TIER_ID INTEGER)
+CREATE PROCEDURE P_STATUS_INDEX (TIER_ID INTEGER, HEUTE DATE = NULL)
 RETURNS (STATUSIDX SMALLINT)
 AS
 DECLARE VARIABLE STATUS CHAR(1);
@@ -58,11 +58,13 @@ BEGIN
     SELECT I.STATUSIDX FROM T_STATUS_IDX I WHERE I.STATUS = :STATUS INTO :STATUSIDX;
     IF (STATUS = 'B' AND TAGE_TU > 0) THEN
     BEGIN
+        IF (HEUTE IS NULL) THEN
+            SELECT P.HEUTE FROM P_GET_PROGRAMMDATUM P INTO :HEUTE;
         SELECT MAX(K.DATUM) FROM T_KALBUNGEN K WHERE K.TIER = :TIER_ID INTO :L_KALBUNG;
         SELECT MAX(B.DATUM) FROM T_BESAMUNGEN B
         WHERE B.TIER = :TIER_ID AND (:L_KALBUNG IS NULL OR B.DATUM >= :L_KALBUNG)
         INTO :L_BESAMUNG;
-        IF (L_BESAMUNG + TAGE_TU <= CURRENT_DATE
+        IF (L_BESAMUNG + TAGE_TU <= HEUTE
             AND NOT EXISTS (SELECT 1 FROM T_TU T
                             WHERE T.TIER = :TIER_ID AND T.DATUM >= :L_BESAMUNG)) THEN
             STATUSIDX = 12;

@@ -1,4 +1,5 @@
 #include "support/QtPrinters.h"
+#include "support/SpaltenBreiten.h"
 #include <controls/HVcxGrid.h>
 
 #include <controls/ImageList.h>
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -355,6 +357,60 @@ TEST(HVcxGrid, AutomaticWidthFillsTheGridAndKeepsFixedColumns)
     grid->resize(800, 260);
     QCoreApplication::processEvents();
     EXPECT_EQ(total(), grid->viewport()->width());
+}
+
+// Near the width where the columns just fit, the horizontal scroll bar decides whether the
+// rows fit in height and so whether the vertical one takes width: at every width and height
+// around there the automatic widths come to rest (fill the grid, or keep their widths and
+// scroll) instead of switching back and forth.
+TEST(HVcxGrid, AutomaticWidthComesToRestAtEveryWidthAroundTheFittingWidth)
+{
+    MilkingModel m;
+    for (int i = 0; i < 9; ++i)
+        m.add(20 + i, QStringLiteral("Kuh %1").arg(i), 10.0 + i, 9.0, QStringLiteral("N"), {});
+    auto grid = std::make_unique<THVDBcxGrid>();
+    grid->setSourceModel(&m.model);
+    grid->clearColumns();
+    grid->addColumn({.name = "KNR", .caption = "KNR", .width = 50});
+    grid->addColumn({.name = "NAME", .caption = "Name", .width = 100});
+    grid->addColumn({.name = "MENGE1", .caption = "Menge\nMorgen", .width = 70});
+    grid->addColumn({.name = "ART1", .caption = "Art", .width = 30, .resizable = false});
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    // The lowest height at which all rows fit without a vertical scroll bar; a horizontal one
+    // takes its height, so just above it the rows fit or not by the horizontal bar.
+    int alleZeilen = 100;
+    while (alleZeilen < 1000) {
+        grid->resize(1000, alleZeilen);
+        QCoreApplication::processEvents();
+        if (!grid->verticalScrollBar()->isVisible())
+            break;
+        ++alleZeilen;
+    }
+    const int passt = spaltenbreiten::passtAb(*grid, *grid, 200, 800, 1000);
+    const int leiste = grid->horizontalScrollBar()->sizeHint().height();
+    for (int hoehe = alleZeilen - 4; hoehe <= alleZeilen + leiste + 4; ++hoehe) {
+        SCOPED_TRACE(hoehe);
+        ASSERT_EQ(spaltenbreiten::sweep(*grid, *grid, passt - 40, passt + 40, hoehe), QString());
+    }
+}
+
+// The same with a footer row: at a height where the rows just fit, the footer's bottom viewport
+// margin, which every QTableView pass resets and the grid sets again, keeps the layout busy
+// without end. Known open; enable with its mend.
+TEST(HVcxGrid, DISABLED_WithAFooterTheLayoutComesToRestAtEveryHeight)
+{
+    MilkingModel m;
+    for (int i = 0; i < 9; ++i)
+        m.add(20 + i, QStringLiteral("Kuh %1").arg(i), 10.0 + i, 9.0, QStringLiteral("N"), {});
+    auto grid = makeGrid(m.model); // footer sums under both amounts
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    const int passt = spaltenbreiten::passtAb(*grid, *grid, 200, 800, 1000);
+    for (int hoehe = 150; hoehe <= 400; ++hoehe) {
+        SCOPED_TRACE(hoehe);
+        ASSERT_EQ(spaltenbreiten::sweep(*grid, *grid, passt - 20, passt + 20, hoehe), QString());
+    }
 }
 
 class HVcxGridLayout : public ::testing::Test

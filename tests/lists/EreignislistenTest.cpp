@@ -9,7 +9,9 @@
 #include "ListenFixture.h"
 
 #include <controls/HVDateEdit.h>
+#include <controls/HVcxGrid.h>
 #include <core/FInternListeWahl.h>
+#include <core/FListeNormal.h>
 #include <core/Grundeinstellungen.h>
 #include <core/ListenDruck.h>
 #include <core/Openers.h>
@@ -24,6 +26,7 @@
 #include <print/Preview.h>
 #include <support/PaperCalls.h>
 #include <support/RecordingCanvas.h>
+#include <support/SpaltenBreiten.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -405,6 +408,26 @@ TEST_F(EreignislistenTest, MitgelieferteDesignsDrucken)
             << f.art << '\n'
             << text.join(u'\n').toStdString();
     }
+}
+
+// The calving journal's list window, as wide as it just fits and a little either side: its
+// automatic column widths come to rest at every width.
+TEST_F(EreignislistenTest, KalbeJournalSpaltenKommenBeiJederBreiteZurRuhe)
+{
+    TfrmKalbeJournal journal;
+    journal.von->setDate(QDate(2023, 1, 1));
+    journal.bis->setDate(QDate(2024, 12, 31));
+    ASSERT_EQ(journal.Designs->Designs().size(), 1);
+    journal.Designs->SetAusgewaehlt(journal.Designs->Designs().at(0), true);
+    journal.Designs->Anzeigen();
+    const auto fenster = journal.findChildren<TfrmListeNormal *>();
+    ASSERT_EQ(fenster.size(), 1);
+    TfrmListeNormal &liste = *fenster.at(0);
+    liste.showNormal();
+    const THVDBcxGrid *g = liste.findChild<THVDBcxGrid *>();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(spaltenbreiten::sweepUmPassend(liste, *g, {200, 330, 600}), QString());
+    liste.close();
 }
 
 TEST_F(EreignislistenTest, HauptfensterOeffnetAlle)

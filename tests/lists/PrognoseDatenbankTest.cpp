@@ -126,6 +126,53 @@ TEST_F(PrognoseDatenbankTest, NurZwischenZugangUndAbgang)
     }
 }
 
+// A one-day forecast equals the same day of every range: on the day a cow calved (the heifer 8
+// calves on 2024-01-20) and on the first projected day, when the overdue cow 1 (inseminated
+// 2023-05-20, expected 2024-03-05) is projected to calve tomorrow.
+TEST_F(PrognoseDatenbankTest, EinTagGleichtDemTagDesBereichs)
+{
+    {
+        db::Transaction ta(m_database.admin());
+        db::Query(ta,
+            QStringLiteral("INSERT INTO T_KALBUNGEN (TIER, NR, DATUM, GESCHLECHT) "
+                           "VALUES (8, 1, DATE '2024-01-20', 'W')"))
+            .execute();
+        db::Query(ta, QStringLiteral("UPDATE T_STAMMDATEN SET STATUS = 'L' WHERE ID = 8"))
+            .execute();
+        db::Query(
+            ta, QStringLiteral("UPDATE T_BESAMUNGEN SET DATUM = DATE '2023-05-20' WHERE TIER = 1"))
+            .execute();
+        ta.commit();
+    }
+    m_database.detachAll();
+
+    db::Transaction ta(DM->Datenbank(), {.readOnly = true});
+    const std::pair<QDate, QDate> bereiche[] = {
+        {{2024, 1, 1}, {2024, 1, 31}},
+        {{2024, 3, 1}, {2024, 4, 30}},
+    };
+    for (const auto &[start, ende] : bereiche) {
+        TPrognoseTierbestand bereich(ta);
+        bereich.SetStart(start);
+        bereich.SetEnde(ende);
+        bereich.Berechnen(0);
+        for (QDate tag = start; tag <= ende; tag = tag.addDays(1)) {
+            TPrognoseTierbestand einTag(ta);
+            einTag.SetStart(tag);
+            einTag.SetEnde(tag);
+            einTag.Berechnen(0);
+            EXPECT_EQ(einTag.GetWerteTag(tag), bereich.GetWerteTag(tag))
+                << tag.toString(Qt::ISODate).toStdString();
+        }
+    }
+    TPrognoseTierbestand kalbetag(ta);
+    kalbetag.SetStart({2024, 1, 20});
+    kalbetag.SetEnde({2024, 1, 20});
+    kalbetag.Berechnen(0);
+    EXPECT_EQ(kalbetag.GetWerteTag(QDate(2024, 1, 20))[abLaktierend], 2)
+        << "cow 1 (dried off on 2024-01-23) and the heifer that calved that day";
+}
+
 // Saving a departure ends the open period on that day; moving it moves the end, removing it
 // reopens the period.
 TEST_F(PrognoseDatenbankTest, AbgangBeendetDenOffenenZeitraum)
@@ -152,6 +199,72 @@ TEST_F(PrognoseDatenbankTest, AbgangBeendetDenOffenenZeitraum)
         q.execute();
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.field(0).asDate().value_or(QDate()).toString(Qt::ISODate), s.bis);
+    }
+}
+
+// Clearing a departure: one typed by mistake (no purchase after it) reopens the period it had
+// ended; an animal bought back keeps that end and gets a new period from her purchase on the
+// same site, so she counts only while she stood on the farm.
+TEST_F(PrognoseDatenbankTest, RueckkaufBeginntEinenNeuenZeitraum)
+{
+    struct Fall
+    {
+        const char *name;
+        std::optional<QDate> gekauft;
+        QStringList zeitraeume; // "von|bis|stall"
+    };
+    const Fall faelle[] = {
+        {"typed by mistake", std::nullopt, {QStringLiteral("2018-01-01||1")}},
+        {"an older purchase", QDate(2017, 12, 1), {QStringLiteral("2018-01-01||1")}},
+        {"bought back the day she left", QDate(2024, 1, 15), {QStringLiteral("2018-01-01||1")}},
+        {"bought back later", QDate(2024, 3, 1),
+            {QStringLiteral("2018-01-01|2024-01-15|1"), QStringLiteral("2024-03-01||1")}},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        db::Transaction ta(m_database.admin());
+        db::Query u(ta,
+            QStringLiteral("UPDATE T_STAMMDATEN SET VERKAUFT = NULL, GEKAUFT = :K WHERE ID = 2"));
+        u.setParam(QStringLiteral("K"), f.gekauft ? db::Value(*f.gekauft) : db::Value());
+        u.execute();
+        db::Query q(ta,
+            QStringLiteral("SELECT VON, BIS, STALL FROM T_STAELLE WHERE TIER = 2 ORDER BY VON"));
+        q.execute();
+        QStringList zeitraeume;
+        while (q.next())
+            zeitraeume << q.field(0).asDate().value_or(QDate()).toString(Qt::ISODate) + u'|'
+                    + q.field(1).asDate().value_or(QDate()).toString(Qt::ISODate) + u'|'
+                    + QString::number(q.field(2).asInt(0));
+        EXPECT_EQ(zeitraeume, f.zeitraeume);
+        ta.rollback();
+    }
+
+    {
+        db::Transaction ta(m_database.admin());
+        db::Query(ta,
+            QStringLiteral(
+                "UPDATE T_STAMMDATEN SET VERKAUFT = NULL, GEKAUFT = '2024-03-01' WHERE ID = 2"))
+            .execute();
+        ta.commit();
+    }
+    m_database.detachAll();
+    db::Transaction ta(DM->Datenbank(), {.readOnly = true});
+    TPrognoseTierbestand bereich(ta);
+    bereich.SetStart({2024, 1, 1});
+    bereich.SetEnde({2024, 3, 15});
+    bereich.Berechnen(0);
+    const auto kuehe = [&](const QDate &tag) { return bereich.GetWerteTag(tag)[abBovaro]; };
+    EXPECT_EQ(kuehe({2024, 1, 14}), 2) << "before her sale";
+    EXPECT_EQ(kuehe({2024, 1, 15}), 1) << "the day she left";
+    EXPECT_EQ(kuehe({2024, 2, 29}), 1) << "away";
+    EXPECT_EQ(kuehe({2024, 3, 1}), 2) << "bought back";
+    for (QDate tag(2024, 1, 1); tag <= QDate(2024, 3, 15); tag = tag.addDays(1)) {
+        TPrognoseTierbestand einTag(ta);
+        einTag.SetStart(tag);
+        einTag.SetEnde(tag);
+        einTag.Berechnen(0);
+        EXPECT_EQ(einTag.GetWerteTag(tag), bereich.GetWerteTag(tag))
+            << tag.toString(Qt::ISODate).toStdString();
     }
 }
 

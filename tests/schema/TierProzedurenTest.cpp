@@ -335,3 +335,53 @@ TEST_F(TierProzeduren, FarmSitePeriodsComeInDateOrderWithSiteAndGroup)
         EXPECT_EQ(letzte.field("GV").asString(), QString::fromLatin1(gv));
     }
 }
+
+// A day replayed with a program date far from the server's: the due pregnancy check and every
+// day count of the list catalogue go by the program date, handed in or announced on the
+// connection, so a list agrees with the animal window.
+TEST_F(TierProzeduren, DueCheckAndListDayCountsGoByTheProgramDate)
+{
+    const QDate p = heute().addDays(-400);
+    const auto ankuendigen = [&](const std::optional<QDate> &tag) {
+        static_cast<void>(
+            scalar("SELECT RDB$SET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM', :D) FROM RDB$DATABASE",
+                {{"D", tag ? db::Value(tag->toString(Qt::ISODate)) : db::Value()}}));
+    };
+    const QDate geb = p.addMonths(-30).addDays(3);
+    const int besamt = tier(QStringLiteral("DE 01"), geb, "W", "B");
+    kalbung(besamt, p.addDays(-100), 1);
+    besamung(besamt, p.addDays(-30), 1); // the server's day sees 430 days, the program's 30
+    const int tragend = tier(QStringLiteral("DE 02"), geb, "W", "T");
+    kalbung(tragend, p.addDays(-200), 1);
+    besamung(tragend, p.addDays(-100), 1);
+
+    const auto index = [&](const std::optional<QDate> &h) {
+        return h ? zahl("SELECT STATUSIDX FROM P_STATUS_INDEX(:T, :H)", {{"T", besamt}, {"H", *h}})
+                 : zahl("SELECT STATUSIDX FROM P_STATUS_INDEX(:T)", {{"T", besamt}});
+    };
+    EXPECT_EQ(index(p), 3) << "30 days after the insemination: not due";
+    EXPECT_EQ(index(p.addDays(11)), 3);
+    EXPECT_EQ(index(p.addDays(12)), 12) << "42 days after the insemination";
+    ankuendigen(p);
+    EXPECT_EQ(index(std::nullopt), 3) << "the announced date";
+
+    // Age in whole months, days in milk, since the insemination, to calving and to dry-off.
+    const auto monate = [&](const QDate &tag) {
+        return (tag.year() - geb.year()) * 12 + tag.month() - geb.month()
+            - (tag.day() < geb.day() ? 1 : 0);
+    };
+    const auto zeile = [&](int tierId) {
+        return zeilen("SELECT STATUSIDX, ALTER_MONATE, LAKTATIONSTAGE, TAGE_SEIT_BESAMUNG, "
+                      "TAGE_BIS_KALBEN, TAGE_BIS_TROCKEN FROM V_STAMMDATEN_EX2 WHERE ID = :T",
+            {{"T", tierId}});
+    };
+    EXPECT_EQ(zeile(besamt), QStringList(QStringLiteral("3|%1|100|30||").arg(monate(p))));
+    // Expected calving p - 100 + 290, dry-off 230 days after the insemination.
+    EXPECT_EQ(zeile(tragend), QStringList(QStringLiteral("4|%1|200|100|190|130").arg(monate(p))));
+    ankuendigen(p.addDays(20));
+    EXPECT_EQ(zeile(tragend),
+        QStringList(QStringLiteral("4|%1|220|120|170|110").arg(monate(p.addDays(20)))));
+    EXPECT_EQ(
+        zeile(besamt), QStringList(QStringLiteral("12|%1|120|50||").arg(monate(p.addDays(20)))));
+    ankuendigen(std::nullopt);
+}

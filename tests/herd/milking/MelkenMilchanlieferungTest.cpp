@@ -4,8 +4,8 @@
 // second after the last change, and the choices kept in the settings file.
 #include "herd/HerdSeitenFixture.h"
 
-#include <herd/milking/FMelkenMilchanlieferung.h>
 #include <herd/HerdOeffner.h>
+#include <herd/milking/FMelkenMilchanlieferung.h>
 #include <herd/milking/MelkenAnlieferung.h>
 
 #include <controls/HVDateEdit.h>
@@ -261,6 +261,29 @@ TEST_F(MilchanlieferungFensterTest, TheDefaultPeriodEndsWithTodaysCollection)
     EXPECT_EQ(g.cellText(letzte, g.gridColumnIndex(u"DATUM"_s)), u"15.03.2024"_s);
     EXPECT_EQ(g.cellText(letzte, g.gridColumnIndex(u"GESAMT"_s)), u"64,0"_s);
     EXPECT_EQ(g.footerText(g.gridColumnIndex(u"GESAMT"_s)), u"190,0"_s);
+}
+
+// "Von" after "Bis" gives no days: the list says why instead of standing empty without a word,
+// and a period that fits again shows the days.
+TEST_F(MilchanlieferungFensterTest, VonNachBisSagtWarumDieListeLeerIst)
+{
+    QMdiArea bereich;
+    TfrmMelkenMilchanlieferung *w = oeffne(bereich);
+    ASSERT_TRUE(w);
+    THVDBcxGrid &g = *w->Liste();
+    const QString leer = g.emptyText();
+    setze(*w, {2024, 3, 4}, {2024, 3, 1});
+    w->UpdateTimer()->stop();
+    w->UpdateListe();
+    EXPECT_EQ(g.rowCount(), 0);
+    EXPECT_EQ(g.emptyText(),
+        u"Das Datum \"Von\" (04.03.2024) liegt nach dem Datum \"Bis\" "
+        "(01.03.2024)."_s);
+    setze(*w, {2024, 3, 1}, {2024, 3, 4});
+    w->UpdateTimer()->stop();
+    w->UpdateListe();
+    EXPECT_GT(g.rowCount(), 0);
+    EXPECT_EQ(g.emptyText(), leer);
 }
 
 TEST_F(MilchanlieferungFensterTest, QuickChangesReloadOnceASecondAfterTheLast)

@@ -141,6 +141,58 @@ TEST_F(FBesamungenTest, AnOwnInseminationBooksThePortionQueuesTheReportAndAdvanc
     EXPECT_EQ(schein(u"CRVDEU"_s), 42);
 }
 
+// With half a portion left, a whole one is asked for (default No): No keeps the entry to
+// correct and books nothing; the half books without a question; Yes books the whole one.
+TEST_F(FBesamungenTest, AWholePortionWhereHalfIsLeftIsAskedFor)
+{
+    struct Fall
+    {
+        const char *name;
+        int teilung; // 0 whole, 1 first half, 2 second half
+        std::optional<MsgDlgBtn> antwort; // nullopt: no question
+        bool gespeichert;
+        const char *zehntel; // the portion's stock afterwards, in tenths
+    };
+    const Fall faelle[] = {
+        {"whole, No", 0, MsgDlgBtn::No, false, "5"},
+        {"whole, the default", 0, std::nullopt, false, "5"},
+        {"half", 2, std::nullopt, true, "0"},
+        {"whole, Yes", 0, MsgDlgBtn::Yes, true, "-5"},
+    };
+    const QString frage = u"Es sind nur noch 0,5 Portionen vorhanden, gebucht werden 1,0.\n"
+                          "Wollen Sie trotzdem speichern?"_s;
+    stationen(QStringLiteral("CRVDEU"));
+    portion(QStringLiteral("CRVDEU"));
+    exec({QStringLiteral("UPDATE T_CONTAINER_PORTION SET ANZAHL_GESAMT = 1"),
+        QStringLiteral("INSERT INTO T_CONTAINER_VERWENDUNG (ART, DATUM, PORTIONSTEILUNG, PORTION) "
+                       "VALUES ('N', '2024-02-01', '1', 1)")});
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        exec({QStringLiteral("DELETE FROM T_CONTAINER_VERWENDUNG WHERE ART = 'B'"),
+            QStringLiteral("DELETE FROM T_BESAMUNGSMELDUNG"),
+            QStringLiteral("DELETE FROM T_BESAMUNGEN")});
+        const auto d = dialog(baNeu);
+        d->QBesamung().setValue(u"DATUM"_s, QDate(2024, 3, 14));
+        d->UebernehmePortion(gewaehltePortion());
+        d->Portionsteilung()->setCurrentIndex(fall.teilung);
+        const int vorher = int(boxes.shown().size());
+        const bool mitFrage = fall.teilung == 0;
+        if (fall.antwort)
+            boxes.press(*fall.antwort);
+        EXPECT_EQ(gelingt([&] { d->OkClick(); }), fall.gespeichert);
+        EXPECT_EQ(boxes.texts().mid(vorher), mitFrage ? QStringList{frage} : QStringList{});
+        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_BESAMUNGEN"_s),
+            QStringList{fall.gespeichert ? u"1"_s : u"0"_s});
+        EXPECT_EQ(rows(u"SELECT CAST(ANZAHL_VORHANDEN * 10 AS INTEGER) FROM V_CONTAINER_INHALT "
+                       "WHERE ID = 1"_s),
+            QStringList{QString::fromLatin1(fall.zehntel)});
+        if (!fall.gespeichert) {
+            EXPECT_EQ(d->QBesamung().state(), db::DataSetState::Insert) << "kept to correct";
+            EXPECT_EQ(d->AktPortion(), 1);
+        }
+    }
+}
+
 TEST_F(FBesamungenTest, WithoutOwnInseminationEveryNewInseminationIsBoughtIn)
 {
     portion(QStringLiteral("CRVDEU"));

@@ -196,7 +196,7 @@ TEST_F(KalbungTest, AFailingSecondCalfLeavesNoCalvingNoCalfAndNoReportButTheWind
         // The ear tag is taken: the database names the rule that refuses it.
         EXPECT_FALSE(e.status().constraintName.isEmpty());
     }
-    EXPECT_EQ(gefragt, 1); // the first calf was created and its report queued
+    EXPECT_EQ(gefragt, 0); // no question names a calf that is never stored
     ta.commit();
     EXPECT_EQ(zaehlen(), QStringList{u"0|2|0"_s});
     EXPECT_EQ(rows(u"SELECT NAME FROM T_STAMMDATEN WHERE ID = 10"_s), QStringList{u"Bella"_s});
@@ -217,6 +217,19 @@ TEST_F(KalbungTest, TheDialogRefusesWhatDoesNotFitBeforeAnyQuestion)
     EXPECT_EQ(boxes.texts(), QStringList{u"Zwei Kälber haben dieselbe Nummer DE 09 000 00051"_s});
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(zaehlen(), QStringList{u"0|1|0"_s});
+
+    // A number another animal has (written another way) is refused at its calf, before the
+    // question about the first calf's birth report.
+    exec({u"INSERT INTO T_STAMMDATEN (ID, NUMMER, GEBDAT, GESCHLECHT, STATUS, STATUSEXT, RASSE) "
+          "VALUES (11, 'DE 09 000 00099', '2020-01-01', 'W', 'J', 'N', 2)"_s});
+    m_dm.MeldungAuto = [] { return true; };
+    d.Nummer(1)->setText(u"DE0900000099"_s);
+    EXPECT_THROW(d.OkClick(), SilentAbort);
+    EXPECT_EQ(boxes.texts().mid(1),
+        QStringList{u"Ein Tier mit der Ohrmarkennummer DE0900000099 ist bereits vorhanden: "
+                    "\"DE 09 000 00099\"."_s});
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(zaehlen(), QStringList{u"0|2|0"_s});
 }
 
 TEST_F(KalbungTest, TheDialogProposesTheEarTagsAndSavesAStillbirthWithoutARecord)
