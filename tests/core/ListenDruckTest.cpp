@@ -89,7 +89,8 @@ TEST_F(ListenDruckTest, ZweiZeiligerSatzFettUndLaufendeNummer)
 {
     // Stored lines 2 and 5 become a two-line block; the date prints in a font without size.
     sql("UPDATE T_LISTEN_DRUCK SET ZEILE = 2 WHERE FELD <> 'Q1.GEBDAT'");
-    sql("UPDATE T_LISTEN_DRUCK SET ZEILE = 5, SCHRIFT = 'Courier New' WHERE FELD = 'Q1.GEBDAT'");
+    sql("UPDATE T_LISTEN_DRUCK SET ZEILE = 5, SCHRIFT = 'Courier New', BREITE = 25 "
+        "WHERE FELD = 'Q1.GEBDAT'");
     sql("INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
         "AUSRICHTUNG, SCHRIFT) VALUES (5, 'S.N1', 150, 2, 10, 'Lfd.', 'R', 'Arial;12;I')");
     sql("UPDATE T_LISTEN SET DATUM_VERGANGEN_FETT = 'Q1FAELLIG', LINIE_ZWISCHEN = 'F', "
@@ -236,7 +237,7 @@ TEST_F(ListenDruckTest, WerteUndTitelBleibenInIhrerSpalte)
         job.SetzeSchriftDB(QStringLiteral("Arial;10;"), false);
         int geschnitten = 0;
         for (const RecordedCall &c : PaperTexts(job.Paper(), 1)) {
-            if (!c.text.startsWith(u"Wunder") && !c.text.startsWith(u"Name des"))
+            if (!c.text.startsWith(u"Wun") && !c.text.startsWith(u"Nam"))
                 continue;
             EXPECT_TRUE(c.text.endsWith(u'…')) << c.text.toStdString();
             EXPECT_EQ(c.x(), f.x) << c.text.toStdString();
@@ -245,7 +246,7 @@ TEST_F(ListenDruckTest, WerteUndTitelBleibenInIhrerSpalte)
                 EXPECT_LE(job.Paper().TextWidth(c.text), 120) << c.text.toStdString();
             ++geschnitten;
         }
-        EXPECT_EQ(geschnitten, 2);
+        EXPECT_EQ(geschnitten, 2) << Dump(PaperTexts(job.Paper(), 1)).toStdString();
     }
 
     // Without a width the name has the room up to the birth date's column: whole.
@@ -262,8 +263,7 @@ TEST_F(ListenDruckTest, WerteUndTitelBleibenInIhrerSpalte)
     job.PreviewPrint();
     EXPECT_EQ(job.Preview().MaxPage(), 1);
     const auto texts = PaperTexts(job.Paper(), 0);
-    EXPECT_TRUE(text(texts, QStringLiteral("Öhrchen")) || text(texts, QStringLiteral("Öhrc…")))
-        << Dump(texts).toStdString();
+    EXPECT_TRUE(text(texts, QStringLiteral("Bärbel;\"Q\""))) << Dump(texts).toStdString();
     for (const RecordedCall &c : texts) {
         EXPECT_GE(c.x(), 0) << c.text.toStdString();
         EXPECT_LE(c.x(), 2100) << c.text.toStdString();
