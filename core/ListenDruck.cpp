@@ -13,10 +13,14 @@
 #include <db/Transaction.h>
 #include <print/Paper.h>
 #include <print/Preview.h>
+#include <print/PrinterSetup.h>
+#include <print/SharedPrinter.h>
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QPageLayout>
+#include <QPrinter>
 
 #include <algorithm>
 #include <map>
@@ -28,9 +32,13 @@ struct SpaltenInfo
 {
     QString feld;
     int feldIndex = -1; // column of the data rows; -1 for special fields
-    int position = 0; // 1/10 mm from the left margin, at the alignment point
+    int position = 0; // left edge as designed, 1/10 mm from the left margin
     int zeile = 0;
-    int breite = 0;
+    int breite = 0; // as designed; 0 when the design leaves it empty
+    // The room the column's texts get: its designed box, within the printable width. A column
+    // without a width reaches to the next column of its line or to the right margin.
+    int links = 0;
+    int rechts = 0;
     QString schrift;
     bool schriftSchmal = false;
     QString schriftTitel;
@@ -238,10 +246,7 @@ void TListenDruck::liesSpalten()
         s.breite = q.field(QStringLiteral("BREITE")).asInt(0) * 10;
         s.ausrichtung = ausrichtung(q.field(QStringLiteral("AUSRICHTUNG")).asString());
         s.position = q.field(QStringLiteral("L_POSITION")).asInt(0) * 10;
-        if (s.ausrichtung == Qt::AlignRight)
-            s.position += s.breite;
-        else if (s.ausrichtung == Qt::AlignHCenter)
-            s.position += s.breite / 2;
+        s.breite = std::max(0, s.breite);
         s.schrift = q.field(QStringLiteral("SCHRIFT")).asString();
         s.schriftSchmal = q.field(QStringLiteral("SCHRIFTSCHMAL")).asString() == u"T";
         s.schriftTitel = q.field(QStringLiteral("TITEL_SCHRIFT")).asString();
@@ -262,6 +267,88 @@ void TListenDruck::liesSpalten()
     for (SpaltenInfo &s : d->spalten)
         s.zeile = nummern[s.zeile];
     d->zeilenAnzahlSatz = n;
+}
+
+QSizeF TListenDruck::Blatt(bool quer)
+{
+    const QSizeF hoch = SharedPrinter().pageLayout().pageSize().size(QPageSize::Millimeter);
+    const QSizeF a(std::min(hoch.width(), hoch.height()), std::max(hoch.width(), hoch.height()));
+    return quer ? a.transposed() : a;
+}
+
+QString TListenDruck::RaenderFehler(bool quer, int links, int rechts, int oben, int unten)
+{
+    const QSizeF blatt = Blatt(quer);
+    const int breite = int(blatt.width()) - links - rechts;
+    const int hoehe = int(blatt.height()) - oben - unten;
+    if (breite >= kMinDruckflaeche && hoehe >= kMinDruckflaeche)
+        return {};
+    return QStringLiteral("Die Ränder lassen vom Blatt (%1 x %2 mm, %3) zu wenig zum Drucken: "
+                          "%4 x %5 mm. Es müssen mindestens %6 mm in der Breite und in der Höhe "
+                          "bleiben.")
+        .arg(int(blatt.width()))
+        .arg(int(blatt.height()))
+        .arg(quer ? QStringLiteral("Querformat") : QStringLiteral("Hochformat"))
+        .arg(breite)
+        .arg(hoehe)
+        .arg(kMinDruckflaeche);
+}
+
+// Each column's room on the paper: its designed box cut at both edges of the printable width.
+void TListenDruck::spaltenRaum()
+{
+    const int breite = GetPosRandRechts();
+    for (SpaltenInfo &s : d->spalten) {
+        int rechts = s.position + s.breite;
+        if (s.breite == 0) {
+            rechts = breite;
+            for (const SpaltenInfo &t : std::as_const(d->spalten)) {
+                if (t.zeile == s.zeile && t.position > s.position)
+                    rechts = std::min(rechts, t.position);
+            }
+        }
+        s.links = std::clamp(s.position, 0, breite);
+        s.rechts = std::clamp(rechts, s.links, breite);
+    }
+}
+
+// Margins a stored design may have from before they were bounded leave at least the printable
+// area the designer asks for; each pair shrinks in its proportion.
+void TListenDruck::raenderBegrenzen()
+{
+    const QSizeF blatt(Paper().PrinterSetup().PaperWidth_MM(),
+        Paper().PrinterSetup().PaperHeight_MM());
+    const auto paar = [](int a, int b, double seite) {
+        const int frei = std::max(0, int(seite * 10) - kMinDruckflaeche * 10);
+        a = std::max(0, a);
+        b = std::max(0, b);
+        if (a + b <= frei)
+            return std::pair(a, b);
+        const double f = double(frei) / double(a + b);
+        return std::pair(int(a * f), int(b * f));
+    };
+    const auto [links, rechts]
+        = paar(d->zahl("RAND_LINKS") * 10, d->zahl("RAND_RECHTS") * 10, blatt.width());
+    const auto [oben, unten]
+        = paar(d->zahl("RAND_OBEN") * 10, d->zahl("RAND_UNTEN") * 10, blatt.height());
+    SetSeitenrandLinks(links);
+    SetSeitenrandRechts(rechts);
+    SetSeitenrandOben(oben);
+    SetSeitenrandUnten(unten);
+}
+
+void TListenDruck::druckeInSpalte(
+    int links, int rechts, const QString &text, Qt::Alignment ausrichtung)
+{
+    const QString passend = Kuerzen(text, rechts - links);
+    if (passend.isEmpty())
+        return;
+    if (ausrichtung == Qt::AlignRight)
+        PrintText(rechts, passend, false, Qt::AlignRight);
+    else if (ausrichtung == Qt::AlignHCenter)
+        PrintText((links + rechts) / 2, passend, false, Qt::AlignHCenter);
+    else
+        PrintText(links, passend, false, Qt::AlignLeft);
 }
 
 void TListenDruck::SetzeSchriftDB(const QString &schrift, bool schmal)
@@ -301,12 +388,10 @@ void TListenDruck::InitDruck()
     Paper().PrinterSetup().SetOrientation(d->text("PAPIER_AUSRICHTUNG") == u"Q"
                                               ? QPageLayout::Landscape
                                               : QPageLayout::Portrait);
-    SetSeitenrandLinks(d->zahl("RAND_LINKS") * 10);
-    SetSeitenrandRechts(d->zahl("RAND_RECHTS") * 10);
-    SetSeitenrandOben(d->zahl("RAND_OBEN") * 10);
-    SetSeitenrandUnten(d->zahl("RAND_UNTEN") * 10);
+    raenderBegrenzen();
     SetPosition(SeitenrandOben());
     d->multiLineShort = d->flag("MULTI_LINE_SHORT_DRUCK");
+    spaltenRaum();
 
     // Title lines stack: each is as high as its tallest title font.
     int summe = 0;
@@ -334,8 +419,8 @@ void TListenDruck::InitDruck()
             d->horRechts = std::max(d->horRechts, x);
         };
         for (const SpaltenInfo &s : d->spalten) {
-            decke(links + s.position);
-            decke(links + s.position + s.breite);
+            decke(links + s.links);
+            decke(links + s.rechts);
         }
         for (const SenkrechteLinie &l : d->linien)
             decke(links + l.position * 10);
@@ -354,30 +439,46 @@ void TListenDruck::linieWaagerecht(const QString &flag, const QString &art, int 
 void TListenDruck::Kopf()
 {
     TDrucken::Kopf();
+    const int breite = GetPosRandRechts();
+    constexpr int kAbstand = 30; // 3 mm between texts of one line
     if (m_isTierListe && DM) {
+        // Left of the page number the base puts at 40 % of the width.
         SetzeSchrift(QStringLiteral("Times New Roman"), 10, {}, Qt::black, false);
+        const int seite = Paper().TextWidth(QStringLiteral("Seite ") + QString::number(AktSeite()));
         SetPosition(GetPosRandUnten() + 10);
-        PrintText(0, DM->GetBetriebsstaetteName(d->betriebsstaette), false);
+        druckeInSpalte(0, int(0.4 * breite) - seite / 2 - kAbstand,
+            DM->GetBetriebsstaetteName(d->betriebsstaette), Qt::AlignLeft);
     }
 
+    // The date stamp keeps its place; the title takes the rest of the line beside it.
     SetPosition(SeitenrandOben());
     SetzeSchriftDB(d->text("SCHRIFT"), false);
     QString titel = d->text("TITEL");
     if (!d->titelExt.isEmpty())
         titel += QStringLiteral(" (") + d->titelExt + u')';
-    const QString ausrichtungTitel = d->text("AUSRICHTUNG");
-    if (ausrichtungTitel == u"L")
-        PrintText(0, titel, false, Qt::AlignLeft);
-    else if (ausrichtungTitel == u"R")
-        PrintText(GetPosRandRechts(), titel, false, Qt::AlignRight);
-    else
-        PrintText(GetPosRandRechts() / 2, titel, false, Qt::AlignHCenter);
     const QString stand =
         QStringLiteral("Stand: ") + ProgrammDatum().toString(QStringLiteral("dd.MM.yyyy"));
-    if (d->text("STAND") == u"L")
-        PrintText(0, stand, false, Qt::AlignLeft);
-    else if (d->text("STAND") == u"R")
-        PrintText(GetPosRandRechts(), stand, false, Qt::AlignRight);
+    int links = 0;
+    int rechts = breite;
+    if (d->text("STAND") == u"L") {
+        druckeInSpalte(0, breite, stand, Qt::AlignLeft);
+        links = std::min(breite, Paper().TextWidth(stand) + kAbstand);
+    } else if (d->text("STAND") == u"R") {
+        druckeInSpalte(0, breite, stand, Qt::AlignRight);
+        rechts = std::max(0, breite - Paper().TextWidth(stand) - kAbstand);
+    }
+    titel = Kuerzen(titel, rechts - links);
+    const QString ausrichtungTitel = d->text("AUSRICHTUNG");
+    if (ausrichtungTitel == u"L") {
+        druckeInSpalte(links, rechts, titel, Qt::AlignLeft);
+    } else if (ausrichtungTitel == u"R") {
+        druckeInSpalte(links, rechts, titel, Qt::AlignRight);
+    } else {
+        // Centred on the sheet while that leaves the stamp free, else as near to it as fits.
+        const int w = Paper().TextWidth(titel);
+        const int mitte = std::clamp(breite / 2, links + w / 2, std::max(links + w / 2, rechts - w / 2));
+        druckeInSpalte(mitte - w / 2 - 1, mitte + (w + 1) / 2 + 1, titel, Qt::AlignHCenter);
+    }
 
     IncPos(int(Zeilenhoehe() * 1.5));
     d->verLinieTitel = Position();
@@ -386,7 +487,8 @@ void TListenDruck::Kopf()
     const int titelY = Position();
     for (const SpaltenInfo &s : d->spalten) {
         SetzeSchriftDB(s.schriftTitel, false);
-        PrintText(s.position, titelY + s.posTitelY, s.titel, false, s.ausrichtung);
+        SetPosition(titelY + s.posTitelY);
+        druckeInSpalte(s.links, s.rechts, s.titel, s.ausrichtung);
     }
     SetPosition(titelY + d->maxTitelHoehe);
     d->verLinieUTitel = Position();
@@ -442,7 +544,7 @@ bool faellig(const QVariant &wert)
 
 } // namespace
 
-void TListenDruck::statusBild(int x, const QString &wert)
+void TListenDruck::statusBild(int x, int breite, const QString &wert)
 {
     bool ok = false;
     const int index = wert.trimmed().toInt(&ok);
@@ -453,7 +555,9 @@ void TListenDruck::statusBild(int x, const QString &wert)
         StatusBilder(schwarzWeiss ? StatusBildArt::GrossSW : StatusBildArt::Gross).image(index);
     if (bild.isNull())
         return;
-    const int h = Zeilenhoehe();
+    const int h = std::min(Zeilenhoehe(), breite);
+    if (h <= 0)
+        return;
     Paper().StretchDraw(QRect(SeitenrandLinks() + x, Position(), h, h), bild.toImage());
 }
 
@@ -517,7 +621,7 @@ void TListenDruck::PreviewPrint()
                     hoehen[z] = std::max(hoehen[z], h);
                     int zeilen = 1;
                     if (s.zeilenumbruch && !s.spezial && !s.status)
-                        zeilen = int(GetWordWarp(text, s.breite).split(u'\n').size());
+                        zeilen = int(Umbrechen(text, s.rechts - s.links).size());
                     unten = std::max(unten, oben + zeilen * h);
                 }
                 oben += hoehen[z];
@@ -537,17 +641,16 @@ void TListenDruck::PreviewPrint()
                     if (s.zeile != z || auslassen(s, text))
                         continue;
                     schrift(s);
-                    const int x = s.ausrichtung == Qt::AlignRight ? s.position - s.breite
-                        : s.ausrichtung == Qt::AlignHCenter      ? s.position - s.breite / 2
-                                                                 : s.position;
                     if (s.status) {
-                        statusBild(x, text);
+                        statusBild(s.links, s.rechts - s.links, text);
                         continue;
                     }
+                    // Every value stays in its column: wrapped (also inside a word) or cut.
                     if (s.zeilenumbruch && !s.spezial)
-                        PrintBlock(x, x + s.breite, text, false);
+                        PrintBlock(s.links, s.rechts,
+                            Umbrechen(text, s.rechts - s.links).join(u'\n'), false);
                     else
-                        PrintText(s.position, text, true, s.ausrichtung);
+                        druckeInSpalte(s.links, s.rechts, text, s.ausrichtung);
                     SetPosition(zeileOben);
                 }
                 SetPosition(zeileOben + hoehen[z]);

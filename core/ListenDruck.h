@@ -3,6 +3,7 @@
 #include <print/Drucken.h>
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QVariant>
 
@@ -33,6 +34,13 @@ public:
 
     bool IsTierListe() const { return m_isTierListe; }
 
+    // The least width and height in mm the margins leave to print on.
+    static constexpr int kMinDruckflaeche = 50;
+    // The sheet a list is printed on, in mm as it lies: the program printer's paper.
+    static QSizeF Blatt(bool quer);
+    // Why these margins leave too little of the sheet, in German; empty when they fit.
+    static QString RaenderFehler(bool quer, int links, int rechts, int oben, int unten);
+
     void InitDruck() override;
     void Kopf() override;
     int Zeilenhoehe() const override; // the base's line height plus 0.5 mm
@@ -50,7 +58,11 @@ private:
     void liesSpalten();
     void linieWaagerecht(const QString &flag, const QString &art, int breite);
     void senkrechteLinien();
-    void statusBild(int x, const QString &wert);
+    void statusBild(int x, int breite, const QString &wert);
+    void spaltenRaum();
+    void raenderBegrenzen();
+    // One line of text in the room from `links` to `rechts`, cut to fit, at the alignment.
+    void druckeInSpalte(int links, int rechts, const QString &text, Qt::Alignment ausrichtung);
 
     std::unique_ptr<Impl> d;
     bool m_isTierListe = false;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kBreite = 2570; // printable width the layout is made for
 constexpr int kIdentitaetLinks = 10;
-constexpr int kIdentitaetRechts = 290;
+constexpr int kIdentitaetRechts = 270; // 1 mm before the column's line
 constexpr int kDickerStift = 15;
 constexpr int kDuennerStift = 4;
 constexpr int kAnwendungX[] = {1110, 1330, 1550, 1770, 1990};
@@ -220,27 +220,6 @@ void TDruckBestandsbuch::PreviewPrint()
         DruckeEintrag();
 }
 
-// The text broken into lines that fit `breite`: at blanks where it can, inside a word that is
-// wider than the column by itself, so that every value stays whole and in its column.
-QStringList TDruckBestandsbuch::Umbrechen(const QString &text, int breite) const
-{
-    const QString umbrochen = GetWordWarp(text.trimmed(), breite);
-    QStringList zeilen;
-    for (QString rest : umbrochen.split(u'\n')) {
-        while (rest.size() > 1 && Paper().TextWidth(rest) > breite) {
-            qsizetype n = 1;
-            while (n + 1 < rest.size() && Paper().TextWidth(rest.left(n + 1)) <= breite)
-                ++n;
-            zeilen << rest.left(n);
-            rest = rest.mid(n);
-        }
-        zeilen << rest;
-    }
-    while (zeilen.size() > 1 && zeilen.constLast().isEmpty())
-        zeilen.removeLast();
-    return zeilen;
-}
-
 // One ruled entry. Every value is wrapped in its column, and the entry is as high as its
 // tallest column; the identities follow the animal text as a block that may go on over pages.
 void TDruckBestandsbuch::DruckeEintrag()
@@ -266,8 +245,8 @@ void TDruckBestandsbuch::DruckeEintrag()
                                      text(q, u"ANW%1_MENGE"_s.arg(i + 1))),
             kAnwendungBreite);
     const QString identitaet = text(q, u"IDENTITAET"_s).trimmed();
-    const QString umbrochen = GetWordWarp(identitaet, kIdentitaetRechts - kIdentitaetLinks);
-    const int identitaeten = umbrochen.isEmpty() ? 1 : int(umbrochen.count(u'\n')) + 1;
+    // One ear tag a line; a tag wider than the column goes on in the next line.
+    const QStringList identitaeten = Umbrechen(identitaet, kIdentitaetRechts - kIdentitaetLinks);
 
     // Lines of the entry without the identities, and with them.
     const int markeZeile = int(mittel.size() + beleg.size());
@@ -276,7 +255,7 @@ void TDruckBestandsbuch::DruckeEintrag()
     for (const QStringList &a : std::as_const(anwendungen))
         zeilen = std::max(zeilen, 1 + int(a.size()));
     const int h = Zeilenhoehe();
-    CheckNeueSeite(h * std::max(zeilen, int(tier.size()) + identitaeten) + 20);
+    CheckNeueSeite(h * std::max(zeilen, int(tier.size() + identitaeten.size())) + 20);
 
     IncPos(10);
     const int oben = Position();
@@ -307,7 +286,7 @@ void TDruckBestandsbuch::DruckeEintrag()
         SetzeSchriftStil(stil);
     }
     SetPosition(oben + int(tier.size()) * h);
-    PrintBlock(kIdentitaetLinks, kIdentitaetRechts, identitaet, true);
+    PrintBlock(kIdentitaetLinks, kIdentitaetRechts, identitaeten.join(u'\n'), true);
     if (AktSeite() == seite)
         SetPosition(std::max(Position(), oben + h * zeilen));
 

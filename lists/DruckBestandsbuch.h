@@ -28,7 +28,6 @@ public:
 private:
     void Linieren(); // rules the finished page down to the current y
     void DruckeEintrag();
-    [[nodiscard]] QStringList Umbrechen(const QString &text, int breite) const;
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -76,6 +76,10 @@ TfrmListenDesignDruck::TfrmListenDesignDruck(QWidget *owner)
     const auto liste = [this] { listeMerken(); };
     for (QComboBox *c : {d->ausrichtung, d->stand, d->datum, d->papier})
         connect(c, &QComboBox::currentIndexChanged, this, liste);
+    connect(d->papier, &QComboBox::currentIndexChanged, this, [this] {
+        if (!d->zeigt)
+            papierGedreht();
+    });
     for (QLineEdit *e : d->rand)
         connect(e, &QLineEdit::textEdited, this, liste);
     for (QCheckBox *c : d->horizontal)
@@ -395,6 +399,51 @@ void TfrmListenDesignDruck::TitelSchriftFuerAlle()
     feldZeigen(d->feld);
 }
 
+QStringList TfrmListenDesignDruck::SpaltenAusserhalb() const
+{
+    if (d->listeZeile.zeilen.isEmpty())
+        return {};
+    const TLayoutZeilen &l = d->listeZeile;
+    const auto zahl = [&](const QString &spalte) {
+        return db::Field({}, l.zeilen.constFirst().value(spalte)).asInt(0);
+    };
+    const QSizeF blatt = TListenDruck::Blatt(l.text(0, u"PAPIER_AUSRICHTUNG"_s) == u"Q");
+    const int breite = int(blatt.width()) - zahl(u"RAND_LINKS"_s) - zahl(u"RAND_RECHTS"_s);
+    QStringList spalten;
+    for (int i = 0; i < d->felder.zeilen.size(); ++i) {
+        const auto &z = d->felder.zeilen.at(i);
+        if (d->felder.text(i, u"SICHTBAR"_s) != u"T")
+            continue;
+        const int rechts = db::Field({}, z.value(u"L_POSITION"_s)).asInt(0)
+            + db::Field({}, z.value(u"BREITE"_s)).asInt(0);
+        if (rechts > breite) {
+            const QString titel = d->felder.text(i, u"TITEL"_s).trimmed();
+            spalten << (titel.isEmpty() ? d->felder.text(i, u"FELD"_s).trimmed() : titel);
+        }
+    }
+    return spalten;
+}
+
+// The other paper direction may leave columns beyond the sheet: the farmer hears which.
+void TfrmListenDesignDruck::papierGedreht()
+{
+    feldMerken();
+    const QStringList spalten = SpaltenAusserhalb();
+    if (spalten.isEmpty())
+        return;
+    const bool quer = CodeWert(*d->papier) == u"Q";
+    const TLayoutZeilen &l = d->listeZeile;
+    const int breite = int(TListenDruck::Blatt(quer).width())
+        - db::Field({}, l.zeilen.constFirst().value(u"RAND_LINKS"_s)).asInt(0)
+        - db::Field({}, l.zeilen.constFirst().value(u"RAND_RECHTS"_s)).asInt(0);
+    ZeigeWarnung(u"Im %1 ist die bedruckbare Breite %2 mm. Diese Spalten enden dahinter und "
+                 "werden nur gedruckt, soweit sie auf das Blatt passen:\n\n%3\n\nVerschieben "
+                 "Sie diese Spalten unter \"Felder\" oder machen Sie sie schmaler."_s
+            .arg(quer ? u"Querformat"_s : u"Hochformat"_s)
+            .arg(breite)
+            .arg(spalten.join(u", "_s)));
+}
+
 bool TfrmListenDesignDruck::Speichern()
 {
     feldMerken();
@@ -407,6 +456,17 @@ bool TfrmListenDesignDruck::Speichern()
             d->rand[i]->setFocus();
             return false;
         }
+    }
+    int rand[4];
+    for (int i = 0; i < 4; ++i)
+        rand[i] = d->rand[i]->text().trimmed().toInt();
+    const QString raender = TListenDruck::RaenderFehler(
+        CodeWert(*d->papier) == u"Q", rand[0], rand[1], rand[2], rand[3]);
+    if (!raender.isEmpty()) {
+        d->tabs->setCurrentIndex(2);
+        ZeigeFehler(raender);
+        d->rand[0]->setFocus();
+        return false;
     }
     d->listeZeile.schreiben(d->ta, u"T_LISTEN"_s, listeSpalten);
     d->felder.schreiben(d->ta, u"T_LISTEN_DRUCK"_s, feldSpalten);
@@ -457,6 +517,16 @@ QListWidget &TfrmListenDesignDruck::Linien() const
 QLabel &TfrmListenDesignDruck::FeldSchrift() const
 {
     return *d->schrift;
+}
+
+QComboBox &TfrmListenDesignDruck::Papier() const
+{
+    return *d->papier;
+}
+
+QLineEdit &TfrmListenDesignDruck::Rand(int i) const
+{
+    return *d->rand[i];
 }
 
 void ZeigeListenDesignDruck(QWidget *owner, int liste, const db::DataSet *daten)

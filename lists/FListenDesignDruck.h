@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QTabWidget;
 namespace db {
@@ -36,6 +38,8 @@ public:
     [[nodiscard]] QListWidget &Felder() const;
     [[nodiscard]] QListWidget &Linien() const;
     [[nodiscard]] QLabel &FeldSchrift() const;
+    [[nodiscard]] QComboBox &Papier() const;
+    [[nodiscard]] QLineEdit &Rand(int i) const; // left, right, top, bottom
     void KopfSchriftAendern();
     void FeldSchriftAendern();
     void TitelSchriftAendern();
@@ -46,7 +50,12 @@ public:
     // "Linie anpassen" of a horizontal line (0 above, 1 below the title, 2 between rows,
     // 3 bottom) or of the current vertical line (-1).
     void LinieAnpassen(int linie);
-    [[nodiscard]] bool Speichern(); // false when a margin is missing (told to the user)
+    // false when a margin is missing or the margins leave too little of the sheet (told to
+    // the user)
+    [[nodiscard]] bool Speichern();
+    // Titles of the printed fields that end past the printable width of the chosen paper
+    // direction and margins; turning the paper tells them to the user.
+    [[nodiscard]] QStringList SpaltenAusserhalb() const;
     void Test();
 
 protected:
@@ -61,6 +70,7 @@ private:
     void listeZeigen();
     void listeMerken();
     void linienListe();
+    void papierGedreht();
 
 public:
     struct Private; // shared with the dialog's widget builder

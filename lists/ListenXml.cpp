@@ -452,6 +452,60 @@ QString leserFehler(const QXmlStreamReader &leser)
     return u"Zeile %1: %2"_s.arg(leser.lineNumber()).arg(grund);
 }
 
+// Attributes of each start tag, counted over the bytes before a parser sees them: a parser
+// compares each new attribute with every one before it, so one tag with a hundred thousand of
+// them would hold the program for minutes. No element of the format has more than 14.
+void pruefeAttribute(const QByteArray &daten)
+{
+    constexpr int kMaxAttribute = 14;
+    const QByteArrayView text(daten);
+    const auto bis = [&](qsizetype ab, const char *ende) {
+        const qsizetype i = text.indexOf(QByteArrayView(ende), ab);
+        return i < 0 ? text.size() : i + qsizetype(qstrlen(ende));
+    };
+    qsizetype i = 0;
+    while ((i = text.indexOf('<', i)) >= 0) {
+        ++i;
+        const QByteArrayView rest = text.sliced(i);
+        if (rest.startsWith("!--")) {
+            i = bis(i, "-->");
+            continue;
+        }
+        if (rest.startsWith("![CDATA[")) {
+            i = bis(i, "]]>");
+            continue;
+        }
+        if (rest.startsWith("?")) {
+            i = bis(i, "?>");
+            continue;
+        }
+        if (rest.startsWith("!") || rest.startsWith("/")) {
+            i = bis(i, ">");
+            continue;
+        }
+        // A start tag: its attributes are the "=" outside quoted values up to its ">".
+        const qsizetype anfang = i;
+        int attribute = 0;
+        char zeichen = 0;
+        for (; i < text.size(); ++i) {
+            const char c = text.at(i);
+            if (zeichen != 0) {
+                if (c == zeichen)
+                    zeichen = 0;
+            } else if (c == '"' || c == '\'') {
+                zeichen = c;
+            } else if (c == '=') {
+                if (++attribute > kMaxAttribute)
+                    fehlerhaft(u"Zeile %1: Ein Element hat mehr als %2 Attribute."_s
+                            .arg(text.first(anfang).count('\n') + 1)
+                            .arg(kMaxAttribute));
+            } else if (c == '>') {
+                break;
+            }
+        }
+    }
+}
+
 // A pass over the stream before the tree is built, so that the tree stays small: the parser of
 // Qt expands the entities a document type definition declares and a file of ours never has
 // one; the format has four levels of elements; a list has a screen and a print element per
@@ -461,6 +515,7 @@ void pruefeVorab(const QByteArray &daten)
     if (daten.size() > ListenXml::kMaxDateiGroesse)
         fehlerhaft(u"Die Datei ist zu groß für eine Liste (höchstens %1 KB)."_s.arg(
             ListenXml::kMaxDateiGroesse / 1024));
+    pruefeAttribute(daten);
     constexpr int kMaxTiefe = 4;
     constexpr int kMaxLinien = 1000;
     constexpr int kMaxSonstige = 100;

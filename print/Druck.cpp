@@ -238,6 +238,52 @@ QString TDruck::GetWordWarp(const QString &text, double breite) const
     return result;
 }
 
+QStringList TDruck::Umbrechen(const QString &text, double breite) const
+{
+    const QString umbrochen = GetWordWarp(text.trimmed(), breite);
+    QStringList zeilen;
+    for (QString rest : umbrochen.split(u'\n')) {
+        while (rest.size() > 1 && Paper().TextWidth(rest) > breite) {
+            // The longest start that fits, at least one character so that the loop ends.
+            qsizetype n = 1;
+            while (n + 1 < rest.size() && Paper().TextWidth(rest.left(n + 1)) <= breite)
+                ++n;
+            zeilen << rest.left(n);
+            rest = rest.mid(n);
+        }
+        zeilen << rest;
+    }
+    while (zeilen.size() > 1 && zeilen.constLast().isEmpty())
+        zeilen.removeLast();
+    return zeilen;
+}
+
+QString TDruck::Kuerzen(const QString &text, double breite) const
+{
+    if (Paper().TextWidth(text) <= breite)
+        return text;
+    const QString punkte = QStringLiteral("\u2026");
+    const auto anfang = [&](qsizetype n) -> QString {
+        QString t = text.left(n);
+        while (t.endsWith(u' '))
+            t.chop(1);
+        return t + punkte;
+    };
+    // Widths grow with the text: the longest start that fits with the mark, by halving.
+    qsizetype passt = 0;
+    qsizetype zuLang = text.size();
+    while (zuLang - passt > 1) {
+        const qsizetype mitte = (passt + zuLang) / 2;
+        if (Paper().TextWidth(anfang(mitte)) <= breite)
+            passt = mitte;
+        else
+            zuLang = mitte;
+    }
+    if (passt == 0 && Paper().TextWidth(punkte) > breite)
+        return {};
+    return anfang(passt);
+}
+
 void TDruck::PrintBlock(int links, int rechts, const QString &text, bool nZeile, quint32 vAlign)
 {
     const QString name = m_schrName;

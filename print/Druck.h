@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -91,6 +92,12 @@ public:
     // The text broken into lines ('\n') that fit `breite`; a word wider than a line stands
     // whole on a line of its own.
     QString GetWordWarp(const QString &text, double breite) const;
+    // The text in lines that fit `breite`: at blanks where it can, inside a word that is wider
+    // than the line by itself, so that no line runs past its column. At least one line.
+    [[nodiscard]] QStringList Umbrechen(const QString &text, double breite) const;
+    // The text as it fits `breite` on one line: whole, or cut with "…" at its end so that the
+    // reader sees it goes on; empty when not even that fits.
+    [[nodiscard]] QString Kuerzen(const QString &text, double breite) const;
     // A label and its value on one line; with `fett` the value bold, the label plain.
     void PrintWert(const QString &bez, const QString &wert, int bezLinks, int wertLinks, bool fett,
         bool nZeile, quint32 vAlign = VAlignDefault);

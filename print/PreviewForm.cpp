@@ -15,10 +15,14 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,7 +41,6 @@ TfmPreview::TfmPreview(TPreview &preview, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Vorschau"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(558, 392);
 
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -86,6 +89,12 @@ TfmPreview::TfmPreview(TPreview &preview, QWidget *parent)
     m_progressBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_progressAction = toolBar->addWidget(m_progressBar);
     m_progressAction->setVisible(false);
+    // The paging buttons show their arrows (their names are their hints), so that the bar fits
+    // a small screen too.
+    for (QAction *a : {m_actErste, m_actVorherige, m_actNaechste, m_actLetzte}) {
+        if (auto *knopf = qobject_cast<QToolButton *>(toolBar->widgetForAction(a)))
+            knopf->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
 
     auto *lower = new QFrame(this);
     lower->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -104,6 +113,14 @@ TfmPreview::TfmPreview(TPreview &preview, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(toolBar);
     layout->addWidget(lower, 1);
+
+    // Wide enough for every button of the bar (none folded away), with room for the page; never
+    // larger than the screen.
+    const QRect frei = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int breite = std::max(toolBar->sizeHint().width() + 2, frei.width() * 2 / 3);
+    const int hoehe = std::max(392, frei.height() * 3 / 4);
+    resize(std::min(breite, frei.width()), std::min(hoehe, frei.height()));
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     m_panel->OnPageMove
         = [this](TPaintPanel::PageMove move) { return movePage(static_cast<int>(move)); };

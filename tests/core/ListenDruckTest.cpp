@@ -89,7 +89,8 @@ TEST_F(ListenDruckTest, ZweiZeiligerSatzFettUndLaufendeNummer)
 {
     // Stored lines 2 and 5 become a two-line block; the date prints in a font without size.
     sql("UPDATE T_LISTEN_DRUCK SET ZEILE = 2 WHERE FELD <> 'Q1.GEBDAT'");
-    sql("UPDATE T_LISTEN_DRUCK SET ZEILE = 5, SCHRIFT = 'Courier New' WHERE FELD = 'Q1.GEBDAT'");
+    sql("UPDATE T_LISTEN_DRUCK SET ZEILE = 5, SCHRIFT = 'Courier New', BREITE = 25 "
+        "WHERE FELD = 'Q1.GEBDAT'");
     sql("INSERT INTO T_LISTEN_DRUCK (LISTE, FELD, L_POSITION, ZEILE, BREITE, TITEL, "
         "AUSRICHTUNG, SCHRIFT) VALUES (5, 'S.N1', 150, 2, 10, 'Lfd.', 'R', 'Arial;12;I')");
     sql("UPDATE T_LISTEN SET DATUM_VERGANGEN_FETT = 'Q1FAELLIG', LINIE_ZWISCHEN = 'F', "
@@ -210,6 +211,65 @@ TEST_F(ListenDruckTest, UmbruchUndGruppenAbstand)
     const auto [gruppe37, gruppe712] = abstaende();
     EXPECT_EQ(gruppe37, gruppe712);
     EXPECT_GE(gruppe712 - ohne712, 35);
+}
+
+// A value and a title longer than their column are cut with "…" inside it, at the column's
+// alignment; a column without a width reaches to the next one; margins larger than the sheet
+// are bounded, so the rows still print on it.
+TEST_F(ListenDruckTest, WerteUndTitelBleibenInIhrerSpalte)
+{
+    sql("UPDATE T_STAMMDATEN SET NAME = 'Wunderschöne Mi' WHERE ID = 3");
+    sql("UPDATE T_LISTEN_DRUCK SET BREITE = 12, TITEL = 'Name des Tieres (Rufname)' "
+        "WHERE FELD = 'Q1.NAME'");
+    struct Fall
+    {
+        const char *ausrichtung;
+        int x; // left margin + the column's left edge, its middle or its right edge
+        Qt::Alignment hAlign;
+    };
+    for (const Fall &f : {Fall{"L", 150 + 150, Qt::AlignLeft},
+             Fall{"R", 150 + 270, Qt::AlignRight}, Fall{"C", 150 + 210, Qt::AlignHCenter}}) {
+        SCOPED_TRACE(f.ausrichtung);
+        sql(QStringLiteral("UPDATE T_LISTEN_DRUCK SET AUSRICHTUNG = '%1' WHERE FELD = 'Q1.NAME'")
+                .arg(QLatin1String(f.ausrichtung)));
+        TListenDruck job(kListe, 0, {});
+        job.PreviewPrint();
+        job.SetzeSchriftDB(QStringLiteral("Arial;10;"), false);
+        int geschnitten = 0;
+        for (const RecordedCall &c : PaperTexts(job.Paper(), 1)) {
+            if (!c.text.startsWith(u"Wun") && !c.text.startsWith(u"Nam"))
+                continue;
+            EXPECT_TRUE(c.text.endsWith(u'…')) << c.text.toStdString();
+            EXPECT_EQ(c.x(), f.x) << c.text.toStdString();
+            EXPECT_EQ(c.hAlign, f.hAlign);
+            if (!c.fontStyle.testFlag(FontStyle::Bold)) // the title's width is its font's
+                EXPECT_LE(job.Paper().TextWidth(c.text), 120) << c.text.toStdString();
+            ++geschnitten;
+        }
+        EXPECT_EQ(geschnitten, 2) << Dump(PaperTexts(job.Paper(), 1)).toStdString();
+    }
+
+    // Without a width the name has the room up to the birth date's column: whole.
+    sql("UPDATE T_LISTEN_DRUCK SET BREITE = NULL, AUSRICHTUNG = 'L' WHERE FELD = 'Q1.NAME'");
+    {
+        TListenDruck job(kListe, 0, {});
+        job.PreviewPrint();
+        EXPECT_TRUE(text(PaperTexts(job.Paper(), 1), QStringLiteral("Wunderschöne Mi")));
+    }
+
+    sql("UPDATE T_LISTEN SET RAND_LINKS = 999, RAND_RECHTS = 999, RAND_OBEN = 999, "
+        "RAND_UNTEN = 999 WHERE ID = 5");
+    TListenDruck job(kListe, 0, {});
+    job.PreviewPrint();
+    EXPECT_EQ(job.Preview().MaxPage(), 1);
+    const auto texts = PaperTexts(job.Paper(), 0);
+    EXPECT_TRUE(text(texts, QStringLiteral("Bärbel;\"Q\""))) << Dump(texts).toStdString();
+    for (const RecordedCall &c : texts) {
+        EXPECT_GE(c.x(), 0) << c.text.toStdString();
+        EXPECT_LE(c.x(), 2100) << c.text.toStdString();
+        EXPECT_GE(c.y(), 0) << c.text.toStdString();
+        EXPECT_LE(c.y(), 2970) << c.text.toStdString();
+    }
 }
 
 TEST_F(ListenDruckTest, PdfBehaeltUmlaute)

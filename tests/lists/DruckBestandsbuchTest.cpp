@@ -319,6 +319,8 @@ TEST_F(DruckBestandsbuchTest, LangeWerteBleibenGanzInIhrerSpalte)
             570, 1100},
         {"Person", "Dr. med. vet. Maximiliane Mustermann-Schneider", 2330, 2570},
         {"Anwendung", "intrauteri, 1234567890", 1110, 1320},
+        // An ear tag as long as the column holds, without a blank to wrap at.
+        {"Identität", "DE091234567890123456", 10, 280},
     };
     for (const Wert &w : werte)
         ASSERT_LE(w.text.size(), 50) << w.name;
@@ -332,6 +334,7 @@ TEST_F(DruckBestandsbuchTest, LangeWerteBleibenGanzInIhrerSpalte)
                    "VALUES (20, '2024-03-08', 'intrauteri', '1234567890')"),
         "");
     ASSERT_EQ(exec("INSERT INTO T_TIERARZTGRUPPE (TIER, LEISTUNG) VALUES (2, 20)"), "");
+    ASSERT_EQ(exec("UPDATE T_STAMMDATEN SET NUMMER = :N WHERE ID = 2", {{"N", werte[5].text}}), "");
     job().SetZeitraum(QDate(2024, 3, 8), QDate(2024, 3, 8));
     job().PreviewPrint();
     ASSERT_EQ(job().Preview().MaxPage(), 1);

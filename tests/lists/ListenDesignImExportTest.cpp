@@ -4,6 +4,7 @@
 #include <db/Error.h>
 #include <lists/ListenDesignImExport.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -165,6 +166,16 @@ TEST_F(ListenDesignImExportTest, FehlerhafteDateienAendernNichts)
     const qsizetype bf = gut.indexOf("<BildschirmFeld ");
     const QByteArray bildschirmFeld = gut.mid(bf, gut.indexOf('>', bf) + 1 - bf);
     const QString lang(51, u'x');
+    // One element with very many attributes, well under the size limit.
+    QByteArray vieleAttribute;
+    for (int i = 0; i < 60000; ++i)
+        vieleAttribute += " a" + QByteArray::number(i) + "=\"\"";
+    // The first print field with 15 attributes, one more than any element of the format has;
+    // a value with "=" and ">" counts once.
+    const qsizetype df = gut.indexOf("<DruckFeld ") + qsizetype(qstrlen("<DruckFeld"));
+    QByteArray fuenfzehn = " Extra0=\"a=b>c\"";
+    for (qsizetype n = gut.mid(df, gut.indexOf('>', df) - df).count('=') + 1; n < 15; ++n)
+        fuenfzehn += " Extra" + QByteArray::number(n) + "=\"\"";
     struct Fall
     {
         const char *name;
@@ -230,6 +241,11 @@ TEST_F(ListenDesignImExportTest, FehlerhafteDateienAendernNichts)
             ersetzt(bildschirmFeld, bildschirmFeld + bildschirmFeld), {},
             "Fehlerhafte Datei\n\nDie Datei enthält mehr Feld-Elemente (2 Bildschirm, 1 Druck) "
             "als die Liste Felder hat (1)."},
+        {"ein Attribut mehr als das Format",
+            QByteArray(gut).insert(df, fuenfzehn), {},
+            "Element hat mehr als 14 Attribute."},
+        {"Attribute ohne Ende", ersetzt("<Menue>", "<Menue" + vieleAttribute + ">"), {},
+            "Element hat mehr als 14 Attribute."},
         {"Entitaeten",
             "<?xml version=\"1.0\"?>\n<!DOCTYPE Liste [<!ENTITY a \"aaaaaaaaaa\">"
             "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n<Liste>&b;</Liste>\n",
@@ -239,7 +255,10 @@ TEST_F(ListenDesignImExportTest, FehlerhafteDateienAendernNichts)
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.name);
         const QStringList vorher = rows("SELECT ID FROM T_LISTEN ORDER BY ID");
+        QElapsedTimer uhr;
+        uhr.start();
         const QString meldung = importFehler(fall.inhalt, fall.intern);
+        EXPECT_LT(uhr.elapsed(), 5000) << "a refusal comes at once";
         // Database refusals come as the engine's error; their reason is the German text.
         EXPECT_TRUE(meldung.startsWith(QString::fromUtf8(fall.meldung))
             || meldung.contains(QString::fromUtf8(fall.meldung)))

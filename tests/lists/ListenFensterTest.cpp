@@ -256,6 +256,77 @@ TEST_F(ListenFensterTest, Layoutdialoge)
     EXPECT_TRUE(antworten.texts().at(0).startsWith("Die Liste kann nicht ausgeführt werden"));
 }
 
+// Turning the paper tells which printed columns end past the printable width; margins that
+// leave too little of the sheet are refused and nothing is stored.
+TEST_F(ListenFensterTest, PapierDrehenUndRaender)
+{
+    const int id = neueListe("Breit", "Q1.NAME;Q1.NUMMER");
+    exec(QStringLiteral("UPDATE T_LISTEN SET PAPIER_AUSRICHTUNG = 'Q', RAND_LINKS = 15, "
+                        "RAND_RECHTS = 10 WHERE ID = %1").arg(id));
+    exec(QStringLiteral("UPDATE T_LISTEN_DRUCK SET L_POSITION = 170, BREITE = 40, TITEL = "
+                        "'Ohrmarke' WHERE LISTE = %1 AND FELD = 'Q1.NUMMER'").arg(id));
+    {
+        ScriptedResponder antworten;
+        TfrmListenDesignDruck d;
+        d.Init(id, nullptr);
+        EXPECT_TRUE(antworten.texts().isEmpty());
+        d.Papier().setCurrentIndex(d.Papier().findData("H"));
+        ASSERT_EQ(antworten.texts().size(), 1);
+        EXPECT_TRUE(antworten.texts().at(0).contains("Hochformat ist die bedruckbare Breite 185 mm"))
+            << antworten.texts().at(0).toStdString();
+        EXPECT_TRUE(antworten.texts().at(0).contains("Ohrmarke"));
+        EXPECT_FALSE(antworten.texts().at(0).contains("Name"));
+        EXPECT_EQ(d.SpaltenAusserhalb(), QStringList{"Ohrmarke"});
+        // Back to landscape: everything fits, nothing to say.
+        d.Papier().setCurrentIndex(d.Papier().findData("Q"));
+        EXPECT_EQ(antworten.texts().size(), 1);
+        EXPECT_TRUE(d.SpaltenAusserhalb().isEmpty());
+        d.reject();
+    }
+
+    struct Fall
+    {
+        const char *papier;
+        int links, rechts, oben, unten;
+        bool gespeichert;
+    };
+    const Fall faelle[] = {
+        {"H", 80, 80, 10, 10, true}, // 50 mm left of 210
+        {"H", 81, 80, 10, 10, false},
+        {"Q", 120, 120, 10, 10, true}, // 57 mm of 297
+        {"Q", 10, 10, 80, 80, true}, // 50 mm of the landscape sheet's 210
+        {"Q", 10, 10, 81, 80, false},
+        {"H", 10, 10, 124, 124, false}, // 49 mm of 297
+        {"H", 999, 10, 10, 10, false},
+        {"H", 0, 0, 0, 0, true},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 %5").arg(f.papier).arg(f.links).arg(f.rechts)
+                         .arg(f.oben).arg(f.unten).toStdString());
+        exec(QStringLiteral("UPDATE T_LISTEN SET PAPIER_AUSRICHTUNG = '%1', RAND_LINKS = 15, "
+                            "RAND_RECHTS = 10, RAND_OBEN = 10, RAND_UNTEN = 10 WHERE ID = %2")
+                 .arg(f.papier)
+                 .arg(id));
+        ScriptedResponder antworten;
+        TfrmListenDesignDruck d;
+        d.Init(id, nullptr);
+        const int werte[4] = {f.links, f.rechts, f.oben, f.unten};
+        for (int i = 0; i < 4; ++i) {
+            d.Rand(i).setText(QString::number(werte[i]));
+            emit d.Rand(i).textEdited(d.Rand(i).text());
+        }
+        EXPECT_EQ(d.Speichern(), f.gespeichert);
+        EXPECT_EQ(antworten.texts().isEmpty(), f.gespeichert) << antworten.texts().join('\n').toStdString();
+        if (!f.gespeichert) {
+            EXPECT_TRUE(antworten.texts().value(0).startsWith("Die Ränder lassen vom Blatt"));
+            EXPECT_EQ(d.Tabs().currentIndex(), 2);
+        }
+        d.reject();
+        EXPECT_EQ(rows("SELECT RAND_LINKS FROM T_LISTEN WHERE ID = :L", {{"L", id}}),
+            QStringList{QString::number(f.gespeichert ? f.links : 15)});
+    }
+}
+
 TEST_F(ListenFensterTest, SuchmaskeAnlegenUndVerschieben)
 {
     ScriptedResponder antworten;

@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -200,4 +202,35 @@ TEST_F(PreviewTest, WindowRecordsPagesZoomsFitsAndPages)
     EXPECT_FALSE(preview.PreviewVisible());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(preview.PreviewForm().PaintPanel().ResultImage().size(), QSize(10, 10));
+}
+
+// The window opens wide enough that every button of its bar shows; none is folded away behind
+// the bar's extension.
+TEST_F(PreviewTest, WindowOpensWithEveryButtonShown)
+{
+    SampleJob job;
+    TPreview &preview = job.Preview();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        TfmPreview &form = preview.PreviewForm();
+        const QToolBar *bar = form.findChild<QToolBar *>();
+        ASSERT_TRUE(bar);
+        const QRect screen = form.screen()->availableGeometry();
+        EXPECT_GE(screen.width(), bar->sizeHint().width()) << "the bar is wider than the screen";
+        EXPECT_LE(form.width(), screen.width());
+        EXPECT_LE(form.height(), screen.height());
+        int buttons = 0;
+        for (QAction *a : bar->actions()) {
+            if (!a->isVisible() || a->isSeparator())
+                continue;
+            const QWidget *w = bar->widgetForAction(a);
+            EXPECT_TRUE(w && w->isVisible()) << a->text().toStdString();
+            ++buttons;
+        }
+        EXPECT_GE(buttons, 9); // zoom, four paging buttons and the page, setup, print, close
+        checked = true;
+        form.SchliessenClick();
+    });
+    preview.Preview();
+    EXPECT_TRUE(checked);
 }
