@@ -698,6 +698,9 @@ TEST_F(DBBackupTest, AnArchiveIsNeverReplacedUnlessItIsASlot)
     EXPECT_EQ(QDir(QFileInfo(archiv).absolutePath()).entryList(QDir::Files),
         QStringList{QFileInfo(archiv).fileName()});
 
+    // Another herd state: two archives of one state within one second can be equal byte for byte.
+    exec(m_datenbank.admin(), QStringLiteral("INSERT INTO T_SICHERUNG_PROBE (ID) VALUES (3)"));
+    m_datenbank.detachAll();
     auto slot = engine(m_datenbank.path(), m_ini);
     slot->SetBackupDatei(archiv); // Ueberschreiben as a slot of the rotation
     slot->StartBackup();
