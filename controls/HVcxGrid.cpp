@@ -368,6 +368,12 @@ void THVDBcxGrid::resizeEvent(QResizeEvent *event)
 // QTableView lays out its header and viewport here and resets the viewport margins; the
 // footer takes its row below the viewport afterwards, and the vertical scroll range is
 // recomputed for the smaller viewport.
+//
+// With the footer the vertical bar is not left to its range: each QTableView pass lays the
+// viewport out without the footer's margin, where rows that just fit need no bar, and the
+// margin then takes the footer's row off again, where they need one; a bar decided by the
+// range of the moment flipped with every pass and kept the layout busy without end. The need
+// is decided here on the height left after the footer, and the policy changes only with it.
 void THVDBcxGrid::updateGeometries()
 {
     if (!d->footer) { // still in the constructor
@@ -377,12 +383,28 @@ void THVDBcxGrid::updateGeometries()
     if (d->geometryGuard)
         return;
     d->geometryGuard = true;
-    QTableView::updateGeometries();
+    // A changed policy lays the viewport out anew: one more pass on its width.
+    for (int pass = 0; pass < 2; ++pass) {
+        QTableView::updateGeometries();
+        if (d->footer->isHidden()) {
+            if (d->footerPolicy) {
+                d->footerPolicy = false;
+                setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+                continue;
+            }
+            break;
+        }
+        QMargins m = viewportMargins();
+        m.setBottom(d->footer->rowHeight());
+        setViewportMargins(m);
+        const Qt::ScrollBarPolicy policy = footerVerticalPolicy();
+        d->footerPolicy = true;
+        if (verticalScrollBarPolicy() == policy)
+            break;
+        setVerticalScrollBarPolicy(policy);
+    }
     if (!d->footer->isHidden()) {
         const int h = d->footer->rowHeight();
-        QMargins m = viewportMargins();
-        m.setBottom(h);
-        setViewportMargins(m);
         const QRect vg = viewport()->geometry();
         d->footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), h);
         QScrollBar *bar = verticalScrollBar();
@@ -390,6 +412,27 @@ void THVDBcxGrid::updateGeometries()
         bar->setPageStep(viewport()->height());
     }
     d->geometryGuard = false;
+}
+
+// Whether the rows need the vertical bar in the height the footer leaves, the horizontal bar
+// taken as it will be: it shows when the columns are wider than the viewport, which the
+// vertical bar narrows.
+Qt::ScrollBarPolicy THVDBcxGrid::footerVerticalPolicy() const
+{
+    const QSize full = bareViewportSize(); // the footer's margin is set
+    const int rows = verticalHeader()->length();
+    const int columns = horizontalHeader()->length();
+    const int barWidth = verticalScrollBar()->sizeHint().width();
+    const int barHeight = horizontalScrollBar()->sizeHint().height();
+    const bool horizontalAsNeeded = horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+    const bool horizontalAlways = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    bool vertical = rows > full.height();
+    for (int i = 0; i < 2; ++i) {
+        const bool horizontal = horizontalAlways
+            || (horizontalAsNeeded && columns > full.width() - (vertical ? barWidth : 0));
+        vertical = rows > full.height() - (horizontal ? barHeight : 0);
+    }
+    return vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
 }
 
 bool ZeichneBildInZelle(const ImageList *bilder, int index, QPainter *painter, int oben, int links,

@@ -116,6 +116,8 @@ private:
     void rebuildColumns();
     void applyLayout(const GridLayout &layout);
     void fitColumns();
+    [[nodiscard]] Qt::ScrollBarPolicy footerVerticalPolicy() const;
+    [[nodiscard]] QSize bareViewportSize() const;
     void columnResizedByUser(int logical, int oldSize, int newSize);
     void keepBandsTogether();
     void sortIndicatorChanged(int logical, Qt::SortOrder order);

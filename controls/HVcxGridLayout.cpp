@@ -159,6 +159,18 @@ bool THVDBcxGrid::columnAutoWidth() const
     return d->autoWidth;
 }
 
+// The viewport's room without any scroll bar: maximumViewportSize() takes off the bars whose
+// policy is "always on", and the footer's own policy is one.
+QSize THVDBcxGrid::bareViewportSize() const
+{
+    QSize size = maximumViewportSize();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        size.rwidth() += verticalScrollBar()->sizeHint().width();
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        size.rheight() += horizontalScrollBar()->sizeHint().height();
+    return size;
+}
+
 // The automatic width: fixed columns keep their width, the others share the rest of the
 // grid's width in proportion to their base widths. Too narrow for the columns' own widths,
 // they keep them and the grid scrolls, so no date or ear tag is cut.
@@ -190,11 +202,12 @@ void THVDBcxGrid::fitColumns()
     }
     // The footer's row is taken as it stands, not as a QTableView pass leaves the bottom
     // margin for a moment.
-    QSize full = maximumViewportSize();
+    QSize full = bareViewportSize();
     const int footer = d->footer && !d->footer->isHidden() ? d->footer->rowHeight() : 0;
     full.rheight() += viewportMargins().bottom() - footer;
     bool vertical = false;
-    switch (verticalScrollBarPolicy()) {
+    // The footer's own policy follows from this decision; it is not the user's.
+    switch (d->footerPolicy ? Qt::ScrollBarAsNeeded : verticalScrollBarPolicy()) {
     case Qt::ScrollBarAlwaysOn:
         vertical = true;
         break;

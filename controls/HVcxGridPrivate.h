@@ -42,6 +42,7 @@ struct THVDBcxGrid::Private
     CellPainter painter;
     std::vector<QString> footerTexts;
     bool geometryGuard = false;
+    bool footerPolicy = false; // the vertical bar's policy is set by the footer's layout
     bool syncing = false;
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;

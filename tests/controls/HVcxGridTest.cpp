@@ -395,10 +395,10 @@ TEST(HVcxGrid, AutomaticWidthComesToRestAtEveryWidthAroundTheFittingWidth)
     }
 }
 
-// The same with a footer row: at a height where the rows just fit, the footer's bottom viewport
-// margin, which every QTableView pass resets and the grid sets again, keeps the layout busy
-// without end. Known open; enable with its mend.
-TEST(HVcxGrid, DISABLED_WithAFooterTheLayoutComesToRestAtEveryHeight)
+// The same with a footer row: at a height where the rows just fit with the footer's row taken
+// off, the footer's bottom viewport margin, which every QTableView pass resets, must not flip
+// the vertical scroll bar and so lay the grid out again and again.
+TEST(HVcxGrid, WithAFooterTheLayoutComesToRestAtEveryHeight)
 {
     MilkingModel m;
     for (int i = 0; i < 9; ++i)
@@ -409,8 +409,35 @@ TEST(HVcxGrid, DISABLED_WithAFooterTheLayoutComesToRestAtEveryHeight)
     const int passt = spaltenbreiten::passtAb(*grid, *grid, 200, 800, 1000);
     for (int hoehe = 150; hoehe <= 400; ++hoehe) {
         SCOPED_TRACE(hoehe);
-        ASSERT_EQ(spaltenbreiten::sweep(*grid, *grid, passt - 20, passt + 20, hoehe), QString());
+        ASSERT_EQ(spaltenbreiten::sweep(*grid, *grid, passt - 20, passt + 40, hoehe), QString());
+        // At rest every row can be reached, and the bar shows only when it is needed.
+        EXPECT_EQ(grid->verticalScrollBar()->isVisible(),
+            grid->verticalHeader()->length() > grid->viewport()->height());
+        EXPECT_EQ(grid->verticalScrollBar()->maximum(),
+            std::max(0, grid->verticalHeader()->length() - grid->viewport()->height()));
     }
+}
+
+// Without the footer the vertical bar is left to the rows again: a grid whose columns lose their
+// footer shows the bar when the rows outgrow it.
+TEST(HVcxGrid, WithoutTheFooterTheVerticalBarFollowsTheRowsAgain)
+{
+    MilkingModel m;
+    for (int i = 0; i < 3; ++i)
+        m.add(20 + i, QStringLiteral("Kuh %1").arg(i), 10.0 + i, 9.0, QStringLiteral("N"), {});
+    auto grid = makeGrid(m.model);
+    grid->resize(600, 400);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    grid->clearColumns();
+    grid->addColumn({.name = "KNR", .caption = "KNR", .width = 50});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    for (int i = 0; i < 40; ++i)
+        m.add(30 + i, QStringLiteral("Kuh %1").arg(i), 1.0, 1.0, QStringLiteral("N"), {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->verticalScrollBar()->isVisible(); }, 2000))
+        << grid->verticalHeader()->length() << " " << grid->viewport()->height();
 }
 
 class HVcxGridLayout : public ::testing::Test

@@ -9,6 +9,7 @@
 #include <controls/HVcxGrid.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -25,6 +26,27 @@ inline void ereignisse()
 {
     QApplication::processEvents(QEventLoop::AllEvents, 100);
 }
+
+// Counts the grid viewport's resizes: a layout that comes to rest resizes it a few times after
+// a change of the window's size, one that keeps itself busy again and again. The count bounds
+// the test, which would otherwise wait out every step of a sweep.
+class Groessenwechsel : public QObject
+{
+public:
+    explicit Groessenwechsel(QWidget *viewport) { viewport->installEventFilter(this); }
+    int anzahl = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize)
+            ++anzahl;
+        return false;
+    }
+};
+
+// More viewport resizes in one step than a layout at rest makes.
+constexpr int unruhig = 40;
 
 inline int summe(const THVDBcxGrid &g)
 {
@@ -67,14 +89,27 @@ inline QString sweep(QWidget &fenster, const THVDBcxGrid &g, int von, int bis, i
         QWidget &w;
         ~Wieder() { w.setUpdatesEnabled(true); }
     } wieder{fenster};
+    Groessenwechsel wechsel(g.viewport());
     for (int b = von; b <= bis; ++b) {
+        wechsel.anzahl = 0;
         fenster.resize(b, hoehe);
         ereignisse();
+        if (wechsel.anzahl > unruhig)
+            return QStringLiteral("at %1 x %2: the layout does not come to rest (%3 resizes)")
+                .arg(b)
+                .arg(hoehe)
+                .arg(wechsel.anzahl);
         const QString fehler = pruefe(g);
         if (!fehler.isEmpty())
             return QStringLiteral("at %1 x %2: ").arg(b).arg(hoehe) + fehler;
         const int vorher = summe(g);
+        wechsel.anzahl = 0;
         ereignisse();
+        if (wechsel.anzahl > 0)
+            return QStringLiteral("at %1 x %2: the viewport is still resized (%3 times)")
+                .arg(b)
+                .arg(hoehe)
+                .arg(wechsel.anzahl);
         if (summe(g) != vorher)
             return QStringLiteral("at %1 x %2: the columns still change").arg(b).arg(hoehe);
     }
