@@ -1,5 +1,6 @@
 #include "ListenTools.h"
 
+#include <db/Error.h>
 #include <db/TableSql.h>
 
 #include <QDate>
@@ -19,13 +20,13 @@ QString spalteDesMakros(const QString &ausdruck)
     for (const QString &teil : teile)
         gueltig = gueltig && db::isPlainIdentifier(teil);
     if (!gueltig) {
-        throw std::runtime_error(
+        // db::Error: the list windows and the designer show it as they show a refused query.
+        throw db::Error(QStringLiteral("Liste abfragen"),
             QStringLiteral("Die Liste enthält im Betriebsstätten-Platzhalter #…# keinen gültigen "
                            "Spaltennamen: „%1“.\nErlaubt ist ein Name wie S.ID (Buchstaben, "
                            "Ziffern, _ und $, höchstens ein Punkt); bitte die Abfrage der Liste "
                            "im Listendesign berichtigen.")
-                .arg(ausdruck.left(100))
-                .toStdString());
+                .arg(ausdruck.left(100)));
     }
     return spalte;
 }

@@ -1,5 +1,6 @@
 #include <core/ListenTools.h>
 #include <core/ListenToolsSpalten.h>
+#include <db/Error.h>
 
 #include <QDate>
 
@@ -95,9 +96,9 @@ TEST(ListenToolsTest, BetriebsstaettenMakroNimmtNurEinenSpaltennamen)
             try {
                 (void)BetriebsstaettenFilter(sql, stall, ersetzt, datum);
                 ADD_FAILURE() << "accepted for farm site " << stall;
-            } catch (const std::runtime_error &e) {
-                const QString text = QString::fromUtf8(e.what());
-                EXPECT_TRUE(text.startsWith(QStringLiteral("Die Liste enthält"))) << e.what();
+            } catch (const db::Error &e) {
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die Liste enthält")))
+                    << e.message().toStdString();
                 EXPECT_FALSE(ersetzt);
             }
         }
