@@ -1,5 +1,7 @@
 #include "StammdatenZyklus.h"
 
+#include "Validierungsfehler.h"
+
 #include <controls/DBTools.h>
 #include <controls/Meldungen.h>
 #include <controls/Sanduhr.h>
@@ -140,13 +142,6 @@ void TStammdatenZyklus::NachLoeschen()
     LadeListe();
     datensatz.close();
     ZeigeListenZeile();
-}
-
-QString Suchform(const QString &text)
-{
-    QString s = text.toUpper();
-    s.remove(u' ');
-    return s;
 }
 
 void TStammdatenZyklus::Freigeben()

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
 class QGroupBox;
 class QWidget;
@@ -15,21 +14,8 @@ class Transaction;
 
 // The edit cycle that the master-data dialogs share (medicines, bulls): one record beside a
 // searchable list, saved whenever another record is chosen, a new one begun or the dialog
-// closed, with the offer to undo when a check before the post fails.
-
-// A check before the post failed (thrown by the dialog's before-post hook).
-struct Validierungsfehler : std::runtime_error
-{
-    Validierungsfehler(const QString &t, QWidget *f)
-        : std::runtime_error("Validierung")
-        , text(t)
-        , feld(f)
-    {
-    }
-    QString text;
-    QWidget *feld;
-};
-
+// closed, with the offer to undo when a check before the post fails (a Validierungsfehler
+// thrown by the record's before-post hook).
 struct TStammdatenZyklus
 {
     db::DataSet &datensatz;
@@ -78,6 +64,3 @@ struct TStammdatenZyklus
     // The dialog goes away: record and list closed, what was not committed rolled back.
     void Freigeben();
 };
-
-// Case and blanks do not count when searching: upper case, blanks removed.
-[[nodiscard]] QString Suchform(const QString &text);

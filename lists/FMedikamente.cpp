@@ -15,6 +15,8 @@
 #include <core/GlobalExceptionHandler.h>
 #include <core/Hilfe.h>
 #include <core/StammdatenZyklus.h>
+#include <core/Suchform.h>
+#include <core/Validierungsfehler.h>
 #include <db/DataSet.h>
 #include <db/TableSql.h>
 #include <db/Transaction.h>

@@ -22,6 +22,8 @@
 #include <core/Grundeinstellungen.h>
 #include <core/Hilfe.h>
 #include <core/StammdatenZyklus.h>
+#include <core/Suchform.h>
+#include <core/Validierungsfehler.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
 #include <db/TableSql.h>
