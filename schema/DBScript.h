@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ScriptVariables.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace db {
 class Transaction;
@@ -23,15 +27,24 @@ class Transaction;
 //
 // Runs every block in the transaction and commits after each non-empty one. A failing
 // statement throws db::Error and leaves that block's work to the caller's rollback; a
-// malformed block throws SchemaError.
-//
-// Renew: a tested block whose create branch holds only CREATE PROCEDURE, TRIGGER, VIEW or
-// FUNCTION (PSQL) statements runs whether its object exists or not, as CREATE OR ALTER, so an
-// existing object gets the script's body (its grants stay). Every other block runs as in
-// Guarded, except that a block guarded by rows of a table of the database runs only for
-// T_DB_FEHLER (the program's constraint texts) or a table this run created: rows the farmer
-// may have changed or deleted are not added again. A failing CREATE OR ALTER throws
-// SchemaError (RenewFailed) naming the object.
-enum class ScriptMode { Guarded, Renew };
-void ExecuteDBScript(
-    db::Transaction &transaction, const QString &script, ScriptMode mode = ScriptMode::Guarded);
+// malformed block throws SchemaError. (Bringing existing objects to a script's bodies is
+// RenewDBObjects, DBRenewal.h.)
+void ExecuteDBScript(db::Transaction &transaction, const QString &script);
+
+// One run of a script, block by block: the variables set by value commands live from one
+// block to the next. ExecuteDBScript is a runner fed every block; the renewal feeds it the
+// blocks it does not renew itself.
+class DBScriptRunner
+{
+public:
+    explicit DBScriptRunner(db::Transaction &transaction);
+
+    // Runs one block (as ScriptBlock::split gives it): its test, value commands and
+    // statements, committed when any ran. Returns whether the tested object existed; nullopt
+    // for a block without a test.
+    std::optional<bool> run(QString block);
+
+private:
+    db::Transaction &m_transaction;
+    ScriptVariables m_variables;
+};

@@ -1,5 +1,6 @@
 #include "SchemaUpdater.h"
 
+#include "DBRenewal.h"
 #include "DBScript.h"
 #include "DatabaseFile.h"
 #include "SchemaError.h"
@@ -279,7 +280,7 @@ void SchemaUpdater::renew(db::Database &database, const Objects &objects, bool o
                   .arg(objects.stamp.left(12)));
     db::Transaction transaction(database);
     try {
-        ExecuteDBScript(transaction, objects.script, ScriptMode::Renew);
+        RenewDBObjects(transaction, objects.script);
     } catch (const SchemaError &e) {
         if (e.kind() != SchemaError::Kind::RenewFailed)
             throw;

@@ -2,6 +2,7 @@
 #include <db/Error.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
+#include <schema/DBRenewal.h>
 #include <schema/DBScript.h>
 #include <schema/UpdateArchive.h>
 #include <schema/UpdateSteps.h>
@@ -57,10 +58,16 @@ protected:
         ExecuteDBScript(transaction, utf8(setupScript));
     }
 
-    void run(const QString &script, ScriptMode mode = ScriptMode::Guarded)
+    void run(const QString &script)
     {
         db::Transaction transaction(m_database.admin());
-        ExecuteDBScript(transaction, script, mode);
+        ExecuteDBScript(transaction, script);
+    }
+
+    void renew(const QString &script)
+    {
+        db::Transaction transaction(m_database.admin());
+        RenewDBObjects(transaction, script);
     }
 
     QStringList column(const QString &sql)
@@ -244,7 +251,7 @@ TEST_F(DBScriptTest, RenewRecreatesBodiesAndAddsNoRowsTheFarmerDeleted)
         "-=#=-\nTEST: TABLE(T_NEU)\nCREATE TABLE T_NEU (ID INTEGER);\n"
         "-=#=-\nTEST: T_NEU(ID = 1)\nINSERT INTO T_NEU VALUES (1);\n");
     run(QStringLiteral("DELETE FROM T_KOPF"));
-    run(kopf + body, ScriptMode::Renew);
+    renew(kopf + body);
     EXPECT_EQ(column(QStringLiteral("SELECT R FROM P_ZAEHL")), QStringList{QStringLiteral("7")});
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM T_KOPF")),
         QStringList{QStringLiteral("0")});
@@ -255,7 +262,7 @@ TEST_F(DBScriptTest, RenewRecreatesBodiesAndAddsNoRowsTheFarmerDeleted)
     EXPECT_EQ(column(QStringLiteral("SELECT NAME FROM T_KOPF")), QStringList{QStringLiteral("neu")});
     // A second renewal alters again and adds nothing.
     run(QStringLiteral("DELETE FROM T_NEU"));
-    run(kopf + body, ScriptMode::Renew);
+    renew(kopf + body);
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM T_NEU")),
         QStringList{QStringLiteral("0")});
     // Guarded, the same script leaves existing bodies alone.
@@ -286,12 +293,12 @@ TEST_F(DBScriptTest, RenewChangesAnOutputThatViewsUse)
     run(QStringLiteral("CREATE VIEW V_EIGENE (ID, WERT) AS SELECT ID, WERT FROM V_KUH"));
     ASSERT_EQ(column(QStringLiteral("SELECT WERT FROM V_EIGENE")), QStringList{QStringLiteral("2")});
 
-    run(neu, ScriptMode::Renew);
+    renew(neu);
     EXPECT_EQ(column(QStringLiteral("SELECT NEU FROM P_KUH")), QStringList{QStringLiteral("3")});
     EXPECT_EQ(column(QStringLiteral("SELECT WERT FROM V_KUH")), QStringList{QStringLiteral("3")});
     EXPECT_EQ(column(QStringLiteral("SELECT ID FROM V_KUH_ID")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(column(QStringLiteral("SELECT WERT FROM V_EIGENE")), QStringList{QStringLiteral("3")});
     // Once more: nothing to set aside now.
-    run(neu, ScriptMode::Renew);
+    renew(neu);
     EXPECT_EQ(column(QStringLiteral("SELECT WERT FROM V_EIGENE")), QStringList{QStringLiteral("3")});
 }
