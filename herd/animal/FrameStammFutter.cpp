@@ -2,6 +2,7 @@
 
 #include "herd/DialogHilfen.h"
 #include "FrameStammMelkenDaten.h"
+#include "herd/milking/MelkListenDaten.h"
 #include "herd/charts/LaktationsDaten.h"
 
 #include <controls/DisplayFormat.h>
@@ -90,52 +91,10 @@ void TframeStammFutter::baueListe()
     g.setBands({{.caption = QStringLiteral("Tier")}, {.caption = QStringLiteral("Futter")}});
     const auto rechne
         = [this](int spalte) { return [this, spalte](int row) { return berechnet(row, spalte); }; };
-    const Qt::Alignment rechts = Qt::AlignRight | Qt::AlignVCenter;
     g.addColumn({.name = "DATUM", .caption = "Datum", .width = 80, .band = 0});
-    g.addColumn({.name = "MENGE",
-        .caption = "Tagesmenge",
-        .width = 80,
-        .alignment = rechts,
-        .band = 0,
-        .displayFormat = "0.00"});
-    g.addColumn({.name = "PROZENT",
-        .caption = "Tag/7-Tage",
-        .width = 75,
-        .alignment = rechts,
-        .band = 0,
-        .displayFormat = "0 %",
-        .value = rechne(PROZENT)});
-    g.addColumn({.name = "SCHNITT",
-        .caption = "7-Tage Schnitt",
-        .width = 95,
-        .alignment = rechts,
-        .band = 0,
-        .displayFormat = "0.00"});
-    g.addColumn({.name = "L_TAGE",
-        .caption = "Laktationstage",
-        .width = 95,
-        .alignment = rechts,
-        .band = 0,
-        .value = rechne(L_TAGE)});
-    g.addColumn({.name = "SORTE1",
-        .caption = "Abruf",
-        .width = 60,
-        .alignment = rechts,
-        .band = 1,
-        .displayFormat = "0.00"});
-    g.addColumn({.name = "PROZENT1",
-        .caption = "Abruf/Ration",
-        .width = 85,
-        .alignment = rechts,
-        .band = 1,
-        .displayFormat = "0 %",
-        .value = rechne(PROZENT1)});
-    g.addColumn({.name = "RATION1",
-        .caption = "Ration",
-        .width = 60,
-        .alignment = rechts,
-        .band = 1,
-        .displayFormat = "0.00"});
+    TagSpalten(g, kFutterTagSpalten, TagGrid::Tier, [&](const QString &name) {
+        return rechne(name == u"PROZENT" ? PROZENT : name == u"PROZENT1" ? PROZENT1 : L_TAGE);
+    });
     g.setAlternatingRowColors(true);
     g.setEmptyText(QStringLiteral("< Keine Daten vorhanden >"));
     g.setDataSet(d->QFutter);

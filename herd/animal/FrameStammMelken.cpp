@@ -134,34 +134,10 @@ void TframeStammMelken::baueListe()
         {.caption = QStringLiteral("Abend")}});
     const auto rechne
         = [this](int spalte) { return [this, spalte](int row) { return berechnet(row, spalte); }; };
-    const Qt::Alignment rechts = Qt::AlignRight | Qt::AlignVCenter;
     g.addColumn({.name = "DATUM", .caption = "Datum", .width = 80, .band = 0});
-    g.addColumn({.name = "GESAMTMENGE",
-        .caption = "Tagesmenge",
-        .width = 85,
-        .alignment = rechts,
-        .band = 0,
-        .displayFormat = "0.00",
-        .value = rechne(GESAMTMENGE)});
-    g.addColumn({.name = "PROZENT",
-        .caption = "Tag/7-Tage",
-        .width = 80,
-        .alignment = rechts,
-        .band = 0,
-        .displayFormat = "0 %",
-        .value = rechne(PROZENT)});
-    g.addColumn({.name = "SCHNITT",
-        .caption = "7-Tage Schnitt",
-        .width = 100,
-        .alignment = rechts,
-        .band = 0,
-        .displayFormat = "0.00"});
-    g.addColumn({.name = "L_TAGE",
-        .caption = "Laktationstage",
-        .width = 100,
-        .alignment = rechts,
-        .band = 0,
-        .value = rechne(L_TAGE)});
+    TagSpalten(g, kMelkTagSpalten, TagGrid::Tier, [&](const QString &name) {
+        return rechne(name == u"GESAMTMENGE" ? GESAMTMENGE : name == u"PROZENT" ? PROZENT : L_TAGE);
+    });
     MelkungSpalten(g, 1, rechne(PLATZ1TEXT), false);
     MelkungSpalten(g, 2, rechne(PLATZ2TEXT), false);
     g.addColumn({.name = "ART1", .visible = false, .band = 1});

@@ -51,49 +51,9 @@ TfrmFutter::TfrmFutter(QWidget *parent)
         {.caption = QStringLiteral("Futter"), .bold = true}});
     const auto rechne
         = [this](int spalte) { return [this, spalte](int row) { return berechnet(row, spalte); }; };
-    const Qt::Alignment rechts = Qt::AlignRight | Qt::AlignVCenter;
     MelkTierSpalten(g);
-    g.addColumn({.name = "MENGE",
-        .caption = "Tagesmenge",
-        .width = 80,
-        .alignment = rechts,
-        .band = 0,
-        .displayFormat = "0.00",
-        .footer = GridColumn::Footer::Sum});
-    g.addColumn({.name = "SCHNITT",
-        .caption = "7-Tage Schnitt",
-        .width = 90,
-        .alignment = rechts,
-        .band = 0,
-        .displayFormat = "0.00",
-        .footer = GridColumn::Footer::Sum});
-    g.addColumn({.name = "L_TAGE",
-        .caption = "Laktationstage",
-        .width = 90,
-        .alignment = rechts,
-        .band = 0,
-        .value = rechne(L_TAGE)});
-    g.addColumn({.name = "SORTE1",
-        .caption = "Abruf",
-        .width = 70,
-        .alignment = rechts,
-        .band = 1,
-        .displayFormat = "0.00",
-        .footer = GridColumn::Footer::Sum});
-    g.addColumn({.name = "PROZENT",
-        .caption = "Abruf/Ration",
-        .width = 80,
-        .alignment = rechts,
-        .band = 1,
-        .displayFormat = "0 %",
-        .value = rechne(PROZENT)});
-    g.addColumn({.name = "RATION1",
-        .caption = "Ration",
-        .width = 70,
-        .alignment = rechts,
-        .band = 1,
-        .displayFormat = "0.00",
-        .footer = GridColumn::Footer::Sum});
+    TagSpalten(g, kFutterTagSpalten, TagGrid::Herde,
+        [&](const QString &name) { return rechne(name == u"PROZENT" ? PROZENT : L_TAGE); });
 }
 
 TfrmFutter::~TfrmFutter() = default;

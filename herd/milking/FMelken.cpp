@@ -105,38 +105,12 @@ void TfrmMelken::baueListe()
         {.caption = QStringLiteral("Abend"), .bold = true}});
     const auto rechne
         = [this](int spalte) { return [this, spalte](int row) { return berechnet(row, spalte); }; };
-    const Qt::Alignment rechts = Qt::AlignRight | Qt::AlignVCenter;
     MelkTierSpalten(g);
     g.addColumn(
         {.name = "INFO", .caption = "Info", .width = 120, .band = 0, .value = rechne(INFO)});
-    g.addColumn({.name = "GESAMTMENGE",
-        .caption = "Tagesmenge",
-        .width = 80,
-        .alignment = rechts,
-        .band = 0,
-        .displayFormat = "0.00",
-        .footer = GridColumn::Footer::Sum,
-        .value = rechne(GESAMTMENGE)});
-    g.addColumn({.name = "PROZENT",
-        .caption = "Tag/7-Tage",
-        .width = 75,
-        .alignment = rechts,
-        .band = 0,
-        .displayFormat = "0 %",
-        .value = rechne(PROZENT)});
-    g.addColumn({.name = "SCHNITT",
-        .caption = "7-Tage Schnitt",
-        .width = 90,
-        .alignment = rechts,
-        .band = 0,
-        .displayFormat = "0.00",
-        .footer = GridColumn::Footer::Sum});
-    g.addColumn({.name = "L_TAGE",
-        .caption = "Laktationstage",
-        .width = 90,
-        .alignment = rechts,
-        .band = 0,
-        .value = rechne(L_TAGE)});
+    TagSpalten(g, kMelkTagSpalten, TagGrid::Herde, [&](const QString &name) {
+        return rechne(name == u"GESAMTMENGE" ? GESAMTMENGE : name == u"PROZENT" ? PROZENT : L_TAGE);
+    });
     MelkungSpalten(g, 1, rechne(PLATZ1TEXT), true);
     MelkungSpalten(g, 2, rechne(PLATZ2TEXT), true);
     g.addColumn({.name = "ART1", .visible = false, .band = 1});

@@ -195,6 +195,51 @@ void MelkTierSpalten(THVDBcxGrid &g)
     g.addColumn({.name = "NUMMER", .caption = "Nummer", .width = 110, .band = 0});
 }
 
+namespace {
+
+constexpr TagSpalte melkTag[] = {
+    // caption, band, format, computed, herd: name, width, sum, animal: name, width
+    {"Tagesmenge", 0, "0.00", true, "GESAMTMENGE", 80, true, "GESAMTMENGE", 85},
+    {"Tag/7-Tage", 0, "0 %", true, "PROZENT", 75, false, "PROZENT", 80},
+    {"7-Tage Schnitt", 0, "0.00", false, "SCHNITT", 90, true, "SCHNITT", 100},
+    {"Laktationstage", 0, "", true, "L_TAGE", 90, false, "L_TAGE", 100},
+};
+
+constexpr TagSpalte futterTag[] = {
+    {"Tagesmenge", 0, "0.00", false, "MENGE", 80, true, "MENGE", 80},
+    {"Tag/7-Tage", 0, "0 %", true, "", 0, false, "PROZENT", 75},
+    {"7-Tage Schnitt", 0, "0.00", false, "SCHNITT", 90, true, "SCHNITT", 95},
+    {"Laktationstage", 0, "", true, "L_TAGE", 90, false, "L_TAGE", 95},
+    {"Abruf", 1, "0.00", false, "SORTE1", 70, true, "SORTE1", 60},
+    {"Abruf/Ration", 1, "0 %", true, "PROZENT", 80, false, "PROZENT1", 85},
+    {"Ration", 1, "0.00", false, "RATION1", 70, true, "RATION1", 60},
+};
+
+} // namespace
+
+const std::span<const TagSpalte> kMelkTagSpalten{melkTag};
+const std::span<const TagSpalte> kFutterTagSpalten{futterTag};
+
+void TagSpalten(THVDBcxGrid &g, std::span<const TagSpalte> spalten, TagGrid welches,
+    const std::function<std::function<QVariant(int row)>(const QString &name)> &wert)
+{
+    const bool herde = welches == TagGrid::Herde;
+    for (const TagSpalte &s : spalten) {
+        const int breite = herde ? s.herdeBreite : s.tierBreite;
+        if (breite <= 0)
+            continue;
+        const QString name = QString::fromLatin1(herde ? s.herdeName : s.tierName);
+        g.addColumn({.name = name,
+            .caption = QString::fromUtf8(s.caption),
+            .width = breite,
+            .alignment = Qt::AlignRight | Qt::AlignVCenter,
+            .band = s.band,
+            .displayFormat = *s.displayFormat ? QString::fromLatin1(s.displayFormat) : QString(),
+            .footer = herde && s.herdeSumme ? GridColumn::Footer::Sum : GridColumn::Footer::None,
+            .value = s.berechnet ? wert(name) : std::function<QVariant(int)>{}});
+    }
+}
+
 void MelkungSpalten(
     THVDBcxGrid &g, int n, std::function<QVariant(int row)> platzText, bool summeUnterMenge)
 {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 class THVDBcxGrid;
 struct ExportTabelle;
@@ -92,6 +93,32 @@ private:
 
 // The first columns of the band "Tier": status picture, "KNR", "Name", "Nummer".
 void MelkTierSpalten(THVDBcxGrid &grid);
+// A day column of the milking and feeding grids. The herd's window (every cow on one day) and
+// the animal's page (one cow, day by day) read the same table, each with its own name and
+// width; a width of 0 leaves the column out of that grid. Numbers are right-aligned.
+struct TagSpalte
+{
+    const char *caption;
+    int band;
+    const char *displayFormat; // "" for the default text
+    bool berechnet; // computed from the row by the window (else the row's field)
+    const char *herdeName;
+    int herdeBreite;
+    bool herdeSumme; // summed under the herd's window
+    const char *tierName;
+    int tierBreite;
+};
+enum class TagGrid { Herde, Tier };
+
+// The day's columns of the milking grids (band "Tier", before the two milkings) and of the
+// feeding grids (bands "Tier" and "Futter").
+extern const std::span<const TagSpalte> kMelkTagSpalten;
+extern const std::span<const TagSpalte> kFutterTagSpalten;
+
+// Adds the table's columns of this grid in their order; wert gives the value of a computed
+// column by its name in this grid.
+void TagSpalten(THVDBcxGrid &grid, std::span<const TagSpalte> spalten, TagGrid welches,
+    const std::function<std::function<QVariant(int row)>(const QString &name)> &wert);
 // The five columns of milking n (1 morning, 2 evening) in band n: amount, stall, flow, start,
 // duration; platzText gives the stall label of a row.
 void MelkungSpalten(
