@@ -59,20 +59,27 @@ bool nurZiffern(std::string_view s)
     return true;
 }
 
-// No byte beyond ASCII; eight at a time.
+// No byte beyond ASCII; eight or four at a time.
 bool nurAscii(std::string_view s)
 {
-    constexpr std::uint64_t k80 = 0x8080808080808080ULL;
+    const char *p = s.data();
+    std::size_t n = s.size();
     std::uint64_t oder = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
+    for (; n >= 8; n -= 8, p += 8) {
         std::uint64_t x;
-        std::memcpy(&x, s.data() + i, 8);
+        std::memcpy(&x, p, 8);
         oder |= x;
     }
-    for (; i < s.size(); ++i)
-        oder |= static_cast<unsigned char>(s[i]);
-    return (oder & k80) == 0;
+    if (n >= 4) {
+        std::uint32_t x;
+        std::memcpy(&x, p, 4);
+        oder |= x;
+        n -= 4;
+        p += 4;
+    }
+    for (; n > 0; --n, ++p)
+        oder |= static_cast<unsigned char>(*p);
+    return (oder & 0x8080808080808080ULL) == 0;
 }
 
 // Eight bytes at p are all digits: each byte is 0x30..0x39 (high nibble 3, and adding 6 to
@@ -915,15 +922,19 @@ int Datei::feldIndex(int abschnitt, std::uint32_t item) const
 
 namespace {
 
-// The next value line of the section's entity from von on, before bis: false when there is
-// none. nr is the line number at von; afterwards z and where the search goes on.
-bool naechsteZeile(const Abschnitt &a, const Block &b, const char *von, long long nr, Zeile &z,
-    const char *&weiter, long long &weiterNr)
+// The entity as most writers put it, in six digits.
+void entitaetText(std::uint32_t ddnr, char (&text)[6])
 {
-    // The entity as most writers put it (six digits): such lines need no number read.
-    char text[6];
-    for (std::uint32_t i = 6, rest = a.ddnr; i-- > 0; rest /= 10)
+    for (std::uint32_t i = 6, rest = ddnr; i-- > 0; rest /= 10)
         text[i] = static_cast<char>('0' + rest % 10);
+}
+
+// The next value line of the section's entity from von on, before bis: false when there is
+// none. nr is the line number at von; afterwards z and where the search goes on. Lines whose
+// entity is text (entitaetText) need no number read.
+bool naechsteZeile(const Abschnitt &a, const Block &b, const char (&text)[6], const char *von,
+    long long nr, Zeile &z, const char *&weiter, long long &weiterNr)
+{
     bool gefunden = false;
     jedeZeileIn(von, b.ende, nr,
         [&](const char *linie, std::size_t laenge, bool abgeschnitten, long long n) {
@@ -953,12 +964,13 @@ bool naechsteZeile(const Abschnitt &a, const Block &b, const char *von, long lon
 
 } // namespace
 
-Zeile Datei::zeileSuchen(const Abschnitt &a, int zeile) const
+const Zeile &Datei::zeileSuchen(const Abschnitt &a, int zeile)
 {
     const auto index = static_cast<std::uint32_t>(zeile);
     Abschnitt::Zeiger &c = a.m_zeiger;
     if (index < a.anzahl && (index == 0 || index == c.index + 1) && !a.bloecke.empty()) {
         if (index == 0) {
+            entitaetText(a.ddnr, c.entitaet);
             c.block = 0;
             c.imBlock = 0;
             c.weiter = a.bloecke[0].anfang;
@@ -971,7 +983,7 @@ Zeile Datei::zeileSuchen(const Abschnitt &a, int zeile) const
             c.nr = a.bloecke[c.block].nr;
         }
         const Block &b = a.bloecke[c.block];
-        if (naechsteZeile(a, b, c.weiter, c.nr, c.zeile, c.weiter, c.nr)) {
+        if (naechsteZeile(a, b, c.entitaet, c.weiter, c.nr, c.zeile, c.weiter, c.nr)) {
             ++c.imBlock;
             c.index = index;
             return c.zeile;
@@ -982,11 +994,14 @@ Zeile Datei::zeileSuchen(const Abschnitt &a, int zeile) const
         // Any other order: the table of all rows, once.
         a.m_zeilen.clear();
         a.m_zeilen.reserve(a.anzahl);
+        char text[6];
+        entitaetText(a.ddnr, text);
         for (const Block &b : a.bloecke) {
             const char *von = b.anfang;
             long long nr = b.nr;
             Zeile z;
-            for (std::uint32_t i = 0; i < b.anzahl && naechsteZeile(a, b, von, nr, z, von, nr); ++i)
+            for (std::uint32_t i = 0;
+                 i < b.anzahl && naechsteZeile(a, b, text, von, nr, z, von, nr); ++i)
                 a.m_zeilen.push_back(z);
         }
     }
@@ -1184,15 +1199,16 @@ bool Leser::wert(const Datei &daten, int abschnitt, int zeile, std::uint32_t ite
     const Abschnitt &a = daten.abschnitte.at(static_cast<std::size_t>(abschnitt));
     const std::vector<ElementTyp> &typen = typenVon(a);
     const std::size_t feld = a.feldVon(item);
-    if (feld == a.definition.size()) {
+    if (feld == typen.size()) {
         wert.clear();
         return false;
     }
-    const std::string_view roh = trimme(Datei::feldIn(a, daten.zeile(abschnitt, zeile), feld));
+    const std::string_view roh = trimme(Datei::feldIn(a, Datei::zeileIn(a, zeile), feld));
     const ElementTyp typ = typen[feld];
-    if (typ == ElementTyp::Alphanumerisch || !m_formatieren)
-        wert.assign(roh);
-    else if (formatiereIn(roh, a.definition[feld], typ, false, wert))
+    if (typ == ElementTyp::Alphanumerisch || !m_formatieren) {
+        wert.clear();
+        wert.append(roh.data(), roh.size());
+    } else if (formatiereIn(roh, a.definition[feld], typ, false, wert))
         return true; // digits: known, and Latin-1 as they are
     bool bekannt = false;
     for (const char c : wert)

@@ -137,6 +137,7 @@ private:
         std::uint32_t imBlock = 0; // rows of the block up to and with this one
         const char *weiter = nullptr; // where the search for the next row starts
         long long nr = 0; // line number at weiter
+        char entitaet[6] = {}; // the section's entity in six digits
         Zeile zeile;
     };
     mutable Zeiger m_zeiger;
@@ -147,10 +148,11 @@ private:
     // tried first, unless an item is defined twice (the first of them counts).
     mutable std::size_t m_naechstesFeld = 0;
     mutable bool m_doppelt = true; // set with m_typen
-    // The field of an item (definition.size() when the section has none); after m_typen.
+    // The field of an item (definition.size() when the section has none); only after m_typen
+    // was set, which has as many entries as definition.
     [[nodiscard]] std::size_t feldVon(std::uint32_t item) const
     {
-        const std::size_t n = definition.size();
+        const std::size_t n = m_typen.size();
         std::size_t feld = m_naechstesFeld;
         if (m_doppelt || feld >= n || definition[feld].ddnr != item) {
             feld = 0;
@@ -230,12 +232,7 @@ public:
     [[nodiscard]] int feldIndex(int abschnitt, std::uint32_t item) const;
     [[nodiscard]] Zeile zeile(int abschnitt, int zeile) const
     {
-        const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
-        if (static_cast<std::uint32_t>(zeile) == a.m_zeiger.index)
-            return a.m_zeiger.zeile;
-        if (a.m_zeilen.size() == a.anzahl && a.anzahl > 0)
-            return a.m_zeilen.at(static_cast<std::size_t>(zeile));
-        return zeileSuchen(a, zeile);
+        return zeileIn(abschnitte.at(static_cast<std::size_t>(abschnitt)), zeile);
     }
     // The raw value of field feld of a row, as wide as the definition (shorter at a short line).
     [[nodiscard]] std::string_view roh(int abschnitt, int zeile, int feld) const;
@@ -257,8 +254,16 @@ private:
     }
     // The same in a row whose widths count UTF-8 characters.
     static std::string_view feldInZeichen(const Abschnitt &a, const Zeile &z, std::size_t feld);
+    static const Zeile &zeileIn(const Abschnitt &a, int zeile)
+    {
+        if (static_cast<std::uint32_t>(zeile) == a.m_zeiger.index)
+            return a.m_zeiger.zeile;
+        if (a.m_zeilen.size() == a.anzahl && a.anzahl > 0)
+            return a.m_zeilen.at(static_cast<std::size_t>(zeile));
+        return zeileSuchen(a, zeile);
+    }
     // The row after the one read last, the first row, or else from the table of all rows.
-    Zeile zeileSuchen(const Abschnitt &a, int zeile) const;
+    static const Zeile &zeileSuchen(const Abschnitt &a, int zeile);
     std::unique_ptr<Intern> d;
 };
 
