@@ -40,17 +40,6 @@ std::string_view trimme(std::string_view s)
     return s;
 }
 
-// Three parts of a date or time joined by its separator.
-std::string verbinde(std::string_view a, std::string_view b, std::string_view c, char trenner)
-{
-    std::string s;
-    s.reserve(a.size() + b.size() + c.size() + 2);
-    s.append(a).push_back(trenner);
-    s.append(b).push_back(trenner);
-    s.append(c);
-    return s;
-}
-
 bool nurZiffern(std::string_view s)
 {
     for (const char c : s)
@@ -1100,8 +1089,9 @@ void Leser::typenSuchen(const Abschnitt &a) const
     a.m_typenStand = m_stand;
 }
 
-bool Leser::formatiereIn(std::string_view w, const Definition &def, ElementTyp typ, bool auffuellen,
-    std::string &ziel) const
+// Inlined into wert: a call per value costs as much as formatting a short number.
+[[gnu::always_inline]] inline bool Leser::formatiereIn(std::string_view w, const Definition &def,
+    ElementTyp typ, bool auffuellen, std::string &ziel) const
 {
     ziel.clear();
     if (!m_formatieren) {
@@ -1156,7 +1146,9 @@ bool Leser::formatiereIn(std::string_view w, const Definition &def, ElementTyp t
     }
     case ElementTyp::Zeit:
         if (w.size() == 6 && nurZiffern(w)) {
-            ziel = verbinde(w.substr(0, 2), w.substr(2, 2), w.substr(4, 2), m_formate.zeit);
+            const char s = m_formate.zeit;
+            const char t[8] = {w[0], w[1], s, w[2], w[3], s, w[4], w[5]};
+            ziel.append(t, sizeof t);
             return true;
         }
         break;
