@@ -4,7 +4,9 @@
 // Reader: a generated ADIS file of test-day results (about the given size, in a temporary
 // folder, deleted afterwards) read into sections, against `wc -l` on the same file; best of
 // three each, the file in the page cache for both. The reader's second figure also formats
-// every value.
+// every value. Wall time and CPU time (user + system: of the wc process, of the reading
+// thread): on a machine others use too, the wall time also counts their turns. wc's figures
+// include starting it; its start alone (on an empty file) is shown beside them.
 // Import: a generated year of milk recording of 500 cows (master data, 11 test days, herd
 // averages, lactation totals, breeding values) into a fresh database, against prepared bare
 // INSERTs of its animals and test-day rows in one transaction.
@@ -31,18 +33,54 @@
 #include <cstdlib>
 #include <limits>
 
+#include <sys/resource.h>
+
 namespace {
 
-template <typename F> double besteVon3(F &&f)
+// User and system CPU seconds of this thread, or of the waited-for child processes.
+double cpuSekunden(int wer)
 {
-    qint64 beste = std::numeric_limits<qint64>::max();
+    rusage r{};
+    getrusage(wer, &r);
+    const auto s = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return s(r.ru_utime) + s(r.ru_stime);
+}
+
+struct Zeit
+{
+    double wand = std::numeric_limits<double>::max();
+    double cpu = std::numeric_limits<double>::max();
+};
+
+// The best wall time and the best CPU time of three runs.
+template <typename F> Zeit besteVon3(int wer, F &&f)
+{
+    Zeit beste;
     for (int i = 0; i < 3; ++i) {
+        const double cpu = cpuSekunden(wer);
         QElapsedTimer t;
         t.start();
         f();
-        beste = std::min(beste, t.nsecsElapsed());
+        beste.wand = std::min(beste.wand, static_cast<double>(t.nsecsElapsed()) / 1e9);
+        beste.cpu = std::min(beste.cpu, cpuSekunden(wer) - cpu);
     }
-    return static_cast<double>(beste) / 1e9;
+    return beste;
+}
+
+Zeit wcL(const QString &pfad)
+{
+    return besteVon3(RUSAGE_CHILDREN, [&] {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral("wc"), {QStringLiteral("-l"), pfad});
+        p.waitForFinished(-1);
+    });
+}
+
+void zeile(const char *was, Zeit z, Zeit wc)
+{
+    std::printf("  %-24s %8.3f s  = %5.2f x wc -l   CPU %8.3f s  = %5.2f x wc -l\n", was, z.wand,
+        z.wand / wc.wand, z.cpu, wc.cpu > 0 ? z.cpu / wc.cpu : 0.0);
 }
 
 QString schreibeGrosseDatei(const QString &pfad, qint64 bytes)
@@ -77,30 +115,33 @@ void leser(qint64 megabytes)
     const QString pfad
         = schreibeGrosseDatei(dir.filePath(QStringLiteral("gross.ads")), megabytes * 1024 * 1024);
     const qint64 groesse = QFile(pfad).size();
-    const double wc = besteVon3([&] {
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.start(QStringLiteral("wc"), {QStringLiteral("-l"), pfad});
-        p.waitForFinished(-1);
-    });
+    const Zeit wc = wcL(pfad);
+    const Zeit start = wcL(QProcess::nullDevice());
     const adis::Leser l({{900032, adis::ElementTyp::Datum}, {800044, adis::ElementTyp::Numerisch},
         {900077, adis::ElementTyp::Numerisch}, {800046, adis::ElementTyp::Numerisch}});
     // Reading only: the read data are released after the clock stops (unmapping the file
     // is no part of reading it).
     std::size_t zeilen = 0;
-    qint64 besteLesen = std::numeric_limits<qint64>::max();
+    Zeit lesen;
     for (int i = 0; i < 3; ++i) {
         adis::Datei d;
+        const double cpu = cpuSekunden(RUSAGE_THREAD);
         QElapsedTimer t;
         t.start();
         l.lesen(pfad.toStdString(), d);
-        besteLesen = std::min(besteLesen, t.nsecsElapsed());
+        lesen.wand = std::min(lesen.wand, static_cast<double>(t.nsecsElapsed()) / 1e9);
+        lesen.cpu = std::min(lesen.cpu, cpuSekunden(RUSAGE_THREAD) - cpu);
         zeilen = d.zeilenGesamt();
     }
-    const double lesen = static_cast<double>(besteLesen) / 1e9;
+    // The same for the read and every value of every row, formatted, as the import asks for
+    // them; the data are released after the clock stops here too.
     std::size_t zeichen = 0;
-    const double formatiert = besteVon3([&] {
+    Zeit formatiert;
+    for (int i = 0; i < 3; ++i) {
         adis::Datei d;
+        const double cpu = cpuSekunden(RUSAGE_THREAD);
+        QElapsedTimer t;
+        t.start();
         l.lesen(pfad.toStdString(), d);
         std::string w;
         zeichen = 0;
@@ -109,12 +150,17 @@ void leser(qint64 megabytes)
                 for (const auto &def : d.abschnitte[a].definition)
                     if (l.wert(d, a, z, def.ddnr, w))
                         zeichen += w.size();
-    });
-    std::printf("ADIS file %.1f MB, %zu value lines\n", groesse / 1048576.0, zeilen);
-    std::printf("  wc -l                    %8.3f s\n", wc);
-    std::printf("  reader (sections)        %8.3f s  = %.2f x wc -l\n", lesen, lesen / wc);
+        formatiert.wand = std::min(formatiert.wand, static_cast<double>(t.nsecsElapsed()) / 1e9);
+        formatiert.cpu = std::min(formatiert.cpu, cpuSekunden(RUSAGE_THREAD) - cpu);
+    }
+    std::printf("ADIS file %.1f MB, %zu value lines, %zu characters of values\n",
+        groesse / 1048576.0, zeilen, zeichen);
     std::printf(
-        "  reader + every value     %8.3f s  = %.2f x wc -l\n", formatiert, formatiert / wc);
+        "  wc -l                    %8.3f s                    CPU %8.3f s\n", wc.wand, wc.cpu);
+    std::printf("  (of it starting wc       %8.3f s                    CPU %8.3f s)\n", start.wand,
+        start.cpu);
+    zeile("reader (sections)", lesen, wc);
+    zeile("reader + every value", formatiert, wc);
 }
 
 void import()

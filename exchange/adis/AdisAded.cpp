@@ -40,20 +40,46 @@ std::string_view trimme(std::string_view s)
     return s;
 }
 
-// Three parts of a date or time joined by its separator.
-std::string verbinde(std::string_view a, std::string_view b, std::string_view c, char trenner)
-{
-    std::string s;
-    s.reserve(a.size() + b.size() + c.size() + 2);
-    s.append(a).push_back(trenner);
-    s.append(b).push_back(trenner);
-    s.append(c);
-    return s;
-}
-
 bool nurZiffern(std::string_view s)
 {
-    return std::all_of(s.begin(), s.end(), istZiffer);
+    for (const char c : s)
+        if (!istZiffer(c))
+            return false;
+    return true;
+}
+
+// No byte beyond ASCII; eight or four at a time.
+bool nurAscii(std::string_view s)
+{
+    const char *p = s.data();
+    std::size_t n = s.size();
+    std::uint64_t oder = 0;
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        oder |= x;
+    }
+    if (n >= 4) {
+        std::uint32_t x;
+        std::memcpy(&x, p, 4);
+        oder |= x;
+        n -= 4;
+        p += 4;
+    }
+    for (; n > 0; --n, ++p)
+        oder |= static_cast<unsigned char>(*p);
+    return (oder & 0x8080808080808080ULL) == 0;
+}
+
+// Eight bytes at p are all digits: each byte is 0x30..0x39 (high nibble 3, and adding 6 to
+// the low nibble does not carry into it).
+bool achtZiffern(const char *p)
+{
+    constexpr std::uint64_t kF0 = 0xF0F0F0F0F0F0F0F0ULL;
+    constexpr std::uint64_t k30 = 0x3030303030303030ULL;
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    return (x & kF0) == k30 && ((x + 0x0606060606060606ULL) & kF0) == k30;
 }
 
 // Digits only, fitting 64 bits; false otherwise.
@@ -157,8 +183,7 @@ const char *ersteSteuerung(const char *von, const char *bis)
 // line number of the text at von, counted as an editor counts lines (CR LF, LF or a lone CR
 // end one; a cut does not).
 // Returns the line number at bis.
-template <typename F>
-long long jedeZeileIn(const char *von, const char *bis, long long nr, F &&f)
+template <typename F> long long jedeZeileIn(const char *von, const char *bis, long long nr, F &&f)
 {
     const char *i = von;
     for (;;) {
@@ -249,8 +274,8 @@ Laenge laengeVon(std::string_view werte, std::size_t breite, bool abgeschnitten)
 
 // Windows-1252's characters at 0x80..0x9F (0: none).
 constexpr std::uint16_t kCp1252[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D,
-    0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
 // The Latin-1 stand-in of a character Latin-1 lacks: its nearest form, else "?".
 const char *ersatz(std::uint32_t cp)
@@ -347,14 +372,13 @@ template <typename F> void jedesZeichen(std::string_view roh, F &&f)
         f(*i >= 0x80 && *i < 0xA0 && kCp1252[*i - 0x80] != 0 ? kCp1252[*i - 0x80] : *i);
 }
 
-// The value in Latin-1; true when a character had to be replaced.
+// The value in Latin-1 (roh must not lie in ziel); true when a character had to be replaced.
 bool alsLatin1(std::string_view roh, std::string &ziel)
 {
-    std::string latin1;
-    latin1.reserve(roh.size());
+    ziel.clear();
     bool geaendert = false;
-    jedesZeichen(roh, [&](std::uint32_t cp) { geaendert = !latin1Anhaengen(cp, latin1) || geaendert; });
-    ziel = std::move(latin1);
+    jedesZeichen(
+        roh, [&](std::uint32_t cp) { geaendert = !latin1Anhaengen(cp, ziel) || geaendert; });
     return geaendert;
 }
 
@@ -422,6 +446,7 @@ public:
     [[nodiscard]] char *frei() { return m_seiten + m_groesse; }
     [[nodiscard]] std::size_t platz() const { return m_seiten ? m_kapazitaet - m_groesse : 0; }
     void gelesen(std::size_t n) { m_groesse += n; }
+
 private:
     std::string m_string;
     char *m_seiten = nullptr;
@@ -886,17 +911,30 @@ int Datei::feldIndex(int abschnitt, std::uint32_t item) const
 
 namespace {
 
+// The entity as most writers put it, in six digits.
+void entitaetText(std::uint32_t ddnr, char (&text)[6])
+{
+    for (std::uint32_t i = 6, rest = ddnr; i-- > 0; rest /= 10)
+        text[i] = static_cast<char>('0' + rest % 10);
+}
+
 // The next value line of the section's entity from von on, before bis: false when there is
-// none. nr is the line number at von; afterwards z and where the search goes on.
-bool naechsteZeile(const Abschnitt &a, const Block &b, const char *von, long long nr, Zeile &z,
-    const char *&weiter, long long &weiterNr)
+// none. nr is the line number at von; afterwards z and where the search goes on. Lines whose
+// entity is text (entitaetText) need no number read.
+bool naechsteZeile(const Abschnitt &a, const Block &b, const char (&text)[6], const char *von,
+    long long nr, Zeile &z, const char *&weiter, long long &weiterNr)
 {
     bool gefunden = false;
     jedeZeileIn(von, b.ende, nr,
         [&](const char *linie, std::size_t laenge, bool abgeschnitten, long long n) {
-            std::uint32_t ddnr = 0;
+            std::uint32_t ddnr = a.ddnr;
             Status status = Status::Normal;
-            if (!istWertzeile(linie, laenge, ddnr, status) || ddnr != a.ddnr)
+            bool gueltig = false;
+            if (laenge >= 8 && linie[0] == 'V' && std::memcmp(linie + 2, text, 6) == 0)
+                status = statusVon(linie[1], gueltig);
+            else
+                gueltig = istWertzeile(linie, laenge, ddnr, status);
+            if (!gueltig || ddnr != a.ddnr)
                 return true;
             z.werte = laenge > 8 ? linie + 8 : linie + laenge;
             z.laenge = laenge > 8 ? static_cast<std::uint32_t>(laenge - 8) : 0;
@@ -915,12 +953,13 @@ bool naechsteZeile(const Abschnitt &a, const Block &b, const char *von, long lon
 
 } // namespace
 
-Zeile Datei::zeileSuchen(const Abschnitt &a, int zeile) const
+const Zeile &Datei::zeileSuchen(const Abschnitt &a, int zeile)
 {
     const auto index = static_cast<std::uint32_t>(zeile);
     Abschnitt::Zeiger &c = a.m_zeiger;
     if (index < a.anzahl && (index == 0 || index == c.index + 1) && !a.bloecke.empty()) {
         if (index == 0) {
+            entitaetText(a.ddnr, c.entitaet);
             c.block = 0;
             c.imBlock = 0;
             c.weiter = a.bloecke[0].anfang;
@@ -933,7 +972,7 @@ Zeile Datei::zeileSuchen(const Abschnitt &a, int zeile) const
             c.nr = a.bloecke[c.block].nr;
         }
         const Block &b = a.bloecke[c.block];
-        if (naechsteZeile(a, b, c.weiter, c.nr, c.zeile, c.weiter, c.nr)) {
+        if (naechsteZeile(a, b, c.entitaet, c.weiter, c.nr, c.zeile, c.weiter, c.nr)) {
             ++c.imBlock;
             c.index = index;
             return c.zeile;
@@ -944,12 +983,14 @@ Zeile Datei::zeileSuchen(const Abschnitt &a, int zeile) const
         // Any other order: the table of all rows, once.
         a.m_zeilen.clear();
         a.m_zeilen.reserve(a.anzahl);
+        char text[6];
+        entitaetText(a.ddnr, text);
         for (const Block &b : a.bloecke) {
             const char *von = b.anfang;
             long long nr = b.nr;
             Zeile z;
-            for (std::uint32_t i = 0; i < b.anzahl && naechsteZeile(a, b, von, nr, z, von, nr);
-                 ++i)
+            for (std::uint32_t i = 0;
+                 i < b.anzahl && naechsteZeile(a, b, text, von, nr, z, von, nr); ++i)
                 a.m_zeilen.push_back(z);
         }
     }
@@ -971,23 +1012,17 @@ const char *nachZeichen(const char *p, const char *bis, std::size_t n)
 std::string_view Datei::roh(int abschnitt, int zeile, int feld) const
 {
     const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
+    (void)a.definition.at(static_cast<std::size_t>(feld));
     return feldIn(a, this->zeile(abschnitt, zeile), static_cast<std::size_t>(feld));
 }
 
-std::string_view Datei::feldIn(const Abschnitt &a, const Zeile &z, std::size_t feld)
+std::string_view Datei::feldInZeichen(const Abschnitt &a, const Zeile &z, std::size_t feld)
 {
-    const std::size_t pos = a.versatz.at(feld);
+    const char *bis = z.werte + z.laenge;
+    const char *anfang = nachZeichen(z.werte, bis, a.versatz[feld]);
     const auto lange = static_cast<std::size_t>(a.definition[feld].lange);
-    if (z.art == Laenge::Zeichen) {
-        // The widths count characters.
-        const char *bis = z.werte + z.laenge;
-        const char *anfang = nachZeichen(z.werte, bis, pos);
-        return std::string_view(
-            anfang, static_cast<std::size_t>(nachZeichen(anfang, bis, lange) - anfang));
-    }
-    if (pos >= z.laenge)
-        return {};
-    return std::string_view(z.werte + pos, std::min<std::size_t>(lange, z.laenge - pos));
+    return std::string_view(
+        anfang, static_cast<std::size_t>(nachZeichen(anfang, bis, lange) - anfang));
 }
 
 Leser::Leser(ElementTypen typen, Formate formate)
@@ -1040,32 +1075,36 @@ std::uint64_t Leser::neuerStand()
     return ++zaehler;
 }
 
-const std::vector<ElementTyp> &Leser::typenVon(const Abschnitt &a) const
+void Leser::typenSuchen(const Abschnitt &a) const
 {
-    if (a.m_typenStand != m_stand || a.m_typen.size() != a.definition.size()) {
-        a.m_typen.clear();
-        for (const Definition &d : a.definition)
-            a.m_typen.push_back(typ(d.ddnr));
-        a.m_typenStand = m_stand;
+    a.m_typen.clear();
+    std::vector<std::uint32_t> items;
+    items.reserve(a.definition.size());
+    for (const Definition &d : a.definition) {
+        a.m_typen.push_back(typ(d.ddnr));
+        items.push_back(d.ddnr);
     }
-    return a.m_typen;
+    std::sort(items.begin(), items.end());
+    a.m_doppelt = std::adjacent_find(items.begin(), items.end()) != items.end();
+    a.m_typenStand = m_stand;
 }
 
-void Leser::formatiereIn(std::string_view w, const Definition &def, ElementTyp typ,
-    bool auffuellen, std::string &ziel) const
+// Inlined into wert: a call per value costs as much as formatting a short number.
+[[gnu::always_inline]] inline bool Leser::formatiereIn(std::string_view w, const Definition &def,
+    ElementTyp typ, bool auffuellen, std::string &ziel) const
 {
     ziel.clear();
     if (!m_formatieren) {
-        ziel.assign(w);
-        return;
+        ziel.append(w);
+        return false;
     }
     switch (typ) {
     case ElementTyp::Datum:
-        if (w.size() == 8 && nurZiffern(w)) {
+        if (w.size() == 8 && achtZiffern(w.data())) {
             const char s = m_formate.datum;
             const char t[10] = {w[6], w[7], s, w[4], w[5], s, w[0], w[1], w[2], w[3]};
-            ziel.assign(t, sizeof t);
-            return;
+            ziel.append(t, sizeof t);
+            return true;
         }
         break;
     case ElementTyp::Numerisch: {
@@ -1076,58 +1115,48 @@ void Leser::formatiereIn(std::string_view w, const Definition &def, ElementTyp t
             betrag.remove_prefix(1);
         if (betrag.empty() && w.size() != betrag.size())
             break;
-        unsigned long long zahl = 0;
-        bool ziffern = true;
-        bool passt = true;
-        for (const char c : betrag) {
-            if (!istZiffer(c)) {
-                ziffern = false;
-                break;
-            }
-            const unsigned d = static_cast<unsigned>(c - '0');
-            if (zahl > (static_cast<unsigned long long>(std::numeric_limits<long long>::max()) - d)
-                    / 10)
-                passt = false;
-            else
-                zahl = zahl * 10 + d;
-        }
-        if (!ziffern)
+        if (!nurZiffern(betrag))
             break;
-        if (!passt)
-            zahl = 0; // a number that does not fit reads as 0
-        // Digits from the right into a buffer: no allocation per value.
+        // The digits as they stand, without leading zeros: no number to convert back.
+        std::string_view ziffern = betrag;
+        while (!ziffern.empty() && ziffern.front() == '0')
+            ziffern.remove_prefix(1);
+        if (ziffern.size() > 19 || (ziffern.size() == 19 && ziffern > "9223372036854775807"))
+            ziffern = {}; // a number that does not fit reads as 0
+        const auto stellen = static_cast<std::size_t>(def.aufloesung);
+        if (stellen > 24)
+            break; // a definition gives one digit for the places
+        // As many digits as the places after the comma and one before it.
+        const std::size_t alle = std::max(ziffern.size(), stellen + 1);
+        const std::size_t nullen = alle - ziffern.size();
         char puffer[48];
-        char *ende = puffer + sizeof puffer;
-        char *p = ende;
-        const int stellen = def.aufloesung;
-        int n = 0;
-        do {
-            *--p = static_cast<char>('0' + zahl % 10);
-            zahl /= 10;
-            if (++n == stellen)
-                *--p = m_formate.dezimal;
-        } while (zahl != 0 || n < stellen);
-        if (stellen > 0 && n == stellen)
-            *--p = '0'; // 0,12
-        if (negativ && std::any_of(p, ende, [](char c) { return c >= '1' && c <= '9'; }))
-            *--p = '-';
-        const auto laenge = static_cast<std::size_t>(ende - p);
+        char *p = puffer;
+        if (negativ && !ziffern.empty())
+            *p++ = '-';
+        for (std::size_t i = 0; i < alle; ++i) {
+            if (i + stellen == alle && stellen > 0)
+                *p++ = m_formate.dezimal;
+            *p++ = i < nullen ? '0' : ziffern[i - nullen];
+        }
+        const auto laenge = static_cast<std::size_t>(p - puffer);
         if (auffuellen && laenge < static_cast<std::size_t>(def.lange))
             ziel.assign(static_cast<std::size_t>(def.lange) - laenge, ' ');
-        ziel.append(p, laenge);
-        return;
+        ziel.append(puffer, laenge);
+        return true;
     }
     case ElementTyp::Zeit:
         if (w.size() == 6 && nurZiffern(w)) {
-            ziel = verbinde(w.substr(0, 2), w.substr(2, 2), w.substr(4, 2), m_formate.zeit);
-            return;
+            const char s = m_formate.zeit;
+            const char t[8] = {w[0], w[1], s, w[2], w[3], s, w[4], w[5]};
+            ziel.append(t, sizeof t);
+            return true;
         }
         break;
     case ElementTyp::Stier: {
         long long zahl = 0;
         if (ganzzahl(w, zahl)) {
             ziel = std::to_string(zahl);
-            return;
+            return true;
         }
         break;
     }
@@ -1136,14 +1165,15 @@ void Leser::formatiereIn(std::string_view w, const Definition &def, ElementTyp t
             std::int64_t lom = 0;
             if (EncodeLOM(w, lom) == 0 && lom != 0) {
                 ziel = DecodeLOM(lom);
-                return;
+                return false;
             }
         }
         break;
     default:
         break;
     }
-    ziel.assign(w);
+    ziel.append(w);
+    return false;
 }
 
 std::string Leser::formatiere(std::string_view roh, const Definition &def) const
@@ -1156,28 +1186,35 @@ std::string Leser::formatiere(std::string_view roh, const Definition &def) const
 bool Leser::wert(const Datei &daten, int abschnitt, int zeile, std::uint32_t item,
     std::string &wert, bool *geaendert) const
 {
-    wert.clear();
     if (geaendert)
         *geaendert = false;
     const Abschnitt &a = daten.abschnitte.at(static_cast<std::size_t>(abschnitt));
-    std::size_t feld = 0;
-    while (feld < a.definition.size() && a.definition[feld].ddnr != item)
-        ++feld;
-    if (feld == a.definition.size())
+    const std::vector<ElementTyp> &typen = typenVon(a);
+    const std::size_t feld = a.feldVon(item);
+    if (feld == typen.size()) {
+        wert.clear();
         return false;
-    const std::string_view roh = trimme(Datei::feldIn(a, daten.zeile(abschnitt, zeile), feld));
-    formatiereIn(roh, a.definition[feld], typenVon(a)[feld], false, wert);
-    unsigned char oder = 0;
+    }
+    const std::string_view roh = trimme(Datei::feldIn(a, Datei::zeileIn(a, zeile), feld));
+    const ElementTyp typ = typen[feld];
+    if (typ == ElementTyp::Alphanumerisch || !m_formatieren) {
+        wert.clear();
+        wert.append(roh.data(), roh.size());
+    } else if (formatiereIn(roh, a.definition[feld], typ, false, wert))
+        return true; // digits: known, and Latin-1 as they are
+    bool bekannt = false;
     for (const char c : wert)
-        oder |= static_cast<unsigned char>(c);
-    bool bekannt = std::any_of(wert.begin(), wert.end(), [](char c) { return c != '?' && c != '|'; });
-    if ((oder & 0x80) != 0) {
-        std::string latin1;
-        const bool ersetzt = alsLatin1(wert, latin1);
-        wert = std::move(latin1);
+        if (c != '?' && c != '|') {
+            bekannt = true;
+            break;
+        }
+    if (!nurAscii(wert)) [[unlikely]] {
+        // Only a value left as the file has it can hold such bytes: wert is roh.
+        const bool ersetzt = alsLatin1(roh, wert);
         if (geaendert)
             *geaendert = ersetzt;
-        bekannt = std::any_of(wert.begin(), wert.end(), [](char c) { return c != '?' && c != '|'; });
+        bekannt
+            = std::any_of(wert.begin(), wert.end(), [](char c) { return c != '?' && c != '|'; });
     }
     return bekannt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -63,7 +64,7 @@ template <typename T> struct GrosserAllokator
     using value_type = T;
     static constexpr std::size_t kAb = 4 * 1024 * 1024; // smaller ones come from the heap
     GrosserAllokator() = default;
-    template <typename U> GrosserAllokator(const GrosserAllokator<U> &) {}
+    template <typename U> GrosserAllokator(const GrosserAllokator<U> &) { }
     T *allocate(std::size_t n)
     {
         const std::size_t bytes = n * sizeof(T);
@@ -136,12 +137,33 @@ private:
         std::uint32_t imBlock = 0; // rows of the block up to and with this one
         const char *weiter = nullptr; // where the search for the next row starts
         long long nr = 0; // line number at weiter
+        char entitaet[6] = {}; // the section's entity in six digits
         Zeile zeile;
     };
     mutable Zeiger m_zeiger;
     mutable std::vector<Zeile, GrosserAllokator<Zeile>> m_zeilen;
     mutable std::vector<ElementTyp> m_typen; // of the items, for the type table m_typenStand
     mutable std::uint64_t m_typenStand = 0;
+    // Values are mostly asked for item after item: the field after the one found last is
+    // tried first, unless an item is defined twice (the first of them counts).
+    mutable std::size_t m_naechstesFeld = 0;
+    mutable bool m_doppelt = true; // set with m_typen
+    // The field of an item (definition.size() when the section has none); only after m_typen
+    // was set, which has as many entries as definition.
+    [[nodiscard]] std::size_t feldVon(std::uint32_t item) const
+    {
+        const std::size_t n = m_typen.size();
+        std::size_t feld = m_naechstesFeld;
+        if (m_doppelt || feld >= n || definition[feld].ddnr != item) {
+            feld = 0;
+            while (feld < n && definition[feld].ddnr != item)
+                ++feld;
+            if (feld == n)
+                return n;
+        }
+        m_naechstesFeld = feld + 1;
+        return feld;
+    }
 };
 
 // A row in file order across sections.
@@ -210,12 +232,7 @@ public:
     [[nodiscard]] int feldIndex(int abschnitt, std::uint32_t item) const;
     [[nodiscard]] Zeile zeile(int abschnitt, int zeile) const
     {
-        const Abschnitt &a = abschnitte.at(static_cast<std::size_t>(abschnitt));
-        if (static_cast<std::uint32_t>(zeile) == a.m_zeiger.index)
-            return a.m_zeiger.zeile;
-        if (a.m_zeilen.size() == a.anzahl && a.anzahl > 0)
-            return a.m_zeilen.at(static_cast<std::size_t>(zeile));
-        return zeileSuchen(a, zeile);
+        return zeileIn(abschnitte.at(static_cast<std::size_t>(abschnitt)), zeile);
     }
     // The raw value of field feld of a row, as wide as the definition (shorter at a short line).
     [[nodiscard]] std::string_view roh(int abschnitt, int zeile, int feld) const;
@@ -225,9 +242,28 @@ public:
 
 private:
     friend class Leser;
-    static std::string_view feldIn(const Abschnitt &a, const Zeile &z, std::size_t feld);
+    static std::string_view feldIn(const Abschnitt &a, const Zeile &z, std::size_t feld)
+    {
+        if (z.art == Laenge::Zeichen) [[unlikely]]
+            return feldInZeichen(a, z, feld);
+        const std::size_t pos = a.versatz[feld];
+        if (pos >= z.laenge)
+            return {};
+        const auto lange = static_cast<std::size_t>(a.definition[feld].lange);
+        return std::string_view(z.werte + pos, std::min<std::size_t>(lange, z.laenge - pos));
+    }
+    // The same in a row whose widths count UTF-8 characters.
+    static std::string_view feldInZeichen(const Abschnitt &a, const Zeile &z, std::size_t feld);
+    static const Zeile &zeileIn(const Abschnitt &a, int zeile)
+    {
+        if (static_cast<std::uint32_t>(zeile) == a.m_zeiger.index)
+            return a.m_zeiger.zeile;
+        if (a.m_zeilen.size() == a.anzahl && a.anzahl > 0)
+            return a.m_zeilen.at(static_cast<std::size_t>(zeile));
+        return zeileSuchen(a, zeile);
+    }
     // The row after the one read last, the first row, or else from the table of all rows.
-    Zeile zeileSuchen(const Abschnitt &a, int zeile) const;
+    static const Zeile &zeileSuchen(const Abschnitt &a, int zeile);
     std::unique_ptr<Intern> d;
 };
 
@@ -281,9 +317,16 @@ public:
 private:
     static std::uint64_t neuerStand();
     // The types of a section's items, looked up once per section and type table.
-    const std::vector<ElementTyp> &typenVon(const Abschnitt &a) const;
+    const std::vector<ElementTyp> &typenVon(const Abschnitt &a) const
+    {
+        if (a.m_typenStand != m_stand || a.m_typen.size() != a.definition.size()) [[unlikely]]
+            typenSuchen(a);
+        return a.m_typen;
+    }
+    void typenSuchen(const Abschnitt &a) const;
     // Formats a trimmed value into ziel; a number is padded to its width only with auffuellen.
-    void formatiereIn(std::string_view w, const Definition &def, ElementTyp typ, bool auffuellen,
+    // True when ziel is a formatted number, date or time: digits, known and plain ASCII.
+    bool formatiereIn(std::string_view w, const Definition &def, ElementTyp typ, bool auffuellen,
         std::string &ziel) const;
 
     ElementTypen m_typen;

@@ -102,6 +102,11 @@ TEST(AdisLeser, FormatsByItemType)
         {100002, 6, 1, "  -125", " -12,5"}, {100002, 4, 0, "-007", "  -7"},
         {100002, 4, 1, "", " 0,0"},
         {100002, 25, 0, "9999999999999999999999999", "                        0"}, // too big
+        {100002, 20, 0, "09223372036854775807", " 9223372036854775807"}, // the largest
+        {100002, 19, 2, "9223372036854775808", "               0,00"},
+        {100002, 19, 2, "-9223372036854775807", "-92233720368547758,07"},
+        {100002, 5, 3, "-0000", "0,000"}, {100002, 3, 0, "+12", " 12"}, {100002, 1, 0, "-", "-"},
+        {100002, 4, 1, "12a4", "12a4"},
         {100001, 8, 0, "20241301", "01.13.2024"}, // digits only are moved, not checked
         {100001, 8, 0, "2024-2-1", "2024-2-1"}, {100004, 6, 0, "140509", "14:05:09"},
         {100005, 12, 0, "000012345678", "12345678"}, {100005, 12, 0, "DE 123", "DE 123"},
@@ -130,6 +135,36 @@ TEST(AdisLeser, ValueOfZeroIsAValueAndQuestionMarksAreNot)
     EXPECT_EQ(wert(l, d, 0, 0, 100001), "<kein>");
     EXPECT_EQ(wert(l, d, 0, 0, 100002), "0");
     EXPECT_EQ(wert(l, d, 0, 0, 100003), "<kein>"); // a writer's filler for unknown
+}
+
+// Values are looked up item by item in any order; an item defined twice gives its first field.
+TEST(AdisLeser, ItemsAreFoundInAnyOrderAndARepeatedItemGivesItsFirstField)
+{
+    const Leser l = leser();
+    Datei d;
+    lies(l,
+        "DN800001"
+        "00100003040"
+        "00100002041"
+        "00100003040"
+        "00100001080\n"
+        "VN800001Anna0012Bert20240229\n"
+        "VN800001Cora0034Dora20231231\nZN\n",
+        d);
+    ASSERT_EQ(d.abschnitte.size(), 1u);
+    struct Frage
+    {
+        int zeile;
+        std::uint32_t item;
+        const char *erwartet;
+    } const fragen[]
+        = {{0, 100003, "Anna"}, {0, 100002, "1,2"}, {0, 100003, "Anna"}, {0, 100001, "29.02.2024"},
+            {1, 100001, "31.12.2023"}, {1, 100002, "3,4"}, {1, 100003, "Cora"}, {1, 100003, "Cora"},
+            {0, 100003, "Anna"}, {1, 999999, "<kein>"}, {1, 100002, "3,4"}, {1, 100003, "Cora"}};
+    for (const Frage &f : fragen) {
+        SCOPED_TRACE(std::to_string(f.zeile) + " " + std::to_string(f.item));
+        EXPECT_EQ(wert(l, d, 0, f.zeile, f.item), f.erwartet);
+    }
 }
 
 TEST(AdisLeser, BadLinesAreCountedAndTenInARowDiscardEverything)
@@ -332,12 +367,14 @@ TEST(AdisLeser, RowsAsOtherWritersMakeThemAreReadExactlyOrMarked)
             def + "VN800001J\xf6rg 20240229\r\nVN800001\xc3\x84nne 20240301\r\nZN\r\n",
             {{L::Passend, "J\xf6rg", "29.02.2024"}, {L::Zeichen, "\xc4nne", "01.03.2024"}}, {}},
         {"TAB inside a name", def + "VN800001An\tna20240229\r\n" + berta + "ZN\r\n",
-            {{L::Abgeschnitten, "An", "<kein>", false, 2}, {L::Passend, "Berta", "01.03.2024", false, 3}},
+            {{L::Abgeschnitten, "An", "<kein>", false, 2},
+                {L::Passend, "Berta", "01.03.2024", false, 3}},
             {Art::ZeileUngueltig, Art::ZeileUngueltig}},
         {"byte-order mark", "\xef\xbb\xbf" + def + berta + "ZN\r\n",
             {{L::Passend, "Berta", "01.03.2024"}}, {}},
         {"a character Latin-1 lacks in an entity not read",
-            def + "DN80000200100003050\r\nVN800002\xef\xbf\xbd"
+            def
+                + "DN80000200100003050\r\nVN800002\xef\xbf\xbd"
                   "abcd\r\n"
                 + berta + "ZN\r\n",
             {{L::Passend, "Berta", "01.03.2024", false, 4}}, {}},
@@ -345,10 +382,10 @@ TEST(AdisLeser, RowsAsOtherWritersMakeThemAreReadExactlyOrMarked)
             {{L::Zeichen, "O'Har", "29.02.2024", true}, {L::Passend, "Berta", "01.03.2024"}}, {}},
         {"Windows-1252 dash", def + "VN800001A\x96Li 20240229\r\nZN\r\n",
             {{L::Passend, "A-Li", "29.02.2024", true}}, {}},
-        {"a character no substitute exists for",
-            def + "VN800001\xc5\x81ucja20240229\r\nZN\r\n",
+        {"a character no substitute exists for", def + "VN800001\xc5\x81ucja20240229\r\nZN\r\n",
             {{L::Zeichen, "?ucja", "29.02.2024", true}}, {}},
-        {"longer and shorter rows", def + "VN800001Anna 20240229xyz\r\nVN800001Anna 2024\r\n" + berta + "ZN\r\n",
+        {"longer and shorter rows",
+            def + "VN800001Anna 20240229xyz\r\nVN800001Anna 2024\r\n" + berta + "ZN\r\n",
             {{L::ZuLang, "Anna", "29.02.2024"}, {L::ZuKurz, "Anna", "2024"},
                 {L::Passend, "Berta", "01.03.2024"}},
             {Art::ZuLang, Art::ZuKurz}},
