@@ -5,6 +5,7 @@
 #include <common/HVDebug.h>
 #include <controls/DBTools.h>
 #include <controls/LongWordList.h>
+#include <controls/ProgrammDatum.h>
 #include <controls/TextTools.h>
 #include <db/Database.h>
 #include <db/Error.h>
@@ -85,6 +86,19 @@ struct TDM::Private
     db::Events ereignis{datenbank, {kEinstellungen, kMLP, kStammdaten, kTierarzt}};
     bool isDBAktiv = false;
 
+    // Procedures take "today" from the session (P_GET_PROGRAMMDATUM): each connection tells it
+    // the program date as it is made, or they would count from the server's date.
+    void programmDatumMelden()
+    {
+        db::Transaction ta(datenbank, kShared, QStringLiteral("TAProgrammdatum"));
+        db::Query q(ta,
+            QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM', :HEUTE) "
+                           "FROM RDB$DATABASE"));
+        q.setParam(QStringLiteral("HEUTE"), ProgrammDatum().toString(Qt::ISODate));
+        static_cast<void>(q.scalar()); // the function runs when the row is fetched
+        ta.commit();
+    }
+
     std::array<db::Transaction *, 5> transaktionen()
     {
         return {&taStammdaten, &taTierarzt, &taTierarztEdit, &taDBFehler, &taBetriebsstaette};
@@ -111,6 +125,8 @@ TDM::TDM(QObject *parent)
                     ereignis(name);
             },
             Qt::QueuedConnection);
+        // The new attachment is a new session: it has forgotten the program date.
+        d->programmDatumMelden();
     });
 }
 
@@ -181,6 +197,7 @@ void TDM::afterConnect()
 {
     d->isDBAktiv = true;
     try {
+        d->programmDatumMelden();
         SetDBFehlerTexte(LeseDBFehlerTexte(d->taDBFehler));
         d->taDBFehler.commit();
         Q_EMIT EinstellungenChange();

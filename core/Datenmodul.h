@@ -34,6 +34,8 @@ using SQLParameter = QList<QPair<QString, db::Value>>;
 //
 // A server connection that breaks is attached again by the next step that needs it (see
 // db::Database); the shared transactions start anew, the change events are registered again.
+// Each connect and reconnect tells the session the program date (ProgrammDatum), which the
+// procedures take as "today" through P_GET_PROGRAMMDATUM.
 //
 // Change events: after a commit that changed master data, treatments, settings or
 // milk-recording data, the matching signal is emitted once, on the main thread, to every

@@ -38,6 +38,25 @@ TEST_F(DatenmodulTest, ConnectLoadsTheConstraintTextsAndHoldsNoTransaction)
     EXPECT_EQ(einstellungen.count(), 1);
 }
 
+// Procedures count from the program date on every connection the program makes, not only on
+// those of the list windows: a fresh connection knows it before its first statement. The server's
+// date is never one of the days below.
+TEST_F(DatenmodulTest, EveryConnectionTellsProceduresTheProgramDate)
+{
+    const auto heute = [this] {
+        db::Transaction ta(m_dm.Datenbank(), {.isolation = db::Isolation::ReadCommitted});
+        return m_dm.GetSQLValueDate(ta, u"SELECT HEUTE FROM P_GET_PROGRAMMDATUM"_s);
+    };
+    EXPECT_EQ(heute(), QDate(2024, 3, 15)) << "the fixture's first connection";
+    for (const char *tag : {"2000-02-29", "2031-12-31", "2024-03-16"}) {
+        SCOPED_TRACE(tag);
+        const Umgebungsvariable programmDatum("HV_BOVARO_HEUTE", tag);
+        m_dm.DeInitDB();
+        ASSERT_TRUE(m_dm.InitDB(verbindung()));
+        EXPECT_EQ(heute(), QDate::fromString(QString::fromLatin1(tag), Qt::ISODate));
+    }
+}
+
 TEST_F(DatenmodulTest, AFailedConnectIsReportedOnce)
 {
     m_dm.DeInitDB();
