@@ -26,6 +26,7 @@ const QString kStammdaten = QStringLiteral("CHANGE_STAMMDATEN");
 const QString kTierarzt = QStringLiteral("CHANGE_TIERARZT");
 const QString kEinstellungen = QStringLiteral("CHANGE_EINSTELLUNGEN");
 const QString kMLP = QStringLiteral("CHANGE_MLP");
+const QString kTermine = QStringLiteral("CHANGE_TERMINE");
 
 const QString kAlleBetriebsstaetten = QStringLiteral("Alle Betriebsstätten");
 
@@ -83,7 +84,7 @@ struct TDM::Private
     db::Transaction taTierarztEdit{datenbank, kShared, QStringLiteral("TATierarztEdit")};
     db::Transaction taDBFehler{datenbank, kShared, QStringLiteral("TADBFehler")};
     db::Transaction taBetriebsstaette{datenbank, kShared, QStringLiteral("TABetriebsstaette")};
-    db::Events ereignis{datenbank, {kEinstellungen, kMLP, kStammdaten, kTierarzt}};
+    db::Events ereignis{datenbank, {kEinstellungen, kMLP, kStammdaten, kTierarzt, kTermine}};
     bool isDBAktiv = false;
 
     // Procedures take "today" from the session (P_GET_PROGRAMMDATUM): each connection tells it
@@ -121,7 +122,7 @@ TDM::TDM(QObject *parent)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                for (const QString &name : {kStammdaten, kTierarzt, kEinstellungen, kMLP})
+                for (const QString &name : {kStammdaten, kTierarzt, kEinstellungen, kMLP, kTermine})
                     ereignis(name);
             },
             Qt::QueuedConnection);
@@ -236,6 +237,8 @@ void TDM::ereignis(const QString &name)
         Q_EMIT EinstellungenChange();
     else if (name == kMLP)
         Q_EMIT MLPChange();
+    else if (name == kTermine)
+        Q_EMIT TermineChange();
 }
 
 void TDM::InitData()

@@ -97,12 +97,19 @@ TEST_F(DatenmodulTest, EachCommittedChangeReachesEverySubscriberOnce)
             &TDM::TierarztChange},
         {"milk recording", {u"EXECUTE BLOCK AS BEGIN POST_EVENT 'CHANGE_MLP'; END"_s},
             &TDM::MLPChange},
+        {"fixed appointment",
+            {u"INSERT INTO T_TERMINE (ID, DATUM, TEXT) VALUES (1, '2024-03-20', 'Tierarzt')"_s},
+            &TDM::TermineChange},
+        {"appointment rule done",
+            {u"INSERT INTO T_TERMINE_ERLEDIGEN (TERMIN_ID, TERMIN, TIER) "
+             "VALUES (5, '2024-03-15', 1)"_s},
+            &TDM::TermineChange},
         {"two changes, one commit",
             {u"UPDATE T_STAMMDATEN SET NAME = 'Clara'"_s, u"UPDATE T_STAELLE SET BIS = NULL"_s},
             &TDM::StammdatenChange},
     };
-    void (TDM::*const changes[])() = {
-        &TDM::StammdatenChange, &TDM::TierarztChange, &TDM::EinstellungenChange, &TDM::MLPChange};
+    void (TDM::*const changes[])() = {&TDM::StammdatenChange, &TDM::TierarztChange,
+        &TDM::EinstellungenChange, &TDM::MLPChange, &TDM::TermineChange};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::unique_ptr<QSignalSpy>> first, second; // any number of receivers
@@ -128,7 +135,7 @@ TEST_F(DatenmodulTest, EachCommittedChangeReachesEverySubscriberOnce)
         exec({u"EXECUTE BLOCK AS BEGIN POST_EVENT '%1'; END"_s.arg(
             sentinel == 1 ? u"CHANGE_TIERARZT"_s : u"CHANGE_MLP"_s)});
         ASSERT_TRUE(first[sentinel]->count() > 0 || first[sentinel]->wait(20000));
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < int(std::size(changes)); ++i) {
             const int expected = (i == index) + (i == sentinel);
             EXPECT_EQ(first[i]->count(), expected) << "signal " << i;
             EXPECT_EQ(second[i]->count(), expected) << "signal " << i;
