@@ -69,7 +69,7 @@ TfrmFutter::TfrmFutter(QWidget *parent)
         .footer = GridColumn::Footer::Sum});
     g.addColumn({.name = "L_TAGE",
         .caption = "Laktationstage",
-        .width = 90,
+        .width = 100,
         .alignment = rechts,
         .band = 0,
         .value = rechne(L_TAGE)});

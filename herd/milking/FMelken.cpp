@@ -133,7 +133,7 @@ void TfrmMelken::baueListe()
         .footer = GridColumn::Footer::Sum});
     g.addColumn({.name = "L_TAGE",
         .caption = "Laktationstage",
-        .width = 90,
+        .width = 100,
         .alignment = rechts,
         .band = 0,
         .value = rechne(L_TAGE)});

@@ -192,7 +192,7 @@ void MelkTierSpalten(THVDBcxGrid &g)
     g.addColumn(
         {.name = "KNRDISPLAY", .caption = "KNR", .width = 50, .alignment = rechts, .band = 0});
     g.addColumn({.name = "NAME", .caption = "Name", .width = 90, .band = 0});
-    g.addColumn({.name = "NUMMER", .caption = "Nummer", .width = 110, .band = 0});
+    g.addColumn({.name = "NUMMER", .caption = "Nummer", .width = 120, .band = 0});
 }
 
 void MelkungSpalten(
