@@ -13,8 +13,11 @@
 #include <db/Query.h>
 #include <db/Transaction.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -100,6 +103,15 @@ struct TDM::Private
         ta.commit();
     }
 
+    // A run through midnight tells its session the new day (ProgrammDatum follows the clock).
+    QTimer *mitternacht = nullptr; // a child of the module
+    void mitternachtStellen()
+    {
+        const QDateTime jetzt = QDateTime::currentDateTime();
+        const QDateTime morgen(jetzt.date().addDays(1), QTime(0, 0, 1));
+        mitternacht->start(int(std::clamp<qint64>(jetzt.msecsTo(morgen), 1000, 86'400'000)));
+    }
+
     std::array<db::Transaction *, 5> transaktionen()
     {
         return {&taStammdaten, &taTierarzt, &taTierarztEdit, &taDBFehler, &taBetriebsstaette};
@@ -112,6 +124,19 @@ TDM::TDM(QObject *parent)
 {
     connect(&d->ereignis, &db::Events::eventPosted, this,
         [this](const QString &name, int) { ereignis(name); });
+    d->mitternacht = new QTimer(this);
+    d->mitternacht->setObjectName(QStringLiteral("Mitternacht"));
+    d->mitternacht->setSingleShot(true);
+    connect(d->mitternacht, &QTimer::timeout, this, [this] {
+        if (!d->datenbank.isAttached())
+            return;
+        try {
+            d->programmDatumMelden();
+        } catch (const std::exception &e) {
+            log(QStringLiteral("Programmdatum melden: %1").arg(QString::fromLocal8Bit(e.what())));
+        }
+        d->mitternachtStellen();
+    });
     // A regained server connection gets the change events again: the registration died with
     // the old connection. What other seats committed meanwhile was posted to nobody, so every
     // receiver refreshes as if each event had come (later, on the main thread: the reconnect
@@ -199,6 +224,7 @@ void TDM::afterConnect()
     d->isDBAktiv = true;
     try {
         d->programmDatumMelden();
+        d->mitternachtStellen();
         SetDBFehlerTexte(LeseDBFehlerTexte(d->taDBFehler));
         d->taDBFehler.commit();
         Q_EMIT EinstellungenChange();
@@ -211,6 +237,7 @@ void TDM::afterConnect()
 
 void TDM::beforeDisconnect()
 {
+    d->mitternacht->stop();
     d->ereignis.unregisterEvents();
     ClearDBFehlerTexte();
     d->taDBFehler.commit();

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +57,24 @@ TEST_F(DatenmodulTest, EveryConnectionTellsProceduresTheProgramDate)
         ASSERT_TRUE(m_dm.InitDB(verbindung()));
         EXPECT_EQ(heute(), QDate::fromString(QString::fromLatin1(tag), Qt::ISODate));
     }
+}
+
+// A run through midnight: the module's timer is set for the next day and then tells the session
+// the new program date.
+TEST_F(DatenmodulTest, AtMidnightTheSessionLearnsTheNewDay)
+{
+    auto *mitternacht = m_dm.findChild<QTimer *>(u"Mitternacht"_s);
+    ASSERT_TRUE(mitternacht);
+    ASSERT_TRUE(mitternacht->isActive());
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    EXPECT_LE(mitternacht->remainingTime(),
+        jetzt.msecsTo(QDateTime(jetzt.date().addDays(1), QTime(0, 0, 1))) + 1000);
+    const Umgebungsvariable naechsterTag("HV_BOVARO_HEUTE", "2024-03-16");
+    mitternacht->start(0);
+    QTRY_VERIFY_WITH_TIMEOUT(mitternacht->remainingTime() > 1000, 20000);
+    db::Transaction ta(m_dm.Datenbank(), {.isolation = db::Isolation::ReadCommitted});
+    EXPECT_EQ(m_dm.GetSQLValueDate(ta, u"SELECT HEUTE FROM P_GET_PROGRAMMDATUM"_s),
+        QDate(2024, 3, 16));
 }
 
 TEST_F(DatenmodulTest, AFailedConnectIsReportedOnce)
