@@ -200,6 +200,10 @@ void TBackupRestore::StartRestore(bool inclIni)
             ta.commit();
         }
         probe.detach();
+        // The engine makes its files readable for its group; the herd's file is private.
+        if (!DatabaseFile::makePrivate(neu))
+            throw std::runtime_error("Die wiederhergestellte Datenbank kann nicht vor fremdem "
+                                     "Zugriff geschützt werden");
         if (!DatabaseFile::syncFile(neu))
             throw std::runtime_error("Die wiederhergestellte Datenbank kann nicht auf den "
                                      "Datenträger geschrieben werden");

@@ -5,6 +5,7 @@
 #include <common/HVDebug.h>
 #include <controls/DBTools.h>
 #include <controls/LongWordList.h>
+#include <controls/ProgrammDatum.h>
 #include <controls/TextTools.h>
 #include <db/Database.h>
 #include <db/Error.h>
@@ -12,8 +13,11 @@
 #include <db/Query.h>
 #include <db/Transaction.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -25,6 +29,7 @@ const QString kStammdaten = QStringLiteral("CHANGE_STAMMDATEN");
 const QString kTierarzt = QStringLiteral("CHANGE_TIERARZT");
 const QString kEinstellungen = QStringLiteral("CHANGE_EINSTELLUNGEN");
 const QString kMLP = QStringLiteral("CHANGE_MLP");
+const QString kTermine = QStringLiteral("CHANGE_TERMINE");
 
 const QString kAlleBetriebsstaetten = QStringLiteral("Alle Betriebsstätten");
 
@@ -82,8 +87,30 @@ struct TDM::Private
     db::Transaction taTierarztEdit{datenbank, kShared, QStringLiteral("TATierarztEdit")};
     db::Transaction taDBFehler{datenbank, kShared, QStringLiteral("TADBFehler")};
     db::Transaction taBetriebsstaette{datenbank, kShared, QStringLiteral("TABetriebsstaette")};
-    db::Events ereignis{datenbank, {kEinstellungen, kMLP, kStammdaten, kTierarzt}};
+    db::Events ereignis{datenbank, {kEinstellungen, kMLP, kStammdaten, kTierarzt, kTermine}};
     bool isDBAktiv = false;
+
+    // Procedures take "today" from the session (P_GET_PROGRAMMDATUM): each connection tells it
+    // the program date as it is made, or they would count from the server's date.
+    void programmDatumMelden()
+    {
+        db::Transaction ta(datenbank, kShared, QStringLiteral("TAProgrammdatum"));
+        db::Query q(ta,
+            QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'PROGRAMMDATUM', :HEUTE) "
+                           "FROM RDB$DATABASE"));
+        q.setParam(QStringLiteral("HEUTE"), ProgrammDatum().toString(Qt::ISODate));
+        static_cast<void>(q.scalar()); // the function runs when the row is fetched
+        ta.commit();
+    }
+
+    // A run through midnight tells its session the new day (ProgrammDatum follows the clock).
+    QTimer *mitternacht = nullptr; // a child of the module
+    void mitternachtStellen()
+    {
+        const QDateTime jetzt = QDateTime::currentDateTime();
+        const QDateTime morgen(jetzt.date().addDays(1), QTime(0, 0, 1));
+        mitternacht->start(int(std::clamp<qint64>(jetzt.msecsTo(morgen), 1000, 86'400'000)));
+    }
 
     std::array<db::Transaction *, 5> transaktionen()
     {
@@ -97,6 +124,19 @@ TDM::TDM(QObject *parent)
 {
     connect(&d->ereignis, &db::Events::eventPosted, this,
         [this](const QString &name, int) { ereignis(name); });
+    d->mitternacht = new QTimer(this);
+    d->mitternacht->setObjectName(QStringLiteral("Mitternacht"));
+    d->mitternacht->setSingleShot(true);
+    connect(d->mitternacht, &QTimer::timeout, this, [this] {
+        if (!d->datenbank.isAttached())
+            return;
+        try {
+            d->programmDatumMelden();
+        } catch (const std::exception &e) {
+            log(QStringLiteral("Programmdatum melden: %1").arg(QString::fromLocal8Bit(e.what())));
+        }
+        d->mitternachtStellen();
+    });
     // A regained server connection gets the change events again: the registration died with
     // the old connection. What other seats committed meanwhile was posted to nobody, so every
     // receiver refreshes as if each event had come (later, on the main thread: the reconnect
@@ -107,10 +147,12 @@ TDM::TDM(QObject *parent)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                for (const QString &name : {kStammdaten, kTierarzt, kEinstellungen, kMLP})
+                for (const QString &name : {kStammdaten, kTierarzt, kEinstellungen, kMLP, kTermine})
                     ereignis(name);
             },
             Qt::QueuedConnection);
+        // The new attachment is a new session: it has forgotten the program date.
+        d->programmDatumMelden();
     });
 }
 
@@ -181,6 +223,8 @@ void TDM::afterConnect()
 {
     d->isDBAktiv = true;
     try {
+        d->programmDatumMelden();
+        d->mitternachtStellen();
         SetDBFehlerTexte(LeseDBFehlerTexte(d->taDBFehler));
         d->taDBFehler.commit();
         Q_EMIT EinstellungenChange();
@@ -193,6 +237,7 @@ void TDM::afterConnect()
 
 void TDM::beforeDisconnect()
 {
+    d->mitternacht->stop();
     d->ereignis.unregisterEvents();
     ClearDBFehlerTexte();
     d->taDBFehler.commit();
@@ -219,6 +264,8 @@ void TDM::ereignis(const QString &name)
         Q_EMIT EinstellungenChange();
     else if (name == kMLP)
         Q_EMIT MLPChange();
+    else if (name == kTermine)
+        Q_EMIT TermineChange();
 }
 
 void TDM::InitData()

@@ -34,11 +34,13 @@ using SQLParameter = QList<QPair<QString, db::Value>>;
 //
 // A server connection that breaks is attached again by the next step that needs it (see
 // db::Database); the shared transactions start anew, the change events are registered again.
+// Each connect and reconnect tells the session the program date (ProgrammDatum), which the
+// procedures take as "today" through P_GET_PROGRAMMDATUM.
 //
-// Change events: after a commit that changed master data, treatments, settings or
-// milk-recording data, the matching signal is emitted once, on the main thread, to every
-// receiver. EinstellungenChange is also emitted right after each connect, so the settings
-// object loads its database settings.
+// Change events: after a commit that changed master data, treatments, settings,
+// milk-recording data or appointments, the matching signal is emitted once, on the main
+// thread, to every receiver. EinstellungenChange is also emitted right after each connect, so
+// the settings object loads its database settings.
 class TDM final : public QObject
 {
     Q_OBJECT
@@ -117,6 +119,7 @@ Q_SIGNALS:
     void TierarztChange();
     void EinstellungenChange();
     void MLPChange();
+    void TermineChange();
 
 private:
     void afterConnect();

@@ -73,6 +73,7 @@ struct TfrmListeNormal::Private
     int symbol = -1;
     int zeile = -1; // the focused row while reloading
     int tier = 0; // and its animal
+    bool folgtTerminen = false; // reloads on the change events of appointments and animals
 };
 
 TfrmListeNormal::TfrmListeNormal(QWidget *parent)
@@ -164,6 +165,15 @@ void TfrmListeNormal::Init(int listeId, int betriebsstaette, const QString &tite
     d->liste->SetMultiLineShort(d->multiLineShort);
     d->liste->UpdateGrid();
     ta.commitRetaining();
+
+    // What is due changes with every appointment and every event of an animal a rule counts
+    // from, at this seat or another: the open appointment list shows it without reopening.
+    if (d->liste->IsTerminliste() && DM && !d->folgtTerminen) {
+        d->folgtTerminen = true;
+        const auto neuLaden = Abgesichert([this] { UpdateListe(); });
+        connect(DM, &TDM::TermineChange, this, neuLaden);
+        connect(DM, &TDM::StammdatenChange, this, neuLaden);
+    }
 }
 
 THVDBcxGridBovaro *TfrmListeNormal::Liste() const

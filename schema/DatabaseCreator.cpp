@@ -1,6 +1,7 @@
 #include "DatabaseCreator.h"
 
 #include "DBScript.h"
+#include "DatabaseFile.h"
 #include "SchemaError.h"
 #include "SchemaUpdater.h"
 #include "UpdateArchive.h"
@@ -61,6 +62,12 @@ void DatabaseCreator::create(const Options &options)
     format.dialect = 3;
     database.create(workPath, options.admin, format);
     try {
+        // The engine makes its files readable for its group.
+        if (!DatabaseFile::makePrivate(workPath)) {
+            throw SchemaError(SchemaError::Kind::CannotCreate,
+                QStringLiteral("Die Datenbank %1 kann nicht vor fremdem Zugriff geschützt werden.")
+                    .arg(QDir::toNativeSeparators(options.path)));
+        }
         buildSchema(database, options);
         database.detach();
     } catch (...) {

@@ -78,6 +78,11 @@ bool syncFolder(const QString &path)
     return syncPath(QFileInfo(path).absolutePath(), O_DIRECTORY);
 }
 
+bool makePrivate(const QString &path)
+{
+    return ::chmod(native(path).constData(), S_IRUSR | S_IWUSR) == 0;
+}
+
 bool replace(const QString &from, const QString &to)
 {
     if (!syncFile(from))

@@ -22,6 +22,11 @@ bool syncFile(const QString &path);
 // fsync of the folder holding path (its names: a rename, a link, a new file); false on failure.
 bool syncFolder(const QString &path);
 
+// The herd's files are the owner's alone: read and write for the owner, nothing for group and
+// others (0600), whatever the umask or the engine that made the file gave it. False on failure
+// (errno set).
+bool makePrivate(const QString &path);
+
 // Renames from over to, durably: from is flushed before, the folder after. False on failure
 // (errno set); to is then unchanged.
 bool replace(const QString &from, const QString &to);

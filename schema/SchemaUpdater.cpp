@@ -125,7 +125,9 @@ void copyFile(const QString &from, const QString &to)
             QStringLiteral("Die Arbeitskopie kann nicht dem Besitzer der Datenbank gegeben "
                            "werden."));
     }
-    if (::fchmod(out.fd, info.st_mode & 07777) != 0 || ::fsync(out.fd) != 0)
+    // The owner's rights only: a file of the herd that group or others could read becomes
+    // private with its next update.
+    if (::fchmod(out.fd, info.st_mode & S_IRWXU) != 0 || ::fsync(out.fd) != 0)
         cannotUpdate(from, QStringLiteral("Die Arbeitskopie kann nicht geschrieben werden."));
 }
 

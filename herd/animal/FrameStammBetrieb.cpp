@@ -91,9 +91,9 @@ void TframeStammBetrieb::baueOberflaeche()
         .caption = QStringLiteral("Betriebsstätte"),
         .width = 130});
     m_grid->addColumn(
-        {.name = QStringLiteral("VON"), .caption = QStringLiteral("von"), .width = 75});
+        {.name = QStringLiteral("VON"), .caption = QStringLiteral("von"), .width = 85});
     m_grid->addColumn(
-        {.name = QStringLiteral("BIS"), .caption = QStringLiteral("bis"), .width = 75});
+        {.name = QStringLiteral("BIS"), .caption = QStringLiteral("bis"), .width = 85});
     m_grid->addColumn(
         {.name = QStringLiteral("GRUPPE"), .caption = QStringLiteral("Gruppe"), .width = 100});
     m_grid->addColumn(

@@ -61,13 +61,13 @@ void TframeStammMLP::baueListe()
         int width;
         const char *format;
     };
-    static const Spalte spalten[] = {{"NUMMER", "PM", 30, ""}, {"DATUM", "Datum", 75, ""},
-        {"MILCHWERT", "Milchwert", 60, ""}, {"MILCH", "Milch", 45, "#.0"},
+    static const Spalte spalten[] = {{"NUMMER", "PM", 30, ""}, {"DATUM", "Datum", 85, ""},
+        {"MILCHWERT", "Milchwert", 65, ""}, {"MILCH", "Milch", 45, "#.0"},
         {"FETT", "Fett", 40, "#.00"}, {"EIWEIS", "Eiweiß", 45, "#.00"},
-        {"ZELLZAHL", "Zellzahl", 50, ""}, {"HARNSTOFF", "Harnstoff", 55, ""},
-        {"LACTOSE", "Lactose", 50, "#.00"}, {"TROCKENMASSE", "Trockenmasse", 80, "#.00"},
-        {"LTAGE", "L. Tage", 45, ""}, {"LMILCH", "L. Milch", 55, ""},
-        {"LFETT", "L. Fett", 50, "#.00"}, {"LEIWEIS", "L. Eiweiß", 55, "#.00"}};
+        {"ZELLZAHL", "Zellzahl", 55, ""}, {"HARNSTOFF", "Harnstoff", 65, ""},
+        {"LACTOSE", "Lactose", 55, "#.00"}, {"TROCKENMASSE", "Trockenmasse", 95, "#.00"},
+        {"LTAGE", "L. Tage", 50, ""}, {"LMILCH", "L. Milch", 55, ""},
+        {"LFETT", "L. Fett", 50, "#.00"}, {"LEIWEIS", "L. Eiweiß", 60, "#.00"}};
     for (const Spalte &s : spalten) {
         GridColumn c{.name = QString::fromLatin1(s.name),
             .caption = QString::fromUtf8(s.caption),

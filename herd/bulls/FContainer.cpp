@@ -177,16 +177,16 @@ TfrmContainer::TfrmContainer(QWidget *owner)
     gp.addColumn({.name = u"PRUEFBULLE_BIS"_s, .caption = u"Prüfbulle bis"_s, .width = 80});
     gp.addColumn({.name = u"ANZAHL_GESAMT"_s,
         .caption = u"Anz. Gesamt"_s,
-        .width = 70,
+        .width = 85,
         .alignment = Qt::AlignRight});
     gp.addColumn({.name = u"ANZAHL_VORHANDEN"_s,
         .caption = u"noch vorhanden"_s,
-        .width = 80,
+        .width = 105,
         .alignment = Qt::AlignRight,
         .displayFormat = u"0.0"_s});
     gp.addColumn({.name = u"EJAKULAT_NR"_s,
         .caption = u"Ejakulat Nr."_s,
-        .width = 70,
+        .width = 80,
         .alignment = Qt::AlignRight});
     gp.addColumn({.name = u"BEHAELTER"_s, .caption = u"Behälter"_s, .width = 70});
     gp.addColumn({.name = u"KOSTEN"_s,

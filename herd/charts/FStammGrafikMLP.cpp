@@ -213,10 +213,10 @@ void TframeStammGrafikMLP::baueOberflaeche()
         int width;
         const char *format;
     };
-    static const Spalte spalten[] = {{"LAK", "Lak.", 35, ""}, {"KALBUNG", "Kalbung", 75, ""},
-        {"TROCKEN", "Trocken", 75, ""}, {"TAGE", "Tage", 40, ""}, {"LMILCH", "Milch", 55, ""},
+    static const Spalte spalten[] = {{"LAK", "Lak.", 35, ""}, {"KALBUNG", "Kalbung", 85, ""},
+        {"TROCKEN", "Trocken", 85, ""}, {"TAGE", "Tage", 40, ""}, {"LMILCH", "Milch", 55, ""},
         {"LFETT", "Fett (kg)", 60, ""}, {"LFETTPRO", "Fett (%)", 55, "#.00"},
-        {"LEIWEIS", "Eiweis (kg)", 70, ""}, {"LEIWEISPRO", "Eiweis (%)", 65, "#.00"}};
+        {"LEIWEIS", "Eiweis (kg)", 70, ""}, {"LEIWEISPRO", "Eiweis (%)", 70, "#.00"}};
     for (const Spalte &s : spalten) {
         const QString name = QString::fromLatin1(s.name);
         d->liste->addColumn(GridColumn{.name = name,

@@ -92,7 +92,7 @@ TfrmMelkarbeit::TfrmMelkarbeit(QWidget *parent)
     g.addColumn({.name = "DATUM", .caption = "Datum", .width = 80, .band = 0});
     g.addColumn({.name = "GESAMTMENGE",
         .caption = "Gesamtmilch",
-        .width = 80,
+        .width = 90,
         .alignment = rechts,
         .band = 0,
         .displayFormat = "0.0",
@@ -116,12 +116,12 @@ TfrmMelkarbeit::TfrmMelkarbeit(QWidget *parent)
         const int basis = (n - 1) * PRO_MELKUNG;
         g.addColumn({.name = "KUHZAHL" + nr,
             .caption = "Gemolkene\nKühe",
-            .width = 70,
+            .width = 80,
             .alignment = rechts,
             .band = n});
         g.addColumn({.name = "MILCH" + nr,
             .caption = "Gesamtmilch",
-            .width = 80,
+            .width = 90,
             .alignment = rechts,
             .band = n,
             .displayFormat = "0.0"});

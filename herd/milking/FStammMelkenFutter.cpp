@@ -199,8 +199,8 @@ void TframeStammMelkenFutter::baueOberflaeche()
     THVDBcxGrid &g = *d->leistungen;
     const Qt::Alignment rechts = Qt::AlignRight | Qt::AlignVCenter;
     g.addColumn({.name = u"LAK"_s, .caption = u"Lak."_s, .width = 35, .alignment = rechts});
-    g.addColumn({.name = u"KALBUNG"_s, .caption = u"Kalbung"_s, .width = 75});
-    g.addColumn({.name = u"TROCKEN"_s, .caption = u"Trocken"_s, .width = 75});
+    g.addColumn({.name = u"KALBUNG"_s, .caption = u"Kalbung"_s, .width = 85});
+    g.addColumn({.name = u"TROCKEN"_s, .caption = u"Trocken"_s, .width = 85});
     g.addColumn({.name = u"TAGE"_s, .caption = u"Tage"_s, .width = 45, .alignment = rechts});
     g.addColumn({.name = u"MILCH"_s, .caption = u"Milch"_s, .width = 65, .alignment = rechts});
     g.addColumn({.name = u"ABRUF"_s,

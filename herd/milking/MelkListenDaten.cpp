@@ -192,7 +192,7 @@ void MelkTierSpalten(THVDBcxGrid &g)
     g.addColumn(
         {.name = "KNRDISPLAY", .caption = "KNR", .width = 50, .alignment = rechts, .band = 0});
     g.addColumn({.name = "NAME", .caption = "Name", .width = 90, .band = 0});
-    g.addColumn({.name = "NUMMER", .caption = "Nummer", .width = 110, .band = 0});
+    g.addColumn({.name = "NUMMER", .caption = "Nummer", .width = 120, .band = 0});
 }
 
 namespace {
@@ -202,14 +202,14 @@ constexpr TagSpalte melkTag[] = {
     {"Tagesmenge", 0, "0.00", true, "GESAMTMENGE", 80, true, "GESAMTMENGE", 85},
     {"Tag/7-Tage", 0, "0 %", true, "PROZENT", 75, false, "PROZENT", 80},
     {"7-Tage Schnitt", 0, "0.00", false, "SCHNITT", 90, true, "SCHNITT", 100},
-    {"Laktationstage", 0, "", true, "L_TAGE", 90, false, "L_TAGE", 100},
+    {"Laktationstage", 0, "", true, "L_TAGE", 100, false, "L_TAGE", 100},
 };
 
 constexpr TagSpalte futterTag[] = {
     {"Tagesmenge", 0, "0.00", false, "MENGE", 80, true, "MENGE", 80},
     {"Tag/7-Tage", 0, "0 %", true, "", 0, false, "PROZENT", 75},
     {"7-Tage Schnitt", 0, "0.00", false, "SCHNITT", 90, true, "SCHNITT", 95},
-    {"Laktationstage", 0, "", true, "L_TAGE", 90, false, "L_TAGE", 95},
+    {"Laktationstage", 0, "", true, "L_TAGE", 100, false, "L_TAGE", 95},
     {"Abruf", 1, "0.00", false, "SORTE1", 70, true, "SORTE1", 60},
     {"Abruf/Ration", 1, "0 %", true, "PROZENT", 80, false, "PROZENT1", 85},
     {"Ration", 1, "0.00", false, "RATION1", 70, true, "RATION1", 60},

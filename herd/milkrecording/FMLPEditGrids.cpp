@@ -68,7 +68,7 @@ void MLPEinzelSpalten(THVDBcxGrid &g, const db::DataSet &ds, const THarnstoffAnz
             return QVariant(LKalbungSortierung(feldWert(ds, row, "LKALBUNG").toString()));
         }});
     const auto zahl
-        = [&g](const char *name, const char *titel, int band, const char *format, int breite = 50) {
+        = [&g](const char *name, const char *titel, int band, const char *format, int breite = 55) {
               g.addColumn({.name = QString::fromLatin1(name),
                   .caption = QString::fromUtf8(titel),
                   .width = breite,
@@ -87,7 +87,7 @@ void MLPEinzelSpalten(THVDBcxGrid &g, const db::DataSet &ds, const THarnstoffAnz
     zahl("ZELLZAHL", "Zellzahl", 2, "");
     g.addColumn({.name = "HARNDISPLAY",
         .caption = "Harnstoff",
-        .width = 60,
+        .width = 65,
         .alignment = rechts,
         .band = 2,
         .value =
@@ -99,8 +99,8 @@ void MLPEinzelSpalten(THVDBcxGrid &g, const db::DataSet &ds, const THarnstoffAnz
             },
         .sortKey = [&ds](int row) { return feldWert(ds, row, "HARNSTOFF"); }});
     zahl("LAKTOSE", "Laktose", 2, "0.00");
-    zahl("TROCKENMASSE", "Trockenmasse", 2, "0.00", 80);
-    zahl("MILCHWERT", "Milchwert", 2, "", 60);
+    zahl("TROCKENMASSE", "Trockenmasse", 2, "0.00", 95);
+    zahl("MILCHWERT", "Milchwert", 2, "", 65);
     g.addColumn({.name = "TYP", .visible = false, .band = 2});
     zahl("LTAGE", "Tage", 3, "");
     zahl("LMILCH", "Milch", 3, "");

@@ -63,7 +63,7 @@ TfrmBesamungWahl::TfrmBesamungWahl(QWidget *owner)
     gr.addColumn({.name = u"HBNR"_s, .caption = u"HB-Nr."_s, .width = 100});
     gr.addColumn({.name = u"BESAMUNGSSCHEIN_NR"_s,
         .caption = u"Besamungsschein-Nr."_s,
-        .width = 110,
+        .width = 140,
         .alignment = Qt::AlignRight});
     gr.addColumn({.name = u"KNR"_s, .caption = u"KNR"_s, .width = 50});
     gr.addColumn({.name = u"NAME"_s, .caption = u"Name"_s, .width = 90});

@@ -31,7 +31,7 @@ TfrmKalbWaehlen::TfrmKalbWaehlen(QWidget *owner)
     d->grid = new THVDBcxGrid(gruppe);
     d->grid->addColumn({.name = "NAME", .caption = "Name", .width = 100});
     d->grid->addColumn({.name = "NUMMER", .caption = "Nummer", .width = 130});
-    d->grid->addColumn({.name = "GESCHLECHT", .caption = "Geschlecht", .width = 70});
+    d->grid->addColumn({.name = "GESCHLECHT", .caption = "Geschlecht", .width = 80});
     d->grid->setEnterToDblClick(true);
     d->grid->setDataSet(d->qTiere);
     auto *gruppenLayout = new QVBoxLayout(gruppe);

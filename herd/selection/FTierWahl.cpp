@@ -174,7 +174,7 @@ void TfrmTierWahl::baueFenster()
     THVDBcxGrid &g = *d->liste;
     g.addColumn({.name = "STATUSIDX",
         .caption = "Status",
-        .width = 40,
+        .width = 50,
         .resizable = false,
         .kind = GridColumn::Kind::Image,
         .images = &StatusBilder(StatusBildArt::Klein)});

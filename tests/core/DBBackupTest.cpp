@@ -197,6 +197,31 @@ TEST_F(DBBackupTest, ArchiveAndTheFolderMadeForItArePrivate)
     EXPECT_EQ(modus(QFileInfo(m_archiv).absolutePath()), 0700u);
 }
 
+// The restored herd is its owner's alone: in a fresh folder, and in place of a live file that
+// others could read.
+TEST_F(DBBackupTest, TheRestoredDatabaseIsPrivate)
+{
+    const auto modus = [](const QString &pfad) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(pfad).constData(), &st), 0) << pfad.toStdString();
+        return st.st_mode & 07777;
+    };
+    const mode_t alt = ::umask(0);
+    sichern();
+    {
+        QTemporaryDir neu;
+        const QString datenbank = neu.filePath(QStringLiteral("Bovaro.fdb"));
+        engine(datenbank, neu.filePath(QStringLiteral("Bovaro.ini")))->StartRestore(true);
+        EXPECT_EQ(modus(datenbank), 0600u) << "fresh folder";
+    }
+    m_datenbank.detachAll();
+    QFile::setPermissions(m_datenbank.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    engine(m_datenbank.path(), m_ini)->StartRestore(false);
+    ::umask(alt);
+    EXPECT_EQ(modus(m_datenbank.path()), 0600u) << "in place of a readable file";
+}
+
 TEST_F(DBBackupTest, DefaultArchiveNameFollowsTheCreationTime)
 {
     TBackupRestore e;

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +38,43 @@ TEST_F(DatenmodulTest, ConnectLoadsTheConstraintTextsAndHoldsNoTransaction)
     EXPECT_FALSE(DBFehlerText(u"constraint \"I_STAMMDATEN_NUMMER\""_s, text));
     ASSERT_TRUE(m_dm.InitDB(verbindung()));
     EXPECT_EQ(einstellungen.count(), 1);
+}
+
+// Procedures count from the program date on every connection the program makes, not only on
+// those of the list windows: a fresh connection knows it before its first statement. The server's
+// date is never one of the days below.
+TEST_F(DatenmodulTest, EveryConnectionTellsProceduresTheProgramDate)
+{
+    const auto heute = [this] {
+        db::Transaction ta(m_dm.Datenbank(), {.isolation = db::Isolation::ReadCommitted});
+        return m_dm.GetSQLValueDate(ta, u"SELECT HEUTE FROM P_GET_PROGRAMMDATUM"_s);
+    };
+    EXPECT_EQ(heute(), QDate(2024, 3, 15)) << "the fixture's first connection";
+    for (const char *tag : {"2000-02-29", "2031-12-31", "2024-03-16"}) {
+        SCOPED_TRACE(tag);
+        const Umgebungsvariable programmDatum("HV_BOVARO_HEUTE", tag);
+        m_dm.DeInitDB();
+        ASSERT_TRUE(m_dm.InitDB(verbindung()));
+        EXPECT_EQ(heute(), QDate::fromString(QString::fromLatin1(tag), Qt::ISODate));
+    }
+}
+
+// A run through midnight: the module's timer is set for the next day and then tells the session
+// the new program date.
+TEST_F(DatenmodulTest, AtMidnightTheSessionLearnsTheNewDay)
+{
+    auto *mitternacht = m_dm.findChild<QTimer *>(u"Mitternacht"_s);
+    ASSERT_TRUE(mitternacht);
+    ASSERT_TRUE(mitternacht->isActive());
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    EXPECT_LE(mitternacht->remainingTime(),
+        jetzt.msecsTo(QDateTime(jetzt.date().addDays(1), QTime(0, 0, 1))) + 1000);
+    const Umgebungsvariable naechsterTag("HV_BOVARO_HEUTE", "2024-03-16");
+    mitternacht->start(0);
+    QTRY_VERIFY_WITH_TIMEOUT(mitternacht->remainingTime() > 1000, 20000);
+    db::Transaction ta(m_dm.Datenbank(), {.isolation = db::Isolation::ReadCommitted});
+    EXPECT_EQ(m_dm.GetSQLValueDate(ta, u"SELECT HEUTE FROM P_GET_PROGRAMMDATUM"_s),
+        QDate(2024, 3, 16));
 }
 
 TEST_F(DatenmodulTest, AFailedConnectIsReportedOnce)
@@ -78,12 +117,19 @@ TEST_F(DatenmodulTest, EachCommittedChangeReachesEverySubscriberOnce)
             &TDM::TierarztChange},
         {"milk recording", {u"EXECUTE BLOCK AS BEGIN POST_EVENT 'CHANGE_MLP'; END"_s},
             &TDM::MLPChange},
+        {"fixed appointment",
+            {u"INSERT INTO T_TERMINE (ID, DATUM, TEXT) VALUES (1, '2024-03-20', 'Tierarzt')"_s},
+            &TDM::TermineChange},
+        {"appointment rule done",
+            {u"INSERT INTO T_TERMINE_ERLEDIGEN (TERMIN_ID, TERMIN, TIER) "
+             "VALUES (5, '2024-03-15', 1)"_s},
+            &TDM::TermineChange},
         {"two changes, one commit",
             {u"UPDATE T_STAMMDATEN SET NAME = 'Clara'"_s, u"UPDATE T_STAELLE SET BIS = NULL"_s},
             &TDM::StammdatenChange},
     };
-    void (TDM::*const changes[])() = {
-        &TDM::StammdatenChange, &TDM::TierarztChange, &TDM::EinstellungenChange, &TDM::MLPChange};
+    void (TDM::*const changes[])() = {&TDM::StammdatenChange, &TDM::TierarztChange,
+        &TDM::EinstellungenChange, &TDM::MLPChange, &TDM::TermineChange};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::unique_ptr<QSignalSpy>> first, second; // any number of receivers
@@ -109,7 +155,7 @@ TEST_F(DatenmodulTest, EachCommittedChangeReachesEverySubscriberOnce)
         exec({u"EXECUTE BLOCK AS BEGIN POST_EVENT '%1'; END"_s.arg(
             sentinel == 1 ? u"CHANGE_TIERARZT"_s : u"CHANGE_MLP"_s)});
         ASSERT_TRUE(first[sentinel]->count() > 0 || first[sentinel]->wait(20000));
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < int(std::size(changes)); ++i) {
             const int expected = (i == index) + (i == sentinel);
             EXPECT_EQ(first[i]->count(), expected) << "signal " << i;
             EXPECT_EQ(second[i]->count(), expected) << "signal " << i;

@@ -381,6 +381,18 @@ TEST_F(ServerAusfall, ChangesCommittedDuringTheOutageReachTheSeatAfterTheReconne
     EXPECT_TRUE(m_boxes.shown().isEmpty());
 }
 
+// The regained connection is a new session: procedures still count from the program date
+// (the test programs' 2024-03-15), not from the server's.
+TEST_F(ServerAusfall, AReconnectTellsProceduresTheProgramDateAgain)
+{
+    m_server.kill();
+    m_server.start();
+    db::Transaction ta(m_dm.Datenbank(), {.isolation = db::Isolation::ReadCommitted});
+    EXPECT_EQ(m_dm.GetSQLValueDate(ta, u"SELECT HEUTE FROM P_GET_PROGRAMMDATUM"_s),
+        QDate(2024, 3, 15));
+    ta.commit();
+}
+
 // A seat started while the server takes connections and answers nothing waits one bounded
 // time (the connect time-out), not that time again for the user check and a second attempt.
 TEST_F(ServerAusfall, ASeatStartedWhileTheServerIsSilentWaitsOneDeadline)

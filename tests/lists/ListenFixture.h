@@ -9,6 +9,7 @@
 //   4 "Emil"   male calf
 //   5 "Frida"  cow, departed
 
+#include <controls/ProgrammDatum.h>
 #include <core/ListenTools.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
@@ -46,7 +47,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
-        const QDate heute = QDate::currentDate();
+        // The herd's ages and days count to the program date, as the views do.
+        const QDate heute = ProgrammDatum();
         db::Transaction ta(m_database.admin());
         const auto x = [&](const QString &sql, const QList<std::pair<QString, db::Value>> &p = {}) {
             db::Query q(ta, sql);

@@ -9,6 +9,7 @@
 #include <controls/SilentAbort.h>
 #include <db/DataSet.h>
 #include <lists/FMedikamente.h>
+#include <support/SpaltenRegel.h>
 
 #include <QApplication>
 #include <QGroupBox>
@@ -216,3 +217,12 @@ TEST_F(MedikamenteTest, EinAndererArbeitsplatzBehaeltSeineAenderung)
 }
 
 } // namespace
+
+// The medicines' grid holds its titles in its own column widths.
+TEST_F(MedikamenteTest, DasGridHaeltSeineTitel)
+{
+    TfrmMedikamente dialog;
+    const QList<THVDBcxGrid *> grids = dialog.findChildren<THVDBcxGrid *>();
+    ASSERT_EQ(grids.size(), 1);
+    EXPECT_EQ(spaltenregel::geschnitten(*grids.first()), QStringList());
+}

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString scalarText(db::Database &database, const QString &sql)
@@ -26,6 +28,13 @@ QString scalarText(db::Database &database, const QString &sql)
     db::Query query(transaction, sql);
     query.execute();
     return query.next() ? query.field(0).asString().trimmed() : QString();
+}
+
+mode_t fileMode(const QString &path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
 }
 
 } // namespace
@@ -115,6 +124,26 @@ TEST(DatabaseCreator, FailedCreationLeavesNoDatabase)
     }
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), "keep me");
+}
+
+// The new herd's file is its owner's alone, even where the process's umask would let the engine
+// give its group and others everything.
+TEST(DatabaseCreator, ANewDatabaseIsPrivateEvenUnderAnOpenUmask)
+{
+    QTemporaryDir folder;
+    DatabaseCreator::Options options;
+    options.path = folder.filePath(QStringLiteral("Bovaro.fdb"));
+    options.archivePath = TestDatabase::archivePath();
+    options.programUser = TestDatabase::programUserName();
+    const mode_t vorher = ::umask(0);
+    try {
+        DatabaseCreator::create(options);
+    } catch (...) {
+        ::umask(vorher);
+        throw;
+    }
+    ::umask(vorher);
+    EXPECT_EQ(fileMode(options.path), 0600u);
 }
 
 // The program makes its database on first start; isql, a client we did not write, reads the

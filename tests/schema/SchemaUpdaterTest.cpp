@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/mount.h>
 
 namespace {
@@ -450,6 +451,29 @@ TEST_F(SchemaUpdaterTest, ALinkedDatabaseIsUpdatedInItsRealFile)
     EXPECT_EQ(QDir(anderePlatte).entryList(QDir::Files),
         QStringList{QStringLiteral("herde.fdb")});
     EXPECT_EQ(QDir(m_database.folder()).entryList({QStringLiteral("*.datenupdate")}), QStringList());
+}
+
+// The updated file takes the place of the herd's file: it is its owner's alone, also when the
+// file it replaces could be read by others.
+TEST_F(SchemaUpdaterTest, TheUpdatedDatabaseIsPrivate)
+{
+    const auto modus = [](const QString &pfad) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(pfad).constData(), &st), 0) << pfad.toStdString();
+        return st.st_mode & 07777;
+    };
+    const QString archiv = writeArchive(m_folder, QStringLiteral("dbupd.db"), {});
+    for (const mode_t vorher : {mode_t(0660), mode_t(0644), mode_t(0600)}) {
+        SCOPED_TRACE(vorher);
+        setVersion({1, 20});
+        m_database.detachAll();
+        ASSERT_EQ(::chmod(QFile::encodeName(m_database.path()).constData(), vorher), 0);
+        EXPECT_EQ(update(archiv), Result::Updated);
+        m_database.detachAll();
+        EXPECT_EQ(version(), (SchemaVersion{2, 1}));
+        m_database.detachAll();
+        EXPECT_EQ(modus(m_database.path()), 0600u);
+    }
 }
 
 // No room for the work copy: said before anything is copied, with the size and the folder.

@@ -11,6 +11,7 @@
 #include <db/DataSet.h>
 
 #include <support/ScriptedResponder.h>
+#include <support/SpaltenRegel.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -254,3 +255,14 @@ TEST_F(FSettingBetriebTest, BetriebsnummerEinheitlichUndUmbenennungSofortSichtba
 }
 
 } // namespace
+
+// The farm groups' and farm sites' grids hold their titles and farm numbers in their own widths.
+TEST_F(FSettingBetriebTest, DieGridsHaltenIhreTitel)
+{
+    QList<THVDBcxGrid *> grids;
+    grids << seite<TframeSettingBetriebsgruppen>(gkBetriebsgruppen).findChildren<THVDBcxGrid *>();
+    grids << seite<TframeSettingBetriebsstaetten>(gkBetriebsstaetten).findChildren<THVDBcxGrid *>();
+    ASSERT_EQ(grids.size(), 2);
+    for (const THVDBcxGrid *g : grids)
+        EXPECT_EQ(spaltenregel::geschnitten(*g), QStringList());
+}

@@ -13,6 +13,7 @@
 #include <controls/HVcxGrid.h>
 
 #include <support/Eingabe.h>
+#include <support/SpaltenRegel.h>
 
 #include <QAbstractButton>
 #include <QDir>
@@ -587,37 +588,24 @@ TEST_F(FStammdatenAblaufTest, EnterWalksTheFieldsInTheirOrderPastTheButtons)
 
 // The animal window's grids keep dates, ear tags and titles whole, as the shipped lists do: each
 // column's own width holds its title, a full date in a date column and the longest ear tag in
-// a number column (the main page's inseminations, calvings and quick switch, the vet page).
+// an ear-tag column, measured with the grid's fonts (every page that has a grid).
 TEST_F(FStammdatenAblaufTest, TheGridsHoldDatesEarTagsAndTitlesWhole)
 {
     tier(1, u"W"_s, u"J"_s, 1);
     TfrmStammdaten &f = oeffne(1, saEdit);
-    const auto pruefe = [](const THVDBcxGrid &g) {
-        const QFontMetrics fm = g.fontMetrics();
-        const int rand = 12; // the cell's margins and frame
-        for (int c = 0; c < g.gridColumnCount(); ++c) {
-            const GridColumn &s = g.gridColumn(c);
-            if (!s.visible)
-                continue;
-            SCOPED_TRACE(s.name.toStdString());
-            int noetig = 0;
-            for (const QString &zeile : s.caption.split(u'\n'))
-                noetig = std::max(noetig, fm.horizontalAdvance(zeile) + rand);
-            const QString feld = s.field.isEmpty() ? s.name : s.field;
-            if (feld.contains(u"DATUM"_s))
-                noetig = std::max(noetig, fm.horizontalAdvance(u"00.00.0000"_s) + rand);
-            if (feld == u"NUMMER"_s && s.caption.startsWith(u"Nummer"_s))
-                noetig = std::max(noetig, fm.horizontalAdvance(u"DE 09 000 00011"_s) + rand);
-            EXPECT_GE(s.width, noetig) << s.caption.toStdString();
-        }
-    };
-    for (const TSeite seite : {TSeite::ssStammdaten, TSeite::ssTierarzt}) {
+    int gesehen = 0;
+    for (int i = 0; i < SeitenAnzahl; ++i) {
+        const auto seite = TSeite(i);
+        SCOPED_TRACE(i);
         f.SetAktSeite(seite);
         TframeStammBase *s = f.Seite(seite);
-        ASSERT_TRUE(s);
-        const QList<THVDBcxGrid *> grids = s->findChildren<THVDBcxGrid *>();
-        ASSERT_FALSE(grids.isEmpty());
-        for (const THVDBcxGrid *g : grids)
-            pruefe(*g);
+        if (!s)
+            continue;
+        for (const THVDBcxGrid *g : s->findChildren<THVDBcxGrid *>()) {
+            ++gesehen;
+            EXPECT_EQ(spaltenregel::geschnitten(*g), QStringList())
+                << g->objectName().toStdString();
+        }
     }
+    EXPECT_GE(gesehen, 6);
 }

@@ -22,11 +22,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -219,6 +221,59 @@ TEST_F(TermineTest, TerminlisteBietetErledigenAn)
         EXPECT_EQ(aufrufe[0].termin, QDate(2024, 3, 15));
     }
     Oeffner() = alt;
+}
+
+// An open appointment list follows what another seat commits (a connection of its own): a new
+// fixed appointment, one removed, and an insemination that makes a rule due, each shown without
+// reopening the list.
+TEST_F(TermineTest, DieOffeneTerminlisteFolgtEinemAnderenSitz)
+{
+    exec({u"INSERT INTO T_TERMINE (ID, DATUM, VOR, NACH, TEXT, ERLEDIGEN) VALUES "
+          "(1, '2024-03-20', 7, 0, 'Tierarzt', 'F')"_s,
+        u"INSERT INTO T_TERMINE_EINSTELLUNG (ID, ANKERPUNKT, TERMIN, VOR, NACH, TIERKLASSE, "
+        "TEXT, ERLEDIGEN, AB) VALUES (5, 'BE', 0, 0, 0, 'AL', 'Rindern prüfen', 'F', "
+        "'2024-01-01')"_s,
+        u"INSERT INTO T_LISTEN (ID, BEZEICHNUNG, TITEL, QUELLE1, FELDER, SORTIERUNG) VALUES "
+        "(50, 'Termine', 'Termine', 840, 'Q1.ERLEDIGEN;Q1.TERMIN;Q1.TEXT;Q1.NAME;"
+        "Q1.TERMIN_ID;Q1.TIERID', 'Q1.TERMIN;ASC;Q1.TEXT;ASC')"_s});
+    QMdiArea bereich;
+    TfrmListeNormal *liste = ZeigeListeNormal(&bereich, 50, 0, [] {});
+    ASSERT_TRUE(liste);
+    const THVDBcxGridBovaro &grid = *liste->Liste();
+    const auto texte = [&grid] {
+        QStringList t;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            t << grid.cellText(r, 2);
+        return t;
+    };
+    ASSERT_EQ(texte(), QStringList{u"Tierarzt"_s});
+    struct Fall
+    {
+        const char *was;
+        QStringList sql; // committed at the other seat
+        QStringList danach;
+    };
+    const Fall faelle[] = {
+        {"new fixed appointment",
+            {u"INSERT INTO T_TERMINE (ID, DATUM, VOR, NACH, TEXT, ERLEDIGEN) VALUES "
+             "(2, '2024-03-16', 7, 0, 'Klauenpflege', 'F')"_s},
+            {u"Klauenpflege"_s, u"Tierarzt"_s}},
+        {"fixed appointment removed", {u"DELETE FROM T_TERMINE WHERE ID = 1"_s},
+            {u"Klauenpflege"_s}},
+        {"insemination makes a rule due",
+            {u"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER) VALUES "
+             "(10, '2024-03-15', 1, 'ROMEO')"_s},
+            {u"Rindern prüfen"_s, u"Klauenpflege"_s}},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.was);
+        exec(f.sql);
+        QElapsedTimer uhr;
+        uhr.start();
+        while (texte() != f.danach && uhr.elapsed() < 20000)
+            QTest::qWait(20);
+        EXPECT_EQ(texte(), f.danach);
+    }
 }
 
 TEST_F(TermineTest, NeuerFesterTerminUndAbbrechenLaesstDieDatenbankUnveraendert)

@@ -11,6 +11,7 @@
 #include <herd/milkrecording/FMLPPMEdit.h>
 #include <herd/animal/FrameStammTierAuswahlBox.h>
 #include <herd/milkrecording/MLPDaten.h>
+#include <support/SpaltenRegel.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -325,6 +326,18 @@ TEST_F(MLPEditTest, QuickNextSavesEachCowAndStopsAtTheEndOfTheList)
     EXPECT_EQ(rows(u"SELECT TIER, MILCH FROM T_PROBEMELKEN_WERTE WHERE PROBEMELKEN = 2 "
                    "ORDER BY TIER"_s),
         (QStringList{u"10|30,5"_s, u"11|40,0"_s}));
+}
+
+// Test days, herd averages and the cows' results keep every title, date and ear tag whole in
+// their own column widths, measured with the grid's fonts.
+TEST_F(MLPEditTest, TheGridsHoldDatesEarTagsAndTitlesWhole)
+{
+    const QList<THVDBcxGrid *> grids = fenster().findChildren<THVDBcxGrid *>();
+    ASSERT_EQ(grids.size(), 3);
+    for (const THVDBcxGrid *g : grids) {
+        SCOPED_TRACE(g->emptyText().toStdString());
+        EXPECT_EQ(spaltenregel::geschnitten(*g), QStringList());
+    }
 }
 
 TEST_F(MLPEditTest, TheWindowFollowsChangesOfAnotherSeat)
