@@ -5,6 +5,7 @@
 #include <common/HVDebug.h>
 #include <controls/DBTools.h>
 #include <controls/LongWordList.h>
+#include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/TextTools.h>
 #include <db/Database.h>
@@ -154,6 +155,9 @@ TDM::TDM(QObject *parent)
         // The new attachment is a new session: it has forgotten the program date.
         d->programmDatumMelden();
     });
+    // Work whose commit went unanswered and that a look-up found stored: the farmer was told
+    // it is not sure, now he is told it is.
+    d->datenbank.setNotice([](const QString &text) { ZeigeInfo(text); });
 }
 
 TDM::~TDM()

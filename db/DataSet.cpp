@@ -167,6 +167,7 @@ void DataSet::open()
 {
     if (d->open)
         close();
+    d->pending.clear();
     d->forgetPosted();
     d->lookUpFirst = false;
     QStringList names;
@@ -196,6 +197,7 @@ void DataSet::close()
         return;
     if (d->state != DataSetState::Browse)
         cancel();
+    d->pending.clear();
     d->forgetPosted();
     d->lookUpFirst = false;
     Q_EMIT aboutToReset();

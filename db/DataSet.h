@@ -99,7 +99,16 @@ public:
     // from the other seat, the post is refused so that the row is seen before it is stored.
     // Right before the write the row is locked and read once more, so that no commit of
     // another seat falls between the last read and the write. A row deleted there is refused.
+    //
+    // A posted row is stored by the transaction's commit. When that commit fails, or the
+    // connection took the work, every row posted in the transaction is written again by the
+    // next post: the current one is back in Edit/Insert with its values as posted. A new row
+    // whose commit went unanswered is looked up by its key first; found, it is stored already
+    // (the farmer is told, Database::notice) and only what differs is written.
     void post();
+    // The last post found its new row stored by an earlier commit that went unanswered (see
+    // post): rows the window writes along with a new one are stored already as well.
+    [[nodiscard]] bool postFoundStored() const;
     void cancel();
     void remove(); // delete SQL for the current row
 

@@ -1,12 +1,16 @@
 // Editing a DataSet: edit and insert states, post, cancel, delete.
 #include "DataSet.h"
 
+#include "Database.h"
 #include "Query.h"
+#include "UncertainSave.h"
 #include "Transaction.h"
 #include "private/DataSetPrivate.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+
+#include <utility>
 
 namespace db {
 
@@ -23,7 +27,6 @@ void DataSet::Private::insertAt(int row)
 {
     requireOpen("Einfügen");
     checkBrowseMode();
-    forgetPosted(); // the rows move
     lookUpFirst = false;
     const int count = int(visible.size());
     if (row < 0 || row > count)
@@ -31,6 +34,7 @@ void DataSet::Private::insertAt(int row)
     const int storage = row < count ? visible[size_t(row)] : rows.size();
     Q_EMIT q->aboutToInsertRow(row);
     rows.insert(storage);
+    rowsMoved(storage, 1);
     for (int &v : visible) {
         if (v >= storage)
             ++v;
@@ -50,12 +54,18 @@ void DataSet::Private::insertAt(int row)
 
 void DataSet::Private::dropCurrentRow()
 {
-    forgetPosted(); // the rows move
     lookUpFirst = false;
     const int row = current;
     const int storage = visible[size_t(row)];
     Q_EMIT q->aboutToRemoveRow(row);
     rows.erase(storage);
+    // A row removed is followed no more: its delete goes with the commit of its write.
+    for (auto *list : {&posted, &pending}) {
+        list->erase(std::remove_if(list->begin(), list->end(),
+                        [storage](const Posted &p) { return p.storage == storage; }),
+            list->end());
+    }
+    rowsMoved(storage + 1, -1);
     visible.erase(visible.begin() + row);
     for (int &v : visible) {
         if (v > storage)
@@ -70,7 +80,7 @@ void DataSet::Private::dropCurrentRow()
 // :FIELD is the value to store, :OLD_FIELD the value as read (for a new row: the new value).
 void DataSet::Private::bind(Query &query, bool insertState) const
 {
-    const Value *row = rows.row(visible[size_t(current)]);
+    const Value *row = rows.row(editStorage());
     bind(query, row, !insertState && !original.empty() ? original.data() : row);
 }
 
@@ -202,7 +212,7 @@ std::vector<int> DataSet::Private::mergeStored(bool lock)
         stored[k] = std::move(now);
     }
     original = std::move(stored); // the next post compares with what is stored now
-    if (!taken.empty() || !conflicts.isEmpty())
+    if ((!taken.empty() || !conflicts.isEmpty()) && working < 0)
         Q_EMIT q->rowChanged(current);
     if (!conflicts.isEmpty()) {
         throw Error(QStringLiteral("Datensatz speichern"),
@@ -232,6 +242,11 @@ void DataSet::Private::write(bool inserting)
                 Query gen(transaction,
                     QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(it.value()));
                 row[c] = gen.scalar();
+            } else if (lookUpFirst) {
+                // Written again under the key of a try whose commit failed.
+                const std::optional<qint64> key = Field(QString(), row[c]).toInt64();
+                if (key)
+                    keepGeneratorPast(transaction, it.value(), *key);
             }
         }
     }
@@ -247,38 +262,65 @@ void DataSet::Private::write(bool inserting)
     }
 }
 
-void DataSet::Private::awaitCommit(bool inserted)
+void DataSet::Private::awaitCommit(int storage, const DataSetRow &before, bool inserted)
 {
-    forgetPosted();
-    posted = Posted{visible[size_t(current)], inserted ? DataSetRow() : original, inserted};
-    transaction.impl()->addClient(&commitWatch);
-    commitWatch.registered = true;
+    // Posted again in the same transaction: what the commit must store is still measured
+    // against the row before its first post.
+    const bool followed = std::any_of(
+        posted.begin(), posted.end(), [storage](const Posted &p) { return p.storage == storage; });
+    if (!followed)
+        posted.push_back(Posted{storage, inserted ? DataSetRow() : before, inserted});
+    if (!commitWatch.registered) {
+        transaction.impl()->addClient(&commitWatch);
+        commitWatch.registered = true;
+    }
 }
 
 void DataSet::Private::forgetPosted() noexcept
 {
-    posted.reset();
+    posted.clear();
     if (commitWatch.registered) {
         commitWatch.registered = false;
         transaction.impl()->removeClient(&commitWatch);
     }
 }
 
+void DataSet::Private::rowsMoved(int storage, int by) noexcept
+{
+    for (auto *list : {&posted, &pending}) {
+        for (Posted &p : *list) {
+            if (p.storage >= storage)
+                p.storage += by;
+        }
+    }
+    if (working >= storage)
+        working += by;
+}
+
 void DataSet::Private::commitEnded(WorkOutcome outcome) noexcept
 {
-    if (!posted)
-        return;
-    const Posted p = std::move(*posted);
-    forgetPosted();
-    if (outcome != WorkOutcome::NotStored || !open || state != DataSetState::Browse
-        || current < 0 || visible[size_t(current)] != p.storage) {
+    std::vector<Posted> rowsPosted;
+    rowsPosted.swap(posted);
+    if (outcome != WorkOutcome::NotStored) {
+        forgetPosted();
         return;
     }
-    state = p.inserted ? DataSetState::Insert : DataSetState::Edit;
-    original = p.original;
-    modified = true;
-    lookUpFirst = p.inserted;
-    Q_EMIT q->stateChanged(state);
+    const int here = open && current >= 0 ? visible[size_t(current)] : -1;
+    for (Posted &p : rowsPosted) {
+        if (!open)
+            break;
+        if (p.storage == here && state == DataSetState::Browse) {
+            state = p.inserted ? DataSetState::Insert : DataSetState::Edit;
+            original = p.original;
+            modified = true;
+            lookUpFirst = p.inserted;
+            Q_EMIT q->stateChanged(state);
+        } else if (std::none_of(pending.begin(), pending.end(),
+                       [&p](const Posted &w) { return w.storage == p.storage; })) {
+            pending.push_back(std::move(p));
+        }
+    }
+    forgetPosted();
 }
 
 void DataSet::Private::takeStoredInsert()
@@ -286,25 +328,77 @@ void DataSet::Private::takeStoredInsert()
     if (sql.refresh.isEmpty())
         return;
     Value *row = currentRow();
-    Query stored(transaction, sql.refresh);
-    bind(stored, row, row); // by the key the row was inserted with
-    stored.execute();
-    if (!stored.next())
-        return;
-    original = rows.copy(visible[size_t(current)]);
-    for (int i = 0; i < stored.columnCount(); ++i) {
-        const int c = columnIndex.value(stored.columnName(i).toUpper(), -1);
-        if (c >= 0)
-            original[size_t(c)] = stored.value(i);
+    // In a transaction of its own that waits for a version not yet committed: a commit the
+    // server is still carrying out (it just went on) is seen when it ends, not read past.
+    Transaction look(transaction.database(),
+        {.isolation = Isolation::ReadCommittedNoVersion,
+            .wait = true,
+            .lockTimeoutSeconds = kSperrWartezeit,
+            .readOnly = true},
+        QStringLiteral("Nachsehen"));
+    DataSetRow found;
+    {
+        Query stored(look, sql.refresh);
+        bind(stored, row, row); // by the key the row was inserted with
+        stored.execute();
+        if (!stored.next())
+            return;
+        found = rows.copy(editStorage());
+        for (int i = 0; i < stored.columnCount(); ++i) {
+            const int c = columnIndex.value(stored.columnName(i).toUpper(), -1);
+            if (c >= 0)
+                found[size_t(c)] = stored.value(i);
+        }
     }
+    look.commit();
+    original = std::move(found);
     state = DataSetState::Edit; // stored: what differs is written as a change
+    foundStored = true;
+    if (std::exchange(toldFound, true))
+        return; // once for the rows of one save
+    transaction.database().notice(
+        QStringLiteral("Der neue Datensatz ist gespeichert.\nDer Datenbank-Server hatte das "
+                       "Speichern noch ausgeführt, aber nicht mehr geantwortet. Er wird nicht noch "
+                       "einmal angelegt; nur was Sie seitdem geändert haben, wird gespeichert."));
+}
+
+void DataSet::Private::writePending()
+{
+    while (!pending.empty()) {
+        const Posted p = pending.front();
+        const int savedCurrent = current;
+        const DataSetState savedState = state;
+        DataSetRow savedOriginal = std::move(original);
+        const bool savedLookUp = lookUpFirst;
+        const bool savedFound = foundStored;
+        working = p.storage;
+        state = p.inserted ? DataSetState::Insert : DataSetState::Edit;
+        original = p.original;
+        lookUpFirst = p.inserted;
+        const auto restore = qScopeGuard([&] {
+            working = -1;
+            current = savedCurrent;
+            state = savedState;
+            original = std::move(savedOriginal);
+            lookUpFirst = savedLookUp;
+            foundStored = savedFound;
+        });
+        if (state == DataSetState::Insert && lookUpFirst)
+            takeStoredInsert();
+        store(state == DataSetState::Insert, {}, {});
+        awaitCommit(p.storage, p.original, p.inserted);
+        pending.erase(pending.begin());
+        const auto shown = std::find(visible.begin(), visible.end(), p.storage);
+        if (shown != visible.end())
+            Q_EMIT q->rowChanged(int(shown - visible.begin()));
+    }
 }
 
 QString DataSet::Private::updateSql() const
 {
     if (!table)
         return sql.update;
-    const Value *row = rows.row(visible[size_t(current)]);
+    const Value *row = rows.row(editStorage());
     QStringList changed;
     QStringList candidates = table->columns;
     candidates.prepend(table->key);
@@ -314,6 +408,81 @@ QString DataSet::Private::updateSql() const
             changed.append(name);
     }
     return tableUpdateSql(*table, changed);
+}
+
+// See post: the row being saved is merged, locked, written and read back.
+void DataSet::Private::store(
+    bool inserting, const std::vector<bool> &read, const std::vector<int> &taken)
+{
+    // What the farmer did not see may not pass a check unseen: show it, save again.
+    auto refuseSeen = [this, &read](const std::vector<int> &merged) {
+        QStringList seen;
+        for (const int c : merged) {
+            if (size_t(c) < read.size() && read[size_t(c)])
+                seen.append(QStringLiteral("%1: %2").arg(label(c), shown(currentRow()[c])));
+        }
+        if (seen.isEmpty())
+            return;
+        throw Error(QStringLiteral("Datensatz speichern"),
+            kGeaendert + QStringLiteral("\nEs werden jetzt die dort gespeicherten Angaben "
+                                        "angezeigt:\n")
+                + seen.join(u'\n')
+                + QStringLiteral("\n\nIhre Eingaben sind erhalten, aber noch nicht "
+                                 "gespeichert. Bitte prüfen Sie den Datensatz und speichern "
+                                 "Sie ihn noch einmal."));
+    };
+    refuseSeen(taken);
+    // The row is locked and read once more right before the write. A refused or failed save
+    // gives the row back (a failed statement alone undoes only its own write), so another seat
+    // is not kept from it while the farmer corrects his edit; a broken connection took it.
+    const bool locking = !inserting && !sql.refresh.isEmpty() && !original.empty()
+        && (!table || !updateSql().isEmpty());
+    if (!locking) {
+        write(inserting);
+    } else {
+        Query(transaction, QStringLiteral("SAVEPOINT ") + kSicherung).execute();
+        auto giveBack = [this] {
+            try {
+                Query(transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSicherung)
+                    .execute();
+                Query(transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(kSicherung))
+                    .execute();
+            } catch (const Error &) {
+                // The end of the transaction gives the row back.
+            }
+        };
+        try {
+            refuseSeen(mergeStored(true));
+            write(false);
+        } catch (const Error &e) {
+            if (!e.isConnectionLost())
+                giveBack();
+            throw;
+        } catch (...) {
+            giveBack();
+            throw;
+        }
+        Query(transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(kSicherung))
+            .execute();
+    }
+    Value *row = currentRow();
+    if (!sql.refresh.isEmpty()) {
+        // The row as the database has it now (computed columns, defaults, triggers).
+        Query fresh(transaction, sql.refresh);
+        bind(fresh, inserting);
+        fresh.execute();
+        if (fresh.next()) {
+            // By name: the refresh may read the table while the select reads a view or a join.
+            const bool sameShape = fresh.columnCount() == int(columns.size());
+            for (int i = 0; i < fresh.columnCount(); ++i) {
+                int c = columnIndex.value(fresh.columnName(i).toUpper(), -1);
+                if (c < 0 && sameShape)
+                    c = i;
+                if (c >= 0)
+                    row[c] = fresh.value(i);
+            }
+        }
+    }
 }
 
 void DataSet::setValue(const QString &name, const Value &value)
@@ -383,6 +552,8 @@ void DataSet::post()
 {
     if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
         return;
+    d->foundStored = false;
+    d->toldFound = false;
     if (d->state == DataSetState::Insert && d->lookUpFirst)
         d->takeStoredInsert();
     const bool inserting = d->state == DataSetState::Insert;
@@ -396,77 +567,12 @@ void DataSet::post()
         const auto done = qScopeGuard([this, &read] { read.swap(d->readByCheck); });
         beforePost(*this); // may throw: the row stays in Edit/Insert state
     }
-    // What the farmer did not see may not pass a check unseen: show it, save again.
-    auto refuseSeen = [this, &read](const std::vector<int> &columns) {
-        QStringList seen;
-        for (const int c : columns) {
-            if (size_t(c) < read.size() && read[size_t(c)])
-                seen.append(QStringLiteral("%1: %2").arg(d->label(c), shown(d->currentRow()[c])));
-        }
-        if (seen.isEmpty())
-            return;
-        throw Error(QStringLiteral("Datensatz speichern"),
-            kGeaendert + QStringLiteral("\nEs werden jetzt die dort gespeicherten Angaben "
-                                        "angezeigt:\n")
-                + seen.join(u'\n')
-                + QStringLiteral("\n\nIhre Eingaben sind erhalten, aber noch nicht "
-                                 "gespeichert. Bitte prüfen Sie den Datensatz und speichern "
-                                 "Sie ihn noch einmal."));
-    };
-    refuseSeen(taken);
-    // The row is locked and read once more right before the write. A refused or failed save
-    // gives the row back (a failed statement alone undoes only its own write), so another seat
-    // is not kept from it while the farmer corrects his edit; a broken connection took it.
-    const bool locking = !inserting && !d->sql.refresh.isEmpty() && !d->original.empty()
-        && (!d->table || !d->updateSql().isEmpty());
-    if (!locking) {
-        d->write(inserting);
-    } else {
-        Query(d->transaction, QStringLiteral("SAVEPOINT ") + kSicherung).execute();
-        auto giveBack = [this] {
-            try {
-                Query(d->transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSicherung)
-                    .execute();
-                Query(d->transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(kSicherung))
-                    .execute();
-            } catch (const Error &) {
-                // The end of the transaction gives the row back.
-            }
-        };
-        try {
-            refuseSeen(d->mergeStored(true));
-            d->write(false);
-        } catch (const Error &e) {
-            if (!e.isConnectionLost())
-                giveBack();
-            throw;
-        } catch (...) {
-            giveBack();
-            throw;
-        }
-        Query(d->transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(kSicherung))
-            .execute();
-    }
-    Value *row = d->currentRow();
-    if (!d->sql.refresh.isEmpty()) {
-        // The row as the database has it now (computed columns, defaults, triggers).
-        Query fresh(d->transaction, d->sql.refresh);
-        d->bind(fresh, inserting);
-        fresh.execute();
-        if (fresh.next()) {
-            // By name: the refresh may read the table while the select reads a view or a join.
-            const bool sameShape = fresh.columnCount() == fieldCount();
-            for (int i = 0; i < fresh.columnCount(); ++i) {
-                int c = d->columnIndex.value(fresh.columnName(i).toUpper(), -1);
-                if (c < 0 && sameShape)
-                    c = i;
-                if (c >= 0)
-                    row[c] = fresh.value(i);
-            }
-        }
-    }
+    // Rows posted before in this transaction whose commit failed go first: a refusal there
+    // keeps this row in Edit/Insert, so that the next save writes them all.
+    d->writePending();
+    d->store(inserting, read, taken);
     d->lookUpFirst = false; // written: the row is this transaction's now
-    d->awaitCommit(inserting);
+    d->awaitCommit(d->visible[size_t(d->current)], d->original, inserting);
     d->state = DataSetState::Browse;
     d->modified = false;
     d->original.clear();
@@ -474,6 +580,11 @@ void DataSet::post()
     Q_EMIT stateChanged(d->state);
     if (afterPost)
         afterPost(*this);
+}
+
+bool DataSet::postFoundStored() const
+{
+    return d->foundStored;
 }
 
 void DataSet::cancel()

@@ -298,6 +298,18 @@ void Database::setAfterReconnect(std::function<void()> afterReconnect)
     d->afterReconnect = std::move(afterReconnect);
 }
 
+void Database::setNotice(std::function<void(const QString &)> notice)
+{
+    d->notice = std::move(notice);
+}
+
+void Database::notice(const QString &text) const
+{
+    DebugMsg(text.toUtf8().toStdString());
+    if (d->notice)
+        d->notice(text);
+}
+
 const QString &Database::path() const
 {
     return d->path;

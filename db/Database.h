@@ -70,6 +70,10 @@ public:
     // Runs after the database was attached again on its own (in the thread whose call did
     // it), e.g. to register events again. Its failures are logged, never thrown.
     void setAfterReconnect(std::function<void()> afterReconnect);
+    // Tells the farmer what became of work whose commit got no answer, once a look-up found it
+    // stored (db::UncertainSave, DataSet). Without a handler the text is logged only.
+    void setNotice(std::function<void(const QString &)> notice);
+    void notice(const QString &text) const;
 
     struct Private;
     [[nodiscard]] Private *impl() const { return d.get(); } // for db/ internals only

@@ -120,19 +120,26 @@ struct DataSet::Private
     mutable std::vector<bool> readByCheck;
     QHash<QString, QString> labels; // upper-case field name -> label
 
-    // A posted row waits for its transaction's commit: until that succeeds the post is not
-    // stored. When the commit fails (or a broken connection took the work), the row goes back
-    // to Edit or Insert with the values as posted, so the next post writes them again.
+    // Posted rows wait for their transaction's commit: until that succeeds a post is not
+    // stored. When the commit fails (or a broken connection took the work), every row posted
+    // in the transaction is stored again by the next post: the current one goes back to Edit
+    // or Insert with the values as posted, the others wait in pending.
     struct Posted
     {
         int storage = -1; // the row in rows
-        DataSetRow original; // as it was before the post
+        DataSetRow original; // as it was before its first post in the transaction
         bool inserted = false;
     };
-    std::optional<Posted> posted;
+    std::vector<Posted> posted;
+    std::vector<Posted> pending; // not stored by a failed commit, written by the next post
     // A new row whose commit failed may be stored all the same (a commit without an answer):
     // the next post looks it up by its key first and, when found, stores it as an edit.
     bool lookUpFirst = false;
+    // The last post found its new row stored by a commit that went unanswered.
+    bool foundStored = false;
+    bool toldFound = false; // the farmer heard of it in this post
+    // While a pending row is written: its place in rows (else the current row is written).
+    int working = -1;
     struct CommitWatch final : TransactionClient
     {
         Private *d = nullptr;
@@ -141,13 +148,23 @@ struct DataSet::Private
         void attachmentEnding() noexcept override {}
         void workEnded(WorkOutcome outcome) noexcept override { d->commitEnded(outcome); }
     } commitWatch;
-    void awaitCommit(bool inserted);
+    void awaitCommit(int storage, const DataSetRow &before, bool inserted);
     void commitEnded(WorkOutcome outcome) noexcept;
     void forgetPosted() noexcept;
+    // Rows are inserted or removed before storage: the followed rows move with them.
+    void rowsMoved(int storage, int by) noexcept;
+    // Writes the rows a failed commit did not store (see pending).
+    void writePending();
+    // The lock, the merge with the stored row and the write of the row being saved, then its
+    // refresh; read: the fields the check read, taken: the fields merged in before it (a
+    // merge into a field the check read is refused).
+    void store(bool inserting, const std::vector<bool> &read, const std::vector<int> &taken);
     // An Insert row with lookUpFirst that is stored already: now edited against what is stored.
     void takeStoredInsert();
 
-    Value *currentRow() { return rows.row(visible[size_t(current)]); }
+    // The row being edited or saved.
+    int editStorage() const { return working >= 0 ? working : visible[size_t(current)]; }
+    Value *currentRow() { return rows.row(editStorage()); }
     int column(const QString &name) const
     {
         const int index = columnIndex.value(name.toUpper(), -1);

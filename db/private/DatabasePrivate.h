@@ -31,6 +31,7 @@ struct Database::Private
 
     Timeouts timeouts;
     std::function<void()> afterReconnect;
+    std::function<void(const QString &)> notice;
     std::unique_ptr<Watchdog> watchdog; // server attachments only
     std::atomic<bool> lost{false};
     std::mutex reconnectMutex;

@@ -393,7 +393,9 @@ void TfrmBesamungen::speichern()
     Sicherungspunkt sp(*d->ta, QStringLiteral("BESAMUNG"));
     SafePost(q);
     try {
-        if (eingefuegt && eigen())
+        // A new insemination found stored by an unanswered commit has its portion and its
+        // report stored with it.
+        if (eingefuegt && eigen() && !q.postFoundStored())
             nachPost(q.field(QStringLiteral("ID")).asInt(0));
         sp.freigeben();
     } catch (...) {

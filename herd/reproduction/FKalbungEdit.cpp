@@ -229,6 +229,9 @@ void TfrmKalbungEdit::OkClick()
 {
     DatumsfelderPruefen(this);
     SafePost(d->qKalbung);
+    // Committed before the dialog closes: a commit the server did not take keeps the edit in
+    // the dialog (the posted row goes back to Edit) for the next "Ok".
+    d->TAKalbungEdit.commit();
     accept();
 }
 

@@ -15,8 +15,9 @@ class Transaction;
 } // namespace db
 
 // An existing calving ("Kalbung bearbeiten") with the inseminations that led to it, all in the
-// dialog's own transaction: the caller commits Transaktion() on OK (then stores
-// AusstehendeScheinNummern()) and rolls it back otherwise.
+// dialog's own transaction: "Ok" commits it before the dialog closes (the caller's commit of
+// Transaktion() then has nothing left; it stores AusstehendeScheinNummern()); the caller rolls
+// it back otherwise.
 class TfrmKalbungEdit : public QDialog
 {
     Q_OBJECT

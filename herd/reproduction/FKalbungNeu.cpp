@@ -8,6 +8,7 @@
 #include <controls/ProgrammDatum.h>
 #include <core/Datenmodul.h>
 #include <db/Transaction.h>
+#include <db/UncertainSave.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -59,6 +60,7 @@ struct TfrmKalbungNeu::Private
     QDate trocken;
     QDate minDatum;
     int kalbungId = 0;
+    db::UncertainSave speichern;
 };
 
 TfrmKalbungNeu::TfrmKalbungNeu(QWidget *owner)
@@ -200,25 +202,33 @@ void TfrmKalbungNeu::OkClick()
             f->text);
     }
     db::Transaction &ta = DM->TAStammdaten();
-    if (const std::optional<TKalbungFehler> f = PruefeKalbNummernFrei(ta, kaelber))
-        FehlerUndAbbruch(d->nummer[size_t(f->kalb)], f->text);
-    TNeueKalbung k;
-    k.tier = d->tier;
-    k.datum = *datum;
-    k.verlauf = d->verlauf->currentText().trimmed();
-    k.bemerkung = d->bemerkung->toPlainText();
-    if (d->trocken.isValid())
-        k.trocken = d->trocken;
-    k.kaelber = kaelber;
-    const bool melden = DM->MeldungAuto ? DM->MeldungAuto() : true;
-    d->kalbungId = SpeichereNeueKalbung(ta, k, [melden](const QString &nummer) {
-        return melden
-            && ZeigeFrageFmt(QStringLiteral("Soll eine Geburtsmeldung für das Kalb\n    %s\n"
-                                            "an HI - Tier vorbereitet werden?"),
-                   {nummer}, 0)
-            == ModalResult::Yes;
+    // A try whose commit got no answer is looked up before anything is written again: found,
+    // the calving is stored and the dialog closes; the calves' numbers are taken by then.
+    d->speichern.save(ta, [&] {
+        if (const std::optional<TKalbungFehler> f = PruefeKalbNummernFrei(ta, kaelber))
+            FehlerUndAbbruch(d->nummer[size_t(f->kalb)], f->text);
+        TNeueKalbung k;
+        k.id = d->kalbungId; // a cut try is stored under its id
+        k.tier = d->tier;
+        k.datum = *datum;
+        k.verlauf = d->verlauf->currentText().trimmed();
+        k.bemerkung = d->bemerkung->toPlainText();
+        if (d->trocken.isValid())
+            k.trocken = d->trocken;
+        k.kaelber = kaelber;
+        const bool melden = DM->MeldungAuto ? DM->MeldungAuto() : true;
+        d->kalbungId = SpeichereNeueKalbung(ta, k, [melden](const QString &nummer) {
+            return melden
+                && ZeigeFrageFmt(QStringLiteral("Soll eine Geburtsmeldung für das Kalb\n    %s\n"
+                                                "an HI - Tier vorbereitet werden?"),
+                       {nummer}, 0)
+                == ModalResult::Yes;
+        });
+        return db::UncertainSave::Work{
+            db::UncertainSave::row(QStringLiteral("T_KALBUNGEN"), QStringLiteral("ID"),
+                d->kalbungId),
+            QStringLiteral("Die Kalbung vom %1").arg(k.datum.toString(u"dd.MM.yyyy"))};
     });
-    ta.commitRetaining();
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include <common/LomCoder.h>
 #include <core/Datenmodul.h>
 #include <db/Query.h>
+#include <db/UncertainSave.h>
 #include <db/Transaction.h>
 
 #include <cstdint>
@@ -165,12 +166,18 @@ int SpeichereNeueKalbung(
 {
     Sicherungspunkt sp(ta, QStringLiteral("NEUE_KALBUNG"));
     db::Query einfuegen(ta,
-        QStringLiteral("INSERT INTO T_KALBUNGEN (TIER, DATUM, NUMMER, GESCHLECHT, VERLAUF, "
-                       "TROCKEN, BEMERKUNG) VALUES (:TIER, :DATUM, :NUMMER, :GESCHLECHT, "
+        QStringLiteral("INSERT INTO T_KALBUNGEN (ID, TIER, DATUM, NUMMER, GESCHLECHT, VERLAUF, "
+                       "TROCKEN, BEMERKUNG) VALUES (:ID, :TIER, :DATUM, :NUMMER, :GESCHLECHT, "
                        ":VERLAUF, :TROCKEN, :BEMERKUNG) RETURNING ID"));
     const auto textOderNull = [](const QString &t) {
         return t.trimmed().isEmpty() ? db::Value{} : db::Value{t.trimmed()};
     };
+    // Saved again under the id of a try whose commit went unanswered: should that commit land
+    // after all, the key refuses the second calving.
+    einfuegen.setParam(
+        QStringLiteral("ID"), kalbung.id > 0 ? db::Value{kalbung.id} : db::Value{});
+    if (kalbung.id > 0)
+        db::keepGeneratorPast(ta, QStringLiteral("G_KALBUNGEN"), kalbung.id);
     einfuegen.setParam(QStringLiteral("TIER"), kalbung.tier);
     einfuegen.setParam(QStringLiteral("DATUM"), kalbung.datum);
     einfuegen.setParam(QStringLiteral("NUMMER"), textOderNull(KalbungNummer(kalbung.kaelber)));

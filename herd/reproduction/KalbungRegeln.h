@@ -64,6 +64,7 @@ struct TKalbungFehler
 // A new calving with what goes with it.
 struct TNeueKalbung
 {
+    int id = 0; // 0: the database numbers it; else the id of a try that is known not stored
     int tier = 0;
     QDate datum;
     QString verlauf;

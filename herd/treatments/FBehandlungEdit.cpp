@@ -434,6 +434,8 @@ void TfrmBehandlungEdit::EintragenClick()
     gruppenFrage();
     anwendungenPosten();
     SafePost(d->qBehandlung);
+    if (Speichern)
+        Speichern();
     accept();
 }
 
@@ -452,6 +454,8 @@ void TfrmBehandlungEdit::BuchenClick()
             q.setValue(u"BESTANDSBUCH"_s, vorher);
         throw;
     }
+    if (Speichern)
+        Speichern();
     accept();
 }
 

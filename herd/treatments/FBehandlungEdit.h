@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include <memory>
 
 class QCheckBox;
@@ -17,8 +19,9 @@ class DataSet;
 // One veterinary treatment, new or edited ("Neue Behandlung"): place, category, reason, who
 // administered it, the medicine with its withdrawal periods, the document number, the
 // stock-book state and up to five administrations. Everything is written in the data module's
-// TATierarztEdit, which the caller started and commits on OK or rolls back otherwise; the
-// dialog never commits.
+// TATierarztEdit, which the caller started and rolls back when the dialog is cancelled. On
+// OK the caller's Speichern stores it (commits) before the dialog closes: a save the server
+// did not take keeps the entry in the dialog for the next try.
 class TfrmBehandlungEdit final : public QDialog
 {
     Q_OBJECT
@@ -38,6 +41,10 @@ public:
     void BuchenClick();
     void AnwendungHinzufuegen();
     void AnwendungLoeschen();
+
+    // Runs after the posts of "Eintragen" and "Buchen", before the dialog closes; throwing
+    // keeps it open with the entry.
+    std::function<void()> Speichern;
 
     [[nodiscard]] db::DataSet &QBehandlungenEdit() const;
     [[nodiscard]] db::DataSet &QAnwendungen() const;

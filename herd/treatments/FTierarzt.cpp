@@ -15,12 +15,14 @@
 #include <core/FHauptSymbole.h>
 #include <core/Grundeinstellungen.h>
 #include <db/DataSet.h>
+#include <db/Error.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
@@ -345,32 +347,46 @@ void TframeTierarzt::BehandlungBearbeiten(bool neu)
     int id = neu ? 0 : d->QListe.field(u"ID"_s).asInt(0);
     const bool gruppe = !neu && !d->gruppenModus() && this->gruppe(d->QListe.currentRow()) > 0;
     bool gespeichert = false;
-    try {
-        schreiben([&] {
-            TfrmBehandlungEdit dialog(this);
-            if (!neu)
-                dialog.setWindowTitle(u"Behandlung bearbeiten"_s);
-            dialog.Init(id, d->tierId, gruppe);
-            if (DialogZeigen(dialog) != QDialog::Accepted)
-                throw SilentAbort(); // rolled back; nothing to tell
-            if (neu) {
-                // The treatment is linked to its animals in the same transaction: a link that
-                // fails undoes the whole treatment.
-                db::Query link(DM->TATierarztEdit(),
-                    u"INSERT INTO T_TIERARZTGRUPPE (TIER, LEISTUNG) VALUES (:TIER, :LEISTUNG)"_s);
-                link.setParam(u"LEISTUNG"_s, id);
-                const int anzahl = d->gruppenModus() ? d->tiere->Count() : 1;
-                for (int i = 0; i < anzahl; ++i) {
-                    link.setParam(
-                        u"TIER"_s, d->gruppenModus() ? int(d->tiere->GetItems(i)) : d->tierId);
-                    link.execute();
-                }
+    db::Transaction &ta = DM->TATierarztEdit();
+    if (!ta.isActive())
+        ta.start();
+    // Cancelled, or closed without a save: what the dialog wrote is undone.
+    const auto zuruecknehmen = qScopeGuard([&ta] {
+        try {
+            if (ta.isActive())
+                ta.rollback();
+        } catch (const db::Error &) {
+            // A broken connection has undone it already.
+        }
+    });
+    TfrmBehandlungEdit dialog(this);
+    if (!neu)
+        dialog.setWindowTitle(u"Behandlung bearbeiten"_s);
+    dialog.Init(id, d->tierId, gruppe);
+    // Stored before the dialog closes, so that a save the server did not take keeps the entry
+    // on screen and the next "Eintragen" stores it: the rows posted in the dialog follow the
+    // commit, a new treatment is looked up before it is written again.
+    dialog.Speichern = [&] {
+        if (neu) {
+            // The treatment is linked to its animals in the same transaction: a link that
+            // fails undoes the whole treatment. A link is written once, however often the
+            // save is repeated.
+            db::Query link(ta,
+                u"UPDATE OR INSERT INTO T_TIERARZTGRUPPE (TIER, LEISTUNG) "
+                "VALUES (:TIER, :LEISTUNG) MATCHING (TIER, LEISTUNG)"_s);
+            link.setParam(u"LEISTUNG"_s, id);
+            const int anzahl = d->gruppenModus() ? d->tiere->Count() : 1;
+            for (int i = 0; i < anzahl; ++i) {
+                link.setParam(
+                    u"TIER"_s, d->gruppenModus() ? int(d->tiere->GetItems(i)) : d->tierId);
+                link.execute();
             }
-            gespeichert = true;
-        });
-    } catch (const SilentAbort &) {
-        return; // the dialog was cancelled: rolled back
-    }
+        }
+        ta.commit();
+        gespeichert = true;
+    };
+    if (DialogZeigen(dialog) != QDialog::Accepted || !gespeichert)
+        return; // cancelled: rolled back
     if (gespeichert && neu && d->gruppenModus())
         d->gruppenBehandlungen.insert(id);
     laden(true);

@@ -8,6 +8,11 @@
 #include <core/GlobalExceptionHandler.h>
 
 #include <controls/DBTools.h>
+#include <controls/MessageRequest.h>
+#include <controls/MessageResponder.h>
+#include <controls/HVDateEdit.h>
+#include <herd/DialogHilfen.h>
+#include <herd/reproduction/FKalbungNeu.h>
 #include <db/DataSet.h>
 #include <db/Database.h>
 #include <db/Error.h>
@@ -19,8 +24,13 @@
 #include <support/FirebirdServer.h>
 #include <support/ScriptedResponder.h>
 #include <support/TestDatabase.h>
+#include <support/Zwischenstelle.h>
 
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -38,8 +48,44 @@ namespace {
 
 const QString kPasswort = u"Stall-Paßwort 2"_s;
 
+// A week before the tests' program date.
+const QDate kKalbetag(2024, 3, 8);
+
 // Short bounds, so that a test of a silent server takes seconds.
 constexpr db::Database::Timeouts kKurz{.connectSeconds = 2, .answerSeconds = 1, .probeSeconds = 1};
+
+// The farmer at the boxes of a save: each box is recorded; the question about a birth report,
+// asked after the calving is written and before its commit, is where the server is touched
+// (once), and is answered No.
+class AmMeldungsFrage final : public MessageResponder
+{
+public:
+    explicit AmMeldungsFrage(std::function<void()> eingriff)
+        : m_eingriff(std::move(eingriff))
+        , m_vorher(MessageResponder::install(this))
+    {
+    }
+    ~AmMeldungsFrage() override { MessageResponder::install(m_vorher); }
+    AmMeldungsFrage(const AmMeldungsFrage &) = delete;
+    AmMeldungsFrage &operator=(const AmMeldungsFrage &) = delete;
+
+    int ask(const MessageRequest &request) override
+    {
+        if (request.text.contains(u"Geburtsmeldung"_s)) {
+            if (auto eingriff = std::exchange(m_eingriff, {}))
+                eingriff();
+            return ModalResult::No;
+        }
+        texte.append(request.text);
+        return ModalResult::Ok;
+    }
+
+    QStringList texte;
+
+private:
+    std::function<void()> m_eingriff;
+    MessageResponder *m_vorher = nullptr;
+};
 
 class ServerAusfall : public ::testing::Test
 {
@@ -60,9 +106,28 @@ protected:
                  "STATUSEXT, RASSE) VALUES (%1, 'DE 09 000 0000%1', 'Kuh %1', DATE '2019-02-01', "
                  "'W', 'J', 'N', 1)"_s.arg(id));
         }
+        exec(u"ALTER SEQUENCE G_STAMMDATEN RESTART WITH 10"_s); // calves come after the cows
+        // While T_TEST_LANGSAM holds a row, the commit of a transaction that wrote a calving or
+        // a remark takes the server 5 s: time to stop the server while the commit has left the
+        // seat and its answer has not (a database trigger, so it is in place before the seat
+        // attaches).
+        exec(u"CREATE TABLE T_TEST_LANGSAM (AN INTEGER)"_s);
+        exec(u"CREATE TRIGGER TR_TEST_LANGSAM ACTIVE ON TRANSACTION COMMIT AS\n"
+             "DECLARE ENDE TIMESTAMP;\n"
+             "BEGIN\n"
+             "  IF (EXISTS (SELECT 1 FROM T_TEST_LANGSAM) AND (\n"
+             "      EXISTS (SELECT 1 FROM T_KALBUNGEN WHERE RDB$RECORD_VERSION = CURRENT_TRANSACTION)\n"
+             "      OR EXISTS (SELECT 1 FROM T_BEMERKUNGEN\n"
+             "                 WHERE RDB$RECORD_VERSION = CURRENT_TRANSACTION))) THEN\n"
+             "  BEGIN\n"
+             "    ENDE = DATEADD(5 SECOND TO CAST('NOW' AS TIMESTAMP));\n"
+             "    WHILE (CAST('NOW' AS TIMESTAMP) < ENDE) DO ENDE = ENDE;\n"
+             "  END\n"
+             "END"_s);
         DM = &m_dm;
         m_dm.Datenbank().setTimeouts(kKurz);
-        ASSERT_TRUE(m_dm.InitDB({m_server.remote(m_database.path()),
+        // The seat reaches the server through the relay (its answers can be lost there).
+        ASSERT_TRUE(m_dm.InitDB({u"localhost/%1:%2"_s.arg(m_relay.port()).arg(m_database.path()),
             {TestDatabase::programUserName(), kPasswort, {}}, {}}));
         // The animal window's record: one animal in TAStammdaten, edited in the form.
         m_tier.setSql({.select = u"SELECT ID, NAME FROM T_STAMMDATEN WHERE ID = :ID"_s,
@@ -116,6 +181,56 @@ protected:
         return db::Field({}, q.scalar()).asInt(0);
     }
 
+    // How often animal 1 has a calving on kKalbetag, and how often the calf's ear tag is stored.
+    std::pair<int, int> kalbungen(const QString &kalb)
+    {
+        db::Database admin;
+        admin.attach(m_server.remote(m_database.path()), m_server.admin());
+        db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
+        db::Query k(ta,
+            u"SELECT COUNT(*) FROM T_KALBUNGEN WHERE TIER = 1 AND DATUM = :DATUM"_s);
+        k.setParam(u"DATUM"_s, kKalbetag);
+        const int anzahl = db::Field({}, k.scalar()).asInt(0);
+        db::Query t(ta, u"SELECT COUNT(*) FROM T_STAMMDATEN WHERE NUMMER = :NUMMER"_s);
+        t.setParam(u"NUMMER"_s, kalb);
+        return {anzahl, db::Field({}, t.scalar()).asInt(0)};
+    }
+
+    // The next commit of a calving or a remark is slow (see SetUp); 1.5 s after this call,
+    // while that commit runs on the server, the relay starts to swallow the server's answers:
+    // the server carries the commit out, the seat never hears of it. Join the thread before
+    // wiederDa().
+    std::thread antwortVerlieren()
+    {
+        exec(u"INSERT INTO T_TEST_LANGSAM (AN) VALUES (1)"_s);
+        return std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            m_relay.schlucken(true);
+        });
+    }
+    // The network is back; commits are quick again.
+    void wiederDa()
+    {
+        m_relay.schlucken(false);
+        exec(u"DELETE FROM T_TEST_LANGSAM"_s);
+    }
+
+    // The new-calving dialog of cow 1, filled in: one calf that becomes an animal.
+    void kalbungEingeben(TfrmKalbungNeu &dialog, const QString &kalb)
+    {
+        dialog.Init(true, false, 1, QDate(2019, 2, 1), QDate());
+        dialog.Datum()->setDate(kKalbetag);
+        dialog.Nummer(0)->setText(kalb);
+        dialog.Datensatz(0)->setChecked(true);
+        dialog.Bemerkung()->setPlainText(u"Nachts, ohne Hilfe"_s);
+    }
+
+    // "Ok" of the dialog as the button runs it: what it throws is shown in a box.
+    static void okKlicken(TfrmKalbungNeu &dialog)
+    {
+        Sicher([&dialog] { dialog.OkClick(); });
+    }
+
     // The remarks page: a new remark of animal 1, typed in.
     void bemerkungEingeben(const QString &text)
     {
@@ -154,6 +269,7 @@ protected:
     }
 
     FirebirdServer m_server;
+    Zwischenstelle m_relay{m_server.port()};
     TestDatabase m_database;
     ScriptedResponder m_boxes;
     TDM m_dm;
@@ -296,9 +412,10 @@ TEST_F(ServerAusfall, ASaveCutBetweenWriteAndCommitStaysInTheFormAndTheNextSaveS
     EXPECT_TRUE(m_boxes.shown().isEmpty());
 }
 
-// The commit left the seat and the server stopped before it answered: whether it is stored is
-// not known, and the seat says so. The server carries the commit out when it goes on; the next
-// save looks the row up and stores nothing twice, and nothing is called lost.
+// The commit left the seat and no answer came (the answer lost on the way while the server
+// carried the commit out, or the server stopped): whether it is stored is not known, and the
+// seat says so. The next save looks the row up and stores nothing twice, nothing is called
+// lost, and a new row found stored is named stored.
 TEST_F(ServerAusfall, ACommitWithoutAnswerIsUnknownAndTheNextSaveStoresNothingTwice)
 {
     const struct
@@ -307,19 +424,28 @@ TEST_F(ServerAusfall, ACommitWithoutAnswerIsUnknownAndTheNextSaveStoresNothingTw
         db::DataSet &datensatz;
         std::function<void()> eingeben;
         std::function<bool()> gespeichert;
+        bool waehrendDesBestaetigens; // stopped while the commit runs, else before it
     } faelle[] = {
         {"new remark", m_bemerkung, [&] { bemerkungEingeben(u"Besamt mit Bulle 7"_s); },
-            [&] { return bemerkungen(u"Besamt mit Bulle 7"_s) == 1; }},
-        {"animal record", m_tier, [] {}, [&] { return name(1) == u"Bärbel"_s; }},
+            [&] { return bemerkungen(u"Besamt mit Bulle 7"_s) == 1; }, true},
+        {"animal record", m_tier, [] {}, [&] { return name(1) == u"Bärbel"_s; }, false},
     };
     for (const auto &fall : faelle) {
         SCOPED_TRACE(fall.name);
         fall.eingeben();
         SafePost(fall.datensatz);
-        m_server.pause();
+        std::thread anhalten;
+        if (fall.waehrendDesBestaetigens)
+            anhalten = antwortVerlieren();
+        else
+            m_server.pause();
         QString meldung;
         {
             const Aufwecker aufwecker(m_server, std::chrono::seconds(40));
+            const auto warten = qScopeGuard([&anhalten] {
+                if (anhalten.joinable())
+                    anhalten.join();
+            });
             try {
                 m_dm.TAStammdaten().commit();
                 ADD_FAILURE() << "the commit waited for the stopped server";
@@ -331,6 +457,8 @@ TEST_F(ServerAusfall, ACommitWithoutAnswerIsUnknownAndTheNextSaveStoresNothingTw
         EXPECT_TRUE(meldung.contains(u"Ob die Daten gespeichert wurden, ist nicht sicher"_s))
             << meldung.toStdString();
         m_server.resume();
+        if (fall.waehrendDesBestaetigens)
+            wiederDa();
 
         // The farmer saves again (once more after a moment when the server is still busy with
         // the cut connection), and types the remark anew only when told it is lost.
@@ -351,7 +479,146 @@ TEST_F(ServerAusfall, ACommitWithoutAnswerIsUnknownAndTheNextSaveStoresNothingTw
         EXPECT_TRUE(fall.gespeichert()) << "stored once";
         EXPECT_EQ(fall.datensatz.state(), db::DataSetState::Browse);
     }
-    EXPECT_TRUE(m_boxes.shown().isEmpty());
+    // Unknown, then found out: the new remark the look-up found is named stored; the edit of
+    // the animal is simply written again.
+    const QStringList texte = m_boxes.texts();
+    ASSERT_EQ(texte.size(), 1) << texte.join(u" | "_s).toStdString();
+    EXPECT_TRUE(texte.first().startsWith(u"Der neue Datensatz ist gespeichert."_s))
+        << texte.first().toStdString();
+}
+
+// A window that posts several rows before one commit (a grid: moving to a new row posts the
+// last one): a commit the server did not take, cut or without answer, leaves every one of
+// them to the next save, which stores each exactly once.
+TEST_F(ServerAusfall, EveryRowPostedBeforeACutCommitIsStoredOnceByTheNextSave)
+{
+    const struct
+    {
+        const char *name;
+        bool ohneAntwort; // stopped until the commit gives up, else killed before it
+    } faelle[] = {{"killed before the commit", false}, {"commit without answer", true}};
+    int lauf = 0;
+    for (const auto &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const QString erste = u"Erste Zeile %1"_s.arg(++lauf);
+        const QString zweite = u"Zweite Zeile %1"_s.arg(lauf);
+        bemerkungEingeben(erste);
+        bemerkungEingeben(zweite); // the first row is posted as the grid leaves it
+        SafePost(m_bemerkung);
+        std::thread anhalten;
+        if (fall.ohneAntwort) {
+            anhalten = antwortVerlieren();
+        } else {
+            m_server.kill();
+            m_server.start();
+        }
+        {
+            const Aufwecker aufwecker(m_server, std::chrono::seconds(40));
+            try {
+                m_dm.TAStammdaten().commit();
+                ADD_FAILURE() << "the commit reported stored";
+            } catch (const db::Error &e) {
+                EXPECT_NE(e.connectionFault(), db::Error::ConnectionFault::None) << e.what();
+                if (fall.ohneAntwort)
+                    EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::Unknown) << e.what();
+            }
+            if (anhalten.joinable())
+                anhalten.join();
+        }
+        m_server.resume();
+        if (fall.ohneAntwort)
+            wiederDa();
+        if (!fall.ohneAntwort) {
+            EXPECT_EQ(bemerkungen(erste) + bemerkungen(zweite), 0);
+        }
+        EXPECT_EQ(m_bemerkung.state(), db::DataSetState::Insert);
+
+        for (int versuch = 0; versuch < 5; ++versuch) {
+            try {
+                speichern(m_bemerkung);
+                break;
+            } catch (const db::Error &) {
+                std::cout << "save " << versuch << ": "
+                          << GlobalExceptionHandler::text(std::current_exception()).toStdString()
+                          << std::endl;
+                QThread::msleep(1000);
+            }
+        }
+        EXPECT_EQ(bemerkungen(erste), 1) << "the row posted first";
+        EXPECT_EQ(bemerkungen(zweite), 1) << "the row posted last";
+        EXPECT_EQ(m_bemerkung.state(), db::DataSetState::Browse);
+    }
+    // Found by the look-up after the commit without answer: said once for the save.
+    const QStringList texte = m_boxes.texts();
+    EXPECT_EQ(texte.filter(u"Der neue Datensatz ist gespeichert."_s).size(), 1)
+        << texte.join(u" | "_s).toStdString();
+    // A key the seat wrote again is never handed out anew (a killed server may forget the
+    // generator's last steps).
+    bemerkungEingeben(u"Danach"_s);
+    speichern(m_bemerkung);
+    EXPECT_EQ(bemerkungen(u"Danach"_s), 1);
+}
+
+// The new-calving dialog writes with its own statements (calving, calf, reports) and commits:
+// the server killed after the writes and before the commit stores nothing, the dialog stays
+// open with the farmer's entry, and the next "Ok" stores the calving and its calf once.
+TEST_F(ServerAusfall, ANewCalvingCutBeforeItsCommitIsStoredOnceByTheNextOk)
+{
+    TfrmKalbungNeu dialog;
+    kalbungEingeben(dialog, u"DE 09 000 00077"_s);
+    AmMeldungsFrage farmer([this] {
+        m_server.kill();
+        m_server.start();
+    });
+    okKlicken(dialog);
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << "the dialog closed on a save not stored";
+    ASSERT_EQ(farmer.texte.size(), 1);
+    EXPECT_FALSE(farmer.texte.first().contains(u"verloren"_s)) << farmer.texte.first().toStdString();
+    EXPECT_EQ(kalbungen(u"DE 09 000 00077"_s), std::make_pair(0, 0));
+    EXPECT_EQ(dialog.Bemerkung()->toPlainText(), u"Nachts, ohne Hilfe"_s) << "the entry stays";
+
+    okKlicken(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << farmer.texte.join(u" | "_s).toStdString();
+    EXPECT_EQ(kalbungen(u"DE 09 000 00077"_s), std::make_pair(1, 1));
+    EXPECT_EQ(farmer.texte.size(), 1) << farmer.texte.join(u" | "_s).toStdString();
+}
+
+// The commit of a new calving left the seat and its answer was lost on the way: the seat says
+// the outcome is not known. The server carried the commit out; the next "Ok" looks the calving
+// up, says it is stored and stores nothing twice (the calf's ear tag is no reason for a
+// refusal then).
+TEST_F(ServerAusfall, ANewCalvingWhoseCommitGotNoAnswerIsFoundAndNotStoredTwice)
+{
+    TfrmKalbungNeu dialog;
+    kalbungEingeben(dialog, u"DE 09 000 00088"_s);
+    std::thread anhalten;
+    // The question comes after the writes; the commit follows within milliseconds.
+    AmMeldungsFrage farmer([this, &anhalten] { anhalten = antwortVerlieren(); });
+    {
+        const Aufwecker aufwecker(m_server, std::chrono::seconds(40));
+        okKlicken(dialog);
+        anhalten.join();
+    }
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(farmer.texte.size(), 1);
+    EXPECT_TRUE(farmer.texte.first().contains(u"Ob die Daten gespeichert wurden, ist nicht sicher"_s))
+        << farmer.texte.first().toStdString();
+    wiederDa();
+
+    // Again after a moment while the server is still busy with the cut connection.
+    for (int versuch = 0; versuch < 5 && dialog.result() != QDialog::Accepted; ++versuch) {
+        if (versuch > 0)
+            QThread::msleep(1000);
+        okKlicken(dialog);
+    }
+    const QString alle = farmer.texte.join(u" | "_s);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << alle.toStdString();
+    EXPECT_EQ(kalbungen(u"DE 09 000 00088"_s), std::make_pair(1, 1)) << "exactly once";
+    EXPECT_TRUE(farmer.texte.last().startsWith(u"Die Kalbung vom 08.03.2024 ist gespeichert."_s))
+        << alle.toStdString();
+    EXPECT_FALSE(alle.contains(u"bereits vorhanden"_s)) << alle.toStdString();
+    EXPECT_FALSE(alle.contains(u"verloren"_s)) << alle.toStdString();
+    EXPECT_GT(dialog.KalbungId(), 0);
 }
 
 // Another seat commits while this seat's connection is dead: the change events of that time
