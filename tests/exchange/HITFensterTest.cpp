@@ -59,9 +59,10 @@ protected:
         Einstellungen->EndeUpdate();
     }
 
-    // The PIN the log-on dialog is answered with.
-    static void pinGeben()
+    // The service at port on this machine; the log-on dialog is answered with the PIN.
+    void dienst(quint16 port)
     {
+        server(port);
         HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
             pin = u"1234"_s;
             return true;
@@ -473,8 +474,7 @@ TEST_F(HITFenster, ImportFetchesTheRegisterOfEachChosenHolding)
             registerEnde(z, "2 Tiere"),
         }};
     }));
-    server(hit.port());
-    pinGeben();
+    dienst(hit.port());
     ScriptedResponder antworten;
     antworten.press(MsgDlgBtn::OK); // "Der Import ist abgeschlossen"
     TfrmHITImport dialog;
@@ -591,8 +591,7 @@ TEST_F(HITFenster, ARunWorksOnlyOnTheRegisterRowsItReceived)
         a.zeilen << registerEnde(z, "fertig");
         return a;
     }));
-    server(hit.port());
-    pinGeben();
+    dienst(hit.port());
     ScriptedResponder antworten;
     TfrmHITImport dialog;
     ASSERT_TRUE(dialog.SichererModus->isChecked());
@@ -616,8 +615,7 @@ TEST_F(HITFenster, FullModeNamesHowManyAnimalsItDeletesBeforeItDoes)
     hit.setSkript(bestandsregister([](const FakeHitServer::Zeile &z) {
         return FakeHitServer::Antwort{{registerZeile(z), registerEnde(z, "1 Tier")}};
     }));
-    server(hit.port());
-    pinGeben();
+    dienst(hit.port());
     TfrmHITImport dialog;
     dialog.SichererModus->setChecked(false);
     struct Fall
@@ -683,8 +681,7 @@ TEST_F(HITFenster, OnlyAReportStillQueuedIsSentAndWhatTheServiceTookIsRecorded)
                 exec(u"DELETE FROM T_HITMELDUNGEN"_s);
             return ok(z);
         });
-        server(hit.port());
-        pinGeben();
+        dienst(hit.port());
         ScriptedResponder boxen;
         TfrmHITMeldung fenster;
         ASSERT_NO_FATAL_FAILURE(zurSendeSeite(fenster));
@@ -719,8 +716,7 @@ TEST_F(HITFenster, OnlyAReportStillQueuedIsSentAndWhatTheServiceTookIsRecorded)
 TEST_F(HITFenster, AFailedTransferEndsInABoxAndTheReportsStayQueued)
 {
     geburtVorgemerkt();
-    server(toterPort());
-    pinGeben();
+    dienst(toterPort());
     ScriptedResponder boxen;
     TfrmHITMeldung fenster;
     ASSERT_NO_FATAL_FAILURE(zurSendeSeite(fenster));
@@ -746,8 +742,7 @@ TEST_F(HITFenster, AStrayEndLineLeavesTheReportQueuedAndUnrecorded)
                 FakeHitServer::antwort('=', z, 0, 0, "LOGON")}};
         return ok(z);
     });
-    server(hit.port());
-    pinGeben();
+    dienst(hit.port());
     ScriptedResponder boxen;
     TfrmHITMeldung fenster;
     ASSERT_NO_FATAL_FAILURE(zurSendeSeite(fenster));
@@ -773,8 +768,7 @@ TEST_F(HITFenster, ARowTheDatabaseRefusesLeavesItsEarTagAndTheReasonInTheDebugLo
             {registerZeile(z, "276000912345678", "01.01.2020", "27609000000000123456"),
                 registerEnde(z, "1 Tier")}};
     }));
-    server(hit.port());
-    pinGeben();
+    dienst(hit.port());
     ScriptedResponder antworten;
     TfrmHITImport dialog;
     importieren(dialog);
