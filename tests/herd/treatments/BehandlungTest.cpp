@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -480,22 +481,13 @@ void warnungMerken(QtMsgType typ, const QMessageLogContext &, const QString &tex
         g_qtWarnungen.append(text);
 }
 
-// Qt's warnings go to g_qtWarnungen, emptied first, while this lives.
-class WarnungenMerken
+// Qt's warnings go to g_qtWarnungen, emptied first, until the returned guard ends.
+[[nodiscard]] auto warnungenMerken()
 {
-public:
-    WarnungenMerken()
-    {
-        g_qtWarnungen.clear();
-        m_vorher = qInstallMessageHandler(warnungMerken);
-    }
-    ~WarnungenMerken() { qInstallMessageHandler(m_vorher); }
-    WarnungenMerken(const WarnungenMerken &) = delete;
-    WarnungenMerken &operator=(const WarnungenMerken &) = delete;
-
-private:
-    QtMessageHandler m_vorher = nullptr;
-};
+    g_qtWarnungen.clear();
+    const QtMessageHandler vorher = qInstallMessageHandler(warnungMerken);
+    return qScopeGuard([vorher] { qInstallMessageHandler(vorher); });
+}
 
 } // namespace
 
@@ -508,7 +500,7 @@ TEST_F(BehandlungTest, AnAdministrationRowIsTypedWithEnterAndStoredWhole)
     TfrmBehandlungEdit &d = *dialog;
     zeigen(d);
     TAnwendungenGrid *g = d.Anwendungen();
-    const WarnungenMerken warnungen;
+    const auto warnungen = warnungenMerken();
 
     g->setFocus();
     g->setCurrentCell(0, 0);
@@ -559,7 +551,7 @@ TEST_F(BehandlungTest, EnterWalksTheTreatmentAndThePickListTakesTheChoiceAndMove
     TfrmBehandlungEdit &d = *dialog;
     zeigen(d);
     TAnwendungenGrid *g = d.Anwendungen();
-    const WarnungenMerken warnungen;
+    const auto warnungen = warnungenMerken();
     const auto enter = [] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
