@@ -59,25 +59,78 @@ protected:
         Einstellungen->EndeUpdate();
     }
 
-    static void warte(TfrmHITMeldung &fenster)
+    // The service at port on this machine; the log-on dialog is answered with the PIN.
+    void dienst(quint16 port)
+    {
+        server(port);
+        HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
+            pin = u"1234"_s;
+            return true;
+        };
+    }
+
+    // A calf born 01.03.2024 whose birth report is queued; its id.
+    int geburtVorgemerkt(const char *geschlecht = "W")
+    {
+        const int kalb = tier(u"DE 09 123 45678"_s, u"Kalb"_s, QDate(2024, 3, 1), geschlecht);
+        exec(u"INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM) VALUES (:T, 8, '2024-03-01')"_s,
+            {{u"T"_s, kalb}});
+        return kalb;
+    }
+
+    // A port where nothing listens any more.
+    static quint16 toterPort()
+    {
+        FakeHitServer weg;
+        return weg.port();
+    }
+
+    // One run of a window's thread as its button starts it, waited for.
+    template <class Fenster> static void lauf(Fenster &fenster, void (Fenster::*start)())
     {
         QEventLoop schleife;
-        QObject::connect(&fenster, &TfrmHITMeldung::laufBeendet, &schleife, &QEventLoop::quit);
+        QObject::connect(&fenster, &Fenster::laufBeendet, &schleife, &QEventLoop::quit);
         QTimer::singleShot(30000, &schleife, &QEventLoop::quit);
+        (fenster.*start)();
         if (fenster.LaeuftThread())
             schleife.exec();
+    }
+
+    // Through the pages to the list of reports to send.
+    static void zurSendeSeite(TfrmHITMeldung &fenster)
+    {
+        ASSERT_TRUE(fenster.SeiteWechseln(1));
+        ASSERT_TRUE(fenster.SeiteWechseln(2));
+    }
+
+    // One send run, as "Melden" starts it.
+    static void senden(TfrmHITMeldung &fenster)
+    {
+        lauf(fenster, &TfrmHITMeldung::MeldenClick);
+        ASSERT_FALSE(fenster.LaeuftThread());
     }
 
     // One import run of the dialog, as "Importieren" starts it.
     static void importieren(TfrmHITImport &dialog)
     {
-        QEventLoop schleife;
-        QObject::connect(&dialog, &TfrmHITImport::laufBeendet, &schleife, &QEventLoop::quit);
-        QTimer::singleShot(30000, &schleife, &QEventLoop::quit);
-        dialog.ImportClick();
-        if (dialog.LaeuftThread())
-            schleife.exec();
+        lauf(dialog, &TfrmHITImport::ImportClick);
         ASSERT_FALSE(dialog.LaeuftThread());
+    }
+
+    // A register row (with its field names) of a cow on the farm since 01.01.2020.
+    static QByteArray registerZeile(const FakeHitServer::Zeile &z,
+        const QByteArray &lom = "276000912345678", const QByteArray &geboren = "01.01.2020",
+        const QByteArray &betrieb = kBetrieb)
+    {
+        return FakeHitServer::antwort('%', z, -1, 0, "#BESTREG",
+            {"LOM", "GEB_DATR", "GESCHL_X", "BNR15", "DAT_EIN"},
+            {lom, geboren, "W", betrieb, "01.01.2020"});
+    }
+
+    // The end line of a register the service gives whole.
+    static QByteArray registerEnde(const FakeHitServer::Zeile &z, const QByteArray &text)
+    {
+        return FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {text});
     }
 
     static void bild(QWidget &w, const QString &name)
@@ -94,6 +147,18 @@ protected:
 FakeHitServer::Antwort eine(const QByteArray &zeile)
 {
     return FakeHitServer::Antwort{{zeile}};
+}
+
+// The service's plain acceptance of a line.
+FakeHitServer::Antwort ok(const FakeHitServer::Zeile &z)
+{
+    return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+}
+
+// A service that answers the register request with what rs gives and accepts everything else.
+FakeHitServer::Skript bestandsregister(const FakeHitServer::Skript &rs)
+{
+    return [rs](const FakeHitServer::Zeile &z) { return z.aktion == "RS" ? rs(z) : ok(z); };
 }
 
 } // namespace
@@ -128,7 +193,7 @@ TEST_F(HITFenster, ReportsAreSentQuestionedCorrectedAndRefusedAsTheServiceAnswer
                 : eine(FakeHitServer::antwort('=', z, 2, 500, "ZUGANG", {}, {"Datum pruefen"}));
         if (z.meldung == "ABGANG")
             return eine(FakeHitServer::antwort('=', z, 3, 600, "ABGANG", {}, {"Tier unbekannt"}));
-        return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+        return ok(z);
     });
     server(hit.port());
 
@@ -154,13 +219,10 @@ TEST_F(HITFenster, ReportsAreSentQuestionedCorrectedAndRefusedAsTheServiceAnswer
     };
 
     TfrmHITMeldung fenster;
-    ASSERT_TRUE(fenster.SeiteWechseln(1));
-    ASSERT_TRUE(fenster.SeiteWechseln(2));
+    ASSERT_NO_FATAL_FAILURE(zurSendeSeite(fenster));
     EXPECT_EQ(fenster.SendeListe->rowCount(), 3);
     bild(fenster, u"hit-meldung-vorher.png"_s);
-    fenster.MeldenClick();
-    warte(fenster);
-    ASSERT_FALSE(fenster.LaeuftThread());
+    ASSERT_NO_FATAL_FAILURE(senden(fenster));
     bild(fenster, u"hit-meldung-nachher.png"_s);
 
     EXPECT_EQ(fehlerTexte, (QStringList{QString(), u"PIN ist falsch"_s}));
@@ -241,9 +303,7 @@ TEST_F(HITFenster, PageOneJoinsByTheAnimalAndWritesAChangedKind)
 
 TEST_F(HITFenster, EditedBirthUpdatesTheCalfAndANewReportIsQueued)
 {
-    const int kalb = tier(u"DE 09 123 45678"_s, u"Kalb"_s, QDate(2024, 3, 1), "M");
-    exec(u"INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM) VALUES (:T, 8, '2024-03-01')"_s,
-        {{u"T"_s, kalb}});
+    const int kalb = geburtVorgemerkt("M");
     TfrmHITMeldung fenster;
     ASSERT_TRUE(fenster.SeiteWechseln(1));
     THVProperties &p = fenster.DetailsGrid->properties();
@@ -405,34 +465,20 @@ TEST_F(HITFenster, RegisterRowsAreStoredDeduplicatedAndReconciled)
 TEST_F(HITFenster, ImportFetchesTheRegisterOfEachChosenHolding)
 {
     FakeHitServer hit;
-    hit.setSkript([](const FakeHitServer::Zeile &z) {
-        if (z.aktion == "RS") {
-            const QList<QByteArray> felder{"LOM", "GEB_DATR", "GESCHL_X", "BNR15", "DAT_EIN"};
-            return FakeHitServer::Antwort{{
-                FakeHitServer::antwort('%', z, -1, 0, "#BESTREG", felder,
-                    {"276000912345678", "01.01.2020", "W", kBetrieb, "01.01.2020"}),
-                // Day and month as the service also writes them: one digit.
-                FakeHitServer::antwort(
-                    '%', z, -2, 0, "", {}, {"276000912345679", "5.5.2021", "M", kBetrieb, ""}),
-                FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"2 Tiere"}),
-            }};
-        }
-        return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
-    });
-    server(hit.port());
-    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
-        pin = u"1234"_s;
-        return true;
-    };
+    hit.setSkript(bestandsregister([](const FakeHitServer::Zeile &z) {
+        return FakeHitServer::Antwort{{
+            registerZeile(z),
+            // Day and month as the service also writes them: one digit.
+            FakeHitServer::antwort(
+                '%', z, -2, 0, "", {}, {"276000912345679", "5.5.2021", "M", kBetrieb, ""}),
+            registerEnde(z, "2 Tiere"),
+        }};
+    }));
+    dienst(hit.port());
     ScriptedResponder antworten;
     antworten.press(MsgDlgBtn::OK); // "Der Import ist abgeschlossen"
     TfrmHITImport dialog;
-    QEventLoop schleife;
-    QObject::connect(&dialog, &TfrmHITImport::laufBeendet, &schleife, &QEventLoop::quit);
-    QTimer::singleShot(30000, &schleife, &QEventLoop::quit);
-    dialog.ImportClick();
-    if (dialog.LaeuftThread())
-        schleife.exec();
+    lauf(dialog, &TfrmHITImport::ImportClick);
     EXPECT_EQ(antworten.texts(), QStringList{u"Der Import ist abgeschlossen"_s});
     EXPECT_EQ(rows(u"SELECT NUMMER, GESCHLECHT FROM T_STAMMDATEN ORDER BY NUMMER"_s),
         (QStringList{u"DE 09 123 45678|W"_s, u"DE 09 123 45679|M"_s}));
@@ -445,11 +491,6 @@ TEST_F(HITFenster, ImportFetchesTheRegisterOfEachChosenHolding)
 
 TEST_F(HITFenster, AnIncompleteRegisterDeletesNoAnimalAndSaysWhy)
 {
-    const QList<QByteArray> felder{"LOM", "GEB_DATR", "GESCHL_X", "BNR15", "DAT_EIN"};
-    const auto zeile = [&](char kenner, const FakeHitServer::Zeile &z, const QByteArray &datum) {
-        return FakeHitServer::antwort(kenner, z, -1, 0, "#BESTREG", felder,
-            {"276000912345678", datum, "W", kBetrieb, "01.01.2020"});
-    };
     struct Fall
     {
         const char *name;
@@ -465,52 +506,35 @@ TEST_F(HITFenster, AnIncompleteRegisterDeletesNoAnimalAndSaysWhy)
                 if (z.meldung == "LOGON")
                     return eine(
                         FakeHitServer::antwort('=', z, 3, 171, "LOGON", {}, {"PIN ist falsch"}));
-                return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+                return ok(z);
             },
             QString::fromLatin1(kBetrieb)},
-        {"Abbruch im Register", true,
-            [&](const FakeHitServer::Zeile &z) {
-                if (z.aktion == "RS")
-                    return FakeHitServer::Antwort{{zeile('%', z, "01.01.2020")}, true};
-                return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
-            },
+        {"Abbruch im Register", true, bestandsregister([](const FakeHitServer::Zeile &z) {
+             return FakeHitServer::Antwort{{registerZeile(z)}, true};
+         }),
             QString::fromLatin1(kBetrieb)},
-        {"Zeile abgelehnt", true,
-            [&](const FakeHitServer::Zeile &z) {
-                if (z.aktion == "RS")
-                    return FakeHitServer::Antwort{{zeile('%', z, "31.02.2020"),
-                        FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"1 Tier"})}};
-                return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
-            },
+        {"Zeile abgelehnt", true, bestandsregister([](const FakeHitServer::Zeile &z) {
+             return FakeHitServer::Antwort{
+                 {registerZeile(z, "276000912345678", "31.02.2020"), registerEnde(z, "1 Tier")}};
+         }),
             u"1 Zeile(n) des Bestandsregisters wurden abgelehnt"_s},
-        {"Register abgelehnt", true,
-            [&](const FakeHitServer::Zeile &z) {
-                if (z.aktion == "RS")
-                    return FakeHitServer::Antwort{{zeile('%', z, "01.01.2020"),
-                        FakeHitServer::antwort('=', z, 3, 900, "BETRD", {}, {"zu viele Daten"})}};
-                return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
-            },
+        {"Register abgelehnt", true, bestandsregister([](const FakeHitServer::Zeile &z) {
+             return FakeHitServer::Antwort{{registerZeile(z),
+                 FakeHitServer::antwort('=', z, 3, 900, "BETRD", {}, {"zu viele Daten"})}};
+         }),
             QString::fromLatin1(kBetrieb), u"1 empfangene Zeile(n)"_s},
         // Accepted, but it names no animal: a wrong period or a holding without stays.
-        {"leeres Register", true,
-            [](const FakeHitServer::Zeile &z) {
-                if (z.aktion == "RS")
-                    return eine(
-                        "=" + QByteArray::number(z.haupt) + ":0/0:BETRD::Keine Daten im Zeitraum");
-                return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
-            },
+        {"leeres Register", true, bestandsregister([](const FakeHitServer::Zeile &z) {
+             return eine("=" + QByteArray::number(z.haupt) + ":0/0:BETRD::Keine Daten im Zeitraum");
+         }),
             u"nennt kein Tier: "_s + QString::fromLatin1(kBetrieb)},
     };
     const int anna = tier(u"DE 09 111 22222"_s, u"Anna"_s, QDate(2019, 1, 1));
     tier(u"DE 09 111 22223"_s, u"Berta"_s, QDate(2019, 2, 1));
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
-        quint16 port = 0;
+        quint16 port = toterPort();
         std::unique_ptr<FakeHitServer> hit;
-        {
-            FakeHitServer weg; // a port where nothing listens any more
-            port = weg.port();
-        }
         if (f.dienstDa) {
             hit = std::make_unique<FakeHitServer>();
             hit->setSkript(f.skript);
@@ -526,13 +550,7 @@ TEST_F(HITFenster, AnIncompleteRegisterDeletesNoAnimalAndSaysWhy)
         antworten.press(MsgDlgBtn::Yes); // the warning of the unsafe mode
         TfrmHITImport dialog;
         dialog.SichererModus->setChecked(false);
-        QEventLoop schleife;
-        QObject::connect(&dialog, &TfrmHITImport::laufBeendet, &schleife, &QEventLoop::quit);
-        QTimer::singleShot(30000, &schleife, &QEventLoop::quit);
-        dialog.ImportClick();
-        if (dialog.LaeuftThread())
-            schleife.exec();
-        ASSERT_FALSE(dialog.LaeuftThread());
+        ASSERT_NO_FATAL_FAILURE(importieren(dialog));
 
         EXPECT_EQ(rows(u"SELECT COUNT(*) FROM T_STAMMDATEN"_s), QStringList{u"2"_s});
         EXPECT_EQ(rows(u"SELECT NAME FROM T_STAMMDATEN WHERE ID = %1"_s.arg(anna)),
@@ -558,31 +576,22 @@ TEST_F(HITFenster, ARunWorksOnlyOnTheRegisterRowsItReceived)
 {
     // Run 1 breaks off on a refused row after an animal arrived; run 2 is whole and does not
     // name that animal: it must not come into the herd.
-    const QList<QByteArray> felder{"LOM", "GEB_DATR", "GESCHL_X", "BNR15", "DAT_EIN"};
-    int lauf = 0;
+    int laeufe = 0;
     FakeHitServer hit;
-    hit.setSkript([&](const FakeHitServer::Zeile &z) {
-        if (z.aktion != "RS")
-            return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
-        ++lauf;
+    hit.setSkript(bestandsregister([&](const FakeHitServer::Zeile &z) {
+        ++laeufe;
         FakeHitServer::Antwort a;
-        if (lauf == 1) {
-            a.zeilen << FakeHitServer::antwort('%', z, -1, 0, "#BESTREG", felder,
-                {"276000912399999", "01.01.2020", "W", kBetrieb, "01.01.2020"});
+        if (laeufe == 1) {
+            a.zeilen << registerZeile(z, "276000912399999");
             a.zeilen << FakeHitServer::antwort('%', z, -2, 0, "", {},
                 {"276000912345670", "31.02.2020", "W", kBetrieb, "01.01.2020"});
         } else {
-            a.zeilen << FakeHitServer::antwort('%', z, -1, 0, "#BESTREG", felder,
-                {"276000912345678", "01.01.2020", "W", kBetrieb, "01.01.2020"});
+            a.zeilen << registerZeile(z);
         }
-        a.zeilen << FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"fertig"});
+        a.zeilen << registerEnde(z, "fertig");
         return a;
-    });
-    server(hit.port());
-    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
-        pin = u"1234"_s;
-        return true;
-    };
+    }));
+    dienst(hit.port());
     ScriptedResponder antworten;
     TfrmHITImport dialog;
     ASSERT_TRUE(dialog.SichererModus->isChecked());
@@ -602,21 +611,11 @@ TEST_F(HITFenster, FullModeNamesHowManyAnimalsItDeletesBeforeItDoes)
 {
     tier(u"DE 09 111 22222"_s, u"Anna"_s, QDate(2019, 1, 1));
     tier(u"DE 09 111 22223"_s, u"Berta"_s, QDate(2019, 2, 1));
-    const QList<QByteArray> felder{"LOM", "GEB_DATR", "GESCHL_X", "BNR15", "DAT_EIN"};
     FakeHitServer hit;
-    hit.setSkript([&](const FakeHitServer::Zeile &z) {
-        if (z.aktion == "RS")
-            return FakeHitServer::Antwort{
-                {FakeHitServer::antwort('%', z, -1, 0, "#BESTREG", felder,
-                     {"276000912345678", "01.01.2020", "W", kBetrieb, "01.01.2020"}),
-                    FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"1 Tier"})}};
-        return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
-    });
-    server(hit.port());
-    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
-        pin = u"1234"_s;
-        return true;
-    };
+    hit.setSkript(bestandsregister([](const FakeHitServer::Zeile &z) {
+        return FakeHitServer::Antwort{{registerZeile(z), registerEnde(z, "1 Tier")}};
+    }));
+    dienst(hit.port());
     TfrmHITImport dialog;
     dialog.SichererModus->setChecked(false);
     struct Fall
@@ -680,26 +679,19 @@ TEST_F(HITFenster, OnlyAReportStillQueuedIsSentAndWhatTheServiceTookIsRecorded)
         hit.setSkript([&](const FakeHitServer::Zeile &z) {
             if (!f.loeschenBei.isEmpty() && z.meldung == f.loeschenBei)
                 exec(u"DELETE FROM T_HITMELDUNGEN"_s);
-            return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+            return ok(z);
         });
-        server(hit.port());
-        HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
-            pin = u"1234"_s;
-            return true;
-        };
+        dienst(hit.port());
         ScriptedResponder boxen;
         TfrmHITMeldung fenster;
-        ASSERT_TRUE(fenster.SeiteWechseln(1));
-        ASSERT_TRUE(fenster.SeiteWechseln(2));
+        ASSERT_NO_FATAL_FAILURE(zurSendeSeite(fenster));
         std::unique_ptr<db::Transaction> sperre;
         if (f.sperren) {
             sperre = std::make_unique<db::Transaction>(DM->Datenbank());
             db::Query q(*sperre, u"UPDATE T_HITMELDUNGEN SET DATEN = DATEN WHERE ID = 1"_s);
             q.execute();
         }
-        fenster.MeldenClick();
-        warte(fenster);
-        ASSERT_FALSE(fenster.LaeuftThread());
+        ASSERT_NO_FATAL_FAILURE(senden(fenster));
         sperre.reset();
 
         int geburten = 0;
@@ -723,26 +715,12 @@ TEST_F(HITFenster, OnlyAReportStillQueuedIsSentAndWhatTheServiceTookIsRecorded)
 
 TEST_F(HITFenster, AFailedTransferEndsInABoxAndTheReportsStayQueued)
 {
-    const int kalb = tier(u"DE 09 123 45678"_s, u"Kalb"_s, QDate(2024, 3, 1));
-    exec(u"INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM) VALUES (:T, 8, '2024-03-01')"_s,
-        {{u"T"_s, kalb}});
-    quint16 port = 0;
-    {
-        FakeHitServer weg; // a port where nothing listens any more
-        port = weg.port();
-    }
-    server(port);
-    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
-        pin = u"1234"_s;
-        return true;
-    };
+    geburtVorgemerkt();
+    dienst(toterPort());
     ScriptedResponder boxen;
     TfrmHITMeldung fenster;
-    ASSERT_TRUE(fenster.SeiteWechseln(1));
-    ASSERT_TRUE(fenster.SeiteWechseln(2));
-    fenster.MeldenClick();
-    warte(fenster);
-    ASSERT_FALSE(fenster.LaeuftThread());
+    ASSERT_NO_FATAL_FAILURE(zurSendeSeite(fenster));
+    ASSERT_NO_FATAL_FAILURE(senden(fenster));
 
     ASSERT_EQ(boxen.texts().size(), 1);
     EXPECT_TRUE(boxen.texts()[0].startsWith(u"Die Meldungen wurden nicht gesendet"_s))
@@ -755,29 +733,20 @@ TEST_F(HITFenster, AFailedTransferEndsInABoxAndTheReportsStayQueued)
 
 TEST_F(HITFenster, AStrayEndLineLeavesTheReportQueuedAndUnrecorded)
 {
-    const int kalb = tier(u"DE 09 123 45678"_s, u"Kalb"_s, QDate(2024, 3, 1));
-    exec(u"INSERT INTO T_HITMELDUNGEN (TIER, MELDUNG, DATUM) VALUES (:T, 8, '2024-03-01')"_s,
-        {{u"T"_s, kalb}});
+    geburtVorgemerkt();
     FakeHitServer hit;
     hit.setSkript([](const FakeHitServer::Zeile &z) {
         // The log-on is answered twice; the second end line must not answer the birth.
         if (z.meldung == "LOGON")
             return FakeHitServer::Antwort{{FakeHitServer::antwort('=', z, 0, 0, "LOGON"),
                 FakeHitServer::antwort('=', z, 0, 0, "LOGON")}};
-        return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
+        return ok(z);
     });
-    server(hit.port());
-    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
-        pin = u"1234"_s;
-        return true;
-    };
+    dienst(hit.port());
     ScriptedResponder boxen;
     TfrmHITMeldung fenster;
-    ASSERT_TRUE(fenster.SeiteWechseln(1));
-    ASSERT_TRUE(fenster.SeiteWechseln(2));
-    fenster.MeldenClick();
-    warte(fenster);
-    ASSERT_FALSE(fenster.LaeuftThread());
+    ASSERT_NO_FATAL_FAILURE(zurSendeSeite(fenster));
+    ASSERT_NO_FATAL_FAILURE(senden(fenster));
 
     EXPECT_TRUE(rows(u"SELECT MELDUNG FROM T_HIT_GESENDET"_s).isEmpty());
     EXPECT_EQ(rows(u"SELECT MELDUNG FROM T_HITMELDUNGEN"_s), QStringList{u"8"_s});
@@ -792,22 +761,14 @@ TEST_F(HITFenster, ARowTheDatabaseRefusesLeavesItsEarTagAndTheReasonInTheDebugLo
     const QString debug = m_home.filePath(u"debug.txt"_s);
     const std::string vorher = DebugLogFile();
     SetDebugLogFile(debug.toStdString());
-    const QList<QByteArray> felder{"LOM", "GEB_DATR", "GESCHL_X", "BNR15", "DAT_EIN"};
     FakeHitServer hit;
-    hit.setSkript([&](const FakeHitServer::Zeile &z) {
-        if (z.aktion == "RS")
-            // A holding number longer than its column.
-            return FakeHitServer::Antwort{
-                {FakeHitServer::antwort('%', z, -1, 0, "#BESTREG", felder,
-                     {"276000912345678", "01.01.2020", "W", "27609000000000123456", "01.01.2020"}),
-                    FakeHitServer::antwort('=', z, 0, 0, "BETRD", {}, {"1 Tier"})}};
-        return eine(FakeHitServer::antwort('=', z, 0, 0, z.meldung));
-    });
-    server(hit.port());
-    HITAnmeldungAntwort = [](QString &, QString &pin, const QString &, bool) {
-        pin = u"1234"_s;
-        return true;
-    };
+    hit.setSkript(bestandsregister([](const FakeHitServer::Zeile &z) {
+        // A holding number longer than its column.
+        return FakeHitServer::Antwort{
+            {registerZeile(z, "276000912345678", "01.01.2020", "27609000000000123456"),
+                registerEnde(z, "1 Tier")}};
+    }));
+    dienst(hit.port());
     ScriptedResponder antworten;
     TfrmHITImport dialog;
     importieren(dialog);

@@ -45,12 +45,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
 
         db::Transaction ta(m_database.admin());
-        const auto x = [&](const QString &sql, const QList<std::pair<QString, db::Value>> &p = {}) {
-            db::Query q(ta, sql);
-            for (const auto &[n, v] : p)
-                q.setParam(n, v);
-            q.execute();
-        };
+        const Ausfuehren x(ta);
         const auto tier = [&](int id, std::optional<int> knr, const QString &name,
                               const QString &nummer) {
             x("INSERT INTO T_STAMMDATEN (ID, NUMMER, KNR, NAME, GEBDAT, GESCHLECHT, STATUS, "

@@ -122,12 +122,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
         ResetSharedPrinter();
         db::Transaction ta(m_database.admin());
-        const auto x = [&](const QString &sql, const QList<std::pair<QString, db::Value>> &p = {}) {
-            db::Query q(ta, sql);
-            for (const auto &[n, v] : p)
-                q.setParam(n, v);
-            q.execute();
-        };
+        const Ausfuehren x(ta);
         // Every text as long as its column allows.
         x(u"INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (1, :B)"_s,
             {{u"B"_s, gefuellt(u"Milchviehstall Oberes Weidenfeld am Mühlenbach"_s, 50)}});

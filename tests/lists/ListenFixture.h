@@ -36,6 +36,27 @@ inline QStringList ZeilenVon(const QString &sql, const QList<std::pair<QString, 
     return ZeilenAlsText(q);
 }
 
+// Statements with named parameters in one transaction: how the set-ups write their herds.
+class Ausfuehren
+{
+public:
+    explicit Ausfuehren(db::Transaction &ta)
+        : m_ta(ta)
+    {
+    }
+
+    void operator()(const QString &sql, const QList<std::pair<QString, db::Value>> &p = {}) const
+    {
+        db::Query q(m_ta, sql);
+        for (const auto &[n, v] : p)
+            q.setParam(n, v);
+        q.execute();
+    }
+
+private:
+    db::Transaction &m_ta;
+};
+
 class ListenFixture : public Testumgebung
 {
 protected:
@@ -50,12 +71,7 @@ protected:
         // The herd's ages and days count to the program date, as the views do.
         const QDate heute = ProgrammDatum();
         db::Transaction ta(m_database.admin());
-        const auto x = [&](const QString &sql, const QList<std::pair<QString, db::Value>> &p = {}) {
-            db::Query q(ta, sql);
-            for (const auto &[n, v] : p)
-                q.setParam(n, v);
-            q.execute();
-        };
+        const Ausfuehren x(ta);
         x("INSERT INTO T_BETRIEBSSTAETTEN (ID, BEZEICHNUNG) VALUES (1, 'Stall Süd')");
         struct Tier
         {

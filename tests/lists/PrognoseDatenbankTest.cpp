@@ -11,16 +11,48 @@ namespace {
 class PrognoseDatenbankTest : public TierbestandFixture
 {
 protected:
+    // The forecast from start to ende, of one site or (0) of all.
+    static void rechnen(
+        TPrognoseTierbestand &p, const QDate &start, const QDate &ende, int stall = 0)
+    {
+        p.SetStart(start);
+        p.SetEnde(ende);
+        p.Berechnen(stall);
+    }
+
     TTierbestandTag stichtag(int stall = 0)
     {
         db::Transaction ta(DM->Datenbank(), {.readOnly = true});
         TPrognoseTierbestand p(ta);
-        p.SetStart(kStichtag);
-        p.SetEnde(kStichtag);
-        p.Berechnen(stall);
+        rechnen(p, kStichtag, kStichtag, stall);
         m_gv = p.GetGVTag(kStichtag);
         return p.GetWerteTag(kStichtag);
     }
+
+    // Every day of the range as a forecast of that one day gives it.
+    static void einTagWieBereich(db::Transaction &ta, const TPrognoseTierbestand &bereich,
+        const QDate &start, const QDate &ende)
+    {
+        for (QDate tag = start; tag <= ende; tag = tag.addDays(1)) {
+            TPrognoseTierbestand einTag(ta);
+            rechnen(einTag, tag, tag);
+            EXPECT_EQ(einTag.GetWerteTag(tag), bereich.GetWerteTag(tag))
+                << tag.toString(Qt::ISODate).toStdString();
+        }
+    }
+
+    // The herd changed over the owner's connection, which the program's then sees.
+    void aendern(const QStringList &sql)
+    {
+        {
+            db::Transaction ta(m_database.admin());
+            for (const QString &s : sql)
+                db::Query(ta, s).execute();
+            ta.commit();
+        }
+        m_database.detachAll();
+    }
+
     double m_gv = 0;
 };
 
@@ -62,9 +94,7 @@ TEST_F(PrognoseDatenbankTest, TrageKuhBisZumTrockenstellen)
 {
     db::Transaction ta(DM->Datenbank(), {.readOnly = true});
     TPrognoseTierbestand p(ta);
-    p.SetStart({2024, 4, 1});
-    p.SetEnde({2024, 5, 31});
-    p.Berechnen(0);
+    rechnen(p, {2024, 4, 1}, {2024, 5, 31});
     EXPECT_EQ(p.GetWerteTag(QDate(2024, 4, 4))[abLaktierend], 2);
     EXPECT_EQ(p.GetWerteTag(QDate(2024, 4, 5))[abLaktierend], 1);
     EXPECT_EQ(p.GetWerteTag(QDate(2024, 5, 16))[abW03], 0);
@@ -95,35 +125,19 @@ TEST_F(PrognoseDatenbankTest, KueheNachLaktation)
 // a range.
 TEST_F(PrognoseDatenbankTest, NurZwischenZugangUndAbgang)
 {
-    {
-        db::Transaction ta(m_database.admin());
-        db::Query(ta, QStringLiteral("UPDATE T_STAELLE SET BIS = NULL WHERE TIER = 2")).execute();
-        db::Query(
-            ta, QStringLiteral("UPDATE T_STAELLE SET VON = DATE '2023-01-01' WHERE TIER = 14"))
-            .execute();
-        ta.commit();
-    }
-    m_database.detachAll();
+    aendern({QStringLiteral("UPDATE T_STAELLE SET BIS = NULL WHERE TIER = 2"),
+        QStringLiteral("UPDATE T_STAELLE SET VON = DATE '2023-01-01' WHERE TIER = 14")});
 
     db::Transaction ta(DM->Datenbank(), {.readOnly = true});
     TPrognoseTierbestand bereich(ta);
-    bereich.SetStart({2024, 1, 1});
-    bereich.SetEnde({2024, 3, 15});
-    bereich.Berechnen(0);
+    rechnen(bereich, {2024, 1, 1}, {2024, 3, 15});
     const auto kuehe = [](const TTierbestandTag &t) { return t[abBovaro]; };
     const auto rinder = [](const TTierbestandTag &t) { return t[abW12]; };
     EXPECT_EQ(kuehe(bereich.GetWerteTag(QDate(2024, 1, 14))), 2) << "the sold cow before her sale";
     EXPECT_EQ(kuehe(bereich.GetWerteTag(QDate(2024, 1, 15))), 1) << "the day she left";
     EXPECT_EQ(rinder(bereich.GetWerteTag(QDate(2024, 2, 9))), 1) << "before the purchase";
     EXPECT_EQ(rinder(bereich.GetWerteTag(QDate(2024, 2, 10))), 2) << "the day she came";
-    for (QDate tag(2024, 1, 1); tag <= QDate(2024, 3, 15); tag = tag.addDays(1)) {
-        TPrognoseTierbestand einTag(ta);
-        einTag.SetStart(tag);
-        einTag.SetEnde(tag);
-        einTag.Berechnen(0);
-        EXPECT_EQ(einTag.GetWerteTag(tag), bereich.GetWerteTag(tag))
-            << tag.toString(Qt::ISODate).toStdString();
-    }
+    einTagWieBereich(ta, bereich, {2024, 1, 1}, {2024, 3, 15});
 }
 
 // A one-day forecast equals the same day of every range: on the day a cow calved (the heifer 8
@@ -131,20 +145,10 @@ TEST_F(PrognoseDatenbankTest, NurZwischenZugangUndAbgang)
 // 2023-05-20, expected 2024-03-05) is projected to calve tomorrow.
 TEST_F(PrognoseDatenbankTest, EinTagGleichtDemTagDesBereichs)
 {
-    {
-        db::Transaction ta(m_database.admin());
-        db::Query(ta,
-            QStringLiteral("INSERT INTO T_KALBUNGEN (TIER, NR, DATUM, GESCHLECHT) "
-                           "VALUES (8, 1, DATE '2024-01-20', 'W')"))
-            .execute();
-        db::Query(ta, QStringLiteral("UPDATE T_STAMMDATEN SET STATUS = 'L' WHERE ID = 8"))
-            .execute();
-        db::Query(
-            ta, QStringLiteral("UPDATE T_BESAMUNGEN SET DATUM = DATE '2023-05-20' WHERE TIER = 1"))
-            .execute();
-        ta.commit();
-    }
-    m_database.detachAll();
+    aendern({QStringLiteral("INSERT INTO T_KALBUNGEN (TIER, NR, DATUM, GESCHLECHT) "
+                            "VALUES (8, 1, DATE '2024-01-20', 'W')"),
+        QStringLiteral("UPDATE T_STAMMDATEN SET STATUS = 'L' WHERE ID = 8"),
+        QStringLiteral("UPDATE T_BESAMUNGEN SET DATUM = DATE '2023-05-20' WHERE TIER = 1")});
 
     db::Transaction ta(DM->Datenbank(), {.readOnly = true});
     const std::pair<QDate, QDate> bereiche[] = {
@@ -153,22 +157,11 @@ TEST_F(PrognoseDatenbankTest, EinTagGleichtDemTagDesBereichs)
     };
     for (const auto &[start, ende] : bereiche) {
         TPrognoseTierbestand bereich(ta);
-        bereich.SetStart(start);
-        bereich.SetEnde(ende);
-        bereich.Berechnen(0);
-        for (QDate tag = start; tag <= ende; tag = tag.addDays(1)) {
-            TPrognoseTierbestand einTag(ta);
-            einTag.SetStart(tag);
-            einTag.SetEnde(tag);
-            einTag.Berechnen(0);
-            EXPECT_EQ(einTag.GetWerteTag(tag), bereich.GetWerteTag(tag))
-                << tag.toString(Qt::ISODate).toStdString();
-        }
+        rechnen(bereich, start, ende);
+        einTagWieBereich(ta, bereich, start, ende);
     }
     TPrognoseTierbestand kalbetag(ta);
-    kalbetag.SetStart({2024, 1, 20});
-    kalbetag.SetEnde({2024, 1, 20});
-    kalbetag.Berechnen(0);
+    rechnen(kalbetag, {2024, 1, 20}, {2024, 1, 20});
     EXPECT_EQ(kalbetag.GetWerteTag(QDate(2024, 1, 20))[abLaktierend], 2)
         << "cow 1 (dried off on 2024-01-23) and the heifer that calved that day";
 }
@@ -239,33 +232,17 @@ TEST_F(PrognoseDatenbankTest, RueckkaufBeginntEinenNeuenZeitraum)
         ta.rollback();
     }
 
-    {
-        db::Transaction ta(m_database.admin());
-        db::Query(ta,
-            QStringLiteral(
-                "UPDATE T_STAMMDATEN SET VERKAUFT = NULL, GEKAUFT = '2024-03-01' WHERE ID = 2"))
-            .execute();
-        ta.commit();
-    }
-    m_database.detachAll();
+    aendern({QStringLiteral(
+        "UPDATE T_STAMMDATEN SET VERKAUFT = NULL, GEKAUFT = '2024-03-01' WHERE ID = 2")});
     db::Transaction ta(DM->Datenbank(), {.readOnly = true});
     TPrognoseTierbestand bereich(ta);
-    bereich.SetStart({2024, 1, 1});
-    bereich.SetEnde({2024, 3, 15});
-    bereich.Berechnen(0);
+    rechnen(bereich, {2024, 1, 1}, {2024, 3, 15});
     const auto kuehe = [&](const QDate &tag) { return bereich.GetWerteTag(tag)[abBovaro]; };
     EXPECT_EQ(kuehe({2024, 1, 14}), 2) << "before her sale";
     EXPECT_EQ(kuehe({2024, 1, 15}), 1) << "the day she left";
     EXPECT_EQ(kuehe({2024, 2, 29}), 1) << "away";
     EXPECT_EQ(kuehe({2024, 3, 1}), 2) << "bought back";
-    for (QDate tag(2024, 1, 1); tag <= QDate(2024, 3, 15); tag = tag.addDays(1)) {
-        TPrognoseTierbestand einTag(ta);
-        einTag.SetStart(tag);
-        einTag.SetEnde(tag);
-        einTag.Berechnen(0);
-        EXPECT_EQ(einTag.GetWerteTag(tag), bereich.GetWerteTag(tag))
-            << tag.toString(Qt::ISODate).toStdString();
-    }
+    einTagWieBereich(ta, bereich, {2024, 1, 1}, {2024, 3, 15});
 }
 
 // The number of statements does not grow with the herd.
@@ -275,9 +252,7 @@ TEST_F(PrognoseDatenbankTest, AbfragenUnabhaengigVonDerHerdengroesse)
         db::Transaction ta(DM->Datenbank(), {.readOnly = true});
         TPrognoseDatenDB daten(ta);
         TPrognoseTierbestand p(daten);
-        p.SetStart({2023, 3, 15});
-        p.SetEnde({2025, 3, 14});
-        p.Berechnen(0);
+        rechnen(p, {2023, 3, 15}, {2025, 3, 14});
         const int tiere = p.GetMaxTiere();
         p.BerechnenKuehe(0);
         return std::pair(daten.AnzahlAbfragen(), tiere);

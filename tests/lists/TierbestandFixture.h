@@ -43,12 +43,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Testumgebung::SetUp());
 
         db::Transaction ta(m_database.admin());
-        const auto x = [&](const QString &sql, const QList<std::pair<QString, db::Value>> &p = {}) {
-            db::Query q(ta, sql);
-            for (const auto &[n, v] : p)
-                q.setParam(n, v);
-            q.execute();
-        };
+        const Ausfuehren x(ta);
         x("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER, GV) "
           "VALUES (1, 'Hof', '091234567', 'T')");
         x("INSERT INTO T_BETRIEBSGRUPPEN (ID, BEZEICHNUNG, NUMMER, GV) "

@@ -21,8 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sys/stat.h>
+#include <functional>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,6 +81,30 @@ QStringList stepsFrom(const SchemaVersion &from)
     return names;
 }
 
+bool waitForFile(const QString &path, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!QFileInfo::exists(path)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// The child's side of a test that updates in another process: updates the file at path with
+// the archive the parent names, calling nachSchritt after each step with its number (from 1).
+Result updateImKind(const QString &path, const std::function<void(int)> &nachSchritt)
+{
+    db::Database database;
+    database.attach(path, {QStringLiteral("SYSDBA"), {}, {}});
+    SchemaUpdater::Options options;
+    options.archivePath = qEnvironmentVariable("BOVARO_UPDATE_ARCHIV");
+    int schritt = 0;
+    options.afterStep = [&](const UpdateStep &, db::Transaction &) { nachSchritt(++schritt); };
+    return SchemaUpdater(database, options).run();
+}
+
 class SchemaUpdaterTest : public ::testing::Test
 {
 protected:
@@ -126,6 +151,23 @@ protected:
     }
 
     SchemaVersion version() { return SchemaUpdater::readVersion(m_database.admin()); }
+
+    // This program again, running the disabled test `<test>.DISABLED_Lauf` on the database
+    // with the archive and the further variables; its output goes to ours.
+    void starteKind(QProcess &kind, const QString &test, const QString &archive,
+        const QList<std::pair<QString, QString>> &variablen)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BOVARO_UPDATE_DB"), m_database.path());
+        env.insert(QStringLiteral("BOVARO_UPDATE_ARCHIV"), archive);
+        for (const auto &[name, wert] : variablen)
+            env.insert(name, wert);
+        kind.setProcessEnvironment(env);
+        kind.setProcessChannelMode(QProcess::ForwardedChannels);
+        kind.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_also_run_disabled_tests"),
+                QStringLiteral("--gtest_filter=%1.DISABLED_Lauf").arg(test)});
+    }
 
     QTemporaryDir m_folder;
     TestDatabase m_database;
@@ -295,15 +337,8 @@ TEST_F(SchemaUpdaterTest, AKilledUpdateLeavesTheFileAsItWasAndTheNextRunComplete
     for (int tod : {1, 7, 31}) {
         SCOPED_TRACE(tod);
         QProcess kind;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BOVARO_UPDATE_DB"), m_database.path());
-        env.insert(QStringLiteral("BOVARO_UPDATE_ARCHIV"), archive);
-        env.insert(QStringLiteral("BOVARO_UPDATE_TOD"), QString::number(tod));
-        kind.setProcessEnvironment(env);
-        kind.setProcessChannelMode(QProcess::ForwardedChannels);
-        kind.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_also_run_disabled_tests"),
-                QStringLiteral("--gtest_filter=SchemaUpdaterGetoetet.DISABLED_Lauf")});
+        starteKind(kind, QStringLiteral("SchemaUpdaterGetoetet"), archive,
+            {{QStringLiteral("BOVARO_UPDATE_TOD"), QString::number(tod)}});
         ASSERT_TRUE(kind.waitForFinished(180000));
         ASSERT_EQ(kind.exitStatus(), QProcess::CrashExit) << "the update was to be killed";
         EXPECT_EQ(version(), (SchemaVersion{1, 0}));
@@ -325,33 +360,12 @@ TEST(SchemaUpdaterGetoetet, DISABLED_Lauf)
     if (path.isEmpty())
         GTEST_SKIP() << "started only by AKilledUpdateLeavesTheFileAsItWasAndTheNextRunCompletesIt";
     const int tod = qEnvironmentVariableIntValue("BOVARO_UPDATE_TOD");
-    db::Database database;
-    database.attach(path, {QStringLiteral("SYSDBA"), {}, {}});
-    SchemaUpdater::Options options;
-    options.archivePath = qEnvironmentVariable("BOVARO_UPDATE_ARCHIV");
-    int schritt = 0;
-    options.afterStep = [&](const UpdateStep &, db::Transaction &) {
-        if (++schritt == tod)
+    updateImKind(path, [tod](int schritt) {
+        if (schritt == tod)
             std::raise(SIGKILL);
-    };
-    SchemaUpdater(database, options).run();
+    });
     ADD_FAILURE() << "not killed";
 }
-
-namespace {
-
-bool waitForFile(const QString &path, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!QFileInfo::exists(path)) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-} // namespace
 
 // Two programs on one file (two data folders naming it, an install step run as root while
 // the farmer starts the program): while one updates on its copy, the other neither takes that
@@ -371,17 +385,10 @@ TEST_F(SchemaUpdaterTest, ASecondProgramLeavesARunningUpdateAlone)
         QFile::remove(angehalten);
         QFile::remove(weiter);
         QProcess erster;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BOVARO_UPDATE_DB"), m_database.path());
-        env.insert(QStringLiteral("BOVARO_UPDATE_ARCHIV"), archive);
-        env.insert(QStringLiteral("BOVARO_UPDATE_HALT"), QString::number(halt));
-        env.insert(QStringLiteral("BOVARO_UPDATE_ANGEHALTEN"), angehalten);
-        env.insert(QStringLiteral("BOVARO_UPDATE_WEITER"), weiter);
-        erster.setProcessEnvironment(env);
-        erster.setProcessChannelMode(QProcess::ForwardedChannels);
-        erster.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_also_run_disabled_tests"),
-                QStringLiteral("--gtest_filter=SchemaUpdaterAngehalten.DISABLED_Lauf")});
+        starteKind(erster, QStringLiteral("SchemaUpdaterAngehalten"), archive,
+            {{QStringLiteral("BOVARO_UPDATE_HALT"), QString::number(halt)},
+                {QStringLiteral("BOVARO_UPDATE_ANGEHALTEN"), angehalten},
+                {QStringLiteral("BOVARO_UPDATE_WEITER"), weiter}});
         ASSERT_TRUE(waitForFile(angehalten, 120000)) << "the first update did not get there";
         const QString kopie = m_database.path() + QStringLiteral(".datenupdate");
         ASSERT_TRUE(QFileInfo::exists(kopie));
@@ -415,18 +422,13 @@ TEST(SchemaUpdaterAngehalten, DISABLED_Lauf)
     if (path.isEmpty())
         GTEST_SKIP() << "started only by ASecondProgramLeavesARunningUpdateAlone";
     const int halt = qEnvironmentVariableIntValue("BOVARO_UPDATE_HALT");
-    db::Database database;
-    database.attach(path, {QStringLiteral("SYSDBA"), {}, {}});
-    SchemaUpdater::Options options;
-    options.archivePath = qEnvironmentVariable("BOVARO_UPDATE_ARCHIV");
-    int schritt = 0;
-    options.afterStep = [&](const UpdateStep &, db::Transaction &) {
-        if (++schritt != halt)
+    const Result ergebnis = updateImKind(path, [halt](int schritt) {
+        if (schritt != halt)
             return;
         QFile(qEnvironmentVariable("BOVARO_UPDATE_ANGEHALTEN")).open(QIODevice::WriteOnly);
         ASSERT_TRUE(waitForFile(qEnvironmentVariable("BOVARO_UPDATE_WEITER"), 150000));
-    };
-    EXPECT_EQ(SchemaUpdater(database, options).run(), Result::Updated);
+    });
+    EXPECT_EQ(ergebnis, Result::Updated);
 }
 
 // A database reached through a symbolic link (the farm's data on another disk): the update

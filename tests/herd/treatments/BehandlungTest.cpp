@@ -22,6 +22,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -48,6 +50,23 @@ protected:
             }
             return d.result();
         };
+    }
+
+    // The dialog over a new treatment of the cow, in the dialog's own transaction.
+    static std::unique_ptr<TfrmBehandlungEdit> neueBehandlung()
+    {
+        DM->TATierarztEdit().start();
+        auto d = std::make_unique<TfrmBehandlungEdit>();
+        int id = 0;
+        d->Init(id, kuh, false);
+        return d;
+    }
+
+    // Shown and active, as a person types into it.
+    static void zeigen(TfrmBehandlungEdit &d)
+    {
+        d.show();
+        QApplication::setActiveWindow(&d);
     }
 
     QStringList liste(TframeTierarzt &frame)
@@ -462,6 +481,14 @@ void warnungMerken(QtMsgType typ, const QMessageLogContext &, const QString &tex
         g_qtWarnungen.append(text);
 }
 
+// Qt's warnings go to g_qtWarnungen, emptied first, until the returned guard ends.
+[[nodiscard]] auto warnungenMerken()
+{
+    g_qtWarnungen.clear();
+    const QtMessageHandler vorher = qInstallMessageHandler(warnungMerken);
+    return qScopeGuard([vorher] { qInstallMessageHandler(vorher); });
+}
+
 } // namespace
 
 // An administration typed with the keyboard only: Enter opens each next cell of the row (the
@@ -469,16 +496,11 @@ void warnungMerken(QtMsgType typ, const QMessageLogContext &, const QString &tex
 // the editors take no more than the columns hold, and a longer text is refused, never cut.
 TEST_F(BehandlungTest, AnAdministrationRowIsTypedWithEnterAndStoredWhole)
 {
-    DM->TATierarztEdit().start();
-    TfrmBehandlungEdit d;
-    int id = 0;
-    d.Init(id, kuh, false);
-    d.show();
-    QApplication::setActiveWindow(&d);
+    const auto dialog = neueBehandlung();
+    TfrmBehandlungEdit &d = *dialog;
+    zeigen(d);
     TAnwendungenGrid *g = d.Anwendungen();
-    g_qtWarnungen.clear();
-    const QtMessageHandler vorher = qInstallMessageHandler(warnungMerken);
-    const auto zurueck = qScopeGuard([vorher] { qInstallMessageHandler(vorher); });
+    const auto warnungen = warnungenMerken();
 
     g->setFocus();
     g->setCurrentCell(0, 0);
@@ -525,16 +547,11 @@ TEST_F(BehandlungTest, AnAdministrationRowIsTypedWithEnterAndStoredWhole)
 // of the list's values.
 TEST_F(BehandlungTest, EnterWalksTheTreatmentAndThePickListTakesTheChoiceAndMovesOn)
 {
-    DM->TATierarztEdit().start();
-    TfrmBehandlungEdit d;
-    int id = 0;
-    d.Init(id, kuh, false);
-    d.show();
-    QApplication::setActiveWindow(&d);
+    const auto dialog = neueBehandlung();
+    TfrmBehandlungEdit &d = *dialog;
+    zeigen(d);
     TAnwendungenGrid *g = d.Anwendungen();
-    g_qtWarnungen.clear();
-    const QtMessageHandler vorher = qInstallMessageHandler(warnungMerken);
-    const auto zurueck = qScopeGuard([vorher] { qInstallMessageHandler(vorher); });
+    const auto warnungen = warnungenMerken();
     const auto enter = [] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
@@ -582,10 +599,8 @@ TEST_F(BehandlungTest, EnterWalksTheTreatmentAndThePickListTakesTheChoiceAndMove
 // writes it, anything else is refused with the values and the cell keeps the stored route.
 TEST_F(BehandlungTest, ARouteIsOneOfTheListsValuesOrRefused)
 {
-    DM->TATierarztEdit().start();
-    TfrmBehandlungEdit d;
-    int id = 0;
-    d.Init(id, kuh, false);
+    const auto dialog = neueBehandlung();
+    TfrmBehandlungEdit &d = *dialog;
     TAnwendungenGrid *g = d.Anwendungen();
     struct Fall
     {
@@ -629,8 +644,7 @@ TEST_F(BehandlungTest, ATypedDateThatIsNoDateIsNamedAndNothingIsStored)
         TfrmBehandlungEdit d;
         int leistung = id;
         d.Init(leistung, kuh, false);
-        d.show();
-        QApplication::setActiveWindow(&d);
+        zeigen(d);
         TAnwendungenGrid *g = d.Anwendungen();
         g->setFocus();
         g->setCurrentCell(0, 0);
