@@ -621,3 +621,90 @@ TEST_F(FStammdatenAblaufTest, TheGridsHoldDatesEarTagsAndTitlesWhole)
             pruefe(*g);
     }
 }
+
+namespace {
+
+// The field a control edits, or a button's caption: how a person names where the focus is.
+QString Ort(QWidget *w)
+{
+    if (!w)
+        return u"(nichts)"_s;
+    if (auto *e = qobject_cast<TDBHVBaseEdit *>(w))
+        return e->link().fieldName();
+    if (auto *e = qobject_cast<TDBHVDateEdit *>(w))
+        return e->link().fieldName();
+    if (auto *e = qobject_cast<TDBVoRadioButton *>(w))
+        return e->link().fieldName() + u'=' + e->valueChecked();
+    if (auto *e = qobject_cast<TDBAuswahlBox *>(w))
+        return e->link().fieldName();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return u'[' + b->text().trimmed() + u']';
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+} // namespace
+
+// Tab walks the main page in the page's order, each caption button beside its field: from
+// field X, Tab (or Shift+Tab) lands in field Y. The sex pair is one stop, at the checked
+// button as Enter goes; the arrow keys choose the other one, which is then the stop.
+TEST_F(FStammdatenAblaufTest, TabFollowsThePagesOrder)
+{
+    struct Fall
+    {
+        const char *von;
+        Qt::Key taste;
+        const char *nach;
+    };
+    tier(1, u"W"_s, u"B"_s, 1);
+    TfrmStammdaten &f = oeffne(1, saEdit);
+    QMap<QString, QWidget *> orte;
+    for (QWidget *w : f.findChildren<QWidget *>()) {
+        if (w->isVisibleTo(&f) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+            orte.insert(Ort(w), w);
+    }
+    const Fall faelle[] = {
+        {"NUMMER", Qt::Key_Tab, "NAME"},
+        {"NAME", Qt::Key_Tab, "KNR"},
+        {"KNR", Qt::Key_Tab, "TRANSPONDER"},
+        {"TRANSPONDER", Qt::Key_Tab, "GEBDAT"},
+        {"GEBDAT", Qt::Key_Tab, "GESCHLECHT=W"},
+        {"GESCHLECHT=W", Qt::Key_Tab, "RASSE"},
+        {"RASSE", Qt::Key_Tab, "STATUSEXT"},
+        {"STATUSEXT", Qt::Key_Tab, "[Vater:]"},
+        {"[Vater:]", Qt::Key_Tab, "VATER"},
+        {"VATER", Qt::Key_Tab, "VATERNR"},
+        {"VATERNR", Qt::Key_Tab, "[Mutter:]"},
+        {"MUTTERNR", Qt::Key_Tab, "GEKAUFT"},
+        {"GEKAUFTBEM", Qt::Key_Tab, "VERKAUFT"},
+        {"VERKAUFTBEM", Qt::Key_Tab, "ABGANGSGRUND"},
+        {"ABGANGSGRUND", Qt::Key_Tab, "[Wechseln]"},
+        {"[Wechseln]", Qt::Key_Tab, "RINDERN"},
+        {"RINDERN", Qt::Key_Tab, "STATUS"},
+        {"STATUS", Qt::Key_Backtab, "RINDERN"},
+        {"KNR", Qt::Key_Backtab, "NAME"},
+        {"RASSE", Qt::Key_Backtab, "GESCHLECHT=W"},
+        {"GESCHLECHT=W", Qt::Key_Left, "GESCHLECHT=M"}, // now a male
+        {"GEBDAT", Qt::Key_Tab, "GESCHLECHT=M"},
+        {"GESCHLECHT=M", Qt::Key_Tab, "RASSE"},
+        {"RASSE", Qt::Key_Backtab, "GESCHLECHT=M"},
+        {"GESCHLECHT=M", Qt::Key_Right, "GESCHLECHT=W"}, // female again
+    };
+    for (const Fall &fall : faelle) {
+        const QString von = QString::fromLatin1(fall.von);
+        SCOPED_TRACE(von.toStdString() + ' ' + QKeySequence(fall.taste).toString().toStdString());
+        QWidget *start = orte.value(von);
+        ASSERT_TRUE(start) << "no control " << von.toStdString();
+        start->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(start, fall.taste,
+            fall.taste == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(Ort(QApplication::focusWidget()), QString::fromLatin1(fall.nach));
+        if (fall.taste == Qt::Key_Left || fall.taste == Qt::Key_Right) {
+            EXPECT_EQ(f.Tier().field(u"GESCHLECHT"_s).asString(),
+                QString::fromLatin1(fall.nach).right(1));
+        }
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+    EXPECT_EQ(f.Tier().tierId(), 1);
+    f.Tier().cancel();
+}
