@@ -549,40 +549,53 @@ TEST_F(FStammdatenAblaufTest, AnUntouchedNewAnimalClosesWithoutAQuestion)
 
 // Enter walks the main page's fields in the page's order down to the status and the dry-off
 // date; it stops at no button (" Vater:", " Mutter:", "Wechseln", "trocken:"), which the next
-// Enter could not leave.
+// Enter could not leave. A new animal has its farm-site choice on the way.
 TEST_F(FStammdatenAblaufTest, EnterWalksTheFieldsInTheirOrderPastTheButtons)
 {
+    const QStringList bis{u"NAME"_s, u"KNR"_s, u"TRANSPONDER"_s, u"GEBDAT"_s,
+        u"GESCHLECHT"_s, u"RASSE"_s, u"STATUSEXT"_s, u"VATER"_s, u"VATERNR"_s, u"MUTTER"_s,
+        u"MUTTERNR"_s, u"GEKAUFT"_s, u"GEKAUFTBEM"_s, u"VERKAUFT"_s, u"VERKAUFTBEM"_s,
+        u"ABGANGSGRUND"_s};
     tier(1, u"W"_s, u"B"_s, 1);
-    TfrmStammdaten &f = oeffne(1, saEdit);
-    auto *nummer = feld<TDBHVBaseEdit>(u"NUMMER"_s);
-    nummer->setFocus(Qt::MouseFocusReason);
-    const QStringList soll{u"NAME"_s, u"KNR"_s, u"TRANSPONDER"_s, u"GEBDAT"_s, u"GESCHLECHT"_s,
-        u"RASSE"_s, u"STATUSEXT"_s, u"VATER"_s, u"VATERNR"_s, u"MUTTER"_s, u"MUTTERNR"_s,
-        u"GEKAUFT"_s, u"GEKAUFTBEM"_s, u"VERKAUFT"_s, u"VERKAUFTBEM"_s, u"ABGANGSGRUND"_s,
-        u"RINDERN"_s, u"STATUS"_s};
-    const auto feldname = [](QWidget *w) -> QString {
-        if (auto *e = qobject_cast<TDBHVBaseEdit *>(w))
-            return e->link().fieldName();
-        if (auto *e = qobject_cast<TDBHVDateEdit *>(w))
-            return e->link().fieldName();
-        if (auto *e = qobject_cast<TDBVoRadioButton *>(w))
-            return e->link().fieldName();
-        if (auto *e = qobject_cast<TDBAuswahlBox *>(w))
-            return e->link().fieldName();
-        return w ? QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName()
-                 : u"(nichts)"_s;
-    };
-    QStringList weg;
-    for (int i = 0; i < soll.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-        QWidget *fokus = QApplication::focusWidget();
-        EXPECT_FALSE(qobject_cast<QPushButton *>(fokus)) << fokus->objectName().toStdString();
-        weg << feldname(fokus);
+    for (const bool neu : {false, true}) {
+        SCOPED_TRACE(neu ? "new animal" : "stored animal");
+        TfrmStammdaten &f = oeffne(neu ? 0 : 1, neu ? saNeu : saEdit);
+        auto *nummer = feld<TDBHVBaseEdit>(u"NUMMER"_s);
+        nummer->setFocus(Qt::MouseFocusReason);
+        if (neu)
+            QTest::keyClicks(nummer, u"DE 09 123 45678"_s);
+        // A new animal is a heifer: no next heat to type.
+        const QStringList soll = bis
+            + (neu ? QStringList{u"TBetriebsstaettenWahl:"_s, u"STATUS"_s}
+                   : QStringList{u"RINDERN"_s, u"STATUS"_s});
+        const auto feldname = [](QWidget *w) -> QString {
+            if (auto *e = qobject_cast<TDBHVBaseEdit *>(w))
+                return e->link().fieldName();
+            if (auto *e = qobject_cast<TDBHVDateEdit *>(w))
+                return e->link().fieldName();
+            if (auto *e = qobject_cast<TDBVoRadioButton *>(w))
+                return e->link().fieldName();
+            if (auto *e = qobject_cast<TDBAuswahlBox *>(w))
+                return e->link().fieldName();
+            return w ? QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName()
+                     : u"(nichts)"_s;
+        };
+        QStringList weg;
+        for (int i = 0; i < soll.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            QWidget *fokus = QApplication::focusWidget();
+            EXPECT_FALSE(qobject_cast<QPushButton *>(fokus)) << fokus->objectName().toStdString();
+            weg << feldname(fokus);
+        }
+        EXPECT_EQ(weg, soll);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+        if (neu)
+            f.Tier().cancel();
+        else
+            EXPECT_EQ(f.Tier().tierId(), 1);
+        m_fenster.reset();
     }
-    EXPECT_EQ(weg, soll);
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
-    EXPECT_EQ(f.Tier().tierId(), 1);
 }
 
 // The animal window's grids keep dates, ear tags and titles whole, as the shipped lists do: each
