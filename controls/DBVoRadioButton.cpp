@@ -1,5 +1,7 @@
 #include "DBVoRadioButton.h"
 
+#include <QKeyEvent>
+
 TDBVoRadioButton::TDBVoRadioButton(QWidget *parent)
     : TDBVoRadioButton(QString(), parent)
 {
@@ -14,6 +16,7 @@ TDBVoRadioButton::TDBVoRadioButton(const QString &text, QWidget *parent)
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
         if (checked && !m_showing && !writeChecked())
             setChecked(false);
+        updateTabStops();
     });
     showField();
 }
@@ -49,6 +52,57 @@ void TDBVoRadioButton::showField()
         m_showing = true;
         setChecked(checked);
         m_showing = false;
+    }
+    updateTabStops();
+}
+
+QList<TDBVoRadioButton *> TDBVoRadioButton::group() const
+{
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return {const_cast<TDBVoRadioButton *>(this)};
+    QList<TDBVoRadioButton *> result;
+    for (TDBVoRadioButton *b :
+        parent->findChildren<TDBVoRadioButton *>(Qt::FindDirectChildrenOnly)) {
+        if (b == this
+            || (b->m_link.fieldName() == m_link.fieldName()
+                && b->m_link.dataSet() == m_link.dataSet()))
+            result.append(b);
+    }
+    return result;
+}
+
+void TDBVoRadioButton::updateTabStops()
+{
+    const QList<TDBVoRadioButton *> buttons = group();
+    bool anyChecked = false;
+    for (const TDBVoRadioButton *b : buttons)
+        anyChecked = anyChecked || b->isChecked();
+    for (TDBVoRadioButton *b : buttons)
+        b->setFocusPolicy(!anyChecked || b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TDBVoRadioButton::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right
+        || key == Qt::Key_Down;
+    const QList<TDBVoRadioButton *> buttons = group();
+    if (!arrow || (event->modifiers() & ~Qt::KeypadModifier) || buttons.size() < 2) {
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const bool back = key == Qt::Key_Left || key == Qt::Key_Up;
+    const qsizetype n = buttons.size();
+    const qsizetype self = buttons.indexOf(this);
+    for (qsizetype step = 1; step < n; ++step) {
+        TDBVoRadioButton *next = buttons.at((self + (back ? n - step : step)) % n);
+        if (next->isEnabled() && next->isVisible()) {
+            next->setFocus(Qt::TabFocusReason);
+            next->click();
+            return;
+        }
     }
 }
 

@@ -7,6 +7,9 @@
 // A radio button bound to a field: checked exactly when the field holds valueChecked(); checking
 // it writes valueChecked() through the DataSet. The buttons of one field (e.g. "W" and "M" for
 // the sex) follow the field, not each other, so a click on a checked button changes nothing.
+// The buttons of one field under one parent are one stop for Tab, as a radio group is: Tab
+// enters at the checked button (at any when none is), and the arrow keys move to the pair's
+// other button and check it.
 class TDBVoRadioButton : public QRadioButton
 {
     Q_OBJECT
@@ -24,9 +27,13 @@ public:
 
 protected:
     void nextCheckState() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showField();
+    // The buttons of this field under the same parent, this one included, in creation order.
+    [[nodiscard]] QList<TDBVoRadioButton *> group() const;
+    void updateTabStops();
     bool writeChecked();
 
     FieldLink m_link;

@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -42,7 +44,53 @@ void focusNext(QWidget *form, bool skipButtons = false)
     }
 }
 
+// Takes the Enter a field of the dialog passed on to it (the dialog would press its default
+// button) and moves to the next field instead, or to ok after the last one.
+class EnterBisOkFilter final : public QObject
+{
+public:
+    EnterBisOkFilter(QDialog *dialog, QPushButton *ok)
+        : QObject(dialog)
+        , m_dialog(dialog)
+        , m_ok(ok)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_dialog || event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        QWidget *fokus = m_dialog->focusWidget();
+        if (!isEnter(key) || !fokus || !m_ok || isPushButton(fokus))
+            return false;
+        key->accept();
+        for (QWidget *w = fokus->nextInFocusChain(); w && w != fokus; w = w->nextInFocusChain()) {
+            if (w == m_ok) {
+                if (m_ok->isEnabled())
+                    m_ok->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (w != m_dialog && takesTabFocus(w, m_dialog) && !isPushButton(w)) {
+                w->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        return true;
+    }
+
+private:
+    QDialog *m_dialog;
+    QPointer<QPushButton> m_ok;
+};
+
 } // namespace
+
+void EnterBisOk(QDialog *dialog, QPushButton *ok)
+{
+    if (dialog)
+        dialog->installEventFilter(new EnterBisOkFilter(dialog, ok));
+}
 
 bool EnterAlsTab(QWidget *form, QKeyEvent *event)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
+class QDialog;
 class QKeyEvent;
+class QPushButton;
 class QWidget;
 
 // Key helpers of the data-entry windows, called from a keyPressEvent before the base class:
@@ -23,3 +25,9 @@ bool EnterFokus(QWidget *control, QKeyEvent *event);
 // does (a date is completed and stored, a number checked); the focus stays where it was. For
 // keys that act on the record before the focus moves (Ctrl+S).
 void EingabeUebernehmen(QWidget *form);
+
+// In dialog, Enter that a field leaves unused (a line, number or date edit, a choice, a check
+// box) no longer presses the default button: it moves on to the next field, and from the last
+// field to ok, so only Enter on ok (or on the default button the farmer went to) stores. Fields
+// that use Enter themselves (text blocks, open lists, grids) keep it.
+void EnterBisOk(QDialog *dialog, QPushButton *ok);

@@ -1,5 +1,6 @@
 #include "DialogHilfen.h"
 
+#include <controls/Tastatur.h>
 #include <core/Hilfe.h>
 
 #include <QBoxLayout>
@@ -16,6 +17,8 @@ TDialogKnoepfe DialogKnoepfe(QDialog *dialog, QBoxLayout *layout, int hilfeKonte
     k.abbrechen->setAutoDefault(false);
     k.hilfe = new QPushButton(QStringLiteral("Hilfe"), dialog);
     k.hilfe->setAutoDefault(false);
+    // Enter in a field moves on; only Enter on "Ok" stores the record.
+    EnterBisOk(dialog, k.ok);
     auto *zeile = new QHBoxLayout;
     zeile->addWidget(k.hilfe);
     zeile->addStretch();

@@ -22,7 +22,8 @@ template <class F> void Sicher(F &&f)
 }
 
 // The row "Ok", "Abbrechen", "Hilfe" at the right of a dialog; "Hilfe" opens the dialog's help
-// context. "Ok" is the default button; "Abbrechen" rejects.
+// context. "Ok" is the default button, but Enter in a field moves on to the next field (from the
+// last one to "Ok"), so a record is stored by Enter on "Ok" only; "Abbrechen" rejects.
 struct TDialogKnoepfe
 {
     QPushButton *ok = nullptr;

@@ -26,6 +26,7 @@ PACKAGES=(
     fonts-liberation2 fonts-dejavu-core
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth poppler-utils strace
+    xdotool openbox x11-apps netpbm
 )
 
 case "${1:-}" in

@@ -10,6 +10,7 @@
 #include "FrameStammTierPrivate.h"
 #include "FrameStammTierRegeln.h"
 #include "FrameStammTierUi.h"
+#include "TierBetriebsstaette.h"
 
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
@@ -102,7 +103,7 @@ void TframeStammTier::verbinde()
     for (QWidget *w : std::initializer_list<QWidget *>{u.nummer, u.name, u.knr, u.transponder,
              u.gebDat, u.maennlich, u.weiblich, u.rasse, u.art, u.vater, u.vaterNr, u.mutter,
              u.mutterNr, u.gekauft, u.gekauftBem, u.verkauft, u.verkauftBem, u.abgangsgrund,
-             u.rindern, u.trocken, u.status, u.status->view()}) {
+             u.neuerBetrieb, u.rindern, u.trocken, u.status, u.status->view()}) {
         w->installEventFilter(this);
     }
 }

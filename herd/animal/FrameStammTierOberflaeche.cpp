@@ -203,6 +203,15 @@ void TframeStammTier::baueOberflaeche()
         w->setFixedWidth(110);
     for (QWidget *w : std::initializer_list<QWidget *>{u.knr, u.transponder})
         w->setMaximumWidth(70);
+    // Tab goes down the fields in the page's order, each caption button beside its field;
+    // the sex pair is one stop (at the checked button).
+    const std::initializer_list<QWidget *> tabFolge{u.nummer, u.name, u.knr, u.transponder,
+        u.gebDat, u.maennlich, u.weiblich, u.rasse, u.art, u.vaterButton, u.vater, u.vaterNr,
+        u.mutterButton, u.mutter, u.mutterNr, u.gekauft, u.gekauftBem, u.verkauft, u.verkauftBem,
+        u.abgangsgrund, u.neuerBetrieb, u.wechseln, u.rindern, u.status, u.trockenButton,
+        u.trocken};
+    for (auto it = tabFolge.begin(); it + 1 != tabFolge.end(); ++it)
+        QWidget::setTabOrder(*it, *(it + 1));
 
     // The three lists.
     u.besamungenGruppe = new QGroupBox(QStringLiteral("Besamungen"), this);

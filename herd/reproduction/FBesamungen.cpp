@@ -217,7 +217,8 @@ void TfrmBesamungen::baueOberflaeche()
         }
     });
     for (QWidget *w : {static_cast<QWidget *>(u.datum), static_cast<QWidget *>(u.nr),
-             static_cast<QWidget *>(u.stier), static_cast<QWidget *>(u.portion)})
+             static_cast<QWidget *>(u.stier), static_cast<QWidget *>(u.hbNr),
+             static_cast<QWidget *>(u.portion)})
         w->installEventFilter(this);
     resize(760, 470);
 }
@@ -233,6 +234,10 @@ bool TfrmBesamungen::eventFilter(QObject *watched, QEvent *event)
         // Enter walks Datum -> Nummer -> Stier; it never stores a half entered insemination.
         return EnterZumFeld(this, static_cast<QKeyEvent *>(event));
     }
+    if (event->type() == QEvent::KeyPress && watched == ui->hbNr) {
+        // The bull is complete: the next Enter stores, as after a bull taken from the list.
+        return EnterFokus(ui->ok, static_cast<QKeyEvent *>(event));
+    }
     if (watched != ui->stier || !d->qStiere || !d->qStiere->isOpen())
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
@@ -240,18 +245,35 @@ bool TfrmBesamungen::eventFilter(QObject *watched, QEvent *event)
         switch (key->key()) {
         case Qt::Key_Up:
             d->qStiere->prior();
+            d->stierPerPfeil = true;
             return true;
         case Qt::Key_Down:
             d->qStiere->next();
+            d->stierPerPfeil = true;
             return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter:
+        case Qt::Key_Enter: {
             if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
                 break;
-            // The bull found is taken; the next Enter stores the insemination.
-            Sicher([this] { stierUebernehmen(); });
-            ui->ok->setFocus(Qt::OtherFocusReason);
+            // The list's bull is taken when it is the one typed or chosen with the arrows, and
+            // the next Enter stores the insemination. A bull the list does not hold stays as
+            // typed and its herd-book number comes next.
+            db::DataSet &s = *d->qStiere;
+            const QString text = ui->stier->text().trimmed();
+            const bool gefunden = !s.isEmpty()
+                && (d->stierPerPfeil
+                    || (!text.isEmpty()
+                        && s.field(QStringLiteral("STIER"))
+                               .asString()
+                               .startsWith(text, Qt::CaseInsensitive)));
+            if (gefunden) {
+                Sicher([this] { stierUebernehmen(); });
+                ui->ok->setFocus(Qt::OtherFocusReason);
+            } else {
+                ui->hbNr->setFocus(Qt::TabFocusReason);
+            }
             return true;
+        }
         default:
             break;
         }
@@ -259,6 +281,8 @@ bool TfrmBesamungen::eventFilter(QObject *watched, QEvent *event)
         // Typing locates the bull whose name begins with the text.
         const QString text = ui->stier->text().trimmed();
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->text().isEmpty()) // typed or deleted: the text decides again
+            d->stierPerPfeil = false;
         if (!text.isEmpty() && !key->text().isEmpty()) {
             db::DataSet &q = *d->qStiere;
             const int spalte = q.fieldIndex(QStringLiteral("STIER"));

@@ -53,4 +53,5 @@ struct TfrmBesamungen::Private
     TBesamungsstation station = bsCRV;
     int aktPortion = -1;
     QList<TScheinNummer> ausstehend;
+    bool stierPerPfeil = false; // the list's bull was chosen with Up/Down after the typing
 };

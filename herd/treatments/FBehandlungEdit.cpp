@@ -197,8 +197,10 @@ void TfrmBehandlungEdit::baueOberflaeche()
     d->eintragen = new QPushButton(u"Eintragen"_s, this);
     d->buchen = new QPushButton(u"Buchen"_s, this);
     d->abbrechen = new QPushButton(u"Abbrechen"_s, this);
+    // Enter presses the button it is on (the walk through the fields ends on "Eintragen"), and
+    // no button while the focus is in a field.
     for (QPushButton *b : {d->eintragen, d->buchen, d->abbrechen})
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
     knoepfe->addWidget(hilfe);
     knoepfe->addStretch();
     knoepfe->addWidget(d->eintragen);

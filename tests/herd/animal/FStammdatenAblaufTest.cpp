@@ -550,40 +550,53 @@ TEST_F(FStammdatenAblaufTest, AnUntouchedNewAnimalClosesWithoutAQuestion)
 
 // Enter walks the main page's fields in the page's order down to the status and the dry-off
 // date; it stops at no button (" Vater:", " Mutter:", "Wechseln", "trocken:"), which the next
-// Enter could not leave.
+// Enter could not leave. A new animal has its farm-site choice on the way.
 TEST_F(FStammdatenAblaufTest, EnterWalksTheFieldsInTheirOrderPastTheButtons)
 {
+    const QStringList bis{u"NAME"_s, u"KNR"_s, u"TRANSPONDER"_s, u"GEBDAT"_s,
+        u"GESCHLECHT"_s, u"RASSE"_s, u"STATUSEXT"_s, u"VATER"_s, u"VATERNR"_s, u"MUTTER"_s,
+        u"MUTTERNR"_s, u"GEKAUFT"_s, u"GEKAUFTBEM"_s, u"VERKAUFT"_s, u"VERKAUFTBEM"_s,
+        u"ABGANGSGRUND"_s};
     tier(1, u"W"_s, u"B"_s, 1);
-    TfrmStammdaten &f = oeffne(1, saEdit);
-    auto *nummer = feld<TDBHVBaseEdit>(u"NUMMER"_s);
-    nummer->setFocus(Qt::MouseFocusReason);
-    const QStringList soll{u"NAME"_s, u"KNR"_s, u"TRANSPONDER"_s, u"GEBDAT"_s, u"GESCHLECHT"_s,
-        u"RASSE"_s, u"STATUSEXT"_s, u"VATER"_s, u"VATERNR"_s, u"MUTTER"_s, u"MUTTERNR"_s,
-        u"GEKAUFT"_s, u"GEKAUFTBEM"_s, u"VERKAUFT"_s, u"VERKAUFTBEM"_s, u"ABGANGSGRUND"_s,
-        u"RINDERN"_s, u"STATUS"_s};
-    const auto feldname = [](QWidget *w) -> QString {
-        if (auto *e = qobject_cast<TDBHVBaseEdit *>(w))
-            return e->link().fieldName();
-        if (auto *e = qobject_cast<TDBHVDateEdit *>(w))
-            return e->link().fieldName();
-        if (auto *e = qobject_cast<TDBVoRadioButton *>(w))
-            return e->link().fieldName();
-        if (auto *e = qobject_cast<TDBAuswahlBox *>(w))
-            return e->link().fieldName();
-        return w ? QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName()
-                 : u"(nichts)"_s;
-    };
-    QStringList weg;
-    for (int i = 0; i < soll.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-        QWidget *fokus = QApplication::focusWidget();
-        EXPECT_FALSE(qobject_cast<QPushButton *>(fokus)) << fokus->objectName().toStdString();
-        weg << feldname(fokus);
+    for (const bool neu : {false, true}) {
+        SCOPED_TRACE(neu ? "new animal" : "stored animal");
+        TfrmStammdaten &f = oeffne(neu ? 0 : 1, neu ? saNeu : saEdit);
+        auto *nummer = feld<TDBHVBaseEdit>(u"NUMMER"_s);
+        nummer->setFocus(Qt::MouseFocusReason);
+        if (neu)
+            QTest::keyClicks(nummer, u"DE 09 123 45678"_s);
+        // A new animal is a heifer: no next heat to type.
+        const QStringList soll = bis
+            + (neu ? QStringList{u"TBetriebsstaettenWahl:"_s, u"STATUS"_s}
+                   : QStringList{u"RINDERN"_s, u"STATUS"_s});
+        const auto feldname = [](QWidget *w) -> QString {
+            if (auto *e = qobject_cast<TDBHVBaseEdit *>(w))
+                return e->link().fieldName();
+            if (auto *e = qobject_cast<TDBHVDateEdit *>(w))
+                return e->link().fieldName();
+            if (auto *e = qobject_cast<TDBVoRadioButton *>(w))
+                return e->link().fieldName();
+            if (auto *e = qobject_cast<TDBAuswahlBox *>(w))
+                return e->link().fieldName();
+            return w ? QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName()
+                     : u"(nichts)"_s;
+        };
+        QStringList weg;
+        for (int i = 0; i < soll.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            QWidget *fokus = QApplication::focusWidget();
+            EXPECT_FALSE(qobject_cast<QPushButton *>(fokus)) << fokus->objectName().toStdString();
+            weg << feldname(fokus);
+        }
+        EXPECT_EQ(weg, soll);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+        if (neu)
+            f.Tier().cancel();
+        else
+            EXPECT_EQ(f.Tier().tierId(), 1);
+        m_fenster.reset();
     }
-    EXPECT_EQ(weg, soll);
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
-    EXPECT_EQ(f.Tier().tierId(), 1);
 }
 
 // The animal window's grids keep dates, ear tags and titles whole, as the shipped lists do: each
@@ -608,4 +621,91 @@ TEST_F(FStammdatenAblaufTest, TheGridsHoldDatesEarTagsAndTitlesWhole)
         }
     }
     EXPECT_GE(gesehen, 6);
+}
+
+namespace {
+
+// The field a control edits, or a button's caption: how a person names where the focus is.
+QString Ort(QWidget *w)
+{
+    if (!w)
+        return u"(nichts)"_s;
+    if (auto *e = qobject_cast<TDBHVBaseEdit *>(w))
+        return e->link().fieldName();
+    if (auto *e = qobject_cast<TDBHVDateEdit *>(w))
+        return e->link().fieldName();
+    if (auto *e = qobject_cast<TDBVoRadioButton *>(w))
+        return e->link().fieldName() + u'=' + e->valueChecked();
+    if (auto *e = qobject_cast<TDBAuswahlBox *>(w))
+        return e->link().fieldName();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return u'[' + b->text().trimmed() + u']';
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+} // namespace
+
+// Tab walks the main page in the page's order, each caption button beside its field: from
+// field X, Tab (or Shift+Tab) lands in field Y. The sex pair is one stop, at the checked
+// button as Enter goes; the arrow keys choose the other one, which is then the stop.
+TEST_F(FStammdatenAblaufTest, TabFollowsThePagesOrder)
+{
+    struct Fall
+    {
+        const char *von;
+        Qt::Key taste;
+        const char *nach;
+    };
+    tier(1, u"W"_s, u"B"_s, 1);
+    TfrmStammdaten &f = oeffne(1, saEdit);
+    QMap<QString, QWidget *> orte;
+    for (QWidget *w : f.findChildren<QWidget *>()) {
+        if (w->isVisibleTo(&f) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+            orte.insert(Ort(w), w);
+    }
+    const Fall faelle[] = {
+        {"NUMMER", Qt::Key_Tab, "NAME"},
+        {"NAME", Qt::Key_Tab, "KNR"},
+        {"KNR", Qt::Key_Tab, "TRANSPONDER"},
+        {"TRANSPONDER", Qt::Key_Tab, "GEBDAT"},
+        {"GEBDAT", Qt::Key_Tab, "GESCHLECHT=W"},
+        {"GESCHLECHT=W", Qt::Key_Tab, "RASSE"},
+        {"RASSE", Qt::Key_Tab, "STATUSEXT"},
+        {"STATUSEXT", Qt::Key_Tab, "[Vater:]"},
+        {"[Vater:]", Qt::Key_Tab, "VATER"},
+        {"VATER", Qt::Key_Tab, "VATERNR"},
+        {"VATERNR", Qt::Key_Tab, "[Mutter:]"},
+        {"MUTTERNR", Qt::Key_Tab, "GEKAUFT"},
+        {"GEKAUFTBEM", Qt::Key_Tab, "VERKAUFT"},
+        {"VERKAUFTBEM", Qt::Key_Tab, "ABGANGSGRUND"},
+        {"ABGANGSGRUND", Qt::Key_Tab, "[Wechseln]"},
+        {"[Wechseln]", Qt::Key_Tab, "RINDERN"},
+        {"RINDERN", Qt::Key_Tab, "STATUS"},
+        {"STATUS", Qt::Key_Backtab, "RINDERN"},
+        {"KNR", Qt::Key_Backtab, "NAME"},
+        {"RASSE", Qt::Key_Backtab, "GESCHLECHT=W"},
+        {"GESCHLECHT=W", Qt::Key_Left, "GESCHLECHT=M"}, // now a male
+        {"GEBDAT", Qt::Key_Tab, "GESCHLECHT=M"},
+        {"GESCHLECHT=M", Qt::Key_Tab, "RASSE"},
+        {"RASSE", Qt::Key_Backtab, "GESCHLECHT=M"},
+        {"GESCHLECHT=M", Qt::Key_Right, "GESCHLECHT=W"}, // female again
+    };
+    for (const Fall &fall : faelle) {
+        const QString von = QString::fromLatin1(fall.von);
+        SCOPED_TRACE(von.toStdString() + ' ' + QKeySequence(fall.taste).toString().toStdString());
+        QWidget *start = orte.value(von);
+        ASSERT_TRUE(start) << "no control " << von.toStdString();
+        start->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(start, fall.taste,
+            fall.taste == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(Ort(QApplication::focusWidget()), QString::fromLatin1(fall.nach));
+        if (fall.taste == Qt::Key_Left || fall.taste == Qt::Key_Right) {
+            EXPECT_EQ(f.Tier().field(u"GESCHLECHT"_s).asString(),
+                QString::fromLatin1(fall.nach).right(1));
+        }
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+    EXPECT_EQ(f.Tier().tierId(), 1);
+    f.Tier().cancel();
 }

@@ -417,6 +417,66 @@ TEST_F(FBesamungenTest, EnterWalksDateNumberBullAndStoresOnlyTheWholeInseminatio
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
 }
 
+// Enter in "Stier" takes a bull of the list only when it is the one typed (or chosen with the
+// arrow keys); a bull the list does not hold is kept as typed and Enter goes on to its "HB Nr.",
+// whose Enter goes to Ok: a bull typed for the first time never becomes another one, and its
+// number is typed into its field, not into whatever Ok leads to.
+TEST_F(FBesamungenTest, EnterInTheBullTakesOnlyTheBullTyped)
+{
+    struct Fall
+    {
+        const char *name;
+        const char *getippt;
+        int pfeilRunter; // Down keys after typing
+        const char *hbNr; // typed into "HB Nr." when Enter leads there; nullptr: Enter goes to Ok
+        const char *gespeichert;
+    };
+    const Fall faelle[] = {
+        {"in the list", "ro", 0, nullptr, "ROMEO|DE 0001"},
+        {"chosen with the arrow keys", "ro", 1, nullptr, "SAMSON|DE 0002"},
+        {"not in the list", "MAX", 0, "DE 0009", "MAX|DE 0009"},
+        {"beginning like one of the list", "ROMEOS", 0, "DE 0008", "ROMEOS|DE 0008"},
+    };
+    kalbung(QStringLiteral("2023-06-01"), 1);
+    exec({u"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER, NUMMER) "
+          "VALUES (10, '2022-08-01', 1, 'ROMEO', 'DE 0001')"_s,
+        u"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER, NUMMER) "
+        "VALUES (10, '2022-08-02', 1, 'SAMSON', 'DE 0002')"_s}); // the bull list
+    const auto enter = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        exec({u"DELETE FROM T_BESAMUNGEN WHERE DATUM > '2023-01-01'"_s});
+        const auto d = dialog(baNeu);
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        QTest::keyClicks(QApplication::focusWidget(), u"10.3.24"_s);
+        enter();
+        enter();
+        ASSERT_EQ(QApplication::focusWidget(), d->StierEdit());
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(fall.getippt));
+        for (int i = 0; i < fall.pfeilRunter; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        enter();
+        if (fall.hbNr) {
+            auto *hbNr = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_TRUE(hbNr && hbNr != d->StierEdit()) << "Enter goes on to HB Nr.";
+            QTest::keyClicks(hbNr, QString::fromLatin1(fall.hbNr));
+            enter();
+        }
+        ASSERT_TRUE(d->isVisible());
+        ASSERT_TRUE(qobject_cast<QPushButton *>(QApplication::focusWidget()));
+        EXPECT_EQ(qobject_cast<QPushButton *>(QApplication::focusWidget())->text(), u"Ok"_s);
+        enter();
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(rows(u"SELECT STIER, NUMMER FROM T_BESAMUNGEN WHERE DATUM > '2023-01-01'"_s),
+            QStringList{QString::fromLatin1(fall.gespeichert)});
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u" / "_s).toStdString();
+    }
+}
+
 // An insemination without a bull is stored only when the farmer says so, whichever way the
 // save comes.
 TEST_F(FBesamungenTest, AnInseminationWithoutABullAsksBeforeItIsStored)

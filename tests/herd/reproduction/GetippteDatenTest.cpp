@@ -12,6 +12,7 @@
 #include <herd/reproduction/FTU.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -157,5 +158,78 @@ TEST_F(GetippteDatenTest, ATextThatIsNoDateIsNamedAndNothingIsStoredUntilMended)
                 u"UPDATE T_BESAMUNGEN SET DATUM = '2023-09-01'"_s,
                 u"UPDATE T_TU SET DATUM = '2023-10-01'"_s});
         }
+    }
+}
+
+// Enter in a record dialog's fields moves on to the next field and from the last one to "Ok";
+// only Enter on "Ok" stores. A date typed and entered never stores the calving or the check
+// with the rest still untyped.
+TEST_F(GetippteDatenTest, EnterWalksTheFieldsToOkAndStoresOnlyThere)
+{
+    exec({u"INSERT INTO T_KALBUNGEN (ID, TIER, DATUM, NR, GESCHLECHT) "
+          "VALUES (7, 10, '2023-06-01', 1, 'W')"_s,
+        u"INSERT INTO T_TU (ID, TIER, DATUM, ERGEBNIS) VALUES (5, 10, '2023-10-01', 'T')"_s});
+    struct Fall
+    {
+        const char *name;
+        std::function<std::unique_ptr<QDialog>()> oeffne;
+        const char *sql; // what the save writes
+    };
+    const Fall faelle[] = {
+        {"new calving",
+            [] {
+                auto d = std::make_unique<TfrmKalbungNeu>();
+                d->Init(true, true, kuh, QDate(2019, 1, 1), QDate());
+                return std::unique_ptr<QDialog>(std::move(d));
+            },
+            "SELECT COUNT(*) FROM T_KALBUNGEN WHERE DATUM = '2024-03-01'"},
+        {"pregnancy check",
+            [] {
+                auto d = std::make_unique<TfrmTU>();
+                d->Init(kuh, QDate(2019, 1, 1), 0, 5, false);
+                return std::unique_ptr<QDialog>(std::move(d));
+            },
+            "SELECT COUNT(*) FROM T_TU WHERE DATUM = '2024-03-01'"},
+        {"calving edit",
+            [] {
+                auto d = std::make_unique<TfrmKalbungEdit>();
+                d->Init(7, 1, kuh, QDate(2019, 1, 1));
+                return std::unique_ptr<QDialog>(std::move(d));
+            },
+            "SELECT COUNT(*) FROM T_KALBUNGEN WHERE DATUM = '2024-03-01'"},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const qsizetype vorher = boxes.texts().size();
+        const QList<THVDateEdit *> edits = zeige(fall.oeffne());
+        ASSERT_FALSE(edits.isEmpty());
+        edits.first()->setFocus(Qt::TabFocusReason);
+        edits.first()->selectAll();
+        QTest::keyClicks(edits.first(), u"1.3.24"_s);
+        QTest::keyClick(edits.first(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(m_dialog->isVisible()) << "Enter in the date stored";
+        EXPECT_EQ(boxes.texts().mid(vorher), QStringList());
+        EXPECT_NE(QApplication::focusWidget(), edits.first()) << "Enter moves on";
+        // On with Enter: field after field up to the remark, whose text block keeps Enter for
+        // its lines; Tab leaves it for "Ok" (past the calving's list of inseminations). Nothing
+        // stored on the way.
+        for (int i = 0; i < 20 && !qobject_cast<QPlainTextEdit *>(QApplication::focusWidget());
+             ++i) {
+            ASSERT_NE(QApplication::focusWidget(), ok());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_TRUE(m_dialog->isVisible()) << "stored before Ok";
+        }
+        ASSERT_TRUE(qobject_cast<QPlainTextEdit *>(QApplication::focusWidget()));
+        for (int i = 0; i < 2 && QApplication::focusWidget() != ok(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), ok())
+            << QApplication::focusWidget()->metaObject()->className();
+        EXPECT_EQ(rows(QString::fromLatin1(fall.sql)), QStringList{u"0"_s});
+        m_dialog->reject();
+        m_dialog.reset();
+        if (m_dm.TAStammdaten().isActive())
+            m_dm.TAStammdaten().rollback();
     }
 }

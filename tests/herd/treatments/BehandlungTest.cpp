@@ -592,7 +592,13 @@ TEST_F(BehandlungTest, EnterWalksTheTreatmentAndThePickListTakesTheChoiceAndMove
     EXPECT_EQ(d.QBehandlungenEdit().field(u"BELEGNUMMER"_s).asString(), u"B-7"_s);
     EXPECT_EQ(boxes.texts(), QStringList{u"Weitere Anwendung eingeben?"_s});
     EXPECT_TRUE(g_qtWarnungen.isEmpty()) << g_qtWarnungen.join(u" / "_s).toStdString();
-    d.reject();
+    // The walk ends where it led: Enter on "Eintragen" saves, here refused by the stock book's
+    // check, since this walk left the user empty.
+    enter();
+    EXPECT_TRUE(boxes.texts().value(1).startsWith(u"Das Feld >Anwender< ist im Bestandsbuch"_s))
+        << "Enter on Eintragen did nothing";
+    if (d.isVisible())
+        d.reject();
 }
 
 // A route is one of the list's values: typed in another spelling it is taken as the list
