@@ -221,7 +221,7 @@ void TframeStammTier::baueOberflaeche()
     u.besamungen->addColumn(
         {.name = QStringLiteral("STIER"), .caption = QStringLiteral("Stier"), .width = 90});
     u.besamungen->addColumn(
-        {.name = QStringLiteral("NUMMER"), .caption = QStringLiteral("HB Nr."), .width = 70});
+        {.name = QStringLiteral("NUMMER"), .caption = QStringLiteral("HB Nr."), .width = 120});
     u.besamungen->addColumn({.name = QStringLiteral("BEMERKUNG"),
         .caption = QStringLiteral("Bemerkung"),
         .width = 120});
@@ -251,7 +251,7 @@ void TframeStammTier::baueOberflaeche()
     // automatic widths never go below them, so a narrow page scrolls instead of cutting.
     const Spalte kalbSpalten[] = {{"DATUM", "Datum", 85}, {"GESCHLECHT", "Geschlecht", 85},
         {"NUMMER", "Nummer", 120}, {"VERLAUF", "Verlauf", 64}, {"STIER", "Stier", 62},
-        {"HBNR", "HB Nr.", 52}, {"ANZAHL_BES", "Besamungen", 95}, {"BEMERKUNG", "Bemerkung", 90}};
+        {"HBNR", "HB Nr.", 120}, {"ANZAHL_BES", "Besamungen", 95}, {"BEMERKUNG", "Bemerkung", 90}};
     for (const Spalte &sp : kalbSpalten) {
         u.kalbungen->addColumn({.name = QString::fromLatin1(sp.feld),
             .caption = QString::fromUtf8(sp.titel),

@@ -149,7 +149,7 @@ TfrmBullenStammdaten::TfrmBullenStammdaten(QWidget *owner)
         .checkedValue = u"T"_s,
         .uncheckedValue = u"F"_s});
     d->grid->addColumn({.name = u"NAME"_s, .caption = u"Name"_s, .width = 110});
-    d->grid->addColumn({.name = u"HBNR"_s, .caption = u"HB Nr."_s, .width = 110});
+    d->grid->addColumn({.name = u"HBNR"_s, .caption = u"HB Nr."_s, .width = 120});
     d->grid->addColumn(
         {.name = u"LETZTE_VERWENDUNG"_s, .caption = u"l. Verwendung"_s, .width = 95});
     d->grid->addColumn({.name = u"RASSE"_s, .caption = u"Rasse"_s, .width = 100});

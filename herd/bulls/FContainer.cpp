@@ -173,7 +173,7 @@ TfrmContainer::TfrmContainer(QWidget *owner)
     gl.setDataSet(d->lieferungen);
     THVDBcxGrid &gp = *d->gPortionen;
     gp.addColumn({.name = u"NAME"_s, .caption = u"Bulle"_s, .width = 100});
-    gp.addColumn({.name = u"HBNR"_s, .caption = u"HB. Nr."_s, .width = 100});
+    gp.addColumn({.name = u"HBNR"_s, .caption = u"HB. Nr."_s, .width = 120});
     gp.addColumn({.name = u"PRUEFBULLE_BIS"_s, .caption = u"Prüfbulle bis"_s, .width = 80});
     gp.addColumn({.name = u"ANZAHL_GESAMT"_s,
         .caption = u"Anz. Gesamt"_s,

@@ -44,7 +44,7 @@ TfrmPortionWahl::TfrmPortionWahl(QWidget *owner)
     layout->addWidget(gruppe, 1);
     THVDBcxGrid &g = *d->grid;
     g.addColumn({.name = "NAME", .caption = "Stier", .width = 110});
-    g.addColumn({.name = "HBNR", .caption = "HB-Nr.", .width = 100});
+    g.addColumn({.name = "HBNR", .caption = "HB-Nr.", .width = 120});
     g.addColumn({.name = "DATUM", .caption = "Lieferung", .width = 80});
     g.addColumn(
         {.name = "ANZAHL_GESAMT", .caption = "Gesamt", .width = 55, .alignment = Qt::AlignRight});

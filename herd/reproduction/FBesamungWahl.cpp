@@ -60,7 +60,7 @@ TfrmBesamungWahl::TfrmBesamungWahl(QWidget *owner)
     THVDBcxGrid &gr = *d->grid;
     gr.addColumn({.name = u"DATUM"_s, .caption = u"Datum"_s, .width = 80});
     gr.addColumn({.name = u"STIER"_s, .caption = u"Bulle"_s, .width = 100});
-    gr.addColumn({.name = u"HBNR"_s, .caption = u"HB-Nr."_s, .width = 100});
+    gr.addColumn({.name = u"HBNR"_s, .caption = u"HB-Nr."_s, .width = 120});
     gr.addColumn({.name = u"BESAMUNGSSCHEIN_NR"_s,
         .caption = u"Besamungsschein-Nr."_s,
         .width = 140,

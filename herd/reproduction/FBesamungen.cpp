@@ -167,7 +167,7 @@ void TfrmBesamungen::baueOberflaeche()
     u.stiere = new THVDBcxGrid(u.stiereGruppe);
     u.stiere->setObjectName(QStringLiteral("Stiere"));
     u.stiere->addColumn({.name = "STIER", .caption = "Stier", .width = 110});
-    u.stiere->addColumn({.name = "NUMMER", .caption = "HB Nr.", .width = 100});
+    u.stiere->addColumn({.name = "NUMMER", .caption = "HB Nr.", .width = 120});
     u.stiere->addColumn({.name = "LETZTE_VERWENDUNG", .caption = "l. Verwendung", .width = 95});
     stiereLayout->addWidget(u.stiere);
     oben->addWidget(u.stiereGruppe, 2);

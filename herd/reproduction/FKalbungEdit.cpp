@@ -139,7 +139,7 @@ TfrmKalbungEdit::TfrmKalbungEdit(QWidget *owner)
     d->grid->setObjectName(QStringLiteral("Besamungen"));
     d->grid->addColumn({.name = "DATUM", .caption = "Datum", .width = 80});
     d->grid->addColumn({.name = "STIER", .caption = "Stier", .width = 110});
-    d->grid->addColumn({.name = "NUMMER", .caption = "HB Nr", .width = 100});
+    d->grid->addColumn({.name = "NUMMER", .caption = "HB Nr", .width = 120});
     d->grid->addColumn({.name = "BEMERKUNG", .caption = "Bemerkung", .width = 140});
     d->grid->setEmptyText(QStringLiteral("< keine Besamungen vorhanden >"));
     d->grid->setEnterToDblClick(true);

@@ -52,8 +52,11 @@ inline Inhalt inhaltVon(const GridColumn &s)
     if (feld.contains(u"DATUM") || daten.contains(feld))
         return Inhalt::Datum;
     const QString titel = s.caption.toLower();
-    if (feld == u"OHRMARKE" || feld == u"LOM"
-        || (feld == u"NUMMER" && (titel.startsWith(u"nummer") || titel.startsWith(u"ohrmarke"))))
+    // A bull's herd-book number is written like an ear tag.
+    if (feld == u"OHRMARKE" || feld == u"LOM" || feld == u"HBNR" || feld == u"VATERNR"
+        || (feld == u"NUMMER"
+            && (titel.startsWith(u"nummer") || titel.startsWith(u"ohrmarke")
+                || titel.startsWith(u"hb"))))
         return Inhalt::Ohrmarke;
     return Inhalt::Sonst;
 }
