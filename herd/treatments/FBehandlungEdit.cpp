@@ -427,6 +427,10 @@ void TfrmBehandlungEdit::gruppenFrage()
 void TfrmBehandlungEdit::anwendungenPosten()
 {
     d->anwendungen->DatumPruefen();
+    // A new treatment that a commit the server did not take sent back is written again before
+    // its administrations, which refer to it.
+    if (d->qBehandlung.state() == db::DataSetState::Insert)
+        SafePost(d->qBehandlung);
     SafePost(d->qAnwendungen);
 }
 

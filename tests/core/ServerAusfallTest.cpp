@@ -13,6 +13,7 @@
 #include <controls/HVDateEdit.h>
 #include <herd/DialogHilfen.h>
 #include <herd/reproduction/FKalbungNeu.h>
+#include <herd/treatments/FBehandlungEdit.h>
 #include <db/DataSet.h>
 #include <db/Database.h>
 #include <db/Error.h>
@@ -581,6 +582,52 @@ TEST_F(ServerAusfall, ANewCalvingCutBeforeItsCommitIsStoredOnceByTheNextOk)
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << farmer.texte.join(u" | "_s).toStdString();
     EXPECT_EQ(kalbungen(u"DE 09 000 00077"_s), std::make_pair(1, 1));
     EXPECT_EQ(farmer.texte.size(), 1) << farmer.texte.join(u" | "_s).toStdString();
+}
+
+// The treatment dialog stores before it closes: the new treatment and its administrations
+// (rows of two grids, posted before one commit) stay in the dialog when the server is killed
+// before the commit, and the next "Eintragen" stores each once.
+TEST_F(ServerAusfall, ATreatmentCutBeforeItsCommitStaysInTheDialogAndIsStoredOnce)
+{
+    db::Transaction &ta = m_dm.TATierarztEdit();
+    ta.start();
+    TfrmBehandlungEdit dialog;
+    int id = 0;
+    dialog.Init(id, 1, false);
+    ASSERT_GT(id, 0);
+    dialog.QBehandlungenEdit().setValue(u"BESTANDSBUCH"_s, u"N"_s);
+    dialog.QBehandlungenEdit().setValue(u"ARZNEIMITTEL"_s, u"Mastisan"_s);
+    dialog.QAnwendungen().setValue(u"MENGE"_s, u"10 ml"_s);
+    dialog.AnwendungHinzufuegen(); // the first administration is posted
+    dialog.QAnwendungen().setValue(u"MENGE"_s, u"5 ml"_s);
+    bool geschnitten = false;
+    dialog.Speichern = [&] {
+        if (!std::exchange(geschnitten, true)) {
+            m_server.kill();
+            m_server.start();
+        }
+        ta.commit();
+    };
+    const auto gespeichert = [&] {
+        db::Database admin;
+        admin.attach(m_server.remote(m_database.path()), m_server.admin());
+        db::Transaction lesen(admin, {.isolation = db::Isolation::ReadCommitted});
+        db::Query l(lesen, u"SELECT COUNT(*) FROM T_TIERARZTLEISTUNG WHERE ID = :ID"_s);
+        l.setParam(u"ID"_s, id);
+        db::Query a(lesen, u"SELECT COUNT(*) FROM T_TIERARZTANWENDUNG WHERE LEISTUNG = :ID"_s);
+        a.setParam(u"ID"_s, id);
+        return std::make_pair(db::Field({}, l.scalar()).asInt(-1),
+            db::Field({}, a.scalar()).asInt(-1));
+    };
+
+    Sicher([&dialog] { dialog.EintragenClick(); });
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << "the dialog closed on a save not stored";
+    EXPECT_EQ(gespeichert(), std::make_pair(0, 0));
+    EXPECT_EQ(dialog.QAnwendungen().rowCount(), 2) << "the entry stays";
+
+    Sicher([&dialog] { dialog.EintragenClick(); });
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << m_boxes.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(gespeichert(), std::make_pair(1, 2));
 }
 
 // The commit of a new calving left the seat and its answer was lost on the way: the seat says
