@@ -1,8 +1,8 @@
 #include "AlleOeffner.h"
 
-#include <core/EinstellungenOeffner.h>
-#include <core/ListenOeffner.h>
-#include <core/SicherungOeffner.h>
+#include <core/mainwindow/EinstellungenOeffner.h>
+#include <core/mainwindow/ListenOeffner.h>
+#include <core/mainwindow/SicherungOeffner.h>
 #include <exchange/ExchangeOeffner.h>
 #include <herd/HerdOeffner.h>
 #include <lists/BestandsbuchOeffner.h>

@@ -2,8 +2,8 @@
 
 #include <controls/Meldungen.h>
 #include <controls/QtUebersetzung.h>
-#include <core/BovaroApplication.h>
-#include <core/StartStandard.h>
+#include <core/start/BovaroApplication.h>
+#include <core/start/StartStandard.h>
 #include <db/EngineRoot.h>
 #include <platform/AppFolders.h>
 #include <platform/BeendenSignal.h>

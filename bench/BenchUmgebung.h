@@ -3,8 +3,8 @@
 // The start every benchmark over a database shares: the program's engine settings, the
 // offscreen platform, the tests' fixed today, and the data module on a test database.
 
-#include <core/DatenbankVerbindung.h>
-#include <core/Datenmodul.h>
+#include <core/data/DatenbankVerbindung.h>
+#include <core/data/Datenmodul.h>
 #include <db/EngineRoot.h>
 #include <support/TestDatabase.h>
 

@@ -6,7 +6,7 @@
 #include <controls/Meldungen.h>
 #include <controls/Sanduhr.h>
 #include <controls/SilentAbort.h>
-#include <core/GlobalExceptionHandler.h>
+#include <core/start/GlobalExceptionHandler.h>
 #include <db/DataSet.h>
 #include <db/Transaction.h>
 

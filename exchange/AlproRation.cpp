@@ -1,6 +1,6 @@
 #include "AlproRation.h"
 
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 
 #include <algorithm>
 #include <cmath>

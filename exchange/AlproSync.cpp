@@ -5,8 +5,8 @@
 #include <common/HVDebug.h>
 #include <common/ProgVersion.h>
 #include <controls/ProgrammDatum.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Grundeinstellungen.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/Database.h>
 #include <db/Field.h>
 #include <db/Query.h>

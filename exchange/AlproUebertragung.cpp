@@ -1,7 +1,7 @@
 #include "AlproUebertragung.h"
 
 #include <common/ProgVersion.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/Field.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

@@ -3,7 +3,7 @@
 #include "FBesamungsmeldungSenden.h"
 #include "FGesendeteBesamungsmeldungen.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 namespace {
 

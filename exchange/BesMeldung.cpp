@@ -6,7 +6,7 @@
 #include <controls/LongWordList.h>
 #include <controls/Meldungen.h>
 #include <controls/SilentAbort.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/Field.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

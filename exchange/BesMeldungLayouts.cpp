@@ -3,8 +3,8 @@
 #include "DruckBesamungsmeldung.h"
 
 #include <common/ProgVersion.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/GermanFormat.h>
 #include <exchange/adis/AdisSchreiber.h>
 

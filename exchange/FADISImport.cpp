@@ -6,9 +6,9 @@
 
 #include <controls/Meldungen.h>
 #include <controls/ZeigeModal.h>
-#include <core/Datenmodul.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Hilfe.h>
+#include <core/data/Datenmodul.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/help/Hilfe.h>
 
 #include <QAction>
 #include <QCheckBox>

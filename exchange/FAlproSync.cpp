@@ -5,9 +5,9 @@
 #include "AlproUebertragung.h"
 
 #include <controls/Meldungen.h>
-#include <core/Datenmodul.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Datenmodul.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/data/Grundeinstellungen.h>
 
 #include <QCloseEvent>
 #include <QColor>

@@ -2,7 +2,7 @@
 
 #include "QrCode.h"
 
-#include <core/Hilfe.h>
+#include <core/help/Hilfe.h>
 
 #include <QComboBox>
 #include <QFrame>

@@ -8,10 +8,10 @@
 #include <common/HVDebug.h>
 #include <common/ProgVersion.h>
 #include <controls/Meldungen.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
-#include <core/Openers.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
+#include <core/mainwindow/Openers.h>
 #include <db/Database.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>

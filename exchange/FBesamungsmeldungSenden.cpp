@@ -4,8 +4,8 @@
 #include "InetVerbindung.h"
 
 #include <controls/Meldungen.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Grundeinstellungen.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/data/Grundeinstellungen.h>
 
 #include <QGroupBox>
 #include <QHBoxLayout>

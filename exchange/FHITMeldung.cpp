@@ -16,11 +16,11 @@
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/SilentAbort.h>
-#include <core/Datenmodul.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
-#include <core/Openers.h>
+#include <core/data/Datenmodul.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
+#include <core/mainwindow/Openers.h>
 #include <db/Error.h>
 #include <db/Field.h>
 #include <db/Query.h>

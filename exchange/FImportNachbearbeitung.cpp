@@ -4,8 +4,8 @@
 #include <controls/HVDateTools.h>
 #include <controls/Meldungen.h>
 #include <controls/SilentAbort.h>
-#include <core/Datenmodul.h>
-#include <core/GlobalExceptionHandler.h>
+#include <core/data/Datenmodul.h>
+#include <core/start/GlobalExceptionHandler.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 

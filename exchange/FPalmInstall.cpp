@@ -1,8 +1,8 @@
 #include "FPalmInstall.h"
 
 #include <controls/Meldungen.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Hilfe.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/help/Hilfe.h>
 #include <platform/Handheld.h>
 
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "GesendeteListe.h"
 
 #include <controls/Meldungen.h>
-#include <core/Datenmodul.h>
-#include <core/FListe.h>
+#include <core/data/Datenmodul.h>
+#include <core/lists/FListe.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

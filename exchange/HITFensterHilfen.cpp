@@ -7,8 +7,8 @@
 
 #include <controls/Meldungen.h>
 #include <controls/SilentAbort.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Grundeinstellungen.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/data/Grundeinstellungen.h>
 #include <platform/DialUp.h>
 
 #include <QCheckBox>

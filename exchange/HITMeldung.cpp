@@ -2,7 +2,7 @@
 
 #include "HITProtokoll.h"
 
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 
 namespace {
 

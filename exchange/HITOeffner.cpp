@@ -4,7 +4,7 @@
 #include "FHITMeldung.h"
 
 #include <controls/ZeigeModal.h>
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 void RegistriereHITOeffner()
 {

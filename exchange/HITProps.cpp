@@ -7,8 +7,8 @@
 #include <controls/HVDateTools.h>
 #include <controls/HVPropGrid.h>
 #include <controls/Meldungen.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/Database.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

@@ -3,7 +3,7 @@
 #include "HITThreadLauf.h"
 
 #include <common/HVDebug.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "InetVerbindung.h"
 
 #include <controls/Meldungen.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 #include <platform/DialUp.h>
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "ExchangeOeffner.h"
 #include "FADISImport.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 void RegistriereMLPImportOeffner()
 {

@@ -1,6 +1,6 @@
 #include "MailSend.h"
 
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 
 #include <QDateTime>
 #include <QFile>

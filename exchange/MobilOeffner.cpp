@@ -2,8 +2,8 @@
 #include "FAndroidInstall.h"
 #include "FPalmInstall.h"
 
-#include <core/Grundeinstellungen.h>
-#include <core/Openers.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/mainwindow/Openers.h>
 
 #include <memory>
 

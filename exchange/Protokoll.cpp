@@ -1,7 +1,7 @@
 #include "Protokoll.h"
 
 #include <common/HVDebug.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 
 #include <QColor>
 #include <QDateTime>

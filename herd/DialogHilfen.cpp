@@ -1,7 +1,7 @@
 #include "DialogHilfen.h"
 
 #include <controls/Tastatur.h>
-#include <core/Hilfe.h>
+#include <core/help/Hilfe.h>
 
 #include <QBoxLayout>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/GlobalExceptionHandler.h>
+#include <core/start/GlobalExceptionHandler.h>
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Fills the openers (core/Openers.h) of the herd records' windows; called once at start-up.
+// Fills the openers (core/mainwindow/Openers.h) of the herd records' windows; called once at start-up.
 void RegistriereHerdOeffner();
 
 // One per window family, each in the unit of its window.

@@ -3,7 +3,7 @@
 #include "FBestandsbuch.h"
 #include "FMedikamente.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 void RegistriereBestandsbuchOeffner()
 {

@@ -5,7 +5,7 @@
 #include "FEreignisliste.h"
 #include "FKalbeJournal.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 void RegistriereEreignislistenOeffner()
 {

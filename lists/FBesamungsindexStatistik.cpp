@@ -5,8 +5,8 @@
 #include <controls/HVDateEdit.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

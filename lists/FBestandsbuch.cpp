@@ -6,11 +6,11 @@
 #include <controls/Meldungen.h>
 #include <controls/MessageRequest.h>
 #include <controls/Sanduhr.h>
-#include <core/Datenmodul.h>
-#include <core/FHaupt.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
+#include <core/data/Datenmodul.h>
+#include <core/mainwindow/FHaupt.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

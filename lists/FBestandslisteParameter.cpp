@@ -2,9 +2,9 @@
 
 #include <controls/HVDateEdit.h>
 #include <controls/ProgrammDatum.h>
-#include <core/FInternListeWahl.h>
-#include <core/Grundeinstellungen.h>
-#include <core/ListenTools.h>
+#include <core/lists/FInternListeWahl.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/lists/ListenTools.h>
 #include <lists/InternListeSpalten.h>
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/FInternListeDialog.h>
+#include <core/lists/FInternListeDialog.h>
 
 class QCheckBox;
 class QComboBox;

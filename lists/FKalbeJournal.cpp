@@ -2,8 +2,8 @@
 
 #include "InternListeSpalten.h"
 
-#include <core/FInternListeWahl.h>
-#include <core/Grundeinstellungen.h>
+#include <core/lists/FInternListeWahl.h>
+#include <core/data/Grundeinstellungen.h>
 
 using namespace Qt::StringLiterals;
 

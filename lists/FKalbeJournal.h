@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/FInternListeDialog.h>
+#include <core/lists/FInternListeDialog.h>
 
 // "Kalbe-Journal": the calvings of a period, one row each with the animal, the calving, up to
 // six inseminations, the last bull, the dry-off and the expected calving, in the designs of the

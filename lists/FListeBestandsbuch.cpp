@@ -7,9 +7,9 @@
 #include <controls/ProgrammDatum.h>
 #include <controls/Sanduhr.h>
 #include <controls/TextTools.h>
-#include <core/Hilfe.h>
-#include <core/ListenExport.h>
-#include <core/ListenTools.h>
+#include <core/help/Hilfe.h>
+#include <core/lists/ListenExport.h>
+#include <core/lists/ListenTools.h>
 #include <db/DataSet.h>
 #include <db/GermanFormat.h>
 #include <db/Transaction.h>

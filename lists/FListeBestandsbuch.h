@@ -1,7 +1,7 @@
 #pragma once
 
-#include <core/FListe.h>
-#include <core/ListenGrid.h>
+#include <core/lists/FListe.h>
+#include <core/lists/ListenGrid.h>
 
 #include <QDate>
 

@@ -5,13 +5,13 @@
 
 #include <controls/Meldungen.h>
 #include <controls/MessageRequest.h>
-#include <core/Datenmodul.h>
-#include <core/FHaupt.h>
-#include <core/FInternListeWahl.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
-#include <core/ListenDruck.h>
-#include <core/Openers.h>
+#include <core/data/Datenmodul.h>
+#include <core/mainwindow/FHaupt.h>
+#include <core/lists/FInternListeWahl.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
+#include <core/lists/ListenDruck.h>
+#include <core/mainwindow/Openers.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 

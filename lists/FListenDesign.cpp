@@ -6,9 +6,9 @@
 #include <controls/DBTools.h>
 #include <controls/Meldungen.h>
 #include <controls/SilentAbort.h>
-#include <core/Datenmodul.h>
-#include <core/FHauptSymbole.h>
-#include <core/ListenTools.h>
+#include <core/data/Datenmodul.h>
+#include <core/mainwindow/FHauptSymbole.h>
+#include <core/lists/ListenTools.h>
 #include <db/Error.h>
 #include <db/Query.h>
 

@@ -2,10 +2,10 @@
 
 #include "ListenLayoutDaten.h"
 
-#include <core/Datenmodul.h>
-#include <core/FListeNormal.h>
-#include <core/Hilfe.h>
-#include <core/ListenTools.h>
+#include <core/data/Datenmodul.h>
+#include <core/lists/FListeNormal.h>
+#include <core/help/Hilfe.h>
+#include <core/lists/ListenTools.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 

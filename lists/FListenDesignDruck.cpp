@@ -6,11 +6,11 @@
 #include <common/HVDebug.h>
 #include <controls/DBTools.h>
 #include <controls/Meldungen.h>
-#include <core/Datenmodul.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Hilfe.h>
-#include <core/ListenDruck.h>
-#include <core/ListenTools.h>
+#include <core/data/Datenmodul.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/help/Hilfe.h>
+#include <core/lists/ListenDruck.h>
+#include <core/lists/ListenTools.h>
 #include <db/Error.h>
 #include <db/Query.h>
 

@@ -1,7 +1,7 @@
 // The widgets of the print layout dialog.
 #include "FListenDesignDruckPrivate.h"
 
-#include <core/Hilfe.h>
+#include <core/help/Hilfe.h>
 
 #include <QFormLayout>
 #include <QGridLayout>

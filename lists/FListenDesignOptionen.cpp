@@ -9,10 +9,10 @@
 #include <controls/DBTools.h>
 #include <controls/ImageList.h>
 #include <controls/Meldungen.h>
-#include <core/Datenmodul.h>
-#include <core/FHauptSymbole.h>
-#include <core/ListenGridStatus.h>
-#include <core/ListenTools.h>
+#include <core/data/Datenmodul.h>
+#include <core/mainwindow/FHauptSymbole.h>
+#include <core/lists/ListenGridStatus.h>
+#include <core/lists/ListenTools.h>
 #include <db/Error.h>
 #include <db/Query.h>
 

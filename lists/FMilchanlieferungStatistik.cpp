@@ -6,10 +6,10 @@
 #include <controls/Meldungen.h>
 #include <controls/SilentAbort.h>
 #include <controls/ZeigeModal.h>
-#include <core/Datenmodul.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
+#include <core/data/Datenmodul.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 

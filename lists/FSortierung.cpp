@@ -2,9 +2,9 @@
 
 #include "FListenAuswahl.h"
 
-#include <core/Datenmodul.h>
-#include <core/FHauptSymbole.h>
-#include <core/Hilfe.h>
+#include <core/data/Datenmodul.h>
+#include <core/mainwindow/FHauptSymbole.h>
+#include <core/help/Hilfe.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 

@@ -2,7 +2,7 @@
 
 #include "StatistikDaten.h"
 
-#include <core/GlobalExceptionHandler.h>
+#include <core/start/GlobalExceptionHandler.h>
 
 #include <QMouseEvent>
 

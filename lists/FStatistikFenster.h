@@ -1,7 +1,7 @@
 #pragma once
 
 #include <controls/ZeigeModal.h>
-#include <core/FGesamtbestandStatistik.h>
+#include <core/statistics/FGesamtbestandStatistik.h>
 
 #include <QDialog>
 

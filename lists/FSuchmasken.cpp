@@ -7,10 +7,10 @@
 #include <controls/DBTools.h>
 #include <controls/Meldungen.h>
 #include <controls/MessageRequest.h>
-#include <core/Datenmodul.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Hilfe.h>
-#include <core/Openers.h>
+#include <core/data/Datenmodul.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/help/Hilfe.h>
+#include <core/mainwindow/Openers.h>
 #include <db/Error.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

@@ -7,9 +7,9 @@
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/ZeigeModal.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

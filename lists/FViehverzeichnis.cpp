@@ -3,11 +3,11 @@
 #include <controls/HVDateEdit.h>
 #include <controls/Meldungen.h>
 #include <controls/Sanduhr.h>
-#include <core/Datenmodul.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
-#include <core/Openers.h>
+#include <core/data/Datenmodul.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
+#include <core/mainwindow/Openers.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

@@ -3,8 +3,8 @@
 #include "FStatistikFenster.h"
 #include "ZwischenkalbezeitBestand.h"
 
-#include <core/GlobalExceptionHandler.h>
-#include <core/Hilfe.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/help/Hilfe.h>
 
 #include <QMouseEvent>
 

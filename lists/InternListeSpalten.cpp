@@ -1,7 +1,7 @@
 #include "InternListeSpalten.h"
 
-#include <core/FInternListeWahl.h>
-#include <core/ListenTools.h>
+#include <core/lists/FInternListeWahl.h>
+#include <core/lists/ListenTools.h>
 
 void SetzeInternSpalten(TframeInternListeWahl &designs, const QList<TInternSpalte> &bildschirm,
     const QList<TInternSpalte> &druck)

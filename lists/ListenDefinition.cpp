@@ -1,6 +1,6 @@
 #include "ListenDefinition.h"
 
-#include <core/ListenTools.h>
+#include <core/lists/ListenTools.h>
 
 #include <QSet>
 

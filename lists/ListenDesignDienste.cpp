@@ -8,9 +8,9 @@
 #include "ListenDesignImExport.h"
 #include "NeuerWert.h"
 
-#include <core/Datenmodul.h>
-#include <core/FInternListeWahl.h>
-#include <core/Openers.h>
+#include <core/data/Datenmodul.h>
+#include <core/lists/FInternListeWahl.h>
+#include <core/mainwindow/Openers.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 

@@ -1,6 +1,6 @@
 #include "ListenDesignImExport.h"
 
-#include <core/FHauptSymbole.h>
+#include <core/mainwindow/FHauptSymbole.h>
 #include <db/Database.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

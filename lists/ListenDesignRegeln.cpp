@@ -2,7 +2,7 @@
 
 #include "ListenDefinition.h"
 
-#include <core/ListenTools.h>
+#include <core/lists/ListenTools.h>
 
 using namespace Qt::StringLiterals;
 

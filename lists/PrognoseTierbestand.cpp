@@ -1,8 +1,8 @@
 #include "PrognoseTierbestand.h"
 
 #include <controls/ProgrammDatum.h>
-#include <core/EinstellungTabelle.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/EinstellungTabelle.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 

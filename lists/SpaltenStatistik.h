@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/Bestandstatistik.h>
+#include <core/statistics/Bestandstatistik.h>
 
 #include <QMargins>
 

@@ -4,7 +4,7 @@
 #include "FTierbestandStatistik.h"
 #include "FZwischenkalbezeitStatistik.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 void RegistriereStatistikOeffner()
 {

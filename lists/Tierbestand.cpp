@@ -1,7 +1,7 @@
 #include "Tierbestand.h"
 
 #include <controls/ProgrammDatum.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/GermanFormat.h>
 #include <print/MyCanvas.h>
 

@@ -2,7 +2,7 @@
 
 #include "FViehverzeichnis.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 void RegistriereViehverzeichnisOeffner()
 {

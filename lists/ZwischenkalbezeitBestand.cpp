@@ -1,7 +1,7 @@
 #include "ZwischenkalbezeitBestand.h"
 
 #include <controls/ProgrammDatum.h>
-#include <core/ZwkzBalken.h>
+#include <core/statistics/ZwkzBalken.h>
 #include <db/Query.h>
 #include <print/MyCanvas.h>
 

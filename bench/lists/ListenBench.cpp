@@ -5,10 +5,10 @@
 //   lists_bench [animals]        (default 10000)
 // Each figure is the best of three runs. The goal: the window opens in under one second.
 #include <bench/BenchUmgebung.h>
-#include <core/DatenbankVerbindung.h>
-#include <core/Datenmodul.h>
-#include <core/FListeNormal.h>
-#include <core/ListenTools.h>
+#include <core/data/DatenbankVerbindung.h>
+#include <core/data/Datenmodul.h>
+#include <core/lists/FListeNormal.h>
+#include <core/lists/ListenTools.h>
 #include <db/DataSet.h>
 #include <db/Database.h>
 #include <db/EngineRoot.h>

@@ -6,8 +6,8 @@
 // second.
 #include <bench/BenchUmgebung.h>
 #include <controls/ProgrammDatum.h>
-#include <core/DatenbankVerbindung.h>
-#include <core/Datenmodul.h>
+#include <core/data/DatenbankVerbindung.h>
+#include <core/data/Datenmodul.h>
 #include <db/Database.h>
 #include <db/EngineRoot.h>
 #include <db/Transaction.h>

@@ -1,6 +1,6 @@
 #include "FGrundeinstellungen.h"
 
-#include "core/Datenmodul.h"
+#include "core/data/Datenmodul.h"
 #include "FSettingBetrieb.h"
 #include "FSettingEigenbesamung.h"
 #include "FSettingHIT.h"
@@ -9,9 +9,9 @@
 #include "FSettingRassen.h"
 #include "FSettingSeiten.h"
 #include "FSettingTermine.h"
-#include "core/GlobalExceptionHandler.h"
-#include "core/Grundeinstellungen.h"
-#include "core/Hilfe.h"
+#include "core/start/GlobalExceptionHandler.h"
+#include "core/data/Grundeinstellungen.h"
+#include "core/help/Hilfe.h"
 
 #include <controls/SilentAbort.h>
 #include <db/Transaction.h>

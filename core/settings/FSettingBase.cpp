@@ -1,6 +1,6 @@
 #include "FSettingBase.h"
 
-#include "core/GlobalExceptionHandler.h"
+#include "core/start/GlobalExceptionHandler.h"
 
 #include <controls/FloatInput.h>
 #include <controls/HVProperties.h>

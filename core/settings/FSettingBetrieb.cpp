@@ -1,8 +1,8 @@
 #include "FSettingBetrieb.h"
 
-#include "core/FBetriebsgruppe.h"
-#include "core/FBetriebsstaette.h"
-#include "core/Grundeinstellungen.h"
+#include "FBetriebsgruppe.h"
+#include "FBetriebsstaette.h"
+#include "core/data/Grundeinstellungen.h"
 
 #include <controls/DBTools.h>
 #include <controls/HVcxGrid.h>

@@ -1,7 +1,7 @@
 #include "FSettingEigenbesamung.h"
 
-#include "core/Datenmodul.h"
-#include "core/Grundeinstellungen.h"
+#include "core/data/Datenmodul.h"
+#include "core/data/Grundeinstellungen.h"
 
 #include <common/Besamungsstation.h>
 #include <controls/HVPropGrid.h>

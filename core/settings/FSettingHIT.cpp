@@ -1,7 +1,7 @@
 #include "FSettingHIT.h"
 
-#include "core/Grundeinstellungen.h"
-#include "core/Openers.h"
+#include "core/data/Grundeinstellungen.h"
+#include "core/mainwindow/Openers.h"
 
 #include <platform/DialUp.h>
 

@@ -1,7 +1,7 @@
 #include "FSettingMelkstand.h"
 
-#include "core/Datenmodul.h"
-#include "core/Grundeinstellungen.h"
+#include "core/data/Datenmodul.h"
+#include "core/data/Grundeinstellungen.h"
 
 #include <db/Query.h>
 #include <db/Transaction.h>

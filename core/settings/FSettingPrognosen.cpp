@@ -1,7 +1,7 @@
 #include "FSettingPrognosen.h"
 
-#include "core/Datenmodul.h"
-#include "core/Grundeinstellungen.h"
+#include "core/data/Datenmodul.h"
+#include "core/data/Grundeinstellungen.h"
 
 #include <controls/DBTools.h>
 #include <controls/HVPropGrid.h>

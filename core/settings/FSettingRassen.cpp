@@ -1,7 +1,7 @@
 #include "FSettingRassen.h"
 
-#include "core/Grundeinstellungen.h"
-#include "core/Hilfe.h"
+#include "core/data/Grundeinstellungen.h"
+#include "core/help/Hilfe.h"
 
 #include <controls/DBTools.h>
 #include <controls/DbFloat.h>

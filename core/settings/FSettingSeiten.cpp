@@ -1,8 +1,8 @@
 #include "FSettingSeiten.h"
 
-#include "core/FHaupt.h"
-#include "core/FSicherungBasis.h"
-#include "core/Grundeinstellungen.h"
+#include "core/mainwindow/FHaupt.h"
+#include "core/backup/FSicherungBasis.h"
+#include "core/data/Grundeinstellungen.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "FSettingTermine.h"
 
-#include "core/Grundeinstellungen.h"
+#include "core/data/Grundeinstellungen.h"
 
 #include <controls/HVPropGrid.h>
 

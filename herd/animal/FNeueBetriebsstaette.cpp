@@ -6,8 +6,8 @@
 #include <controls/HVDateTools.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
-#include <core/Datenmodul.h>
-#include <core/Hilfe.h>
+#include <core/data/Datenmodul.h>
+#include <core/help/Hilfe.h>
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -8,8 +8,8 @@
 #include <controls/DBIndexImage.h>
 #include <controls/DBTools.h>
 #include <controls/SilentAbort.h>
-#include <core/Datenmodul.h>
-#include <core/Hilfe.h>
+#include <core/data/Datenmodul.h>
+#include <core/help/Hilfe.h>
 #include <db/Transaction.h>
 
 #include <QApplication>

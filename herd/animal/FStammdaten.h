@@ -3,7 +3,7 @@
 #include "FStammdatenSeiten.h"
 #include "FrameStammBaseTypen.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 #include <QDialog>
 

@@ -7,10 +7,10 @@
 #include <controls/DBIndexImage.h>
 #include <controls/Meldungen.h>
 #include <controls/Tastatur.h>
-#include <core/Datenmodul.h>
-#include <core/FHauptSymbole.h>
-#include <core/Hilfe.h>
-#include <core/ListenGridStatus.h>
+#include <core/data/Datenmodul.h>
+#include <core/mainwindow/FHauptSymbole.h>
+#include <core/help/Hilfe.h>
+#include <core/lists/ListenGridStatus.h>
 #include <db/Transaction.h>
 
 #include <QApplication>

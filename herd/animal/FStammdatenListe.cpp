@@ -1,6 +1,6 @@
 #include "FStammdatenListe.h"
 
-#include <core/FHauptSymbole.h>
+#include <core/mainwindow/FHauptSymbole.h>
 
 #include <QPainter>
 #include <QPainterPath>

@@ -18,7 +18,7 @@
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DBHVDateEdit.h>
 #include <controls/DBVoRadioButton.h>
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 #include <QPushButton>
 

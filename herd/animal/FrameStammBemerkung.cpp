@@ -10,8 +10,8 @@
 #include <controls/IniFile.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/DataSet.h>
 #include <db/TableSql.h>
 

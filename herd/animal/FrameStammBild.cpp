@@ -6,7 +6,7 @@
 #include <controls/DBTools.h>
 #include <controls/Meldungen.h>
 #include <controls/Sanduhr.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/DataSet.h>
 #include <db/TableSql.h>
 

@@ -8,8 +8,8 @@
 #include <controls/DisplayFormat.h>
 #include <controls/HVcxGrid.h>
 #include <controls/IniFile.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/DataSet.h>
 #include <db/Transaction.h>
 

@@ -14,9 +14,9 @@
 #include <controls/DbFloat.h>
 #include <controls/HVcxGrid.h>
 #include <controls/Tastatur.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Openers.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/mainwindow/Openers.h>
 #include <db/DataSet.h>
 #include <db/Transaction.h>
 

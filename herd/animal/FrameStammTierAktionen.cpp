@@ -21,8 +21,8 @@
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/Tastatur.h>
-#include <core/Datenmodul.h>
-#include <core/Openers.h>
+#include <core/data/Datenmodul.h>
+#include <core/mainwindow/Openers.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 

@@ -1,7 +1,7 @@
 #include "FStammdaten.h"
 #include "herd/HerdOeffner.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 #include <memory>
 

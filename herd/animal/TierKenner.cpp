@@ -1,6 +1,6 @@
 #include "TierKenner.h"
 
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "TierMeldungAngebot.h"
 
 #include <controls/Meldungen.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/Error.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

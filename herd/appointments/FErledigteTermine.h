@@ -1,7 +1,7 @@
 #pragma once
 
-#include <core/FInternListeDialog.h>
-#include <core/FListeNormal.h>
+#include <core/lists/FInternListeDialog.h>
+#include <core/lists/FListeNormal.h>
 
 class QCheckBox;
 

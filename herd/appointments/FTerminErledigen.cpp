@@ -9,7 +9,7 @@
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/TextList.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/Field.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

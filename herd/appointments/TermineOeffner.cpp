@@ -4,7 +4,7 @@
 #include "herd/HerdOeffner.h"
 
 #include <controls/ZeigeModal.h>
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 #include <QDate>
 #include <QDialog>

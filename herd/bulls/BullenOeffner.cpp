@@ -4,7 +4,7 @@
 #include "FContainer.h"
 #include "herd/milkdelivery/FMilchanlieferung.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 void RegistriereBullenOeffner()
 {

@@ -3,8 +3,8 @@
 #include "herd/DialogHilfen.h"
 
 #include <controls/DBTools.h>
-#include <core/Datenmodul.h>
-#include <core/Hilfe.h>
+#include <core/data/Datenmodul.h>
+#include <core/help/Hilfe.h>
 #include <db/TableSql.h>
 
 #include <QFormLayout>

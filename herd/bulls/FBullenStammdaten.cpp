@@ -17,10 +17,10 @@
 #include <controls/ProgrammDatum.h>
 #include <controls/SilentAbort.h>
 #include <controls/Tastatur.h>
-#include <core/Datenmodul.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
+#include <core/data/Datenmodul.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
 #include <core/StammdatenZyklus.h>
 #include <core/Suchform.h>
 #include <core/Validierungsfehler.h>

@@ -6,8 +6,8 @@
 #include <common/Besamungsstation.h>
 #include <controls/DbFloat.h>
 #include <controls/Meldungen.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Grundeinstellungen.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
 

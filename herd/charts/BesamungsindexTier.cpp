@@ -1,6 +1,6 @@
 #include "BesamungsindexTier.h"
 
-#include <core/Torte3D.h>
+#include <core/statistics/Torte3D.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
 #include <print/MyCanvas.h>

@@ -6,8 +6,8 @@
 
 #include <controls/HVcxGrid.h>
 #include <controls/IniFile.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/DataSet.h>
 
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 #include "GrafikBild.h"
 
 #include <controls/HVPanel.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 
 #include <QVBoxLayout>
 

@@ -5,7 +5,7 @@
 #include "ZwischenkalbezeitTier.h"
 
 #include <controls/HVPanel.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 
 #include <QPainter>
 #include <QVBoxLayout>

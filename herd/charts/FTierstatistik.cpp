@@ -2,8 +2,8 @@
 
 #include "herd/DialogHilfen.h"
 
-#include <core/FHaupt.h>
-#include <core/Hilfe.h>
+#include <core/mainwindow/FHaupt.h>
+#include <core/help/Hilfe.h>
 
 #include <QEvent>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 
 #include "herd/animal/FrameStammBaseTypen.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/Statistik.h>
+#include <core/statistics/Statistik.h>
 
 #include <QString>
 

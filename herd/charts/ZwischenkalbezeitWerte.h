@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/ZwkzBalken.h>
+#include <core/statistics/ZwkzBalken.h>
 
 #include <QList>
 

@@ -11,10 +11,10 @@
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/Sanduhr.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
-#include <core/Openers.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
+#include <core/mainwindow/Openers.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>

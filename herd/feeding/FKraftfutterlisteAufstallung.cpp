@@ -8,7 +8,7 @@
 #include <controls/HVcxGrid.h>
 #include <controls/Meldungen.h>
 #include <controls/MessageRequest.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>

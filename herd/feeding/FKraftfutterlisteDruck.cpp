@@ -2,9 +2,9 @@
 
 #include "herd/DialogHilfen.h"
 
-#include <core/FInternListeWahl.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
+#include <core/lists/FInternListeWahl.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "KraftfutterDaten.h"
 
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/KraftfutterKurve.h>
+#include <core/data/KraftfutterKurve.h>
 #include <db/Value.h>
 
 #include <QDate>

@@ -11,9 +11,9 @@
 #include <controls/ProgrammDatum.h>
 #include <controls/SilentAbort.h>
 #include <controls/Tastatur.h>
-#include <core/Datenmodul.h>
-#include <core/GlobalExceptionHandler.h>
-#include <core/Hilfe.h>
+#include <core/data/Datenmodul.h>
+#include <core/start/GlobalExceptionHandler.h>
+#include <core/help/Hilfe.h>
 #include <db/DataSet.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>

@@ -1,6 +1,6 @@
 #include "FMilchanlieferungNeu.h"
 
-#include <core/Hilfe.h>
+#include <core/help/Hilfe.h>
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -10,7 +10,7 @@
 #include <controls/HVDateEdit.h>
 #include <controls/HVcxGrid.h>
 #include <controls/ProgrammDatum.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/DataSet.h>
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include <controls/DBTools.h>
 #include <controls/DBVoCheckbox.h>
 #include <controls/DbFloat.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/DataSet.h>
 #include <db/Transaction.h>
 

@@ -8,7 +8,7 @@
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/SilentAbort.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/Transaction.h>
 
 #include <QCheckBox>

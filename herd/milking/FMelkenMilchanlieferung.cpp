@@ -7,8 +7,8 @@
 #include <controls/HVDateEdit.h>
 #include <controls/HVcxGrid.h>
 #include <controls/ProgrammDatum.h>
-#include <core/Grundeinstellungen.h>
-#include <core/ListenExport.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/lists/ListenExport.h>
 #include <db/DataSet.h>
 #include <db/Transaction.h>
 

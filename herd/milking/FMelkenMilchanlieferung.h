@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/FListe.h>
+#include <core/lists/FListe.h>
 
 #include <QList>
 

@@ -7,10 +7,10 @@
 #include <controls/HVcxGrid.h>
 #include <controls/Meldungen.h>
 #include <controls/MessageRequest.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
-#include <core/ListenGridStatus.h>
-#include <core/Openers.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/lists/ListenGridStatus.h>
+#include <core/mainwindow/Openers.h>
 #include <db/Field.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>

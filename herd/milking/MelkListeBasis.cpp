@@ -6,8 +6,8 @@
 #include <controls/HVDateEdit.h>
 #include <controls/HVcxGrid.h>
 #include <controls/ProgrammDatum.h>
-#include <core/FHaupt.h>
-#include <core/ListenExport.h>
+#include <core/mainwindow/FHaupt.h>
+#include <core/lists/ListenExport.h>
 #include <db/DataSet.h>
 
 #include <QAction>

@@ -2,10 +2,10 @@
 
 #include <controls/HVcxGrid.h>
 #include <controls/ProgrammDatum.h>
-#include <core/Grundeinstellungen.h>
-#include <core/ListenExportFormate.h>
-#include <core/ListenGridStatus.h>
-#include <core/ListenTools.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/lists/ListenExportFormate.h>
+#include <core/lists/ListenGridStatus.h>
+#include <core/lists/ListenTools.h>
 #include <db/DataSet.h>
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "FMelken.h"
 #include "herd/HerdOeffner.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 void RegistriereMelkListenOeffner()
 {

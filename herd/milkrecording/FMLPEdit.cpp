@@ -10,10 +10,10 @@
 #include <controls/HVcxGrid.h>
 #include <controls/Meldungen.h>
 #include <controls/Sanduhr.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
-#include <core/Openers.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
+#include <core/mainwindow/Openers.h>
 #include <db/Query.h>
 
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #include "FMLPEditPrivate.h"
 
 #include <controls/HVcxGrid.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 
 #include <QPainter>
 #include <QStyleOptionViewItem>

@@ -9,8 +9,8 @@
 #include <controls/DbFloat.h>
 #include <controls/FieldLink.h>
 #include <controls/Meldungen.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
 #include <db/TableSql.h>

@@ -2,7 +2,7 @@
 
 #include <controls/DbFloat.h>
 #include <controls/FieldLink.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/DataSet.h>
 #include <db/TableSql.h>
 

@@ -4,7 +4,7 @@
 
 #include <controls/DBTools.h>
 #include <controls/DbFloat.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/DataSet.h>
 #include <db/TableSql.h>
 #include <db/Transaction.h>

@@ -2,7 +2,7 @@
 #include "herd/milkrecording/MLPDaten.h"
 #include "herd/animal/TierSeitenDaten.h"
 
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
 #include <print/Paper.h>

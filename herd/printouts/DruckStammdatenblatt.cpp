@@ -2,7 +2,7 @@
 #include "herd/animal/TierDatensatz.h"
 
 #include <controls/ProgrammDatum.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 #include <print/Paper.h>

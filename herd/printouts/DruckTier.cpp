@@ -2,7 +2,7 @@
 #include "herd/animal/TierKenner.h"
 
 #include <controls/ProgrammDatum.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

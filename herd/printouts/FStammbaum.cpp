@@ -3,9 +3,9 @@
 #include "herd/HerdOeffner.h"
 #include "Stammbaum.h"
 
-#include <core/FHaupt.h>
-#include <core/Hilfe.h>
-#include <core/Openers.h>
+#include <core/mainwindow/FHaupt.h>
+#include <core/help/Hilfe.h>
+#include <core/mainwindow/Openers.h>
 
 #include <QApplication>
 #include <QCheckBox>

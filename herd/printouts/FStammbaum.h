@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/FGesamtbestandStatistik.h>
+#include <core/statistics/FGesamtbestandStatistik.h>
 
 #include <QPoint>
 #include <QString>

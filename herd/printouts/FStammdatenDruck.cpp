@@ -5,7 +5,7 @@
 #include "herd/animal/FrameStammBase.h"
 #include "StammdatenDruck.h"
 
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 

@@ -1,7 +1,7 @@
 #include "FStammdatenDrucken.h"
 
 #include "herd/DialogHilfen.h"
-#include <core/Hilfe.h>
+#include <core/help/Hilfe.h>
 #include <print/SharedPrinter.h>
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "Stammbaum.h"
 #include "herd/animal/FrameStammTierRegeln.h"
 
-#include <core/StatistikDruck.h>
+#include <core/statistics/StatistikDruck.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

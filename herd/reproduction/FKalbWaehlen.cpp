@@ -1,7 +1,7 @@
 #include "FKalbWaehlen.h"
 
 #include <controls/HVcxGrid.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/DataSet.h>
 
 #include <QGroupBox>

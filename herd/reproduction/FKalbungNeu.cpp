@@ -6,7 +6,7 @@
 #include <controls/HVDateEditPruefung.h>
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/Transaction.h>
 #include <db/UncertainSave.h>
 

@@ -13,7 +13,7 @@
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/SilentAbort.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/DataSet.h>
 #include <db/TableSql.h>
 #include <db/Transaction.h>

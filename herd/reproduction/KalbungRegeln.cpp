@@ -3,7 +3,7 @@
 #include "herd/Sicherungspunkt.h"
 
 #include <common/LomCoder.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/Query.h>
 #include <db/UncertainSave.h>
 #include <db/Transaction.h>

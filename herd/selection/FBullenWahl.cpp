@@ -4,7 +4,7 @@
 
 #include <controls/DBTools.h>
 #include <controls/ZeigeModal.h>
-#include <core/GlobalExceptionHandler.h>
+#include <core/start/GlobalExceptionHandler.h>
 #include <db/DataSet.h>
 
 #include <QCheckBox>

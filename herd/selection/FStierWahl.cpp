@@ -4,7 +4,7 @@
 
 #include <controls/HVFilterEdit.h>
 #include <controls/HVcxGrid.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/DataSet.h>
 #include <db/Transaction.h>
 

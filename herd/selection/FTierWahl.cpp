@@ -8,10 +8,10 @@
 #include <controls/IniFile.h>
 #include <controls/Meldungen.h>
 #include <controls/Sanduhr.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Hilfe.h>
-#include <core/ListenGridStatus.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/help/Hilfe.h>
+#include <core/lists/ListenGridStatus.h>
 #include <db/DataSet.h>
 #include <db/Error.h>
 #include <db/Query.h>

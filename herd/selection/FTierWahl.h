@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 #include <QDialog>
 

@@ -9,8 +9,8 @@
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <controls/SilentAbort.h>
-#include <core/Datenmodul.h>
-#include <core/Hilfe.h>
+#include <core/data/Datenmodul.h>
+#include <core/help/Hilfe.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
 #include <db/TableSql.h>

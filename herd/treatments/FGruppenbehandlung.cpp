@@ -6,8 +6,8 @@
 
 #include <controls/LongWordList.h>
 #include <controls/Meldungen.h>
-#include <core/Hilfe.h>
-#include <core/Openers.h>
+#include <core/help/Hilfe.h>
+#include <core/mainwindow/Openers.h>
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -11,9 +11,9 @@
 #include <controls/Meldungen.h>
 #include <controls/Sanduhr.h>
 #include <controls/SilentAbort.h>
-#include <core/Datenmodul.h>
-#include <core/FHauptSymbole.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Datenmodul.h>
+#include <core/mainwindow/FHauptSymbole.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/DataSet.h>
 #include <db/Error.h>
 #include <db/Query.h>

@@ -7,10 +7,10 @@
 #include <controls/DBVoRadioButton.h>
 #include <controls/HVDateEdit.h>
 #include <core/settings/FGrundeinstellungen.h>
-#include <core/FHaupt.h>
-#include <core/FHauptKind.h>
-#include <core/FInternListeDialog.h>
-#include <core/FInternListeWahl.h>
+#include <core/mainwindow/FHaupt.h>
+#include <core/mainwindow/FHauptKind.h>
+#include <core/lists/FInternListeDialog.h>
+#include <core/lists/FInternListeWahl.h>
 #include <core/settings/FSettingHIT.h>
 #include <herd/animal/FStammdaten.h>
 #include <herd/selection/FTierWahl.h>

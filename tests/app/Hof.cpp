@@ -3,11 +3,11 @@
 #include "../../app/AlleOeffner.h"
 
 #include <controls/ProgrammDatum.h>
-#include <core/FHaupt.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Openers.h>
-#include <core/ProgrammStart.h>
-#include <core/StartStandard.h>
+#include <core/mainwindow/FHaupt.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/mainwindow/Openers.h>
+#include <core/start/ProgrammStart.h>
+#include <core/start/StartStandard.h>
 #include <herd/animal/FStammdaten.h>
 #include <db/Database.h>
 #include <db/Query.h>

@@ -3,10 +3,10 @@
 #include "Hof.h"
 
 #include <controls/HVDateEdit.h>
-#include <core/FBackup.h>
-#include <core/FHaupt.h>
-#include <core/FRestore.h>
-#include <core/Grundeinstellungen.h>
+#include <core/backup/FBackup.h>
+#include <core/mainwindow/FHaupt.h>
+#include <core/backup/FRestore.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/Database.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

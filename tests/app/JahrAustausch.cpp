@@ -10,13 +10,13 @@
 #include <controls/HVDateEdit.h>
 #include <controls/HVPropGrid.h>
 #include <core/settings/FGrundeinstellungen.h>
-#include <core/FHaupt.h>
-#include <core/FInternListeWahl.h>
+#include <core/mainwindow/FHaupt.h>
+#include <core/lists/FInternListeWahl.h>
 #include <core/settings/FSettingEigenbesamung.h>
 #include <core/settings/FSettingHIT.h>
 #include <core/settings/FSettingSeiten.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Openers.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/mainwindow/Openers.h>
 #include <db/DataSet.h>
 #include <exchange/FADISImport.h>
 #include <exchange/FAlproSync.h>

@@ -5,7 +5,7 @@
 #include "JahrAustausch.h"
 #include "JahrStall.h"
 
-#include <core/FHaupt.h>
+#include <core/mainwindow/FHaupt.h>
 
 #include <QDate>
 

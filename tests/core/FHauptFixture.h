@@ -2,10 +2,10 @@
 
 // The main window in a data folder of its own, and the stand-ins its tests need.
 
-#include <core/FHaupt.h>
-#include <core/FHauptKind.h>
-#include <core/Hilfe.h>
-#include <core/Openers.h>
+#include <core/mainwindow/FHaupt.h>
+#include <core/mainwindow/FHauptKind.h>
+#include <core/help/Hilfe.h>
+#include <core/mainwindow/Openers.h>
 #include <support/Umgebung.h>
 
 #include <QAction>

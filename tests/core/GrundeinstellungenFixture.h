@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 
 #include <controls/IniFile.h>
 #include <db/Database.h>

@@ -5,7 +5,7 @@
 #include <support/Testumgebung.h>
 
 #include <controls/HVDateEdit.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 #include <exchange/ADISImportAnzeige.h>
 #include <exchange/FADISImport.h>
 #include <exchange/FImportNachbearbeitung.h>

@@ -2,7 +2,7 @@
 // marked only when the mail went out.
 #include "BesMeldungFixture.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 #include <exchange/BesMeldungMail.h>
 #include <exchange/ExchangeOeffner.h>
 #include <exchange/FBesamungsmeldung.h>

@@ -8,7 +8,7 @@
 #include <exchange/FAlproSync.h>
 #include <support/ScriptedResponder.h>
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 #include <QDir>
 #include <QEventLoop>

@@ -3,7 +3,7 @@
 
 #include "BesMeldungFixture.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 #include <exchange/BesMeldungMail.h>
 #include <exchange/ExchangeOeffner.h>
 #include <exchange/FBesamungsmeldung.h>

@@ -4,8 +4,8 @@
 #include "support/Bildschirmfoto.h"
 
 #include <controls/HVDateEdit.h>
-#include <core/FInternListeWahl.h>
-#include <core/Openers.h>
+#include <core/lists/FInternListeWahl.h>
+#include <core/mainwindow/Openers.h>
 #include <db/DataSet.h>
 #include <exchange/ExchangeOeffner.h>
 #include <exchange/FGesendeteBesamungsmeldungen.h>

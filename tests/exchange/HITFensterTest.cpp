@@ -17,7 +17,7 @@
 #include <controls/HVDateEdit.h>
 #include <fakes/FakeHitServer.h>
 
-#include <core/FInternListeWahl.h>
+#include <core/lists/FInternListeWahl.h>
 
 #include <QApplication>
 #include <QCheckBox>

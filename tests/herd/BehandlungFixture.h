@@ -6,7 +6,7 @@
 
 #include "HerdEreignisFixture.h"
 
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/Transaction.h>
 
 class BehandlungFixture : public HerdEreignisFixture

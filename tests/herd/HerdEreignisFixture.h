@@ -7,7 +7,7 @@
 #include <support/Testumgebung.h>
 
 #include <controls/SilentAbort.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/DataSet.h>
 #include <support/ScriptedResponder.h>
 

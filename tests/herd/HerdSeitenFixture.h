@@ -6,7 +6,7 @@
 
 #include <support/Testumgebung.h>
 
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 #include <herd/animal/FrameStammBaseTypen.h>
 #include <support/ScriptedResponder.h>
 

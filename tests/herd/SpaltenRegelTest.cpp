@@ -4,7 +4,7 @@
 #include "herd/HerdSeitenFixture.h"
 
 #include <controls/HVcxGrid.h>
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 #include <herd/HerdOeffner.h>
 #include <herd/bulls/FPortionWahl.h>
 #include <herd/milking/FMelkenPlatzKorrektur.h>

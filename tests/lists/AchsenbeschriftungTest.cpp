@@ -3,7 +3,7 @@
 // shortened, date labels are full German dates and months, and turned labels do not overlap.
 #include "StatistikFixture.h"
 
-#include <core/EinstellungTabelle.h>
+#include <core/data/EinstellungTabelle.h>
 #include <lists/FMilchanlieferungStatistik.h>
 #include <lists/FTierbestandStatistik.h>
 #include <lists/FZwischenkalbezeitStatistik.h>

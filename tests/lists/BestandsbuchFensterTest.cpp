@@ -4,8 +4,8 @@
 
 #include <controls/GridColumn.h>
 #include <controls/HVDateEdit.h>
-#include <core/ListenExport.h>
-#include <core/Openers.h>
+#include <core/lists/ListenExport.h>
+#include <core/mainwindow/Openers.h>
 #include <db/DataSet.h>
 #include <lists/BestandsbuchOeffner.h>
 #include <lists/FBestandsbuch.h>

@@ -15,7 +15,7 @@
 
 #include <controls/DBTools.h>
 #include <controls/ProgrammDatum.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/Error.h>
 #include <support/ScriptedResponder.h>
 

@@ -10,12 +10,12 @@
 
 #include <controls/HVDateEdit.h>
 #include <controls/HVcxGrid.h>
-#include <core/FInternListeWahl.h>
-#include <core/FListeNormal.h>
-#include <core/Grundeinstellungen.h>
-#include <core/ListenDruck.h>
-#include <core/Openers.h>
-#include <core/StatistikDruck.h>
+#include <core/lists/FInternListeWahl.h>
+#include <core/lists/FListeNormal.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/lists/ListenDruck.h>
+#include <core/mainwindow/Openers.h>
+#include <core/statistics/StatistikDruck.h>
 #include <db/DataSet.h>
 #include <lists/BesamungsindexBestand.h>
 #include <lists/EreignislistenOeffner.h>

@@ -3,9 +3,9 @@
 // and none leaves the printable area. (Today is 2024-03-15.)
 #include "ListenFixture.h"
 
-#include <core/FInternListeDialog.h>
-#include <core/FInternListeWahl.h>
-#include <core/ListenDruck.h>
+#include <core/lists/FInternListeDialog.h>
+#include <core/lists/FInternListeWahl.h>
+#include <core/lists/ListenDruck.h>
 #include <db/DataSet.h>
 #include <lists/FBestandslisteParameter.h>
 #include <lists/FEreignisliste.h>

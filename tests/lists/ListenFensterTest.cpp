@@ -2,7 +2,7 @@
 // file and the menu order, the layout dialogs, the search masks and the entry form.
 #include "ListenFixture.h"
 
-#include <core/FInternListeWahl.h>
+#include <core/lists/FInternListeWahl.h>
 #include <lists/FListenAuswahl.h>
 #include <lists/FListenDesign.h>
 #include <lists/FListenDesignBildschirm.h>

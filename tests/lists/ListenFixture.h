@@ -10,7 +10,7 @@
 //   5 "Frida"  cow, departed
 
 #include <controls/ProgrammDatum.h>
-#include <core/ListenTools.h>
+#include <core/lists/ListenTools.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 #include <support/Testumgebung.h>

@@ -7,8 +7,8 @@
 
 #include "ListenFixture.h"
 
-#include <core/Grundeinstellungen.h>
-#include <core/StatistikDruck.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/statistics/StatistikDruck.h>
 #include <print/Paper.h>
 #include <print/Preview.h>
 #include <support/PaperCalls.h>

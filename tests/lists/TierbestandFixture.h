@@ -22,7 +22,7 @@
 
 #include "ListenFixture.h"
 
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 
 #include <memory>
 

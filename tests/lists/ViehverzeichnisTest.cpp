@@ -5,7 +5,7 @@
 
 #include <controls/HVDateEdit.h>
 #include <controls/SilentAbort.h>
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 #include <lists/FViehverzeichnis.h>
 #include <lists/ViehverzeichnisOeffner.h>
 #include <print/Paper.h>

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 // A seat in a process of its own: this test program started again on one hidden test
-// (AndererSitzProzess.DISABLED_Lauf, in tests/core/ServerSitzeTest.cpp), which
+// (AndererSitzProzess.DISABLED_Lauf, in tests/core/data/ServerSitzeTest.cpp), which
 // runs the lines it is sent ("SQL ...", "COMMIT", "ENDE") on its own connection and answers
 // each with "SITZ OK" or "SITZ FEHLER <code>".
 class AndererSitz

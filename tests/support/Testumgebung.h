@@ -23,9 +23,9 @@
 // Header only: the data module is in bovaro_core, which the support library does not link;
 // every test program that includes this links it.
 
-#include <core/DatenbankVerbindung.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/DatenbankVerbindung.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
 #include <support/FakeAutostart.h>

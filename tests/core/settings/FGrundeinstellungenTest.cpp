@@ -3,15 +3,15 @@
 #include <controls/DBHVBaseEdit.h>
 #include <controls/DbFloat.h>
 #include <controls/HVPropGrid.h>
-#include <core/EinstellungenOeffner.h>
-#include <core/FBetriebsgruppe.h>
-#include <core/FBetriebsstaette.h>
+#include <core/mainwindow/EinstellungenOeffner.h>
+#include <core/settings/FBetriebsgruppe.h>
+#include <core/settings/FBetriebsstaette.h>
 #include <core/settings/FSettingBetrieb.h>
 #include <core/settings/FSettingPrognosen.h>
 #include <core/settings/FSettingRassen.h>
 #include <core/settings/FSettingSeiten.h>
-#include <core/Hilfe.h>
-#include <core/Openers.h>
+#include <core/help/Hilfe.h>
+#include <core/mainwindow/Openers.h>
 #include <db/DataSet.h>
 
 #include <support/ScriptedResponder.h>

@@ -5,8 +5,8 @@
 #include <controls/DBVoCheckbox.h>
 #include <controls/HVcxGrid.h>
 #include <controls/SilentAbort.h>
-#include <core/FBetriebsgruppe.h>
-#include <core/FBetriebsstaette.h>
+#include <core/settings/FBetriebsgruppe.h>
+#include <core/settings/FBetriebsstaette.h>
 #include <core/settings/FSettingBetrieb.h>
 #include <db/DataSet.h>
 

@@ -5,7 +5,7 @@
 #include <core/settings/FSettingMelkstand.h>
 #include <core/settings/FSettingSeiten.h>
 #include <core/settings/FSettingTermine.h>
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include <support/Testumgebung.h>
 
 #include <core/settings/FGrundeinstellungen.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/Grundeinstellungen.h>
 
 #include <QApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 #include <herd/animal/FrameStammMelken.h>
 
 #include <controls/HVcxGrid.h>
-#include <core/DatenbankVerbindung.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
+#include <core/data/DatenbankVerbindung.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
 #include <db/DataSet.h>
 #include <db/Database.h>
 #include <db/Query.h>

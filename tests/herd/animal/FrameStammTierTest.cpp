@@ -3,7 +3,7 @@
 // farm-site move, the status saved on a click.
 #include "herd/FrameStammSeitenFixture.h"
 
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 #include <herd/selection/FStierWahl.h>
 #include <herd/animal/FrameStammTier.h>
 #include <herd/animal/FrameStammTierAuswahlBox.h>

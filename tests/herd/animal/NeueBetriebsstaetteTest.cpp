@@ -1,5 +1,5 @@
 #include <support/Testumgebung.h>
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 #include <herd/animal/FNeueBetriebsstaette.h>
 #include <herd/HerdOeffner.h>
 #include <support/ScriptedResponder.h>

@@ -5,9 +5,9 @@
 
 #include <controls/HVDateEdit.h>
 #include <controls/TextList.h>
-#include <core/FListeNormal.h>
-#include <core/ListenGrid.h>
-#include <core/Openers.h>
+#include <core/lists/FListeNormal.h>
+#include <core/lists/ListenGrid.h>
+#include <core/mainwindow/Openers.h>
 #include <db/Field.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

@@ -5,9 +5,9 @@
 
 #include <controls/FloatEdit.h>
 #include <controls/HVcxGrid.h>
-#include <core/FInternListeWahl.h>
-#include <core/ListenDruck.h>
-#include <core/Openers.h>
+#include <core/lists/FInternListeWahl.h>
+#include <core/lists/ListenDruck.h>
+#include <core/mainwindow/Openers.h>
 #include <herd/feeding/FKraftfutterliste.h>
 #include <herd/feeding/FKraftfutterlisteDruck.h>
 #include <herd/HerdOeffner.h>

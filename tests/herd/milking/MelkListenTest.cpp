@@ -3,8 +3,8 @@
 
 #include <controls/DbFloat.h>
 #include <controls/HVcxGrid.h>
-#include <core/ListenExport.h>
-#include <core/Openers.h>
+#include <core/lists/ListenExport.h>
+#include <core/mainwindow/Openers.h>
 #include <herd/feeding/FFutter.h>
 #include <herd/milking/FMelkarbeit.h>
 #include <herd/milking/FMelken.h>

@@ -10,7 +10,7 @@
 
 #include <controls/HVDateEdit.h>
 #include <controls/HVcxGrid.h>
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include <herd/milking/MelkenPlatzKorrektur.h>
 
 #include <controls/HVcxGrid.h>
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "herd/HerdSeitenFixture.h"
 
 #include <controls/HVcxGrid.h>
-#include <core/Openers.h>
+#include <core/mainwindow/Openers.h>
 #include <herd/HerdOeffner.h>
 #include <herd/feeding/FFutter.h>
 #include <herd/milking/FMelken.h>

@@ -3,8 +3,8 @@
 // the window.
 #include <support/Testumgebung.h>
 
-#include <core/Openers.h>
-#include <core/StatistikDruck.h>
+#include <core/mainwindow/Openers.h>
+#include <core/statistics/StatistikDruck.h>
 #include <herd/printouts/FStammbaum.h>
 #include <herd/printouts/Stammbaum.h>
 #include <print/Paper.h>

@@ -4,7 +4,7 @@
 #include "herd/HerdEreignisFixture.h"
 
 #include <controls/HVDateEdit.h>
-#include <core/Datenmodul.h>
+#include <core/data/Datenmodul.h>
 #include <db/Transaction.h>
 #include <herd/reproduction/FBesamungen.h>
 #include <herd/reproduction/FKalbungEdit.h>

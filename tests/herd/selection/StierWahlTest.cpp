@@ -3,8 +3,8 @@
 
 #include <controls/HVFilterEdit.h>
 #include <controls/HVcxGrid.h>
-#include <core/DatenbankVerbindung.h>
-#include <core/Datenmodul.h>
+#include <core/data/DatenbankVerbindung.h>
+#include <core/data/Datenmodul.h>
 #include <db/Database.h>
 #include <db/Query.h>
 #include <db/Transaction.h>

@@ -6,10 +6,10 @@
 
 #include <controls/HVFilterEdit.h>
 #include <controls/HVcxGrid.h>
-#include <core/DatenbankVerbindung.h>
-#include <core/Datenmodul.h>
-#include <core/Grundeinstellungen.h>
-#include <core/Openers.h>
+#include <core/data/DatenbankVerbindung.h>
+#include <core/data/Datenmodul.h>
+#include <core/data/Grundeinstellungen.h>
+#include <core/mainwindow/Openers.h>
 #include <db/Database.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
