@@ -6,6 +6,7 @@
 #include <core/Validierungsfehler.h>
 #include <db/DataSet.h>
 #include <db/Query.h>
+#include <db/TableSql.h>
 #include <db/Transaction.h>
 
 #include <support/QtPrinters.h>
