@@ -170,6 +170,7 @@ void DataSet::open()
     d->pending.clear();
     d->forgetPosted();
     d->lookUpFirst = false;
+    d->carrier = false;
     QStringList names;
     RowStore rows = d->select(names);
     Q_EMIT aboutToReset();
@@ -200,6 +201,7 @@ void DataSet::close()
     d->pending.clear();
     d->forgetPosted();
     d->lookUpFirst = false;
+    d->carrier = false;
     Q_EMIT aboutToReset();
     d->open = false;
     d->rows = RowStore();

@@ -102,7 +102,10 @@ public:
     //
     // A posted row is stored by the transaction's commit. When that commit fails, or the
     // connection took the work, every row posted in the transaction is written again by the
-    // next post: the current one is back in Edit/Insert with its values as posted. A new row
+    // next post: the current one is back in Edit/Insert with its values as posted; when the
+    // current row was not posted, it goes to Edit (modified) so that the window shows rows not
+    // stored and its save posts, which writes them (an unchanged current row is not written,
+    // and the before-post hook does not run for it). A new row
     // whose commit went unanswered is looked up by its key first; found, it is stored already
     // (the farmer is told, Database::notice) and only what differs is written.
     void post();

@@ -321,6 +321,15 @@ void DataSet::Private::commitEnded(WorkOutcome outcome) noexcept
         }
     }
     forgetPosted();
+    if (open && state == DataSetState::Browse && current >= 0 && !pending.empty()) {
+        // The cursor stands on a row that was not posted; a save of a browsed row posts
+        // nothing, so the rows not stored would wait for the next edit, unseen.
+        original = rows.copy(visible[size_t(current)]);
+        state = DataSetState::Edit;
+        modified = true;
+        carrier = true;
+        Q_EMIT q->stateChanged(state);
+    }
 }
 
 void DataSet::Private::takeStoredInsert()
@@ -392,6 +401,16 @@ void DataSet::Private::writePending()
         if (shown != visible.end())
             Q_EMIT q->rowChanged(int(shown - visible.begin()));
     }
+}
+
+bool DataSet::Private::currentUnchanged() const
+{
+    const Value *row = rows.row(visible[size_t(current)]);
+    for (size_t c = 0; c < original.size(); ++c) {
+        if (!sameValue(row[c], original[c]))
+            return false;
+    }
+    return true;
 }
 
 QString DataSet::Private::updateSql() const
@@ -552,6 +571,25 @@ void DataSet::post()
 {
     if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
         return;
+    if (std::exchange(d->carrier, false) && d->state == DataSetState::Edit
+        && d->currentUnchanged()) {
+        // Only the rows of a failed commit are to be written; the current row as read.
+        d->foundStored = false;
+        d->toldFound = false;
+        try {
+            d->writePending();
+        } catch (...) {
+            d->carrier = true;
+            throw;
+        }
+        d->state = DataSetState::Browse;
+        d->modified = false;
+        d->original.clear();
+        Q_EMIT stateChanged(d->state);
+        if (afterPost)
+            afterPost(*this);
+        return;
+    }
     d->foundStored = false;
     d->toldFound = false;
     if (d->state == DataSetState::Insert && d->lookUpFirst)
@@ -589,6 +627,7 @@ bool DataSet::postFoundStored() const
 
 void DataSet::cancel()
 {
+    d->carrier = false;
     if (d->state == DataSetState::Insert) {
         d->state = DataSetState::Browse;
         d->modified = false;

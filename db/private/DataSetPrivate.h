@@ -135,6 +135,10 @@ struct DataSet::Private
     // A new row whose commit failed may be stored all the same (a commit without an answer):
     // the next post looks it up by its key first and, when found, stores it as an edit.
     bool lookUpFirst = false;
+    // The current row went to Edit after a failed commit only because other rows of the set
+    // wait in pending: the window shows that something is not stored, and the next post
+    // writes them (the row itself only when the farmer changed it since).
+    bool carrier = false;
     // The last post found its new row stored by a commit that went unanswered.
     bool foundStored = false;
     bool toldFound = false; // the farmer heard of it in this post
@@ -161,6 +165,8 @@ struct DataSet::Private
     void store(bool inserting, const std::vector<bool> &read, const std::vector<int> &taken);
     // An Insert row with lookUpFirst that is stored already: now edited against what is stored.
     void takeStoredInsert();
+    // In Edit state: the current row holds the values it had when the edit began.
+    bool currentUnchanged() const;
 
     // The row being edited or saved.
     int editStorage() const { return working >= 0 ? working : visible[size_t(current)]; }

@@ -312,6 +312,11 @@ void QTier::nachDemSpeichern()
     } catch (...) {
         d->meldungen.zuruecksetzen();
         d->ablauf.abschliessen();
+        // A report the farmer accepted is not stored: the record stays to be saved, and its
+        // next save queues the report (after looking it up when its commit got no answer).
+        if (d->meldungen.offen() && isOpen() && currentRow() >= 0
+            && state() == db::DataSetState::Browse)
+            edit();
         throw;
     }
     d->ablauf.abschliessen();
