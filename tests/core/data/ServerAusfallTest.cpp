@@ -764,9 +764,10 @@ TEST_F(ServerAusfall, ClosingTheNewCalvingWithAnUnknownCommitFindsOutOrSaysItIsU
     }
 }
 
-// The calving edit holds the inseminations added in its sub-dialog in its own transaction: a
-// commit the server did not take (killed after the writes, or the answer lost) leaves them on
-// the farmer's screen, and the next "Ok" stores them exactly once with the calving.
+// The calving edit holds the inseminations added in its sub-dialog, and those it deleted, in its
+// own transaction: a commit the server did not take (killed after the writes, or the answer
+// lost) leaves them on the farmer's screen, and the next "Ok" stores them exactly once with the
+// calving.
 TEST_F(ServerAusfall, InseminationsOfACalvingEditCutAtItsCommitAreStoredOnceByTheNextOk)
 {
     const struct
@@ -781,13 +782,20 @@ TEST_F(ServerAusfall, InseminationsOfACalvingEditCutAtItsCommitAreStoredOnceByTh
         const QString stier = u"ROMEO %1"_s.arg(lauf);
         exec(u"INSERT INTO T_KALBUNGEN (ID, TIER, DATUM, NR, GESCHLECHT) "
              "VALUES (%1, %2, DATE '2023-06-01', 1, 'W')"_s.arg(kalbungId).arg(lauf));
+        const QString alt = u"ALT %1"_s.arg(lauf); // deleted in the dialog
+        exec(u"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER) "
+             "VALUES (%1, DATE '2022-08-01', 1, '%2')"_s.arg(lauf).arg(alt));
+        // How often the new and the deleted insemination are stored.
         const auto stiere = [&] {
             db::Database admin;
             admin.attach(m_server.remote(m_database.path()), m_server.admin());
             db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
-            db::Query q(ta, u"SELECT COUNT(*) FROM T_BESAMUNGEN WHERE STIER = :STIER"_s);
-            q.setParam(u"STIER"_s, stier);
-            return db::Field({}, q.scalar()).asInt(-1);
+            const auto anzahl = [&ta](const QString &name) {
+                db::Query q(ta, u"SELECT COUNT(*) FROM T_BESAMUNGEN WHERE STIER = :STIER"_s);
+                q.setParam(u"STIER"_s, name);
+                return db::Field({}, q.scalar()).asInt(-1);
+            };
+            return std::make_pair(anzahl(stier), anzahl(alt));
         };
         TfrmKalbungEdit edit;
         edit.ZeigeBesamung = [&stier](TfrmBesamungen &b) {
@@ -796,6 +804,9 @@ TEST_F(ServerAusfall, InseminationsOfACalvingEditCutAtItsCommitAreStoredOnceByTh
             b.OkClick();
         };
         edit.Init(kalbungId, 1, lauf, QDate(2019, 2, 1));
+        ASSERT_TRUE(edit.QBesamungen().locate(u"STIER"_s, alt));
+        m_boxes.press(MsgDlgBtn::Yes);
+        edit.BesamungLoeschen();
         edit.BesamungOeffnen(true);
         ASSERT_EQ(edit.QBesamungen().rowCount(), 1);
         edit.QKalbung().edit();
@@ -820,7 +831,7 @@ TEST_F(ServerAusfall, InseminationsOfACalvingEditCutAtItsCommitAreStoredOnceByTh
         if (fall.ohneAntwort) {
             wiederDa();
         } else {
-            EXPECT_EQ(stiere(), 0);
+            EXPECT_EQ(stiere(), std::make_pair(0, 1)) << "nothing of the dialog stored";
         }
         EXPECT_EQ(edit.QBesamungen().rowCount(), 1) << "the farmer still sees the insemination";
 
@@ -831,7 +842,8 @@ TEST_F(ServerAusfall, InseminationsOfACalvingEditCutAtItsCommitAreStoredOnceByTh
             Sicher([&edit] { edit.OkClick(); });
         }
         EXPECT_EQ(edit.result(), QDialog::Accepted) << m_boxes.texts().join(u" | "_s).toStdString();
-        EXPECT_EQ(stiere(), 1) << "the insemination stored once";
+        EXPECT_EQ(stiere(), std::make_pair(1, 0)) << "the new one stored once, the deleted gone";
+        EXPECT_EQ(edit.QBesamungen().rowCount(), 1);
         db::Database admin;
         admin.attach(m_server.remote(m_database.path()), m_server.admin());
         db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
