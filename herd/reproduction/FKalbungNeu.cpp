@@ -257,9 +257,9 @@ void TfrmKalbungNeu::done(int result)
     }
     if (!gespeichert) {
         ZeigeWarnung(QStringLiteral("Ob die Kalbung vom %1 gespeichert wurde, ist nicht bekannt: "
-                                    "Der Datenbank-Server antwortet nicht.\nBitte prüfen Sie, ob "
-                                    "die Kalbung vorhanden ist, bevor Sie sie noch einmal "
-                                    "eingeben.")
+                                    "Der Datenbank-Server hat auf das Nachsehen nicht "
+                                    "geantwortet.\nBitte prüfen Sie beim Tier, ob die Kalbung "
+                                    "vorhanden ist, bevor Sie sie noch einmal eingeben.")
                 .arg(d->versucht.toString(u"dd.MM.yyyy")));
         QDialog::done(result);
         return;
