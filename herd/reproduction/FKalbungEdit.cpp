@@ -17,6 +17,7 @@
 #include <core/data/Datenmodul.h>
 #include <core/data/Grundeinstellungen.h>
 #include <db/DataSet.h>
+#include <db/Error.h>
 #include <db/Query.h>
 #include <db/TableSql.h>
 #include <db/Transaction.h>
@@ -55,6 +56,20 @@ struct TfrmKalbungEdit::Private
     QDate gebDat;
     int tier = 0;
     QList<TScheinNummer> ausstehend;
+    // Since the last commit, in order: an insemination dialog that saved (kept with its rows
+    // until the commit) or a deletion's parameters.
+    struct Loeschen
+    {
+        db::Value kalbung, besamung, nr;
+    };
+    struct Schritt
+    {
+        std::unique_ptr<TfrmBesamungen> besamung;
+        Loeschen loeschen;
+    };
+    // Declared last: the dialogs' data sets end before the transaction.
+    std::vector<Schritt> seitCommit;
+    bool nachholen = false; // the transaction lost that work: write it again first
     TDBHVDateEdit *datum = nullptr;
     THVDBcxGrid *grid = nullptr;
     QMenu *menue = nullptr;
@@ -228,27 +243,80 @@ void TfrmKalbungEdit::besamungenLaden()
 void TfrmKalbungEdit::OkClick()
 {
     DatumsfelderPruefen(this);
-    SafePost(d->qKalbung);
-    // Committed before the dialog closes: a commit the server did not take keeps the edit in
-    // the dialog (the posted row goes back to Edit) for the next "Ok".
-    d->TAKalbungEdit.commit();
+    try {
+        nachholen();
+        SafePost(d->qKalbung);
+        // Committed before the dialog closes: a commit the server did not take keeps the edit
+        // in the dialog (the posted row goes back to Edit) for the next "Ok".
+        d->TAKalbungEdit.commit();
+    } catch (const db::Error &e) {
+        if (e.connectionFault() != db::Error::ConnectionFault::None)
+            d->nachholen = true;
+        throw;
+    }
+    d->seitCommit.clear();
     accept();
+}
+
+// The inseminations and deletions of a transaction whose work was not stored are written again
+// in their order; a new insemination whose unanswered commit was stored after all is found by
+// its data set and not written twice, and a deletion by key is done once whatever the outcome.
+void TfrmKalbungEdit::nachholen()
+{
+    for (const Private::Schritt &s : d->seitCommit) {
+        if (s.besamung && s.besamung->QBesamung().state() != db::DataSetState::Browse)
+            d->nachholen = true; // its row came back: the commit did not store it
+    }
+    if (!d->nachholen)
+        return;
+    for (const Private::Schritt &s : d->seitCommit) {
+        if (s.besamung) {
+            if (s.besamung->QBesamung().state() == db::DataSetState::Browse)
+                continue;
+            s.besamung->OkClick();
+            for (const TScheinNummer &n : s.besamung->AusstehendeScheinNummern()) {
+                if (!d->ausstehend.contains(n))
+                    d->ausstehend.append(n);
+            }
+            continue;
+        }
+        db::Query loeschen(d->TAKalbungEdit,
+            QStringLiteral("EXECUTE PROCEDURE P_DO_BESAMUNG_LOESCHEN"
+                           "(:KALBUNG_ID, :BESAMUNG_ID, :TIER_ID, :BESAMUNG_NR)"));
+        loeschen.setParam(QStringLiteral("KALBUNG_ID"), s.loeschen.kalbung);
+        loeschen.setParam(QStringLiteral("BESAMUNG_ID"), s.loeschen.besamung);
+        loeschen.setNull(QStringLiteral("TIER_ID"));
+        loeschen.setParam(QStringLiteral("BESAMUNG_NR"), s.loeschen.nr);
+        loeschen.execute();
+    }
+    d->nachholen = false;
+    besamungenLaden();
 }
 
 void TfrmKalbungEdit::BesamungOeffnen(bool neu)
 {
     DatumsfelderPruefen(this);
+    nachholen();
     SafePost(d->qKalbung);
     const db::DataSet &b = d->qBesamungen;
     const int id = !neu && !b.isEmpty() ? b.field(QStringLiteral("ID")).asInt(-1) : -1;
     const int nr = !neu && !b.isEmpty() ? b.field(QStringLiteral("NR")).asInt(-1) : -1;
-    TfrmBesamungen dialog(this);
-    dialog.SetzeTransaktion(d->TAKalbungEdit);
-    dialog.OnBesamungUpdate = [this] { besamungenLaden(); };
-    dialog.Init(d->qKalbung.field(QStringLiteral("TIER")).asInt(d->tier), d->gebDat,
+    auto dialog = std::make_unique<TfrmBesamungen>(this);
+    dialog->SetzeTransaktion(d->TAKalbungEdit);
+    bool gespeichert = false;
+    dialog->OnBesamungUpdate = [this, &gespeichert] {
+        gespeichert = true;
+        besamungenLaden();
+    };
+    dialog->Init(d->qKalbung.field(QStringLiteral("TIER")).asInt(d->tier), d->gebDat,
         d->qKalbung.field(QStringLiteral("ID")).asInt(0), neu ? baNeu : baEdit, id, nr);
-    ZeigeBesamung(dialog);
-    d->ausstehend.append(dialog.AusstehendeScheinNummern());
+    ZeigeBesamung(*dialog);
+    d->ausstehend.append(dialog->AusstehendeScheinNummern());
+    if (gespeichert) {
+        // Its data set follows the rows it posted until this dialog's commit.
+        dialog->OnBesamungUpdate = [this] { besamungenLaden(); };
+        d->seitCommit.push_back({std::move(dialog), {}});
+    }
 }
 
 void TfrmKalbungEdit::BesamungLoeschen()
@@ -257,18 +325,20 @@ void TfrmKalbungEdit::BesamungLoeschen()
     if (ZeigeFrage(QStringLiteral("Wollen Sie die Besamung wirklich löschen?"), 1)
         != ModalResult::Yes)
         return;
+    nachholen();
+    const Private::Loeschen was{d->qKalbung.field(QStringLiteral("ID")).value(),
+        b.isEmpty() ? db::Value{} : b.field(QStringLiteral("ID")).value(),
+        b.isEmpty() ? db::Value{} : b.field(QStringLiteral("NR")).value()};
     // In the dialog's own transaction, which holds the rows it changed.
     db::Query loeschen(d->TAKalbungEdit,
         QStringLiteral("EXECUTE PROCEDURE P_DO_BESAMUNG_LOESCHEN"
                        "(:KALBUNG_ID, :BESAMUNG_ID, :TIER_ID, :BESAMUNG_NR)"));
-    loeschen.setParam(
-        QStringLiteral("KALBUNG_ID"), d->qKalbung.field(QStringLiteral("ID")).value());
-    loeschen.setParam(QStringLiteral("BESAMUNG_ID"),
-        b.isEmpty() ? db::Value{} : b.field(QStringLiteral("ID")).value());
+    loeschen.setParam(QStringLiteral("KALBUNG_ID"), was.kalbung);
+    loeschen.setParam(QStringLiteral("BESAMUNG_ID"), was.besamung);
     loeschen.setNull(QStringLiteral("TIER_ID"));
-    loeschen.setParam(QStringLiteral("BESAMUNG_NR"),
-        b.isEmpty() ? db::Value{} : b.field(QStringLiteral("NR")).value());
+    loeschen.setParam(QStringLiteral("BESAMUNG_NR"), was.nr);
     loeschen.execute();
+    d->seitCommit.push_back({nullptr, was});
     besamungenLaden();
 }
 

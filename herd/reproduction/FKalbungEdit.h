@@ -17,7 +17,9 @@ class Transaction;
 // An existing calving ("Kalbung bearbeiten") with the inseminations that led to it, all in the
 // dialog's own transaction: "Ok" commits it before the dialog closes (the caller's commit of
 // Transaktion() then has nothing left; it stores AusstehendeScheinNummern()); the caller rolls
-// it back otherwise.
+// it back otherwise. What the insemination dialogs and deletions wrote is kept until that
+// commit succeeds: a commit the server did not take (or a connection that took the work) is
+// followed by writing it again, in its order, before the next step.
 class TfrmKalbungEdit : public QDialog
 {
     Q_OBJECT
@@ -48,6 +50,7 @@ protected:
 
 private:
     void besamungenLaden();
+    void nachholen();
     void testKalbung(db::DataSet &q);
 
     struct Private;

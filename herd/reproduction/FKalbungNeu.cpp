@@ -7,6 +7,7 @@
 #include <controls/Meldungen.h>
 #include <controls/ProgrammDatum.h>
 #include <core/data/Datenmodul.h>
+#include <db/Error.h>
 #include <db/Transaction.h>
 #include <db/UncertainSave.h>
 
@@ -60,6 +61,7 @@ struct TfrmKalbungNeu::Private
     QDate trocken;
     QDate minDatum;
     int kalbungId = 0;
+    QDate versucht; // the date of the calving last written
     db::UncertainSave speichern;
 };
 
@@ -211,6 +213,7 @@ void TfrmKalbungNeu::OkClick()
         k.id = d->kalbungId; // a cut try is stored under its id
         k.tier = d->tier;
         k.datum = *datum;
+        d->versucht = k.datum;
         k.verlauf = d->verlauf->currentText().trimmed();
         k.bemerkung = d->bemerkung->toPlainText();
         if (d->trocken.isValid())
@@ -230,6 +233,49 @@ void TfrmKalbungNeu::OkClick()
             QStringLiteral("Die Kalbung vom %1").arg(k.datum.toString(u"dd.MM.yyyy"))};
     });
     accept();
+}
+
+void TfrmKalbungNeu::done(int result)
+{
+    if (result == QDialog::Accepted || !d->speichern.pending()) {
+        QDialog::done(result);
+        return;
+    }
+    const QString kalbung
+        = QStringLiteral("Die Kalbung vom %1").arg(d->versucht.toString(u"dd.MM.yyyy"));
+    std::optional<bool> gespeichert;
+    // A connection the outage broke is regained by the next call: the look-up runs again once.
+    for (int versuch = 0; versuch < 2 && !gespeichert; ++versuch) {
+        try {
+            gespeichert = d->speichern.resolve(DM->TAStammdaten());
+        } catch (const db::Error &e) {
+            if (e.connectionFault() != db::Error::ConnectionFault::Lost)
+                break;
+        } catch (...) {
+            break;
+        }
+    }
+    if (!gespeichert) {
+        ZeigeWarnung(QStringLiteral("Ob die Kalbung vom %1 gespeichert wurde, ist nicht bekannt: "
+                                    "Der Datenbank-Server hat auf das Nachsehen nicht "
+                                    "geantwortet.\nBitte prüfen Sie beim Tier, ob die Kalbung "
+                                    "vorhanden ist, bevor Sie sie noch einmal eingeben.")
+                .arg(d->versucht.toString(u"dd.MM.yyyy")));
+        QDialog::done(result);
+        return;
+    }
+    if (*gespeichert) {
+        // resolve told the farmer; the animal window takes the stored calving up.
+        QDialog::done(QDialog::Accepted);
+        return;
+    }
+    if (ZeigeFrage(QStringLiteral("%1 ist nicht gespeichert.\nSoll der Dialog offen bleiben, "
+                                  "damit Sie sie noch einmal speichern können?")
+                .arg(kalbung),
+            0)
+        == ModalResult::Yes)
+        return;
+    QDialog::done(result);
 }
 
 THVDateEdit *TfrmKalbungNeu::Datum() const

@@ -46,6 +46,11 @@ public:
     [[nodiscard]] QDate MinDatum() const;
     [[nodiscard]] int KalbungId() const; // of the saved calving, 0 before
 
+protected:
+    // Closed while the last commit's outcome is unknown: looks the calving up and tells the
+    // farmer (stored, or not stored with the offer to keep the dialog open, or still unknown).
+    void done(int result) override;
+
 private:
     [[nodiscard]] QList<TKalb> kaelber() const;
 

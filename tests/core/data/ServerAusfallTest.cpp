@@ -12,6 +12,8 @@
 #include <controls/MessageResponder.h>
 #include <controls/HVDateEdit.h>
 #include <herd/DialogHilfen.h>
+#include <herd/reproduction/FBesamungen.h>
+#include <herd/reproduction/FKalbungEdit.h>
 #include <herd/reproduction/FKalbungNeu.h>
 #include <herd/treatments/FBehandlungEdit.h>
 #include <db/DataSet.h>
@@ -78,10 +80,11 @@ public:
             return ModalResult::No;
         }
         texte.append(request.text);
-        return ModalResult::Ok;
+        return request.text.contains(u"offen bleiben"_s) ? offenBleiben : ModalResult::Ok;
     }
 
     QStringList texte;
+    int offenBleiben = ModalResult::Yes; // the answer to "keep the dialog open?"
 
 private:
     std::function<void()> m_eingriff;
@@ -666,6 +669,187 @@ TEST_F(ServerAusfall, ANewCalvingWhoseCommitGotNoAnswerIsFoundAndNotStoredTwice)
     EXPECT_FALSE(alle.contains(u"bereits vorhanden"_s)) << alle.toStdString();
     EXPECT_FALSE(alle.contains(u"verloren"_s)) << alle.toStdString();
     EXPECT_GT(dialog.KalbungId(), 0);
+}
+
+// The new-calving dialog closed while its last commit's outcome is unknown: the look-up runs
+// on the close. Found, the farmer is told it is stored (and the dialog closes as saved); not
+// found, he is asked whether to keep the dialog open and the next "Ok" stores it once; still
+// no answer, he is told plainly that it is unknown and must be checked before typing it again.
+TEST_F(ServerAusfall, ClosingTheNewCalvingWithAnUnknownCommitFindsOutOrSaysItIsUnknown)
+{
+    enum class Server { CarriedOut, LostTheCommit, StillSilent };
+    const struct
+    {
+        const char *name;
+        Server server;
+        const char *kalb;
+        std::u16string_view gesagt; // the start of the farmer's last box
+        bool offen; // the dialog stays open
+        std::pair<int, int> gespeichert;
+    } faelle[] = {
+        {"found stored", Server::CarriedOut, "DE 09 000 00111",
+            u"Die Kalbung vom 08.03.2024 ist gespeichert.", false, {1, 1}},
+        {"not stored", Server::LostTheCommit, "DE 09 000 00112",
+            u"Die Kalbung vom 08.03.2024 ist nicht gespeichert.", true, {0, 0}},
+        {"server still silent", Server::StillSilent, "DE 09 000 00113",
+            u"Ob die Kalbung vom 08.03.2024 gespeichert wurde, ist nicht bekannt", false, {-1, -1}},
+    };
+    for (const auto &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const QString kalb = QString::fromLatin1(fall.kalb);
+        exec(u"DELETE FROM T_KALBUNGEN WHERE TIER = 1"_s); // each case's calving is the latest
+        TfrmKalbungNeu dialog;
+        QSignalSpy geschlossen(&dialog, &QDialog::finished);
+        kalbungEingeben(dialog, kalb);
+        std::thread anhalten;
+        AmMeldungsFrage farmer([&] {
+            if (fall.server == Server::CarriedOut) {
+                anhalten = antwortVerlieren();
+                return;
+            }
+            // The server stopped while it carries the commit out: never carried out when it is
+            // killed then.
+            exec(u"INSERT INTO T_TEST_LANGSAM (AN) VALUES (1)"_s);
+            anhalten = std::thread([this] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                m_server.pause();
+            });
+        });
+        {
+            const Aufwecker aufwecker(m_server, std::chrono::seconds(40));
+            okKlicken(dialog);
+            if (anhalten.joinable())
+                anhalten.join();
+        }
+        ASSERT_EQ(farmer.texte.size(), 1);
+        ASSERT_TRUE(farmer.texte.first().contains(
+            u"Ob die Daten gespeichert wurden, ist nicht sicher"_s))
+            << farmer.texte.first().toStdString();
+        if (fall.server == Server::CarriedOut) {
+            wiederDa();
+        } else if (fall.server == Server::LostTheCommit) {
+            m_server.kill(); // with the commit it had not carried out
+            m_server.start();
+            exec(u"DELETE FROM T_TEST_LANGSAM"_s);
+        }
+
+        std::optional<Aufwecker> aufwecker;
+        if (fall.server == Server::StillSilent)
+            aufwecker.emplace(m_server, std::chrono::seconds(40));
+        dialog.reject();
+        aufwecker.reset();
+        if (fall.server == Server::StillSilent) {
+            m_server.resume();
+            exec(u"DELETE FROM T_TEST_LANGSAM"_s);
+        }
+        const QString alle = farmer.texte.join(u" | "_s);
+        ASSERT_EQ(farmer.texte.size(), 2) << alle.toStdString();
+        EXPECT_TRUE(farmer.texte.last().startsWith(QString::fromUtf16(
+            fall.gesagt.data(), qsizetype(fall.gesagt.size()))))
+            << alle.toStdString();
+        EXPECT_EQ(geschlossen.size(), fall.offen ? 0 : 1) << alle.toStdString();
+        if (fall.server == Server::StillSilent) {
+            EXPECT_TRUE(farmer.texte.last().contains(u"prüfen"_s)) << alle.toStdString();
+            continue;
+        }
+        EXPECT_EQ(kalbungen(kalb).second, fall.gespeichert.second);
+        if (fall.server == Server::CarriedOut) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted) << "stored: the animal is updated";
+        }
+        if (fall.offen) {
+            okKlicken(dialog);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted) << farmer.texte.join(u" | "_s).toStdString();
+            EXPECT_EQ(kalbungen(kalb).second, 1) << "stored once by the next Ok";
+        }
+    }
+}
+
+// The calving edit holds the inseminations added in its sub-dialog, and those it deleted, in its
+// own transaction: a commit the server did not take (killed after the writes, or the answer
+// lost) leaves them on the farmer's screen, and the next "Ok" stores them exactly once with the
+// calving.
+TEST_F(ServerAusfall, InseminationsOfACalvingEditCutAtItsCommitAreStoredOnceByTheNextOk)
+{
+    const struct
+    {
+        const char *name;
+        bool ohneAntwort; // the commit's answer lost, else the server killed before it
+    } faelle[] = {{"killed before the commit", false}, {"commit without answer", true}};
+    int lauf = 0;
+    for (const auto &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const int kalbungId = 500 + (++lauf);
+        const QString stier = u"ROMEO %1"_s.arg(lauf);
+        exec(u"INSERT INTO T_KALBUNGEN (ID, TIER, DATUM, NR, GESCHLECHT) "
+             "VALUES (%1, %2, DATE '2023-06-01', 1, 'W')"_s.arg(kalbungId).arg(lauf));
+        const QString alt = u"ALT %1"_s.arg(lauf); // deleted in the dialog
+        exec(u"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER) "
+             "VALUES (%1, DATE '2022-08-01', 1, '%2')"_s.arg(lauf).arg(alt));
+        // How often the new and the deleted insemination are stored.
+        const auto stiere = [&] {
+            db::Database admin;
+            admin.attach(m_server.remote(m_database.path()), m_server.admin());
+            db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
+            const auto anzahl = [&ta](const QString &name) {
+                db::Query q(ta, u"SELECT COUNT(*) FROM T_BESAMUNGEN WHERE STIER = :STIER"_s);
+                q.setParam(u"STIER"_s, name);
+                return db::Field({}, q.scalar()).asInt(-1);
+            };
+            return std::make_pair(anzahl(stier), anzahl(alt));
+        };
+        TfrmKalbungEdit edit;
+        edit.ZeigeBesamung = [&stier](TfrmBesamungen &b) {
+            b.QBesamung().setValue(u"DATUM"_s, QDate(2022, 9, 1));
+            b.QBesamung().setValue(u"STIER"_s, stier);
+            b.OkClick();
+        };
+        edit.Init(kalbungId, 1, lauf, QDate(2019, 2, 1));
+        ASSERT_TRUE(edit.QBesamungen().locate(u"STIER"_s, alt));
+        m_boxes.press(MsgDlgBtn::Yes);
+        edit.BesamungLoeschen();
+        edit.BesamungOeffnen(true);
+        ASSERT_EQ(edit.QBesamungen().rowCount(), 1);
+        edit.QKalbung().edit();
+        edit.QKalbung().setValue(u"BEMERKUNG"_s, u"Zwillinge"_s);
+        std::thread anhalten;
+        edit.QKalbung().afterPost = [&](db::DataSet &) {
+            if (fall.ohneAntwort) {
+                anhalten = antwortVerlieren();
+            } else {
+                m_server.kill();
+                m_server.start();
+            }
+        };
+        {
+            const Aufwecker aufwecker(m_server, std::chrono::seconds(40));
+            Sicher([&edit] { edit.OkClick(); });
+            if (anhalten.joinable())
+                anhalten.join();
+        }
+        edit.QKalbung().afterPost = nullptr;
+        EXPECT_NE(edit.result(), QDialog::Accepted) << "the dialog closed on a save not stored";
+        if (fall.ohneAntwort) {
+            wiederDa();
+        } else {
+            EXPECT_EQ(stiere(), std::make_pair(0, 1)) << "nothing of the dialog stored";
+        }
+        EXPECT_EQ(edit.QBesamungen().rowCount(), 1) << "the farmer still sees the insemination";
+
+        // The server ends the cut commit within its 5 s; until then the row is locked by it.
+        for (int versuch = 0; versuch < 10 && edit.result() != QDialog::Accepted; ++versuch) {
+            if (versuch > 0)
+                QThread::msleep(1000);
+            Sicher([&edit] { edit.OkClick(); });
+        }
+        EXPECT_EQ(edit.result(), QDialog::Accepted) << m_boxes.texts().join(u" | "_s).toStdString();
+        EXPECT_EQ(stiere(), std::make_pair(1, 0)) << "the new one stored once, the deleted gone";
+        EXPECT_EQ(edit.QBesamungen().rowCount(), 1);
+        db::Database admin;
+        admin.attach(m_server.remote(m_database.path()), m_server.admin());
+        db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
+        db::Query q(ta, u"SELECT BEMERKUNG FROM T_KALBUNGEN WHERE ID = %1"_s.arg(kalbungId));
+        EXPECT_EQ(db::Field({}, q.scalar()).asString(), u"Zwillinge"_s);
+    }
 }
 
 // Another seat commits while this seat's connection is dead: the change events of that time
