@@ -388,6 +388,7 @@ void TfrmBesamungen::eingabeAufstellen()
 {
     db::DataSet &q = *d->qBesamung;
     q.close();
+    q.setParam(QStringLiteral("ID"), -1);
     for (int versuch = 0;; ++versuch) {
         try {
             q.open();

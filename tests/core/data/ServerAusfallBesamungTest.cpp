@@ -331,7 +331,10 @@ TEST_F(ServerAusfallBesamung, AnInseminationCutBeforeItsCommitIsStoredOnceByTheN
         }
         EXPECT_NE(dialog.result(), QDialog::Accepted) << "closed on a save not stored";
         ASSERT_EQ(farmer.texte.size(), 1);
+        // The entry stays in the window, and the farmer is told so, not to type it anew.
         EXPECT_FALSE(farmer.texte.first().contains(u"verloren"_s))
+            << farmer.texte.first().toStdString();
+        EXPECT_TRUE(farmer.texte.first().contains(u"im Fenster"_s))
             << farmer.texte.first().toStdString();
         EXPECT_EQ(gespeichert(), (Gespeichert{0, 0, 0}));
         EXPECT_EQ(dialog.QBesamung().state(), db::DataSetState::Insert) << "the entry stays";
