@@ -92,6 +92,8 @@ private:
     void baueOberflaeche();
     void neueZeile(bool mitNummer);
     void speichern();
+    void eingabeAufstellen();
+    [[noreturn]] void nachFehler(bool eingefuegt);
     void nachPost(int besamungId);
     void testBesamung(db::DataSet &q);
     void updateEigenbesamung();

@@ -19,6 +19,7 @@
 #include <controls/SilentAbort.h>
 #include <core/data/Datenmodul.h>
 #include <core/data/Grundeinstellungen.h>
+#include <db/Error.h>
 #include <db/GermanFormat.h>
 #include <db/Query.h>
 #include <db/TableSql.h>
@@ -379,38 +380,87 @@ void TfrmBesamungen::testBesamung(db::DataSet &q)
     }
 }
 
+// The entry as a new row again. The set is read anew (the row posted before is not stored);
+// the first step after a lost connection reports the loss and the next runs on a new
+// connection, so the read is tried twice. Throws when the server is still gone: the entry stays
+// kept aside for the next save.
+void TfrmBesamungen::eingabeAufstellen()
+{
+    db::DataSet &q = *d->qBesamung;
+    q.close();
+    q.setParam(QStringLiteral("ID"), -1);
+    for (int versuch = 0;; ++versuch) {
+        try {
+            q.open();
+            break;
+        } catch (const db::Error &e) {
+            if (versuch > 0 || !e.isConnectionLost())
+                throw;
+        }
+    }
+    q.append();
+    for (const auto &[feld, wert] : std::as_const(d->eingabe)) {
+        if (feld != u"ID")
+            q.setValue(feld, wert);
+    }
+    d->eingabe.clear();
+}
+
+// A save that failed: a new insemination whose row is no longer in Insert/Edit (posted, then
+// undone by the savepoint or taken by a lost connection) is set up again with the farmer's
+// values, so that the next Ok writes it and its portion and report. A row the set kept for the
+// next save (it looks a new row up first) stays as it is. Work a lost connection took is said
+// to stay in the window, since it does.
+void TfrmBesamungen::nachFehler(bool eingefuegt)
+{
+    db::DataSet &q = *d->qBesamung;
+    if (eingefuegt && q.state() != db::DataSetState::Insert
+        && q.state() != db::DataSetState::Edit) {
+        d->eingabe = d->werte;
+        try {
+            eingabeAufstellen();
+        } catch (...) {
+            // kept aside in d->eingabe: the next save sets it up first
+        }
+    }
+    try {
+        throw;
+    } catch (const db::Error &e) {
+        if (e.connectionFault() != db::Error::ConnectionFault::WorkLost)
+            throw;
+        db::Error::Status status;
+        status.connectionFault = db::Error::ConnectionFault::Lost;
+        throw db::Error(e.operation(),
+            QStringLiteral("Die Verbindung zum Datenbank-Server war unterbrochen; die Besamung "
+                           "ist nicht gespeichert."),
+            std::move(status));
+    }
+}
+
 void TfrmBesamungen::speichern()
 {
     DatumsfelderPruefen(this);
+    if (!d->eingabe.isEmpty())
+        eingabeAufstellen(); // an entry kept aside while the server was gone
     db::DataSet &q = *d->qBesamung;
     if (q.state() != db::DataSetState::Edit && q.state() != db::DataSetState::Insert)
         return;
     const bool eingefuegt = q.state() == db::DataSetState::Insert;
     // The values as entered, to offer them again when the rows that go with them fail.
-    QList<std::pair<QString, db::Value>> werte;
+    d->werte.clear();
     for (int i = 0; i < q.fieldCount(); ++i)
-        werte.append({q.fieldName(i), q.field(q.fieldName(i)).value()});
-    Sicherungspunkt sp(*d->ta, QStringLiteral("BESAMUNG"));
-    SafePost(q);
+        d->werte.append({q.fieldName(i), q.field(q.fieldName(i)).value()});
     try {
+        // The savepoint undoes the insemination with its rows; the entry stays to correct.
+        Sicherungspunkt sp(*d->ta, QStringLiteral("BESAMUNG"));
+        SafePost(q);
         // A new insemination found stored by an unanswered commit has its portion and its
         // report stored with it.
         if (eingefuegt && eigen() && !q.postFoundStored())
             nachPost(q.field(QStringLiteral("ID")).asInt(0));
         sp.freigeben();
     } catch (...) {
-        // The savepoint undoes the insemination with its rows; the entry stays to correct.
-        if (eingefuegt) {
-            q.close();
-            q.setParam(QStringLiteral("ID"), -1);
-            q.open();
-            q.append();
-            for (const auto &[feld, wert] : std::as_const(werte)) {
-                if (feld != u"ID")
-                    q.setValue(feld, wert);
-            }
-        }
-        throw;
+        nachFehler(eingefuegt);
     }
     QList<TScheinNummer> neue;
     const std::optional<int> schein = q.field(QStringLiteral("BESAMUNGSSCHEIN_NR")).toInt();
@@ -419,7 +469,11 @@ void TfrmBesamungen::speichern()
         neue.append({stationsCode(d->station), *schein});
     }
     if (d->ta == &DM->TAStammdaten()) {
-        d->ta->commitRetaining();
+        try {
+            d->ta->commitRetaining();
+        } catch (...) {
+            nachFehler(eingefuegt);
+        }
         // Only a committed insemination advances the station's counter.
         ScheinNummernSpeichern(neue);
     } else {

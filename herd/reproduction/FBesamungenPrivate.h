@@ -53,5 +53,10 @@ struct TfrmBesamungen::Private
     TBesamungsstation station = bsCRV;
     int aktPortion = -1;
     QList<TScheinNummer> ausstehend;
+    // The values of the row being saved, as entered.
+    QList<std::pair<QString, db::Value>> werte;
+    // A new insemination's values whose row could not be set up again after a failed save
+    // (the server gone); the next save sets them up first.
+    QList<std::pair<QString, db::Value>> eingabe;
     bool stierPerPfeil = false; // the list's bull was chosen with Up/Down after the typing
 };
