@@ -2,26 +2,25 @@
 // killed and started again, or reached through a relay that loses its answers): a new own
 // insemination is stored with its portion's use and its report for the station exactly once,
 // whatever became of the commit the outage cut, and the farmer is told what is stored.
+#include "AusfallServer.h"
 #include <core/data/Datenmodul.h>
 #include <core/data/Grundeinstellungen.h>
 
 #include <controls/MessageRequest.h>
 #include <controls/MessageResponder.h>
-#include <herd/DialogHilfen.h>
-#include <herd/bulls/FPortionWahl.h>
-#include <herd/reproduction/FBesamungen.h>
 #include <db/DataSet.h>
 #include <db/Database.h>
 #include <db/Error.h>
 #include <db/Field.h>
 #include <db/Query.h>
 #include <db/Transaction.h>
+#include <herd/DialogHilfen.h>
+#include <herd/bulls/FPortionWahl.h>
+#include <herd/reproduction/FBesamungen.h>
 #include <support/Aufwecker.h>
 #include <support/FakeAutostart.h>
-#include <support/FirebirdServer.h>
 #include <support/TestDatabase.h>
 #include <support/Umgebung.h>
-#include <support/Zwischenstelle.h>
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -37,11 +36,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kSitzPasswort = u"Stall-Paßwort 3"_s;
-
-// Short bounds, so that a test of a silent server takes seconds.
-constexpr db::Database::Timeouts kKurzeFristen{.connectSeconds = 2, .answerSeconds = 1, .probeSeconds = 1};
 
 // The farmer at the boxes: each box is recorded and confirmed. The question about a whole portion
 // where half is left comes after the insemination is written and before its portion is booked;
@@ -75,57 +69,32 @@ private:
     MessageResponder *m_vorher = nullptr;
 };
 
-class ServerAusfallBesamung : public ::testing::Test
+class ServerAusfallBesamung : public AusfallServer
 {
 protected:
     void SetUp() override
     {
-#ifdef BOVARO_UDF_NICHT_INSTALLIERT
-        GTEST_SKIP() << "sanitizer build: the server cannot load this build's instrumented "
-                        "server library";
-#endif
-        m_server.addUser(TestDatabase::programUserName(), kSitzPasswort);
-        exec(u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-             "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-             "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
-             "VALUES (1, 'Fleckvieh', 'T', 'FV', 450, 21, 50, 42, 230, 290)"_s);
-        exec(u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, STATUS, "
-             "STATUSEXT, RASSE) VALUES (1, 'DE 09 000 00001', 'Kuh 1', DATE '2019-02-01', "
-             "'W', 'J', 'N', 1)"_s);
+        AusfallServer::SetUp();
+        if (IsSkipped())
+            return;
+        rasseUndKuehe({1});
         // One portion of ROMEO for the farm's own station; half a portion is left of it, so
         // that a whole one is asked for after the insemination is written.
-        exec(u"INSERT INTO T_BULLEN_STAMM (ID, NAME, HBNR, RASSE) VALUES (1, 'ROMEO', 'DE 0001', 1)"_s);
+        exec(
+            u"INSERT INTO T_BULLEN_STAMM (ID, NAME, HBNR, RASSE) VALUES (1, 'ROMEO', 'DE 0001', 1)"_s);
         exec(u"INSERT INTO T_CONTAINER_LIEFERUNG (ID, DATUM) VALUES (1, '2024-01-10')"_s);
         exec(u"INSERT INTO T_CONTAINER_PORTION (ID, LIEFERUNG, BULLE, ANZAHL_GESAMT, EJAKULAT_NR, "
              "STATION) VALUES (1, 1, 1, 1, 4711, 'CRVDEU')"_s);
         exec(u"INSERT INTO T_CONTAINER_VERWENDUNG (ART, DATUM, PORTIONSTEILUNG, PORTION) "
              "VALUES ('N', '2024-02-01', '1', 1)"_s);
-        // While T_TEST_LANGSAM holds a row, the commit of a transaction that wrote an
-        // insemination takes the server that many seconds: time to lose its answer, and to
-        // kill the server before the commit ends (a database trigger, in place before the seat
-        // attaches).
-        exec(u"CREATE TABLE T_TEST_LANGSAM (SEKUNDEN INTEGER)"_s);
-        exec(u"CREATE TRIGGER TR_TEST_LANGSAM ACTIVE ON TRANSACTION COMMIT AS\n"
-             "DECLARE ENDE TIMESTAMP;\n"
-             "DECLARE SEKUNDEN INTEGER;\n"
-             "BEGIN\n"
-             "  SELECT MAX(SEKUNDEN) FROM T_TEST_LANGSAM INTO SEKUNDEN;\n"
-             "  IF (SEKUNDEN IS NOT NULL AND\n"
-             "      EXISTS (SELECT 1 FROM T_BESAMUNGEN\n"
-             "              WHERE RDB$RECORD_VERSION = CURRENT_TRANSACTION)) THEN\n"
-             "  BEGIN\n"
-             "    ENDE = DATEADD(SEKUNDEN SECOND TO CAST('NOW' AS TIMESTAMP));\n"
-             "    WHILE (CAST('NOW' AS TIMESTAMP) < ENDE) DO ENDE = ENDE;\n"
-             "  END\n"
-             "END"_s);
+        langsamerCommit({"T_BESAMUNGEN"});
         DM = &m_dm;
         m_einstellungen = std::make_unique<TEinstellungen>(
             m_dm.Datenbank(), std::make_unique<FakeAutostart>(m_autostart));
         Einstellungen = m_einstellungen.get();
-        m_dm.Datenbank().setTimeouts(kKurzeFristen);
-        // The seat reaches the server through the relay (its answers can be lost there).
-        ASSERT_TRUE(m_dm.InitDB({u"localhost/%1:%2"_s.arg(m_relay.port()).arg(m_database.path()),
-            {TestDatabase::programUserName(), kSitzPasswort, {}}, {}}));
+        sitzVerbinden(m_dm);
+        if (HasFatalFailure())
+            return;
         m_einstellungen->EinstellungenChange();
         m_einstellungen->StartUpdate();
         m_einstellungen->SetEigenbesamungStationen(u"CRVDEU"_s);
@@ -152,25 +121,6 @@ protected:
         m_server.kill();
     }
 
-    // Through a connection of its own that is gone before the server is touched.
-    void exec(const QString &sql)
-    {
-        db::Database admin;
-        admin.attach(m_server.remote(m_database.path()), m_server.admin());
-        db::Transaction ta(admin);
-        db::Query(ta, sql).execute();
-        ta.commit();
-    }
-
-    int zahl(const QString &sql)
-    {
-        db::Database admin;
-        admin.attach(m_server.remote(m_database.path()), m_server.admin());
-        db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
-        db::Query q(ta, sql);
-        return db::Field({}, q.scalar()).asInt(-1);
-    }
-
     // What is stored of the insemination of 14.03.2024: the inseminations, the uses of the
     // portion that belong to one, and the reports for the station.
     struct Gespeichert
@@ -187,29 +137,12 @@ protected:
     };
     Gespeichert gespeichert()
     {
-        return {zahl(u"SELECT COUNT(*) FROM T_BESAMUNGEN WHERE TIER = 1 AND DATUM = '2024-03-14'"_s),
+        return {
+            zahl(u"SELECT COUNT(*) FROM T_BESAMUNGEN WHERE TIER = 1 AND DATUM = '2024-03-14'"_s),
             zahl(u"SELECT COUNT(*) FROM T_CONTAINER_VERWENDUNG V JOIN T_BESAMUNGEN B "
                  "ON B.ID = V.BESAMUNG WHERE V.ART = 'B' AND V.PORTION = 1"_s),
             zahl(u"SELECT COUNT(*) FROM T_BESAMUNGSMELDUNG M JOIN T_BESAMUNGEN B "
                  "ON B.ID = M.BESAMUNG WHERE M.TIER = 1"_s)};
-    }
-
-    // The next commit of an insemination takes the server this long; 1.5 s after this call,
-    // while that commit runs on the server, the relay starts to swallow the server's answers:
-    // the seat never hears of the commit's end. Join the thread before wiederDa().
-    std::thread antwortVerlieren(int sekunden)
-    {
-        exec(u"INSERT INTO T_TEST_LANGSAM (SEKUNDEN) VALUES (%1)"_s.arg(sekunden));
-        return std::thread([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            m_relay.schlucken(true);
-        });
-    }
-    // The network is back; commits are quick again.
-    void wiederDa()
-    {
-        m_relay.schlucken(false);
-        exec(u"DELETE FROM T_TEST_LANGSAM"_s);
     }
 
     // A new own insemination of cow 1 on 14.03.2024 with a whole portion 1 (half of one is
@@ -239,9 +172,6 @@ protected:
         }
     }
 
-    FirebirdServer m_server;
-    Zwischenstelle m_relay{m_server.port()};
-    TestDatabase m_database;
     Datenordner m_home;
     FakeAutostart::State m_autostart;
     TDM m_dm;
@@ -268,7 +198,8 @@ TEST_F(ServerAusfallBesamung, ACommitWithoutAnswerThatWasStoredBooksPortionAndRe
     }
     EXPECT_NE(dialog.result(), QDialog::Accepted) << "closed on a save not known to be stored";
     ASSERT_EQ(farmer.texte.size(), 1);
-    EXPECT_TRUE(farmer.texte.first().contains(u"Ob die Daten gespeichert wurden, ist nicht sicher"_s))
+    EXPECT_TRUE(
+        farmer.texte.first().contains(u"Ob die Daten gespeichert wurden, ist nicht sicher"_s))
         << farmer.texte.first().toStdString();
     wiederDa();
 
@@ -297,8 +228,8 @@ TEST_F(ServerAusfallBesamung, AnInseminationCutBeforeItsCommitIsStoredOnceByTheN
     {
         const char *name;
         bool imBestaetigen; // killed while the commit runs unanswered, else at the question
-    } faelle[] = {{"killed after the insemination's write", false},
-        {"killed while its commit runs", true}};
+    } faelle[] = {
+        {"killed after the insemination's write", false}, {"killed while its commit runs", true}};
     for (const auto &fall : faelle) {
         SCOPED_TRACE(fall.name);
         exec(u"DELETE FROM T_BESAMUNGSMELDUNG"_s);

@@ -2,6 +2,7 @@
 // run's own server, killed, stopped and started again; tests/support/Zwischenstelle.h loses
 // its answers): the report for the animal-tracing database queued after an animal save, and
 // rows of a grid posted before the cursor moved on to a row the farmer did not edit.
+#include "AusfallServer.h"
 #include <core/data/Datenmodul.h>
 #include <core/start/GlobalExceptionHandler.h>
 
@@ -9,17 +10,15 @@
 #include <controls/MessageRequest.h>
 #include <controls/MessageResponder.h>
 #include <controls/SilentAbort.h>
-#include <herd/animal/TierDatensatz.h>
 #include <db/DataSet.h>
 #include <db/Database.h>
 #include <db/Error.h>
 #include <db/Query.h>
 #include <db/TableSql.h>
 #include <db/Transaction.h>
+#include <herd/animal/TierDatensatz.h>
 #include <support/Aufwecker.h>
-#include <support/FirebirdServer.h>
 #include <support/TestDatabase.h>
-#include <support/Zwischenstelle.h>
 
 #include <QThread>
 
@@ -34,8 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kMeldungPasswort = u"Stall-Paßwort 3"_s;
-constexpr db::Database::Timeouts kMeldungKurz{.connectSeconds = 2, .answerSeconds = 1, .probeSeconds = 1};
 const QDate kMeldungVerkauft(2024, 3, 10);
 
 // The farmer at the boxes: the question about a departure report is answered Yes, and there
@@ -71,43 +68,18 @@ private:
     MessageResponder *m_vorher = nullptr;
 };
 
-class ServerAusfallMeldung : public ::testing::Test
+class ServerAusfallMeldung : public AusfallServer
 {
 protected:
     void SetUp() override
     {
-#ifdef BOVARO_UDF_NICHT_INSTALLIERT
-        GTEST_SKIP() << "sanitizer build: the server cannot load this build's instrumented "
-                        "server library";
-#endif
-        m_server.addUser(TestDatabase::programUserName(), kMeldungPasswort);
-        exec(u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-             "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-             "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
-             "VALUES (1, 'Fleckvieh', 'T', 'FV', 450, 21, 50, 42, 230, 290)"_s);
-        for (int id : {1, 2, 3}) {
-            exec(u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, STATUS, "
-                 "STATUSEXT, RASSE) VALUES (%1, 'DE 09 000 0000%1', 'Kuh %1', DATE '2019-02-01', "
-                 "'W', 'J', 'N', 1)"_s.arg(id));
-        }
-        // While T_TEST_LANGSAM holds a row, the commit of a queued report takes the server
-        // 5 s: time to lose its answer or stop the server while it runs.
-        exec(u"CREATE TABLE T_TEST_LANGSAM (AN INTEGER)"_s);
-        exec(u"CREATE TRIGGER TR_TEST_LANGSAM ACTIVE ON TRANSACTION COMMIT AS\n"
-             "DECLARE ENDE TIMESTAMP;\n"
-             "BEGIN\n"
-             "  IF (EXISTS (SELECT 1 FROM T_TEST_LANGSAM) AND EXISTS (SELECT 1 FROM T_HITMELDUNGEN\n"
-             "      WHERE RDB$RECORD_VERSION = CURRENT_TRANSACTION)) THEN\n"
-             "  BEGIN\n"
-             "    ENDE = DATEADD(5 SECOND TO CAST('NOW' AS TIMESTAMP));\n"
-             "    WHILE (CAST('NOW' AS TIMESTAMP) < ENDE) DO ENDE = ENDE;\n"
-             "  END\n"
-             "END"_s);
-        DM = &m_dm;
+        AusfallServer::SetUp();
+        if (IsSkipped())
+            return;
+        rasseUndKuehe({1, 2, 3});
+        langsamerCommit({"T_HITMELDUNGEN"});
         m_dm.MeldungAuto = [] { return true; };
-        m_dm.Datenbank().setTimeouts(kMeldungKurz);
-        ASSERT_TRUE(m_dm.InitDB({u"localhost/%1:%2"_s.arg(m_relay.port()).arg(m_database.path()),
-            {TestDatabase::programUserName(), kMeldungPasswort, {}}, {}}));
+        sitzVerbinden(m_dm);
     }
 
     void TearDown() override
@@ -120,33 +92,16 @@ protected:
         m_server.kill();
     }
 
-    void exec(const QString &sql)
-    {
-        db::Database admin;
-        admin.attach(m_server.remote(m_database.path()), m_server.admin());
-        db::Transaction ta(admin);
-        db::Query(ta, sql).execute();
-        ta.commit();
-    }
-
-    int zaehle(const QString &sql)
-    {
-        db::Database admin;
-        admin.attach(m_server.remote(m_database.path()), m_server.admin());
-        db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
-        return db::Field({}, db::Query(ta, sql).scalar()).asInt(-1);
-    }
-
     // How often the departure of this animal on kMeldungVerkauft is queued.
     int abgangsmeldungen(int tier)
     {
-        return zaehle(u"SELECT COUNT(*) FROM T_HITMELDUNGEN WHERE TIER = %1 AND MELDUNG = 3 "
-                      "AND DATUM = '2024-03-10'"_s.arg(tier));
+        return zahl(u"SELECT COUNT(*) FROM T_HITMELDUNGEN WHERE TIER = %1 AND MELDUNG = 3 "
+                    "AND DATUM = '2024-03-10'"_s.arg(tier));
     }
 
     int bemerkungen(const QString &text)
     {
-        return zaehle(u"SELECT COUNT(*) FROM T_BEMERKUNGEN WHERE BEMERKUNG = '%1'"_s.arg(text));
+        return zahl(u"SELECT COUNT(*) FROM T_BEMERKUNGEN WHERE BEMERKUNG = '%1'"_s.arg(text));
     }
 
     // The animal window's save; the text of its failure, empty when it succeeded.
@@ -178,9 +133,6 @@ protected:
         ADD_FAILURE() << "no save succeeded";
     }
 
-    FirebirdServer m_server;
-    Zwischenstelle m_relay{m_server.port()};
-    TestDatabase m_database;
     TDM m_dm;
     QTier m_tier{m_dm.TAStammdaten()};
     db::DataSet m_bemerkung{m_dm.TAStammdaten()};
@@ -215,7 +167,7 @@ TEST_F(ServerAusfallMeldung, AReportWhoseCommitWasCutIsStoredOnceByTheNextSave)
                 m_server.start();
                 return;
             }
-            exec(u"INSERT INTO T_TEST_LANGSAM (AN) VALUES (1)"_s);
+            langsam();
             anhalten = std::thread([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1500));
                 if (fall.schnitt == Schnitt::AntwortVerloren)
@@ -242,10 +194,9 @@ TEST_F(ServerAusfallMeldung, AReportWhoseCommitWasCutIsStoredOnceByTheNextSave)
         } else {
             m_server.resume();
         }
-        m_relay.schlucken(false);
-        exec(u"DELETE FROM T_TEST_LANGSAM"_s);
-        EXPECT_EQ(zaehle(u"SELECT COUNT(*) FROM T_STAMMDATEN WHERE ID = %1 "
-                         "AND VERKAUFT = '2024-03-10'"_s.arg(fall.tier)),
+        wiederDa();
+        EXPECT_EQ(zahl(u"SELECT COUNT(*) FROM T_STAMMDATEN WHERE ID = %1 "
+                       "AND VERKAUFT = '2024-03-10'"_s.arg(fall.tier)),
             1)
             << "the animal itself was committed before the report";
         EXPECT_NE(m_tier.state(), db::DataSetState::Browse)
@@ -256,8 +207,8 @@ TEST_F(ServerAusfallMeldung, AReportWhoseCommitWasCutIsStoredOnceByTheNextSave)
         EXPECT_EQ(m_tier.state(), db::DataSetState::Browse);
         EXPECT_EQ(farmer.fragen, 1) << "the farmer answered once";
         const QString alle = farmer.texte.join(u" | "_s);
-        EXPECT_EQ(alle.contains(u"Die Meldung an HI - Tier ist gespeichert."_s),
-            fall.gespeichertGemeldet)
+        EXPECT_EQ(
+            alle.contains(u"Die Meldung an HI - Tier ist gespeichert."_s), fall.gespeichertGemeldet)
             << alle.toStdString();
 
         // A later save of the animal queues nothing more.

@@ -3,31 +3,30 @@
 // instead of freezing the seat, and once the server is back the seat works again and the edit
 // still open in its window is saved. Work a broken connection took away is never reported as
 // stored.
+#include "AusfallServer.h"
 #include <core/data/DatenbankVerbindung.h>
 #include <core/data/Datenmodul.h>
 #include <core/start/GlobalExceptionHandler.h>
 
 #include <controls/DBTools.h>
+#include <controls/HVDateEdit.h>
 #include <controls/MessageRequest.h>
 #include <controls/MessageResponder.h>
-#include <controls/HVDateEdit.h>
-#include <herd/DialogHilfen.h>
-#include <herd/reproduction/FBesamungen.h>
-#include <herd/reproduction/FKalbungEdit.h>
-#include <herd/reproduction/FKalbungNeu.h>
-#include <herd/treatments/FBehandlungEdit.h>
 #include <db/DataSet.h>
 #include <db/Database.h>
 #include <db/Error.h>
 #include <db/Query.h>
 #include <db/TableSql.h>
 #include <db/Transaction.h>
+#include <herd/DialogHilfen.h>
+#include <herd/reproduction/FBesamungen.h>
+#include <herd/reproduction/FKalbungEdit.h>
+#include <herd/reproduction/FKalbungNeu.h>
+#include <herd/treatments/FBehandlungEdit.h>
 #include <support/AndererSitz.h>
 #include <support/Aufwecker.h>
-#include <support/FirebirdServer.h>
 #include <support/ScriptedResponder.h>
 #include <support/TestDatabase.h>
-#include <support/Zwischenstelle.h>
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -49,13 +48,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kPasswort = u"Stall-Paßwort 2"_s;
-
 // A week before the tests' program date.
 const QDate kKalbetag(2024, 3, 8);
-
-// Short bounds, so that a test of a silent server takes seconds.
-constexpr db::Database::Timeouts kKurz{.connectSeconds = 2, .answerSeconds = 1, .probeSeconds = 1};
 
 // The farmer at the boxes of a save: each box is recorded; the question about a birth report,
 // asked after the calving is written and before its commit, is where the server is touched
@@ -91,48 +85,20 @@ private:
     MessageResponder *m_vorher = nullptr;
 };
 
-class ServerAusfall : public ::testing::Test
+class ServerAusfall : public AusfallServer
 {
 protected:
     void SetUp() override
     {
-#ifdef BOVARO_UDF_NICHT_INSTALLIERT
-        GTEST_SKIP() << "sanitizer build: the server cannot load this build's instrumented "
-                        "server library";
-#endif
-        m_server.addUser(TestDatabase::programUserName(), kPasswort);
-        exec(u"INSERT INTO T_RASSEN (ID, BEZEICHNUNG, VERWENDET, RASSE_KURZ, "
-             "KALB_BESAMEN_ANZEIGEN, NAECHSTES_RINDERN, KUH_BESAMEN_ANZEIGEN, "
-             "TRAECHTIG_UNTERSUCHUNG, TROCKENSTELLEN, SOLL_KALBEN) "
-             "VALUES (1, 'Fleckvieh', 'T', 'FV', 450, 21, 50, 42, 230, 290)"_s);
-        for (int id : {1, 2}) {
-            exec(u"INSERT INTO T_STAMMDATEN (ID, NUMMER, NAME, GEBDAT, GESCHLECHT, STATUS, "
-                 "STATUSEXT, RASSE) VALUES (%1, 'DE 09 000 0000%1', 'Kuh %1', DATE '2019-02-01', "
-                 "'W', 'J', 'N', 1)"_s.arg(id));
-        }
+        AusfallServer::SetUp();
+        if (IsSkipped())
+            return;
+        rasseUndKuehe({1, 2});
         exec(u"ALTER SEQUENCE G_STAMMDATEN RESTART WITH 10"_s); // calves come after the cows
-        // While T_TEST_LANGSAM holds a row, the commit of a transaction that wrote a calving or
-        // a remark takes the server 5 s: time to stop the server while the commit has left the
-        // seat and its answer has not (a database trigger, so it is in place before the seat
-        // attaches).
-        exec(u"CREATE TABLE T_TEST_LANGSAM (AN INTEGER)"_s);
-        exec(u"CREATE TRIGGER TR_TEST_LANGSAM ACTIVE ON TRANSACTION COMMIT AS\n"
-             "DECLARE ENDE TIMESTAMP;\n"
-             "BEGIN\n"
-             "  IF (EXISTS (SELECT 1 FROM T_TEST_LANGSAM) AND (\n"
-             "      EXISTS (SELECT 1 FROM T_KALBUNGEN WHERE RDB$RECORD_VERSION = CURRENT_TRANSACTION)\n"
-             "      OR EXISTS (SELECT 1 FROM T_BEMERKUNGEN\n"
-             "                 WHERE RDB$RECORD_VERSION = CURRENT_TRANSACTION))) THEN\n"
-             "  BEGIN\n"
-             "    ENDE = DATEADD(5 SECOND TO CAST('NOW' AS TIMESTAMP));\n"
-             "    WHILE (CAST('NOW' AS TIMESTAMP) < ENDE) DO ENDE = ENDE;\n"
-             "  END\n"
-             "END"_s);
-        DM = &m_dm;
-        m_dm.Datenbank().setTimeouts(kKurz);
-        // The seat reaches the server through the relay (its answers can be lost there).
-        ASSERT_TRUE(m_dm.InitDB({u"localhost/%1:%2"_s.arg(m_relay.port()).arg(m_database.path()),
-            {TestDatabase::programUserName(), kPasswort, {}}, {}}));
+        langsamerCommit({"T_KALBUNGEN", "T_BEMERKUNGEN"});
+        sitzVerbinden(m_dm);
+        if (HasFatalFailure())
+            return;
         // The animal window's record: one animal in TAStammdaten, edited in the form.
         m_tier.setSql({.select = u"SELECT ID, NAME FROM T_STAMMDATEN WHERE ID = :ID"_s,
             .update = u"UPDATE T_STAMMDATEN SET NAME = :NAME WHERE ID = :OLD_ID"_s});
@@ -154,69 +120,37 @@ protected:
         m_server.kill();
     }
 
-    // Through a connection of its own that is gone before the server is touched.
-    void exec(const QString &sql)
-    {
-        db::Database admin;
-        admin.attach(m_server.remote(m_database.path()), m_server.admin());
-        db::Transaction ta(admin);
-        db::Query(ta, sql).execute();
-        ta.commit();
-    }
-
     QString name(int id)
     {
-        db::Database admin;
-        admin.attach(m_server.remote(m_database.path()), m_server.admin());
-        db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
-        db::Query q(ta, u"SELECT NAME FROM T_STAMMDATEN WHERE ID = %1"_s.arg(id));
-        q.execute();
-        return q.next() ? q.field(0).asString() : QString();
+        return gespeichert([&](db::Transaction &ta) {
+            db::Query q(ta, u"SELECT NAME FROM T_STAMMDATEN WHERE ID = %1"_s.arg(id));
+            q.execute();
+            return q.next() ? q.field(0).asString() : QString();
+        });
     }
 
     // How often a remark with this text is stored.
     int bemerkungen(const QString &text)
     {
-        db::Database admin;
-        admin.attach(m_server.remote(m_database.path()), m_server.admin());
-        db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
-        db::Query q(ta, u"SELECT COUNT(*) FROM T_BEMERKUNGEN WHERE BEMERKUNG = :TEXT"_s);
-        q.setParam(u"TEXT"_s, text);
-        return db::Field({}, q.scalar()).asInt(0);
+        return gespeichert([&](db::Transaction &ta) {
+            db::Query q(ta, u"SELECT COUNT(*) FROM T_BEMERKUNGEN WHERE BEMERKUNG = :TEXT"_s);
+            q.setParam(u"TEXT"_s, text);
+            return db::Field({}, q.scalar()).asInt(0);
+        });
     }
 
     // How often animal 1 has a calving on kKalbetag, and how often the calf's ear tag is stored.
     std::pair<int, int> kalbungen(const QString &kalb)
     {
-        db::Database admin;
-        admin.attach(m_server.remote(m_database.path()), m_server.admin());
-        db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
-        db::Query k(ta,
-            u"SELECT COUNT(*) FROM T_KALBUNGEN WHERE TIER = 1 AND DATUM = :DATUM"_s);
-        k.setParam(u"DATUM"_s, kKalbetag);
-        const int anzahl = db::Field({}, k.scalar()).asInt(0);
-        db::Query t(ta, u"SELECT COUNT(*) FROM T_STAMMDATEN WHERE NUMMER = :NUMMER"_s);
-        t.setParam(u"NUMMER"_s, kalb);
-        return {anzahl, db::Field({}, t.scalar()).asInt(0)};
-    }
-
-    // The next commit of a calving or a remark is slow (see SetUp); 1.5 s after this call,
-    // while that commit runs on the server, the relay starts to swallow the server's answers:
-    // the server carries the commit out, the seat never hears of it. Join the thread before
-    // wiederDa().
-    std::thread antwortVerlieren()
-    {
-        exec(u"INSERT INTO T_TEST_LANGSAM (AN) VALUES (1)"_s);
-        return std::thread([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            m_relay.schlucken(true);
+        return gespeichert([&](db::Transaction &ta) {
+            db::Query k(
+                ta, u"SELECT COUNT(*) FROM T_KALBUNGEN WHERE TIER = 1 AND DATUM = :DATUM"_s);
+            k.setParam(u"DATUM"_s, kKalbetag);
+            const int anzahl = db::Field({}, k.scalar()).asInt(0);
+            db::Query t(ta, u"SELECT COUNT(*) FROM T_STAMMDATEN WHERE NUMMER = :NUMMER"_s);
+            t.setParam(u"NUMMER"_s, kalb);
+            return std::pair{anzahl, db::Field({}, t.scalar()).asInt(0)};
         });
-    }
-    // The network is back; commits are quick again.
-    void wiederDa()
-    {
-        m_relay.schlucken(false);
-        exec(u"DELETE FROM T_TEST_LANGSAM"_s);
     }
 
     // The new-calving dialog of cow 1, filled in: one calf that becomes an animal.
@@ -272,9 +206,6 @@ protected:
         return {};
     }
 
-    FirebirdServer m_server;
-    Zwischenstelle m_relay{m_server.port()};
-    TestDatabase m_database;
     ScriptedResponder m_boxes;
     TDM m_dm;
     db::DataSet m_tier{m_dm.TAStammdaten()};
@@ -365,7 +296,7 @@ TEST_F(ServerAusfall, WorkTheBrokenConnectionTookAwayIsNeverCommittedAsStored)
     } catch (const db::Error &e) {
         EXPECT_EQ(e.connectionFault(), db::Error::ConnectionFault::WorkLost);
         EXPECT_TRUE(GlobalExceptionHandler::text(std::current_exception())
-                .contains(u"noch nicht gespeichert waren, sind dabei verloren gegangen"_s));
+                        .contains(u"noch nicht gespeichert waren, sind dabei verloren gegangen"_s));
     }
     EXPECT_EQ(name(2), u"Kuh 2"_s);
     speichern(); // told once; the transaction works again
@@ -577,7 +508,8 @@ TEST_F(ServerAusfall, ANewCalvingCutBeforeItsCommitIsStoredOnceByTheNextOk)
     okKlicken(dialog);
     EXPECT_NE(dialog.result(), QDialog::Accepted) << "the dialog closed on a save not stored";
     ASSERT_EQ(farmer.texte.size(), 1);
-    EXPECT_FALSE(farmer.texte.first().contains(u"verloren"_s)) << farmer.texte.first().toStdString();
+    EXPECT_FALSE(farmer.texte.first().contains(u"verloren"_s))
+        << farmer.texte.first().toStdString();
     EXPECT_EQ(kalbungen(u"DE 09 000 00077"_s), std::make_pair(0, 0));
     EXPECT_EQ(dialog.Bemerkung()->toPlainText(), u"Nachts, ohne Hilfe"_s) << "the entry stays";
 
@@ -611,26 +543,25 @@ TEST_F(ServerAusfall, ATreatmentCutBeforeItsCommitStaysInTheDialogAndIsStoredOnc
         }
         ta.commit();
     };
-    const auto gespeichert = [&] {
-        db::Database admin;
-        admin.attach(m_server.remote(m_database.path()), m_server.admin());
-        db::Transaction lesen(admin, {.isolation = db::Isolation::ReadCommitted});
-        db::Query l(lesen, u"SELECT COUNT(*) FROM T_TIERARZTLEISTUNG WHERE ID = :ID"_s);
-        l.setParam(u"ID"_s, id);
-        db::Query a(lesen, u"SELECT COUNT(*) FROM T_TIERARZTANWENDUNG WHERE LEISTUNG = :ID"_s);
-        a.setParam(u"ID"_s, id);
-        return std::make_pair(db::Field({}, l.scalar()).asInt(-1),
-            db::Field({}, a.scalar()).asInt(-1));
+    const auto behandlung = [&] {
+        return gespeichert([&](db::Transaction &lesen) {
+            db::Query l(lesen, u"SELECT COUNT(*) FROM T_TIERARZTLEISTUNG WHERE ID = :ID"_s);
+            l.setParam(u"ID"_s, id);
+            db::Query a(lesen, u"SELECT COUNT(*) FROM T_TIERARZTANWENDUNG WHERE LEISTUNG = :ID"_s);
+            a.setParam(u"ID"_s, id);
+            return std::make_pair(
+                db::Field({}, l.scalar()).asInt(-1), db::Field({}, a.scalar()).asInt(-1));
+        });
     };
 
     Sicher([&dialog] { dialog.EintragenClick(); });
     EXPECT_NE(dialog.result(), QDialog::Accepted) << "the dialog closed on a save not stored";
-    EXPECT_EQ(gespeichert(), std::make_pair(0, 0));
+    EXPECT_EQ(behandlung(), std::make_pair(0, 0));
     EXPECT_EQ(dialog.QAnwendungen().rowCount(), 2) << "the entry stays";
 
     Sicher([&dialog] { dialog.EintragenClick(); });
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << m_boxes.texts().join(u" | "_s).toStdString();
-    EXPECT_EQ(gespeichert(), std::make_pair(1, 2));
+    EXPECT_EQ(behandlung(), std::make_pair(1, 2));
 }
 
 // The commit of a new calving left the seat and its answer was lost on the way: the seat says
@@ -651,7 +582,8 @@ TEST_F(ServerAusfall, ANewCalvingWhoseCommitGotNoAnswerIsFoundAndNotStoredTwice)
     }
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(farmer.texte.size(), 1);
-    EXPECT_TRUE(farmer.texte.first().contains(u"Ob die Daten gespeichert wurden, ist nicht sicher"_s))
+    EXPECT_TRUE(
+        farmer.texte.first().contains(u"Ob die Daten gespeichert wurden, ist nicht sicher"_s))
         << farmer.texte.first().toStdString();
     wiederDa();
 
@@ -709,7 +641,7 @@ TEST_F(ServerAusfall, ClosingTheNewCalvingWithAnUnknownCommitFindsOutOrSaysItIsU
             }
             // The server stopped while it carries the commit out: never carried out when it is
             // killed then.
-            exec(u"INSERT INTO T_TEST_LANGSAM (AN) VALUES (1)"_s);
+            langsam();
             anhalten = std::thread([this] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1500));
                 m_server.pause();
@@ -722,15 +654,15 @@ TEST_F(ServerAusfall, ClosingTheNewCalvingWithAnUnknownCommitFindsOutOrSaysItIsU
                 anhalten.join();
         }
         ASSERT_EQ(farmer.texte.size(), 1);
-        ASSERT_TRUE(farmer.texte.first().contains(
-            u"Ob die Daten gespeichert wurden, ist nicht sicher"_s))
+        ASSERT_TRUE(
+            farmer.texte.first().contains(u"Ob die Daten gespeichert wurden, ist nicht sicher"_s))
             << farmer.texte.first().toStdString();
         if (fall.server == Server::CarriedOut) {
             wiederDa();
         } else if (fall.server == Server::LostTheCommit) {
             m_server.kill(); // with the commit it had not carried out
             m_server.start();
-            exec(u"DELETE FROM T_TEST_LANGSAM"_s);
+            schnell();
         }
 
         std::optional<Aufwecker> aufwecker;
@@ -740,12 +672,12 @@ TEST_F(ServerAusfall, ClosingTheNewCalvingWithAnUnknownCommitFindsOutOrSaysItIsU
         aufwecker.reset();
         if (fall.server == Server::StillSilent) {
             m_server.resume();
-            exec(u"DELETE FROM T_TEST_LANGSAM"_s);
+            schnell();
         }
         const QString alle = farmer.texte.join(u" | "_s);
         ASSERT_EQ(farmer.texte.size(), 2) << alle.toStdString();
-        EXPECT_TRUE(farmer.texte.last().startsWith(QString::fromUtf16(
-            fall.gesagt.data(), qsizetype(fall.gesagt.size()))))
+        EXPECT_TRUE(farmer.texte.last().startsWith(
+            QString::fromUtf16(fall.gesagt.data(), qsizetype(fall.gesagt.size()))))
             << alle.toStdString();
         EXPECT_EQ(geschlossen.size(), fall.offen ? 0 : 1) << alle.toStdString();
         if (fall.server == Server::StillSilent) {
@@ -758,7 +690,8 @@ TEST_F(ServerAusfall, ClosingTheNewCalvingWithAnUnknownCommitFindsOutOrSaysItIsU
         }
         if (fall.offen) {
             okKlicken(dialog);
-            EXPECT_EQ(dialog.result(), QDialog::Accepted) << farmer.texte.join(u" | "_s).toStdString();
+            EXPECT_EQ(dialog.result(), QDialog::Accepted)
+                << farmer.texte.join(u" | "_s).toStdString();
             EXPECT_EQ(kalbungen(kalb).second, 1) << "stored once by the next Ok";
         }
     }
@@ -781,19 +714,16 @@ TEST_F(ServerAusfall, InseminationsOfACalvingEditCutAtItsCommitAreStoredOnceByTh
         const int kalbungId = 500 + (++lauf);
         const QString stier = u"ROMEO %1"_s.arg(lauf);
         exec(u"INSERT INTO T_KALBUNGEN (ID, TIER, DATUM, NR, GESCHLECHT) "
-             "VALUES (%1, %2, DATE '2023-06-01', 1, 'W')"_s.arg(kalbungId).arg(lauf));
+             "VALUES (%1, %2, DATE '2023-06-01', 1, 'W')"_s.arg(kalbungId)
+                 .arg(lauf));
         const QString alt = u"ALT %1"_s.arg(lauf); // deleted in the dialog
         exec(u"INSERT INTO T_BESAMUNGEN (TIER, DATUM, NR, STIER) "
-             "VALUES (%1, DATE '2022-08-01', 1, '%2')"_s.arg(lauf).arg(alt));
+             "VALUES (%1, DATE '2022-08-01', 1, '%2')"_s.arg(lauf)
+                 .arg(alt));
         // How often the new and the deleted insemination are stored.
         const auto stiere = [&] {
-            db::Database admin;
-            admin.attach(m_server.remote(m_database.path()), m_server.admin());
-            db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
-            const auto anzahl = [&ta](const QString &name) {
-                db::Query q(ta, u"SELECT COUNT(*) FROM T_BESAMUNGEN WHERE STIER = :STIER"_s);
-                q.setParam(u"STIER"_s, name);
-                return db::Field({}, q.scalar()).asInt(-1);
+            const auto anzahl = [&](const QString &name) {
+                return zahl(u"SELECT COUNT(*) FROM T_BESAMUNGEN WHERE STIER = '%1'"_s.arg(name));
             };
             return std::make_pair(anzahl(stier), anzahl(alt));
         };
@@ -844,11 +774,13 @@ TEST_F(ServerAusfall, InseminationsOfACalvingEditCutAtItsCommitAreStoredOnceByTh
         EXPECT_EQ(edit.result(), QDialog::Accepted) << m_boxes.texts().join(u" | "_s).toStdString();
         EXPECT_EQ(stiere(), std::make_pair(1, 0)) << "the new one stored once, the deleted gone";
         EXPECT_EQ(edit.QBesamungen().rowCount(), 1);
-        db::Database admin;
-        admin.attach(m_server.remote(m_database.path()), m_server.admin());
-        db::Transaction ta(admin, {.isolation = db::Isolation::ReadCommitted});
-        db::Query q(ta, u"SELECT BEMERKUNG FROM T_KALBUNGEN WHERE ID = %1"_s.arg(kalbungId));
-        EXPECT_EQ(db::Field({}, q.scalar()).asString(), u"Zwillinge"_s);
+        EXPECT_EQ(gespeichert([&](db::Transaction &ta) {
+            return db::Field({},
+                db::Query(ta, u"SELECT BEMERKUNG FROM T_KALBUNGEN WHERE ID = %1"_s.arg(kalbungId))
+                    .scalar())
+                .asString();
+        }),
+            u"Zwillinge"_s);
     }
 }
 
@@ -862,8 +794,8 @@ TEST_F(ServerAusfall, ChangesCommittedDuringTheOutageReachTheSeatAfterTheReconne
     {
         AndererSitz anderer(
             m_server.remote(m_database.path()), {TestDatabase::programUserName(), kPasswort, {}});
-        ASSERT_EQ(anderer.befehl(u"SQL UPDATE T_STAMMDATEN SET NAME = 'Clara' WHERE ID = 2"_s),
-            u"OK"_s);
+        ASSERT_EQ(
+            anderer.befehl(u"SQL UPDATE T_STAMMDATEN SET NAME = 'Clara' WHERE ID = 2"_s), u"OK"_s);
         ASSERT_EQ(anderer.befehl(u"COMMIT"_s), u"OK"_s);
     }
     QSignalSpy stammdaten(&m_dm, &TDM::StammdatenChange);
@@ -871,8 +803,8 @@ TEST_F(ServerAusfall, ChangesCommittedDuringTheOutageReachTheSeatAfterTheReconne
 
     // The seat's next step regains the connection.
     db::Transaction ta(m_dm.Datenbank(), {.isolation = db::Isolation::ReadCommitted});
-    EXPECT_EQ(m_dm.GetSQLValueString(ta, u"SELECT NAME FROM T_STAMMDATEN WHERE ID = 2"_s),
-        u"Clara"_s);
+    EXPECT_EQ(
+        m_dm.GetSQLValueString(ta, u"SELECT NAME FROM T_STAMMDATEN WHERE ID = 2"_s), u"Clara"_s);
     ta.commit();
     EXPECT_TRUE(stammdaten.wait(10000)) << "the animal lists are never read again";
     EXPECT_GE(einstellungen.size(), 1);
@@ -886,8 +818,8 @@ TEST_F(ServerAusfall, AReconnectTellsProceduresTheProgramDateAgain)
     m_server.kill();
     m_server.start();
     db::Transaction ta(m_dm.Datenbank(), {.isolation = db::Isolation::ReadCommitted});
-    EXPECT_EQ(m_dm.GetSQLValueDate(ta, u"SELECT HEUTE FROM P_GET_PROGRAMMDATUM"_s),
-        QDate(2024, 3, 15));
+    EXPECT_EQ(
+        m_dm.GetSQLValueDate(ta, u"SELECT HEUTE FROM P_GET_PROGRAMMDATUM"_s), QDate(2024, 3, 15));
     ta.commit();
 }
 
